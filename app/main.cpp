@@ -42,8 +42,7 @@ std::unique_ptr<platform::WindowSystem> ChooseWindowSystem(const char*& name) {
     name = backend.headless ? "headless back end" : "SDL2 back end";
     // With a real window the sound card plays (SDL audio, any driver SDL finds, its dummy one
     // included); headless runs keep the null sink that records what was asked.
-    if (!backend.headless)
-        platform::InstallSdlAudioOutput();
+    if (!backend.headless) platform::InstallSdlAudioOutput();
     return std::move(backend.windows);
 #else
     name = "headless back end (built without SDL2)";
@@ -58,8 +57,7 @@ std::unique_ptr<platform::WindowSystem> ChooseWindowSystem(const char*& name) {
 // them can take one and drop it.
 void WatchTerminationSignals(sigset_t signals, TbApp* app) {
     int received = 0;
-    if (sigwait(&signals, &received) == 0 && received != SIGUSR2)
-        app->requestQuit();
+    if (sigwait(&signals, &received) == 0 && received != SIGUSR2) app->requestQuit();
 }
 
 // The arguments after the program's own name as one string, the form the game reads its
@@ -67,8 +65,7 @@ void WatchTerminationSignals(sigset_t signals, TbApp* app) {
 std::string GameCommandLine(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
+        if (i > 1) line += ' ';
         line += argv[i];
     }
     return line;
@@ -99,7 +96,8 @@ int main(int argc, char** argv) {
 
     {
         TbApp app(GameCommandLine(argc, argv));
-        std::thread watcher = platform::StartThread([signals, &app] { WatchTerminationSignals(signals, &app); });
+        std::thread watcher =
+            platform::StartThread([signals, &app] { WatchTerminationSignals(signals, &app); });
         // Presented frames go to the real window; headless, the device keeps them. The sink
         // ends with the run, while the application's window still exists.
         std::unique_ptr<platform::FrameSink> frames;

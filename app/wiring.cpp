@@ -68,8 +68,7 @@ class SharedImagesService final : public AppService {
 public:
     SharedImagesService() { tb::SetAppSharedImagesManager(&mManager); }
     ~SharedImagesService() override {
-        if (tb::GetAppSharedImagesManager() == &mManager)
-            tb::SetAppSharedImagesManager(nullptr);
+        if (tb::GetAppSharedImagesManager() == &mManager) tb::SetAppSharedImagesManager(nullptr);
     }
 
 private:
@@ -83,7 +82,8 @@ private:
 std::unique_ptr<AbstractSoundSystem> createGameSfxSystem(MusicController* music) {
     Kit::KitAppBase* app = Kit::gAppBase;
     Kit::SoundManager* manager = app != nullptr ? app->mSoundManager.get() : nullptr;
-    if (dynamic_cast<TbApp*>(app) != nullptr) return std::make_unique<tb::TbDSoundSoundSystem>(music, manager);
+    if (dynamic_cast<TbApp*>(app) != nullptr)
+        return std::make_unique<tb::TbDSoundSoundSystem>(music, manager);
     return std::make_unique<DSoundSoundSystem>(music, manager);
 }
 
@@ -216,7 +216,9 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createSplash = [](BaseApp& app) {
         return std::unique_ptr<Kit::Widget>(new SplashScreen(SplashScreen::kFile, &app));
     };
-    wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new tb::TbJournal(app)); };
+    wiring.createJournal = [](BaseApp& app) {
+        return std::unique_ptr<JournalService>(new tb::TbJournal(app));
+    };
     wiring.createTransition = createLevelTransition;
     wiring.createSfxSystem = createGameSfxSystem;
     wiring.createMusicSystem = createGameMusicSystem;

@@ -50,8 +50,7 @@ inline bool intrusive_ptr_add_ref_if_alive(const basic_counted* object) {
 // The holder whose release leaves the count below 1 deletes the object, so an object that
 // entered a handle with count 0 and is released once is deleted too.
 inline void intrusive_ptr_release(const basic_counted* object) {
-    if (object->mCount.fetch_sub(1, std::memory_order_acq_rel) - 1 < 1)
-        delete object;
+    if (object->mCount.fetch_sub(1, std::memory_order_acq_rel) - 1 < 1) delete object;
 }
 
 } // namespace boost

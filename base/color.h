@@ -17,8 +17,9 @@ struct Color {
     // 0xAARRGGBB; a top byte of 0 reads as opaque, so 0x00RRGGBB is an opaque colour.
     constexpr explicit Color(std::int32_t packed)
         : mRed((packed >> 16) & 0xFF), mGreen((packed >> 8) & 0xFF), mBlue(packed & 0xFF),
-          mAlpha((static_cast<std::uint32_t>(packed) >> 24) == 0 ? 255
-                                                                : static_cast<std::int32_t>(static_cast<std::uint32_t>(packed) >> 24)) {}
+          mAlpha((static_cast<std::uint32_t>(packed) >> 24) == 0
+                     ? 255
+                     : static_cast<std::int32_t>(static_cast<std::uint32_t>(packed) >> 24)) {}
     // The packed value's top byte is ignored; this is the way to make a transparent colour.
     constexpr Color(std::int32_t packed, std::int32_t alpha)
         : mRed((packed >> 16) & 0xFF), mGreen((packed >> 8) & 0xFF), mBlue(packed & 0xFF), mAlpha(alpha) {}
@@ -26,7 +27,8 @@ struct Color {
         : mRed(red), mGreen(green), mBlue(blue), mAlpha(255) {}
     constexpr Color(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha)
         : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha) {}
-    constexpr explicit Color(const std::int32_t rgb[3]) : mRed(rgb[0]), mGreen(rgb[1]), mBlue(rgb[2]), mAlpha(255) {}
+    constexpr explicit Color(const std::int32_t rgb[3])
+        : mRed(rgb[0]), mGreen(rgb[1]), mBlue(rgb[2]), mAlpha(255) {}
 
     [[nodiscard]] constexpr std::int32_t GetRed() const { return mRed; }
     [[nodiscard]] constexpr std::int32_t GetGreen() const { return mGreen; }

@@ -15,8 +15,7 @@ namespace Kit {
 // (low 8 bits), and each of red, green and blue is (w × top + (256 − w) × bottom) / 256, truncated.
 [[nodiscard]] constexpr std::uint32_t blendArgbOver(std::uint32_t bottom, std::uint32_t top) {
     const std::uint32_t topAlpha = top >> 24;
-    if (topAlpha == 0)
-        return bottom;
+    if (topAlpha == 0) return bottom;
     const std::uint32_t bottomAlpha = bottom >> 24;
     const std::uint32_t alpha = bottomAlpha + (255 - bottomAlpha) * topAlpha / 255;
     const std::uint32_t w = (topAlpha * 255 / alpha) & 0xFF;

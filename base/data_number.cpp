@@ -19,7 +19,9 @@ void LogToGameLog(const std::string& line) {
 
 std::atomic<DataLogFunction> gDataLogFunction{LogToGameLog};
 
-bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 locale_t CLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -58,7 +60,9 @@ void SetDataLogFunction(DataLogFunction function) {
     gDataLogFunction.store(function != nullptr ? function : LogToGameLog);
 }
 
-void LogDataProblem(const std::string& line) { gDataLogFunction.load()(line); }
+void LogDataProblem(const std::string& line) {
+    gDataLogFunction.load()(line);
+}
 
 std::int32_t BoundDataInt(std::int64_t value, std::string_view text, const DataSource& where) {
     if (value > kMaxDataInt) {
@@ -74,8 +78,8 @@ std::int32_t BoundDataInt(std::int64_t value, std::string_view text, const DataS
 
 double BoundDataReal(double value, std::string_view text, const DataSource& where, double fallback) {
     if (std::isnan(value)) {
-        LogDataProblem("value " + Quoted(text) + " of " + Named(where) + " is not a number: " +
-                       FormatReal(fallback) + " used");
+        LogDataProblem("value " + Quoted(text) + " of " + Named(where) +
+                       " is not a number: " + FormatReal(fallback) + " used");
         return fallback;
     }
     if (value > kMaxDataReal) {
@@ -91,7 +95,8 @@ double BoundDataReal(double value, std::string_view text, const DataSource& wher
 
 std::int32_t ReadDataInt(std::string_view text, const DataSource& where) {
     std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     // Accumulation stops just past the bound, so any number of digits is safe.

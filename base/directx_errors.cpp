@@ -8,16 +8,20 @@ namespace {
 // DirectDraw and Direct3D codes carry facility 0x876, DirectSound codes facility 0x878, both
 // with the severity bit: 0x8876xxxx and 0x8878xxxx. A few codes are the generic COM values;
 // where several names share one of those, the table keeps one name for it.
-constexpr std::uint32_t DD(std::uint32_t code) { return 0x88760000u | code; }
-constexpr std::uint32_t DS(std::uint32_t code) { return 0x88780000u | code; }
+constexpr std::uint32_t DD(std::uint32_t code) {
+    return 0x88760000u | code;
+}
+constexpr std::uint32_t DS(std::uint32_t code) {
+    return 0x88780000u | code;
+}
 
-constexpr std::uint32_t kNotImplemented = 0x80004001u;     // E_NOTIMPL
-constexpr std::uint32_t kNoInterface = 0x80004002u;        // E_NOINTERFACE
-constexpr std::uint32_t kFail = 0x80004005u;               // E_FAIL
-constexpr std::uint32_t kNoAggregation = 0x80040110u;      // CLASS_E_NOAGGREGATION
-constexpr std::uint32_t kNotInitialized = 0x800401F0u;     // CO_E_NOTINITIALIZED
-constexpr std::uint32_t kOutOfMemory = 0x8007000Eu;        // E_OUTOFMEMORY
-constexpr std::uint32_t kInvalidArgument = 0x80070057u;    // E_INVALIDARG
+constexpr std::uint32_t kNotImplemented = 0x80004001u;  // E_NOTIMPL
+constexpr std::uint32_t kNoInterface = 0x80004002u;     // E_NOINTERFACE
+constexpr std::uint32_t kFail = 0x80004005u;            // E_FAIL
+constexpr std::uint32_t kNoAggregation = 0x80040110u;   // CLASS_E_NOAGGREGATION
+constexpr std::uint32_t kNotInitialized = 0x800401F0u;  // CO_E_NOTINITIALIZED
+constexpr std::uint32_t kOutOfMemory = 0x8007000Eu;     // E_OUTOFMEMORY
+constexpr std::uint32_t kInvalidArgument = 0x80070057u; // E_INVALIDARG
 
 constexpr DirectXErrorName kNames[] = {
     // DirectDraw
@@ -223,8 +227,7 @@ constexpr DirectXErrorName kNames[] = {
 
 std::string GetDirectXErrorString(std::uint32_t result) {
     for (const DirectXErrorName& entry : kNames) {
-        if (entry.code == result)
-            return entry.name;
+        if (entry.code == result) return entry.name;
     }
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(result));

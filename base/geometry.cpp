@@ -15,8 +15,8 @@ Rect Rect::Intersection(const Rect& other) const {
     const std::int64_t bottom = std::min(std::int64_t{mY} + mHeight, std::int64_t{other.mY} + other.mHeight);
     if (right - left < 0 || bottom - top < 0) return Rect();
     // The sizes are at most the smaller rectangle's, so they fit.
-    return Rect(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
-                static_cast<std::int32_t>(bottom - top));
+    return Rect(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top));
 }
 
 Rect Rect::Union(const Rect& other) const {

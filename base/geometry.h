@@ -13,8 +13,7 @@ namespace Kit {
     return static_cast<std::int32_t>(value);
 }
 
-template <class T>
-struct TPoint {
+template <class T> struct TPoint {
     T mX{};
     T mY{};
 
@@ -37,7 +36,8 @@ struct Rect {
     constexpr Rect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
         : mX(x), mY(y), mWidth(width), mHeight(height) {}
     constexpr Rect(float x, float y, float width, float height)
-        : mX(truncToInt32(x)), mY(truncToInt32(y)), mWidth(truncToInt32(width)), mHeight(truncToInt32(height)) {}
+        : mX(truncToInt32(x)), mY(truncToInt32(y)), mWidth(truncToInt32(width)),
+          mHeight(truncToInt32(height)) {}
     constexpr Rect(std::int32_t x, double y, std::int32_t width, double height)
         : mX(x), mY(truncToInt32(y)), mWidth(width), mHeight(truncToInt32(height)) {}
     constexpr Rect(double x, std::int32_t y, double width, std::int32_t height)

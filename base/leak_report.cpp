@@ -44,8 +44,7 @@ public:
 };
 
 LeakTracker* Tracker() {
-    if (gTrackerGone.load())
-        return nullptr;
+    if (gTrackerGone.load()) return nullptr;
     static LeakTracker tracker;
     return &tracker;
 }
@@ -54,8 +53,7 @@ LeakTracker* Tracker() {
 
 void RecordLeakAllocation(const void* block, std::size_t size, const char* file, int line) {
     LeakTracker* tracker = Tracker();
-    if (tracker == nullptr || block == nullptr)
-        return;
+    if (tracker == nullptr || block == nullptr) return;
     std::lock_guard<CriticalSection> lock(tracker->mLock);
     auto [it, inserted] = tracker->mBlocks.try_emplace(block, AllocationRecord{size, file, line});
     if (!inserted) {
@@ -67,53 +65,49 @@ void RecordLeakAllocation(const void* block, std::size_t size, const char* file,
 
 void ForgetLeakAllocation(const void* block) {
     LeakTracker* tracker = Tracker();
-    if (tracker == nullptr)
-        return;
+    if (tracker == nullptr) return;
     std::lock_guard<CriticalSection> lock(tracker->mLock);
     const auto it = tracker->mBlocks.find(block);
-    if (it == tracker->mBlocks.end())
-        return;
+    if (it == tracker->mBlocks.end()) return;
     tracker->mTotal -= it->second.size;
     tracker->mBlocks.erase(it);
 }
 
 std::size_t GetLeakTotal() {
     LeakTracker* tracker = Tracker();
-    if (tracker == nullptr)
-        return 0;
+    if (tracker == nullptr) return 0;
     std::lock_guard<CriticalSection> lock(tracker->mLock);
     return tracker->mTotal;
 }
 
 void ClearLeakRecords() {
     LeakTracker* tracker = Tracker();
-    if (tracker == nullptr)
-        return;
+    if (tracker == nullptr) return;
     std::lock_guard<CriticalSection> lock(tracker->mLock);
     tracker->mBlocks.clear();
     tracker->mTotal = 0;
 }
 
-void SetLeakReportEnabled(bool on) { gReportEnabled.store(on); }
+void SetLeakReportEnabled(bool on) {
+    gReportEnabled.store(on);
+}
 
-bool IsLeakReportEnabled() { return gReportEnabled.load(); }
+bool IsLeakReportEnabled() {
+    return gReportEnabled.load();
+}
 
 void DumpLeakReport() {
-    if (!gReportEnabled.load())
-        return;
+    if (!gReportEnabled.load()) return;
     // Also reached from the tracker's own destructor at exit, while its members still live.
     LeakTracker* const tracker = Tracker();
-    if (tracker == nullptr)
-        return;
+    if (tracker == nullptr) return;
     std::lock_guard<CriticalSection> lock(tracker->mLock);
     std::FILE* file = platform::OpenFile("mem_leaks.txt", "w");
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     // The C runtime's asctime form, which ends in its own line feed.
     const std::tm now = platform::LocalTime();
     char time[64];
-    if (::asctime_r(&now, time) == nullptr)
-        time[0] = '\0';
+    if (::asctime_r(&now, time) == nullptr) time[0] = '\0';
     bool first = true;
     const auto line = [&](const std::string& text) {
         std::fputs(text.c_str(), file);
@@ -122,8 +116,8 @@ void DumpLeakReport() {
     };
     line(FormatString("Memory Leak Report for %s\n", time));
     for (const auto& [block, record] : tracker->mBlocks)
-        line(FormatString("%s(%d) : Leak %zu byte%s\n", record.file != nullptr ? record.file : "", record.line,
-                          record.size, record.size > 1 ? "s" : ""));
+        line(FormatString("%s(%d) : Leak %zu byte%s\n", record.file != nullptr ? record.file : "",
+                          record.line, record.size, record.size > 1 ? "s" : ""));
     line("-----------------------------------------------------------\n");
     line(FormatString("Total Unfreed: %zu bytes (%zuKB)\n\n", tracker->mTotal, tracker->mTotal / 1024));
     std::fclose(file);

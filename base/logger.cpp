@@ -14,14 +14,12 @@ namespace {
 // long: the length is measured first and the buffer made to fit it. Only a message the C
 // formatter cannot produce at all (longer than INT_MAX, or an encoding error) comes out empty.
 std::string FormatLogMessage(const char* format, va_list args) {
-    if (format == nullptr)
-        return {};
+    if (format == nullptr) return {};
     va_list measure;
     va_copy(measure, args);
     const int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
-    if (length <= 0)
-        return {};
+    if (length <= 0) return {};
     std::string message(static_cast<std::size_t>(length), '\0');
     (void)std::vsnprintf(message.data(), message.size() + 1, format, args);
     return message;
@@ -64,12 +62,12 @@ void Logger::Log(std::string_view category, std::int32_t level, const char* form
     va_end(args);
 
     std::lock_guard lock(mLock);
-    mStream << "<tr><td>" << mRowNumber << "</td>" << "<td>" << category << "</td><td>" << LevelName(level)
-            << "</td><td>" << message << "</td></tr>\n";
+    mStream << "<tr><td>" << mRowNumber << "</td>"
+            << "<td>" << category << "</td><td>" << LevelName(level) << "</td><td>" << message
+            << "</td></tr>\n";
     ++mRowsWritten;
     ++mRowNumber;
-    if (mRowsWritten >= mFlushThreshold)
-        mStream.flush();
+    if (mRowsWritten >= mFlushThreshold) mStream.flush();
 }
 
 Logger* GetGameLogger() {

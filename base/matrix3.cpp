@@ -5,8 +5,7 @@
 namespace Kit {
 
 Matrix3::Matrix3(bool identity) : m{} {
-    if (identity)
-        LoadIdentity();
+    if (identity) LoadIdentity();
 }
 
 void Matrix3::LoadIdentity() {
@@ -53,7 +52,8 @@ void Matrix3::Scale(float sx, float sy) {
 }
 
 TPoint<float> Matrix3::TransformPoint(const TPoint<float>& point) const {
-    return {m[0][0] * point.mX + m[0][1] * point.mY + m[0][2], m[1][0] * point.mX + m[1][1] * point.mY + m[1][2]};
+    return {m[0][0] * point.mX + m[0][1] * point.mY + m[0][2],
+            m[1][0] * point.mX + m[1][1] * point.mY + m[1][2]};
 }
 
 Vector3 Matrix3::operator*(const Vector3& v) const {

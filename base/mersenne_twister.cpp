@@ -27,8 +27,7 @@ void MersenneTwister::Regenerate() {
 }
 
 std::uint32_t MersenneTwister::Next() {
-    if (mIndex >= kStateSize)
-        Regenerate();
+    if (mIndex >= kStateSize) Regenerate();
     std::uint32_t y = mState[mIndex++];
     y ^= y >> 11;
     y ^= (y << 7) & 0x9D2C5680u;

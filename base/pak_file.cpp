@@ -22,8 +22,10 @@ long PakFileTell(PakFileHandle* handle) {
     return std::ftell(handle->mFile);
 }
 
-std::size_t PakFileRead(void* destination, std::size_t elementSize, std::size_t count, PakFileHandle* handle) {
-    if (PakInterfaceBase* pak = FindSharedPakInterface()) return pak->Read(destination, elementSize, count, handle);
+std::size_t PakFileRead(void* destination, std::size_t elementSize, std::size_t count,
+                        PakFileHandle* handle) {
+    if (PakInterfaceBase* pak = FindSharedPakInterface())
+        return pak->Read(destination, elementSize, count, handle);
     return std::fread(destination, elementSize, count, handle->mFile);
 }
 

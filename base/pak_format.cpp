@@ -1,6 +1,5 @@
 #include "base/pak_format.h"
 
-
 namespace Kit {
 
 namespace {
@@ -108,7 +107,8 @@ PakIndex ReadPakIndex(std::span<const std::uint8_t> file) {
 }
 
 void ScramblePakBytes(std::span<std::uint8_t> bytes) {
-    for (std::uint8_t& byte : bytes) byte ^= kPakScrambleKey;
+    for (std::uint8_t& byte : bytes)
+        byte ^= kPakScrambleKey;
 }
 
 bool EncodePakHeader(const std::vector<PakIndexEntry>& entries, std::vector<std::uint8_t>& out,
@@ -124,7 +124,8 @@ bool EncodePakHeader(const std::vector<PakIndexEntry>& entries, std::vector<std:
         }
         AppendLittleEndian(out, 0, 1);
         AppendLittleEndian(out, entry.mName.size(), 1);
-        for (char c : entry.mName) out.push_back(static_cast<std::uint8_t>(c) ^ kPakScrambleKey);
+        for (char c : entry.mName)
+            out.push_back(static_cast<std::uint8_t>(c) ^ kPakScrambleKey);
         AppendLittleEndian(out, entry.mSize, 4);
         AppendLittleEndian(out, entry.mFileTime, 8);
         dataLength += entry.mSize;

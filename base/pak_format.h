@@ -69,8 +69,8 @@ void ScramblePakBytes(std::span<std::uint8_t> bytes);
 // The scrambled header and index for these entries (mStart is ignored); the entries' data,
 // scrambled, must follow in the same order. False, with a reason, when a name is longer than
 // kPakMaxNameLength or the archive would reach kPakMaxArchiveSize.
-[[nodiscard]] bool EncodePakHeader(const std::vector<PakIndexEntry>& entries,
-                                   std::vector<std::uint8_t>& out, std::string& error);
+[[nodiscard]] bool EncodePakHeader(const std::vector<PakIndexEntry>& entries, std::vector<std::uint8_t>& out,
+                                   std::string& error);
 
 // A whole archive in memory: the header of EncodePakHeader followed by every entry's data.
 // mSize of each entry is taken from its data.
@@ -79,7 +79,7 @@ struct PakSourceFile {
     std::uint64_t mFileTime = 0;
     std::vector<std::uint8_t> mData;
 };
-[[nodiscard]] bool EncodePakArchive(const std::vector<PakSourceFile>& files,
-                                    std::vector<std::uint8_t>& out, std::string& error);
+[[nodiscard]] bool EncodePakArchive(const std::vector<PakSourceFile>& files, std::vector<std::uint8_t>& out,
+                                    std::string& error);
 
 } // namespace Kit

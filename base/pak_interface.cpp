@@ -24,7 +24,9 @@ char UpperChar(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // Whether `path` begins with `folder` followed by a separator, separators and letter case
 // ignored; the length of that prefix, or 0.
@@ -79,7 +81,9 @@ void LogToGameLog(const std::string& line) {
 
 std::atomic<PakLogFunction> gPakLogFunction{LogToGameLog};
 
-void LogPakProblem(const std::string& line) { gPakLogFunction.load()(line); }
+void LogPakProblem(const std::string& line) {
+    gPakLogFunction.load()(line);
+}
 
 } // namespace
 
@@ -96,7 +100,8 @@ bool NormalizePakPath(const std::string& path, std::string& normalized) {
     while (i < path.size()) {
         const char c = path[i];
         if (IsSeparator(c)) {
-            while (i < path.size() && IsSeparator(path[i])) ++i;
+            while (i < path.size() && IsSeparator(path[i]))
+                ++i;
             if (normalized.size() >= kMaxLength) return false;
             normalized += '\\';
             afterSeparator = true;
@@ -108,7 +113,8 @@ bool NormalizePakPath(const std::string& path, std::string& normalized) {
             const std::size_t previous = normalized.rfind('\\');
             normalized.resize(previous == std::string::npos ? 0 : previous + 1);
             i += 2;
-            while (i < path.size() && IsSeparator(path[i])) ++i;
+            while (i < path.size() && IsSeparator(path[i]))
+                ++i;
             afterSeparator = normalized.empty() || normalized.back() == '\\';
             continue;
         }
@@ -183,7 +189,9 @@ bool PakInterface::MountArchive(const std::string& path) {
     return true;
 }
 
-PakFileHandle* PakInterface::Open(const std::wstring&, const std::wstring&) { return nullptr; }
+PakFileHandle* PakInterface::Open(const std::wstring&, const std::wstring&) {
+    return nullptr;
+}
 
 PakFileHandle* PakInterface::Open(const std::string& name, const std::string& mode) {
     if (platform::EqualsNoCase(mode, "r") || platform::EqualsNoCase(mode, "rb") ||
@@ -233,13 +241,13 @@ std::size_t PakInterface::Read(void* destination, std::size_t elementSize, std::
     if (handle->mRecord == nullptr) return std::fread(destination, elementSize, count, handle->mFile);
     if (elementSize == 0) return 0;
     const std::size_t remaining = static_cast<std::size_t>(handle->mRecord->mSize - handle->mPos);
-    const std::size_t wanted = count > std::numeric_limits<std::size_t>::max() / elementSize
-                                   ? remaining
-                                   : elementSize * count;
+    const std::size_t wanted =
+        count > std::numeric_limits<std::size_t>::max() / elementSize ? remaining : elementSize * count;
     const std::size_t bytes = std::min(wanted, remaining);
     const std::uint8_t* source = EntryData(handle) + handle->mPos;
     auto* out = static_cast<std::uint8_t*>(destination);
-    for (std::size_t i = 0; i < bytes; ++i) out[i] = source[i] ^ Kit::kPakScrambleKey;
+    for (std::size_t i = 0; i < bytes; ++i)
+        out[i] = source[i] ^ Kit::kPakScrambleKey;
     handle->mPos += static_cast<std::int32_t>(bytes);
     return bytes / elementSize;
 }
@@ -260,7 +268,9 @@ int PakInterface::UngetChar(int character, PakFileHandle* handle) {
     return character;
 }
 
-wchar_t* PakInterface::GetLine(wchar_t* buffer, int, PakFileHandle*) { return buffer; }
+wchar_t* PakInterface::GetLine(wchar_t* buffer, int, PakFileHandle*) {
+    return buffer;
+}
 
 char* PakInterface::GetLine(char* buffer, int size, PakFileHandle* handle) {
     if (handle->mRecord == nullptr) return std::fgets(buffer, size, handle->mFile);
@@ -330,4 +340,6 @@ bool PakInterface::FindClose(PakFindHandle find) {
 
 PakInterface gPakInterface;
 
-bool MountPakFile(const std::string& path) { return gPakInterface.MountArchive(path); }
+bool MountPakFile(const std::string& path) {
+    return gPakInterface.MountArchive(path);
+}

@@ -146,7 +146,7 @@ private:
     bool MatchNextPakEntry(PakFindState& state, PakFindData* findData) const;
 
     std::vector<std::unique_ptr<PakCollection>> mPakCollectionList; // in mounting order
-    std::map<std::string, PakRecord> mPakRecordMap;                // key: upper-cased name
+    std::map<std::string, PakRecord> mPakRecordMap;                 // key: upper-cased name
 };
 
 // The process's interface; created before start-up, empty until an archive is mounted.

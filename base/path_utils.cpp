@@ -28,14 +28,12 @@ std::string GetAppDataFolder() {
 
 void SetAppDataFolder(std::string_view path) {
     gAppDataFolder = path;
-    if (!gAppDataFolder.empty() && !IsSeparator(gAppDataFolder.back()))
-        gAppDataFolder.push_back('\\');
+    if (!gAppDataFolder.empty() && !IsSeparator(gAppDataFolder.back())) gAppDataFolder.push_back('\\');
 }
 
 std::string GetFileDirectory(std::string_view path) {
     const std::size_t slash = LastSeparator(path);
-    if (slash == std::string_view::npos)
-        return {};
+    if (slash == std::string_view::npos) return {};
     return std::string(path.substr(0, slash));
 }
 
@@ -49,15 +47,14 @@ std::string GetFileNameNoExt(std::string_view path) {
 }
 
 std::string RemoveTrailingSlash(std::string_view path) {
-    if (!path.empty() && IsSeparator(path.back()))
-        path.remove_suffix(1);
+    if (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);
     return std::string(path);
 }
 
 std::string ResolvePath(std::string_view relative, std::string_view base) {
-    if (relative.size() >= 2 && relative[1] == ':')
-        return std::string(relative);
-    const bool backslash = relative.find('\\') != std::string_view::npos || base.find('\\') != std::string_view::npos;
+    if (relative.size() >= 2 && relative[1] == ':') return std::string(relative);
+    const bool backslash =
+        relative.find('\\') != std::string_view::npos || base.find('\\') != std::string_view::npos;
     const char separator = backslash ? '\\' : '/';
 
     std::string drive;
@@ -66,22 +63,22 @@ std::string ResolvePath(std::string_view relative, std::string_view base) {
         base.remove_prefix(2);
     }
     std::string folder(base);
-    if (!folder.empty() && !IsSeparator(folder.back()))
-        folder.push_back(separator);
+    if (!folder.empty() && !IsSeparator(folder.back())) folder.push_back(separator);
 
     // Leading "." and ".." components move within the base folder; the first other
     // component ends the walk and the rest of the relative path is kept as it is.
     for (;;) {
         const std::size_t end = relative.find_first_of("\\/");
-        if (end == std::string_view::npos)
-            break;
+        if (end == std::string_view::npos) break;
         const std::string_view component = relative.substr(0, end);
         relative.remove_prefix(end + 1);
         if (component == "..") {
             // The folder always ends in a separator here; its last component lies before it.
-            const std::string_view trimmed = std::string_view(folder).substr(0, folder.empty() ? 0 : folder.size() - 1);
+            const std::string_view trimmed =
+                std::string_view(folder).substr(0, folder.empty() ? 0 : folder.size() - 1);
             const std::size_t previous = LastSeparator(trimmed);
-            const std::string_view last = previous == std::string_view::npos ? trimmed : trimmed.substr(previous + 1);
+            const std::string_view last =
+                previous == std::string_view::npos ? trimmed : trimmed.substr(previous + 1);
             if (folder.empty() || last == "..") {
                 folder += "..";
                 folder.push_back(separator);
@@ -106,20 +103,17 @@ std::string ResolvePath(std::string_view relative, std::string_view base) {
 
     std::string result = drive + folder + std::string(relative);
     for (char& c : result) {
-        if (IsSeparator(c))
-            c = separator;
+        if (IsSeparator(c)) c = separator;
     }
     return result;
 }
 
 void MakeDirectories(std::string_view path) {
-    if (!path.empty())
-        platform::CreateFolderTree(path);
+    if (!path.empty()) platform::CreateFolderTree(path);
 }
 
 bool DeleteTree(std::string_view folder) {
-    if (folder.size() < 2)
-        return false;
+    if (folder.size() < 2) return false;
     return platform::RemoveFolderTree(folder);
 }
 

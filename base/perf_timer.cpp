@@ -13,15 +13,13 @@ void PerfTimer::Start() {
 }
 
 void PerfTimer::Stop() {
-    if (!mRunning)
-        return;
+    if (!mRunning) return;
     CalcDuration();
     mRunning = false;
 }
 
 double PerfTimer::GetDuration() {
-    if (mRunning)
-        CalcDuration();
+    if (mRunning) CalcDuration();
     return mDuration;
 }
 
@@ -29,7 +27,8 @@ void PerfTimer::CalcDuration() {
     const std::uint64_t now = platform::QueryPerformanceCounter();
     const std::uint64_t frequency = platform::QueryPerformanceFrequency();
     // duration = (now − start) × 1000 ÷ frequency, in milliseconds.
-    mDuration = frequency == 0 ? 0.0 : static_cast<double>(now - mStart) * 1000.0 / static_cast<double>(frequency);
+    mDuration =
+        frequency == 0 ? 0.0 : static_cast<double>(now - mStart) * 1000.0 / static_cast<double>(frequency);
 }
 
 namespace {
@@ -59,8 +58,7 @@ std::int64_t MeasureCpuSpeed() {
 }
 
 std::int64_t GetCpuSpeed() {
-    if (gCpuSpeed > 0)
-        return gCpuSpeed;
+    if (gCpuSpeed > 0) return gCpuSpeed;
     const std::int64_t measured = MeasureCpuSpeed();
     gCpuSpeed = measured > 0 ? measured : 1;
     return gCpuSpeed;

@@ -48,12 +48,10 @@ void ProcessEvents() {
             ProfilerSection& section = gProfiler.mSections[event.mName];
             section.mName = event.mName;
             ++section.mCalls;
-            if (section.mDepth++ == 0)
-                section.mStartStamp = event.mStamp;
+            if (section.mDepth++ == 0) section.mStartStamp = event.mStamp;
         } else {
             const auto found = gProfiler.mSections.find(event.mName);
-            if (found == gProfiler.mSections.end())
-                continue;
+            if (found == gProfiler.mSections.end()) continue;
             ProfilerSection& section = found->second;
             if (--section.mDepth == 0) {
                 const std::uint64_t elapsed = event.mStamp - section.mStartStamp;
@@ -68,8 +66,7 @@ void ProcessEvents() {
 }
 
 void QueueEvent(const char* name, bool isStart) {
-    if (!gProfiler.mRecording || name == nullptr)
-        return;
+    if (!gProfiler.mRecording || name == nullptr) return;
     gProfiler.mEvents.push_back({name, platform::ReadCycleCounter(), isStart});
 }
 
@@ -105,9 +102,10 @@ bool ProfilerIsRecording() {
 std::string ProfilerReport() {
     std::string report = FormatString("Total Time: %.2f\n", gProfiler.mTotalTime);
     for (const auto& [name, section] : gProfiler.mSections) {
-        report += FormatString("%s (%d calls, %%%.2f time): %.2f (%.2f avg, %.2f longest)\n", section.mName.c_str(),
-                               section.mCalls, section.mTotalMs / gProfiler.mTotalTime * 100.0, section.mTotalMs,
-                               section.mTotalMs / section.mCalls, section.mLongest);
+        report +=
+            FormatString("%s (%d calls, %%%.2f time): %.2f (%.2f avg, %.2f longest)\n", section.mName.c_str(),
+                         section.mCalls, section.mTotalMs / gProfiler.mTotalTime * 100.0, section.mTotalMs,
+                         section.mTotalMs / section.mCalls, section.mLongest);
     }
     return report;
 }

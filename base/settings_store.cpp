@@ -29,7 +29,9 @@ int Base64Value(char c) {
 // The C runtime's atol (leading blanks, an optional sign, digits up to the first other
 // character), held like every number read from a file inside the data range, so a damaged
 // window position or volume cannot overflow the arithmetic done with it.
-std::int32_t ParseInteger(std::string_view text, const DataSource& where) { return ReadDataInt(text, where); }
+std::int32_t ParseInteger(std::string_view text, const DataSource& where) {
+    return ReadDataInt(text, where);
+}
 
 } // namespace
 
@@ -67,7 +69,8 @@ std::vector<std::uint8_t> Base64Decode(std::string_view text) {
             group |= static_cast<std::uint32_t>(value) << (18 - 6 * n);
         }
         // A group of n characters carries n - 1 whole bytes.
-        for (std::size_t k = 0; k + 1 < n; ++k) bytes.push_back(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
+        for (std::size_t k = 0; k + 1 < n; ++k)
+            bytes.push_back(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
         if (n < 4) return bytes;
     }
 }
@@ -112,7 +115,9 @@ SettingsValue DecodeSettingsValue(std::string_view text, const DataSource& where
     return value;
 }
 
-std::string GetSettingsFilePath() { return GetAppDataFolder() + "settings.ini"; }
+std::string GetSettingsFilePath() {
+    return GetAppDataFolder() + "settings.ini";
+}
 
 bool RegistryWriteValue(std::string_view name, const void* data, std::uint32_t type, std::uint32_t length) {
     const SettingsValueName split = SplitSettingsValueName(name);
@@ -133,9 +138,12 @@ bool RegistryWriteInteger(std::string_view name, std::int32_t value) {
     return RegistryWriteValue(name, &value, kRegistryTypeInteger, sizeof value);
 }
 
-bool RegistryWriteBoolean(std::string_view name, bool value) { return RegistryWriteInteger(name, value ? 1 : 0); }
+bool RegistryWriteBoolean(std::string_view name, bool value) {
+    return RegistryWriteInteger(name, value ? 1 : 0);
+}
 
-bool RegistryReadValue(std::string_view name, std::uint32_t& type, std::uint8_t* buffer, std::uint32_t& length) {
+bool RegistryReadValue(std::string_view name, std::uint32_t& type, std::uint8_t* buffer,
+                       std::uint32_t& length) {
     const SettingsValueName split = SplitSettingsValueName(name);
     std::string text = platform::GetIniString(split.mSection, split.mKey, "", GetSettingsFilePath());
     if (text.size() > kSettingsReadBufferSize - 1) text.resize(kSettingsReadBufferSize - 1);

@@ -49,7 +49,8 @@ struct SettingsValue {
 };
 // An integer ("dw:") is held inside ±kMaxDataInt (base/data_number.h); `where` names it in
 // the log line of a clamped one.
-[[nodiscard]] SettingsValue DecodeSettingsValue(std::string_view text, const DataSource& where = {"setting", {}});
+[[nodiscard]] SettingsValue DecodeSettingsValue(std::string_view text,
+                                                const DataSource& where = {"setting", {}});
 
 // Data folder + "settings.ini".
 [[nodiscard]] std::string GetSettingsFilePath();
@@ -66,7 +67,8 @@ bool RegistryWriteBoolean(std::string_view name, bool value);
 // Reads one value: `type` receives its type code and `length` (on entry the buffer's size)
 // the value's length. A missing value reads as an empty text (type 1, length 0). A value
 // longer than the buffer is refused: false, nothing copied, `length` = the length needed.
-bool RegistryReadValue(std::string_view name, std::uint32_t& type, std::uint8_t* buffer, std::uint32_t& length);
+bool RegistryReadValue(std::string_view name, std::uint32_t& type, std::uint8_t* buffer,
+                       std::uint32_t& length);
 // True only when the stored value has the integer form; `value` is left alone otherwise.
 bool RegistryReadInteger(std::string_view name, std::int32_t& value);
 // RegistryReadInteger, then value != 0.

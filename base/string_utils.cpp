@@ -17,8 +17,7 @@ std::wstring Utf8ToWide(std::string_view text) {
 }
 
 std::wstring MultiByteToWide(std::string_view text, unsigned int codePage) {
-    if (codePage == kCodePageUtf8)
-        return platform::Utf8ToWide(text);
+    if (codePage == kCodePageUtf8) return platform::Utf8ToWide(text);
     return platform::Cp1252ToWide(text);
 }
 
@@ -31,20 +30,16 @@ std::string WStringToString(std::wstring_view text) {
 }
 
 std::string WideToNarrowLocale(std::wstring_view text) {
-    if (text.empty())
-        return {};
+    if (text.empty()) return {};
     const std::wstring terminated(text);
     // Most texts fit the stack buffer; only longer ones are measured and allocated.
     constexpr std::size_t kStackBytes = 16384;
     char stackBuffer[kStackBytes];
     const std::size_t n = std::wcstombs(stackBuffer, terminated.c_str(), kStackBytes);
-    if (n == static_cast<std::size_t>(-1))
-        return {};
-    if (n < kStackBytes)
-        return std::string(stackBuffer, n);
+    if (n == static_cast<std::size_t>(-1)) return {};
+    if (n < kStackBytes) return std::string(stackBuffer, n);
     const std::size_t needed = std::wcstombs(nullptr, terminated.c_str(), 0);
-    if (needed == static_cast<std::size_t>(-1))
-        return {};
+    if (needed == static_cast<std::size_t>(-1)) return {};
     std::string result(needed, '\0');
     const std::size_t written = std::wcstombs(result.data(), terminated.c_str(), needed + 1);
     result.resize(written == static_cast<std::size_t>(-1) ? 0 : written);
@@ -65,8 +60,7 @@ std::string CopyString(std::string_view text) {
 
 namespace {
 
-template <class Map>
-std::string MapBytes(std::string_view text, Map map) {
+template <class Map> std::string MapBytes(std::string_view text, Map map) {
     std::string result(text);
     for (char& c : result)
         c = static_cast<char>(map(static_cast<unsigned char>(c)));
@@ -100,8 +94,7 @@ bool StringLessNoCase(std::string_view a, std::string_view b) {
 
 bool WStringToInt(std::wstring_view text, std::int32_t& value) {
     value = 0;
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     bool negative = false;
     std::uint32_t base = 10;
     // Accumulated on unsigned words so that long inputs wrap instead of overflowing.
@@ -128,19 +121,16 @@ bool WStringToInt(std::wstring_view text, std::int32_t& value) {
         }
         result = result * base + digit;
     }
-    if (negative)
-        result = 0u - result;
+    if (negative) result = 0u - result;
     value = static_cast<std::int32_t>(result);
     return true;
 }
 
 namespace {
 
-template <class Char>
-bool ParseDouble(std::basic_string_view<Char> text, double& value) {
+template <class Char> bool ParseDouble(std::basic_string_view<Char> text, double& value) {
     value = 0;
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     bool negative = false;
     bool fraction = false;
     double weight = 0.1;
@@ -178,15 +168,12 @@ bool WStringToDouble(std::wstring_view text, double& value) {
 }
 
 std::string CommaSeparate(std::int32_t value) {
-    if (value == 0)
-        return "0";
-    if (value < 0)
-        return {};
+    if (value == 0) return "0";
+    if (value < 0) return {};
     const std::string digits = std::to_string(value);
     std::string result;
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0)
-            result.push_back(',');
+        if (i != 0 && (digits.size() - i) % 3 == 0) result.push_back(',');
         result.push_back(digits[i]);
     }
     return result;
@@ -203,8 +190,7 @@ namespace {
 // result also means "try a larger buffer".
 template <class Char, class Formatter>
 std::basic_string<Char> FormatGrowing(const Char* format, va_list args, Formatter vformat) {
-    if (format == nullptr)
-        return {};
+    if (format == nullptr) return {};
     constexpr int kStackChars = 160;
     constexpr int kHeapLimit = 1000000;
     auto attempt = [&](Char* buffer, int capacity) {
@@ -270,8 +256,7 @@ std::wstring FormatWideStringV(const wchar_t* format, va_list args) {
 
 namespace {
 
-template <class Char>
-std::basic_string<Char> DecodeEntities(std::basic_string_view<Char> text) {
+template <class Char> std::basic_string<Char> DecodeEntities(std::basic_string_view<Char> text) {
     struct Entity {
         const char* name;
         char value;

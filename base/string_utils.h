@@ -42,7 +42,9 @@ inline constexpr unsigned int kCodePageUtf8 = 65001;
     return text.find(part) != std::string_view::npos;
 }
 struct StringLessNoCaseCompare {
-    [[nodiscard]] bool operator()(const std::string& a, const std::string& b) const { return StringLessNoCase(a, b); }
+    [[nodiscard]] bool operator()(const std::string& a, const std::string& b) const {
+        return StringLessNoCase(a, b);
+    }
 };
 
 // Decimal, or hexadecimal after a leading "0x"/"0X"; an optional leading '-' (not together
@@ -57,7 +59,8 @@ struct StringLessNoCaseCompare {
 // printf-style formatting. A result of up to 160 characters is formatted on the stack; longer
 // ones on the heap, up to 1,310,720 characters, where a longer result is cut.
 [[nodiscard]] std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[nodiscard]] std::string FormatStringV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+[[nodiscard]] std::string FormatStringV(const char* format, va_list args)
+    __attribute__((format(printf, 1, 0)));
 [[nodiscard]] std::wstring FormatWideString(const wchar_t* format, ...);
 [[nodiscard]] std::wstring FormatWideStringV(const wchar_t* format, va_list args);
 

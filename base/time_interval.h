@@ -17,7 +17,7 @@ struct TimeInterval {
     [[nodiscard]] constexpr float progress(float t) const {
         if (mEnd <= mStart) return 1.0f;
         const float p = (t - mStart) / (mEnd - mStart);
-        if (!(p > 0.0f)) return 0.0f;  // also catches NaN
+        if (!(p > 0.0f)) return 0.0f; // also catches NaN
         return p < 1.0f ? p : 1.0f;
     }
     // start ≤ t < end.

@@ -66,15 +66,13 @@ void Transform2D::Scale(float sx, float sy) {
 }
 
 void Transform2D::MakeComplex() {
-    if (mComplex)
-        return;
+    if (mComplex) return;
     mComplex = true;
     CalcMatrix();
 }
 
 void Transform2D::CalcMatrix() const {
-    if (!mNeedCalc)
-        return;
+    if (!mNeedCalc) return;
     mNeedCalc = false;
     mMatrix.LoadIdentity();
     mMatrix.m[0][2] = mTransX1;
@@ -85,8 +83,7 @@ void Transform2D::CalcMatrix() const {
     } else if (mHaveRot) {
         mMatrix.Rotate(mRot);
     }
-    if (mTransX2 != 0 || mTransY2 != 0)
-        mMatrix.Translate(mTransX2, mTransY2);
+    if (mTransX2 != 0 || mTransY2 != 0) mMatrix.Translate(mTransX2, mTransY2);
 }
 
 const Matrix3& Transform2D::GetMatrix() const {

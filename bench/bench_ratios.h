@@ -21,7 +21,8 @@ public:
             std::string name = run.benchmark_name();
             const std::string median = "_median";
             if (run.run_type == Run::RT_Aggregate) {
-                if (name.size() <= median.size() || name.compare(name.size() - median.size(), median.size(), median) != 0)
+                if (name.size() <= median.size() ||
+                    name.compare(name.size() - median.size(), median.size(), median) != 0)
                     continue;
                 name.resize(name.size() - median.size());
                 mMedian[name] = true;
@@ -33,9 +34,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     // Prints ours ÷ peer when both ran.
-    void PrintRatio(const std::string& ours, const std::string& peer, const char* note = "below 1: ours is faster") {
+    void PrintRatio(const std::string& ours, const std::string& peer,
+                    const char* note = "below 1: ours is faster") {
         if (mTimes.count(ours) == 0 || mTimes.count(peer) == 0 || mTimes[peer] <= 0) return;
-        std::printf("%-40s / %-28s = %.2f (%s)\n", ours.c_str(), peer.c_str(), mTimes[ours] / mTimes[peer], note);
+        std::printf("%-40s / %-28s = %.2f (%s)\n", ours.c_str(), peer.c_str(), mTimes[ours] / mTimes[peer],
+                    note);
     }
     [[nodiscard]] bool Has(const std::string& name) const { return mTimes.count(name) != 0; }
     [[nodiscard]] double Time(const std::string& name) const { return mTimes.at(name); }

@@ -43,7 +43,8 @@ int AppCursorHost::displayCursorSize() const {
 
 // --- AppCursorService -------------------------------------------------------------------------
 
-AppCursorService::AppCursorService(Kit::KitAppBase& app) : mHost(app), mContainer(mHost), mWidget(mContainer) {
+AppCursorService::AppCursorService(Kit::KitAppBase& app)
+    : mHost(app), mContainer(mHost), mWidget(mContainer) {
     mWidget.mDrawWhileLocked = true;
     graphic::setCaptureCursorFlags(&mContainer.mFlags);
 }
@@ -55,23 +56,20 @@ AppCursorService::~AppCursorService() {
 void AppCursorService::loadCursors(const XmlNode& cursors) {
     mContainer.clear();
     mContainer.registerBuiltInNames();
-    if (cursors.isValid())
-        mContainer.loadFromXml(cursors);
+    if (cursors.isValid()) mContainer.loadFromXml(cursors);
 }
 
 void AppCursorService::showCursor(bool show) {
     if (!show) {
         mHost.setSystemCursor(mHost.systemCursor(platform::IDC_ARROW));
-        if (mHost.setDisplayCursorImage(nullptr))
-            mHost.cursorImageChanged();
+        if (mHost.setDisplayCursorImage(nullptr)) mHost.cursorImageChanged();
         mHost.setSystemCursorShown(true);
         mContainer.mFlags &= ~CursorContainer::kCustomActive;
         return;
     }
     mHost.setSystemCursor(platform::CursorHandle::None);
     mContainer.mFlags |= CursorContainer::kCustomActive;
-    if (mContainer.mCurrentId != -1)
-        mContainer.setCursor(mContainer.mCurrentId, true);
+    if (mContainer.mCurrentId != -1) mContainer.setCursor(mContainer.mCurrentId, true);
 }
 
 void AppCursorService::resetAttachedItem() {

@@ -31,18 +31,20 @@ constexpr int kKeyPrint = 42;
 // Developer keys of the board, in developer mode only: nothing in the game opens the shop, and
 // nothing else reaches it to be seen and tried; the same for the rectangle editor. F6 and F7 are
 // used by neither the framework's developer keys (F2, F3, F8, F10, F11, Alt+R) nor any board.
-constexpr int kKeyShop = 117;        // F6
-constexpr int kKeyRectEditor = 118;  // F7
+constexpr int kKeyShop = 117;       // F6
+constexpr int kKeyRectEditor = 118; // F7
 
 } // namespace
 
 BaseBoard::BaseBoard(BaseApp* app, const std::string& boardXml, const std::string& tutorialXml)
-    : CommonMenuWidget(app), mPauseOverlay(std::make_unique<PauseWidget>(static_cast<LevelButtonsHandler*>(this))) {
+    : CommonMenuWidget(app),
+      mPauseOverlay(std::make_unique<PauseWidget>(static_cast<LevelButtonsHandler*>(this))) {
     loadBoardFiles(boardXml, tutorialXml);
     mHelpParticles.reset(new ParticlesAutoStopWrapper(kHelpParticles, 3.0f));
     if (boardSeamCreators().createGeneralHint)
         mGeneralHint = boardSeamCreators().createGeneralHint(static_cast<GeneralHintListener*>(this), 3.0f);
-    mOnTopLayer = std::make_unique<DrawOnTopButBelowDialogsHelper>(static_cast<DrawOnTopButBelowDialogsHelper::RedirectTo*>(this));
+    mOnTopLayer = std::make_unique<DrawOnTopButBelowDialogsHelper>(
+        static_cast<DrawOnTopButBelowDialogsHelper::RedirectTo*>(this));
     loadAmbients("");
     StatsParams& record = statsParams();
     record.registerKey(kStatTimeLeft, "time_left");
@@ -54,8 +56,7 @@ BaseBoard::BaseBoard(BaseApp* app, const std::string& boardXml, const std::strin
 }
 
 void BaseBoard::reportStatisticsNow() {
-    if (reportStatistics && mApp != nullptr && mApp->statistics)
-        mApp->statistics->levelEnded(&statsParams());
+    if (reportStatistics && mApp != nullptr && mApp->statistics) mApp->statistics->levelEnded(&statsParams());
     reportStatistics = false;
 }
 
@@ -86,10 +87,10 @@ void BaseBoard::loadBoardFiles(const std::string& boardXml, const std::string& t
         if (board.load(boardXml)) {
             loadDialogs(board);
             if (const XmlNode goal = board.child("GoalText"); goal.isValid()) {
-                if (mApp != nullptr)
-                    mGoalFont = mApp->createFontCopy(goal.getString("font"));
+                if (mApp != nullptr) mGoalFont = mApp->createFontCopy(goal.getString("font"));
                 mGoalColor = ParseColor(goal.getString("font_color"));
-                mGoalRect = Kit::Rect(goal.getInt("x"), goal.getInt("y"), goal.getInt("width"), goal.getInt("height"));
+                mGoalRect = Kit::Rect(goal.getInt("x"), goal.getInt("y"), goal.getInt("width"),
+                                      goal.getInt("height"));
                 const std::string id = goal.getString("text");
                 mGoalText = mApp != nullptr ? mApp->resolveText(id) : id;
                 mGoalPresent = true;
@@ -118,11 +119,12 @@ bool BaseBoard::loadFromLevelDesc(const std::string& name) {
 
 void BaseBoard::closeMenuToMap() {
     onMenuClosed();
-    if (mApp != nullptr)
-        mApp->returnToLevelMap();
+    if (mApp != nullptr) mApp->returnToLevelMap();
 }
 
-void BaseBoard::closeMenu() { onMenuClosed(); }
+void BaseBoard::closeMenu() {
+    onMenuClosed();
+}
 
 void BaseBoard::resumeAndFinish() {
     resume();
@@ -130,15 +132,13 @@ void BaseBoard::resumeAndFinish() {
 }
 
 void BaseBoard::finishLevel() {
-    if (mLevelFinishing)
-        return;
+    if (mLevelFinishing) return;
     mLevelFinishing = true;
     startEndDialog();
 }
 
 void BaseBoard::startGameplayOnce() {
-    if (mGameplayStarted)
-        return;
+    if (mGameplayStarted) return;
     mGameplayStarted = true;
     startGameplay();
 }
@@ -146,17 +146,14 @@ void BaseBoard::startGameplayOnce() {
 // --- pause, locks, flags ----------------------------------------------------------------------
 
 void BaseBoard::pauseLevelTimer() {
-    if (mClock == nullptr)
-        return;
+    if (mClock == nullptr) return;
     mClock->setPauseCount(mClock->pauseCount() + 1);
     mClock->updateLowTimeSound();
 }
 
 void BaseBoard::resumeLevelTimer() {
-    if (mClock == nullptr)
-        return;
-    if (mClock->pauseCount() > 0)
-        mClock->setPauseCount(mClock->pauseCount() - 1);
+    if (mClock == nullptr) return;
+    if (mClock->pauseCount() > 0) mClock->setPauseCount(mClock->pauseCount() - 1);
     mClock->updateLowTimeSound();
     mClock->setLowTimeFlag(false);
 }
@@ -171,13 +168,10 @@ void BaseBoard::pause(int /*reason*/) {
 
 void BaseBoard::resume() {
     const int before = mPauseCount--;
-    if (before != 1)
-        return;
-    if (mPauseOverlay)
-        mPauseOverlay->fadeOut();
+    if (before != 1) return;
+    if (mPauseOverlay) mPauseOverlay->fadeOut();
     if (mClock != nullptr) {
-        if (mClock->pauseCount() > 0)
-            mClock->setPauseCount(mClock->pauseCount() - 1);
+        if (mClock->pauseCount() > 0) mClock->setPauseCount(mClock->pauseCount() - 1);
         mClock->updateLowTimeSound();
         mClock->setLowTimeFlag(false);
     }
@@ -197,19 +191,18 @@ void BaseBoard::lockDrawing(bool on) {
         --mDrawLock;
 }
 
-bool BaseBoard::dialogShowing() const { return mDialogs && mDialogs->isShowing(); }
+bool BaseBoard::dialogShowing() const {
+    return mDialogs && mDialogs->isShowing();
+}
 
 bool BaseBoard::tutorialShown() const {
     return (mTutorial && mTutorial->isRunning()) || (mHelp && mHelp->isRunning());
 }
 
 bool BaseBoard::canInteract() const {
-    if (dialogShowing())
-        return false;
-    if (mTutorial && mTutorial->isRunning())
-        return false;
-    if (mHelp && mHelp->isRunning())
-        return false;
+    if (dialogShowing()) return false;
+    if (mTutorial && mTutorial->isRunning()) return false;
+    if (mHelp && mHelp->isRunning()) return false;
     return mPauseCount < 1;
 }
 
@@ -225,12 +218,13 @@ void BaseBoard::setInterfaceFlags(int flags, bool on) {
         mInterfaceFlags &= ~requested;
 }
 
-bool BaseBoard::hasInterfaceFlags(int flags) const { return (mInterfaceFlags & flags & 0xFF) != 0; }
+bool BaseBoard::hasInterfaceFlags(int flags) const {
+    return (mInterfaceFlags & flags & 0xFF) != 0;
+}
 
 void BaseBoard::loadAmbients(const std::string& name) {
     mAmbients = Ambients::createAmbientsHolder(mApp != nullptr ? mApp->sfxSystem.get() : nullptr);
-    if (name.empty())
-        return;
+    if (name.empty()) return;
     mAmbientSetName = name;
     (void)mAmbients->loadAmbient(name);
     mAmbients->activate(name);
@@ -238,11 +232,9 @@ void BaseBoard::loadAmbients(const std::string& name) {
 
 void BaseBoard::openRectEditor() {
     Kit::WidgetManager* manager = mApp != nullptr ? mApp->GetWidgetManager() : nullptr;
-    if (manager == nullptr || !boardSeamCreators().createRectEditor)
-        return;
+    if (manager == nullptr || !boardSeamCreators().createRectEditor) return;
     Kit::Widget* editor = boardSeamCreators().createRectEditor(mApp);
-    if (editor == nullptr)
-        return;
+    if (editor == nullptr) return;
     manager->AddWidget(editor);
     manager->BringToFront(editor);
     manager->SetFocus(editor);
@@ -254,8 +246,7 @@ void BaseBoard::Update() {
     Kit::Widget::Update();
     if (mClock != nullptr) {
         const float sinceHelp = mHelpMark - mClock->timeLeft();
-        if ((sinceHelp > 0.0f ? sinceHelp : 0.0f) > kHelpReminderTime)
-            showHelpReminder();
+        if ((sinceHelp > 0.0f ? sinceHelp : 0.0f) > kHelpReminderTime) showHelpReminder();
     }
     if (canInteract() && mPauseCount < 1) {
         --mIdleCounter;
@@ -266,24 +257,18 @@ void BaseBoard::Update() {
                 startTutorial(0, &mTutorialRedirector);
             }
         }
-        if (mAmbients)
-            mAmbients->update(Kit::kTickSeconds);
+        if (mAmbients) mAmbients->update(Kit::kTickSeconds);
     }
-    if (mIdleCounter <= 0)
-        mIdleCounter = kIdleTicks;
-    if (mGeneralHint)
-        mGeneralHint->update(Kit::kTickSeconds);
-    if (mLevelFinishedEffect)
-        mLevelFinishedEffect->update(Kit::kTickSeconds);
+    if (mIdleCounter <= 0) mIdleCounter = kIdleTicks;
+    if (mGeneralHint) mGeneralHint->update(Kit::kTickSeconds);
+    if (mLevelFinishedEffect) mLevelFinishedEffect->update(Kit::kTickSeconds);
     if (mEndDialogRequested) {
         mEndDialogRequested = false;
         startEndDialog();
     }
     MarkDirty();
-    if (mZoom && mZoom->step(Kit::kTickSeconds, mApp))
-        mZoom.reset();
-    if (mApp != nullptr)
-        mCursorThrow.step(Kit::kTickSeconds, *mApp);
+    if (mZoom && mZoom->step(Kit::kTickSeconds, mApp)) mZoom.reset();
+    if (mApp != nullptr) mCursorThrow.step(Kit::kTickSeconds, *mApp);
 }
 
 void BaseBoard::Draw(Kit::Graphics* g) {
@@ -296,11 +281,9 @@ void BaseBoard::Draw(Kit::Graphics* g) {
         mZoom->draw(g);
     else if (mDrawLock == 0 && !hidden)
         drawBoard(g);
-    if (dialogShown)
-        mDialogs->drawBackground(g);
+    if (dialogShown) mDialogs->drawBackground(g);
     if (mGeneralHint) {
-        if (mGeneralHint->graphicAlpha() > 0.0001f)
-            mGeneralHint->drawGraphic(g);
+        if (mGeneralHint->graphicAlpha() > 0.0001f) mGeneralHint->drawGraphic(g);
         mGeneralHint->drawParticles(g);
     }
     drawBoardOverlay(g);
@@ -309,15 +292,12 @@ void BaseBoard::Draw(Kit::Graphics* g) {
         g->SetColor(mGoalColor);
         WriteWordWrapped(g, mGoalRect, mGoalText, -1, 0);
     }
-    if (mMinigameHint)
-        mMinigameHint->draw(g);
-    if (mLevelFinishedEffect)
-        mLevelFinishedEffect->draw(g);
+    if (mMinigameHint) mMinigameHint->draw(g);
+    if (mLevelFinishedEffect) mLevelFinishedEffect->draw(g);
 }
 
 void BaseBoard::drawOnTop(Kit::Graphics* g) {
-    if (mScore != nullptr)
-        mScore->drawEffects(g);
+    if (mScore != nullptr) mScore->drawEffects(g);
 }
 
 // --- input and focus --------------------------------------------------------------------------
@@ -327,8 +307,7 @@ void BaseBoard::KeyDown(int key) {
     case kKeyEnter:
     case kKeySpace:
     case kKeyRightButton:
-        if (mPauseCount < 1)
-            onMenuRequest();
+        if (mPauseCount < 1) onMenuRequest();
         break;
     case kKeyEscape:
         if (developerMode && mApp != nullptr && mApp->cheatWord != 0) {
@@ -338,16 +317,13 @@ void BaseBoard::KeyDown(int key) {
         }
         break;
     case kKeyPrint:
-        if (mApp != nullptr)
-            mApp->makeScreenshot();
+        if (mApp != nullptr) mApp->makeScreenshot();
         break;
     case kKeyShop:
-        if (developerMode)
-            onShop();
+        if (developerMode) onShop();
         break;
     case kKeyRectEditor:
-        if (developerMode)
-            openRectEditor();
+        if (developerMode) openRectEditor();
         break;
     case kKeyTab:
         if (mApp != nullptr && mApp->cheatWord != 0) {
@@ -364,53 +340,42 @@ void BaseBoard::MouseDown(int x, int y, int signedClickCount) {
     Kit::Widget::MouseDown(x, y, signedClickCount);
     mIdleCounter = kIdleTicks;
     if (mFailed) {
-        if (mApp != nullptr)
-            mApp->goToLevelMap();
+        if (mApp != nullptr) mApp->goToLevelMap();
         return;
     }
-    if (signedClickCount >= 1 && signedClickCount != 3 && mMinigameHint)
-        mMinigameHint->mouseDown(x, y);
+    if (signedClickCount >= 1 && signedClickCount != 3 && mMinigameHint) mMinigameHint->mouseDown(x, y);
 }
 
 void BaseBoard::MouseMove(int x, int y) {
     mIdleCounter = kIdleTicks;
-    if (mMinigameHint)
-        mMinigameHint->mouseMove(x, y);
+    if (mMinigameHint) mMinigameHint->mouseMove(x, y);
 }
 
 void BaseBoard::GotFocus() {
     CommonMenuWidget::GotFocus();
-    if (mInputLock != 0)
-        return;
-    if (mPauseCount > 0)
-        resume();
+    if (mInputLock != 0) return;
+    if (mPauseCount > 0) resume();
     // The end dialog a focus loss kept from starting starts now. Not once the board has told
     // the application that its level is over: the application would hear it twice and change
     // the level a second time at once, past the transition and the journal already under way.
-    if (mLeavingLevel)
-        return;
-    if (mCompletionStarted)
-        startEndDialog();
-    if (mFailed)
-        startEndDialog();
+    if (mLeavingLevel) return;
+    if (mCompletionStarted) startEndDialog();
+    if (mFailed) startEndDialog();
 }
 
 void BaseBoard::LostFocus() {
-    if (mWidgetManager != nullptr && mHasFocus && mInputLock == 0)
-        pause(1);
+    if (mWidgetManager != nullptr && mHasFocus && mInputLock == 0) pause(1);
     CommonMenuWidget::LostFocus();
 }
 
 void BaseBoard::Resize(int x, int y, int width, int height) {
     CommonMenuWidget::Resize(x, y, width, height);
-    if (mInterfaceWidget != nullptr)
-        mInterfaceWidget->Resize(x, y, width, height);
+    if (mInterfaceWidget != nullptr) mInterfaceWidget->Resize(x, y, width, height);
 }
 
 void BaseBoard::AddedToManager(Kit::WidgetManager* manager) {
     Kit::WidgetContainer::AddedToManager(manager);
-    if (mInterfaceWidget != nullptr)
-        mInterfaceWidget->AddedToManager(manager);
+    if (mInterfaceWidget != nullptr) mInterfaceWidget->AddedToManager(manager);
     if (mOnTopLayer && manager != nullptr) {
         mOnTopLayer->Resize(0, 0, mWidth, mHeight);
         manager->AddWidget(mOnTopLayer.get());
@@ -425,11 +390,9 @@ void BaseBoard::RemovedFromManager(Kit::WidgetManager* manager) {
     if (manager != nullptr) {
         if (mPauseOverlay && mPauseOverlay->mWidgetManager != nullptr)
             manager->RemoveWidget(mPauseOverlay.get());
-        if (mOnTopLayer && mOnTopLayer->mWidgetManager != nullptr)
-            manager->RemoveWidget(mOnTopLayer.get());
+        if (mOnTopLayer && mOnTopLayer->mWidgetManager != nullptr) manager->RemoveWidget(mOnTopLayer.get());
     }
-    if (mInterfaceWidget != nullptr)
-        mInterfaceWidget->RemovedFromManager(manager);
+    if (mInterfaceWidget != nullptr) mInterfaceWidget->RemovedFromManager(manager);
 }
 
 void BaseBoard::putOverlayBehind(Kit::Widget* widget) {
@@ -438,8 +401,7 @@ void BaseBoard::putOverlayBehind(Kit::Widget* widget) {
 }
 
 void BaseBoard::onTempDialogClosed() {
-    if (mApp != nullptr)
-        mApp->returnToLevelMap();
+    if (mApp != nullptr) mApp->returnToLevelMap();
 }
 
 void BaseBoard::onFocusRestartDialogClosed() {
@@ -448,6 +410,5 @@ void BaseBoard::onFocusRestartDialogClosed() {
 }
 
 void BaseBoard::onLoadingStartEffectsDone() {
-    if (mApp != nullptr)
-        mApp->levelFinished();
+    if (mApp != nullptr) mApp->levelFinished();
 }

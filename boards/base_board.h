@@ -81,7 +81,8 @@ private:
 
 class StartCharDialogFinishedRedirector : public ToolTipSequenceHandler {
 public:
-    explicit StartCharDialogFinishedRedirector(CharDialogTutorialFinishedHandler* handler) : mHandler(handler) {}
+    explicit StartCharDialogFinishedRedirector(CharDialogTutorialFinishedHandler* handler)
+        : mHandler(handler) {}
     void sequenceFinished(int) override { mHandler->onStartDialogFinished(); }
 
 private:
@@ -90,7 +91,8 @@ private:
 
 class EndCharDialogFinishedRedirector : public ToolTipSequenceHandler {
 public:
-    explicit EndCharDialogFinishedRedirector(CharDialogTutorialFinishedHandler* handler) : mHandler(handler) {}
+    explicit EndCharDialogFinishedRedirector(CharDialogTutorialFinishedHandler* handler)
+        : mHandler(handler) {}
     void sequenceFinished(int) override { mHandler->onEndDialogFinished(); }
 
 private:
@@ -308,7 +310,8 @@ public:
     void setScore(InterfaceScoreInterface* score) { mScore = score; }
     void setInterfaceWidget(BaseButtons* widget) { mInterfaceWidget = widget; }
 
-    // --- state, for the board family, the interface loader and tests ----------------------------------------
+    // --- state, for the board family, the interface loader and tests
+    // ----------------------------------------
     [[nodiscard]] int pauseCount() const { return mPauseCount; }
     [[nodiscard]] int inputLockCount() const { return mInputLock; }
     [[nodiscard]] int drawLockCount() const { return mDrawLock; }

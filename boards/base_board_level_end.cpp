@@ -18,33 +18,27 @@ constexpr int kKeyR = 82;
 
 void BaseBoard::levelCompleted() {
     mTutorialDelay = -1.0f;
-    if (mFailed || mCompletionStarted || mZoom)
-        return;
+    if (mFailed || mCompletionStarted || mZoom) return;
     // Applied parts of the in-game interface slide out; requests not yet applied stay.
     for (const int flag : {2, 1, 4})
-        if (hasInterfaceFlags(flag))
-            setInterfaceFlags(flag, false);
+        if (hasInterfaceFlags(flag)) setInterfaceFlags(flag, false);
     onLevelCompleted();
-    if (mApp != nullptr)
-        mApp->completeCurrentLevel();
+    if (mApp != nullptr) mApp->completeCurrentLevel();
     pauseLevelTimer();
     mCompletionStarted = true;
     playLevelWin();
 }
 
 void BaseBoard::playLevelWin() {
-    if (mFailed)
-        return;
-    if (mApp != nullptr && mApp->sfxSystem)
-        mApp->sfxSystem->play("level_win");
-    if (!mLevelFinishedEffect)
-        createLevelFinishedEffect();
-    if (mLevelFinishedEffect)
-        mLevelFinishedEffect->start();
+    if (mFailed) return;
+    if (mApp != nullptr && mApp->sfxSystem) mApp->sfxSystem->play("level_win");
+    if (!mLevelFinishedEffect) createLevelFinishedEffect();
+    if (mLevelFinishedEffect) mLevelFinishedEffect->start();
 }
 
 void BaseBoard::createLevelFinishedEffect() {
-    mLevelFinishedEffect = std::make_unique<LevelFinishedEffect>(static_cast<LevelFinishedEffectHandler*>(this));
+    mLevelFinishedEffect =
+        std::make_unique<LevelFinishedEffect>(static_cast<LevelFinishedEffectHandler*>(this));
     if (getBoardKind() == "ispy")
         mLevelFinishedEffect->setPosition(static_cast<float>(mWidth / 2), static_cast<float>(mHeight / 2));
 }
@@ -52,14 +46,12 @@ void BaseBoard::createLevelFinishedEffect() {
 void BaseBoard::beginLeaveLevel() {
     mLeavingLevel = true;
     onLoadingStartEffectsDone();
-    if (mClock != nullptr)
-        statsParams().set(kStatTimeLeft, static_cast<int>(mClock->timeLeft()));
+    if (mClock != nullptr) statsParams().set(kStatTimeLeft, static_cast<int>(mClock->timeLeft()));
     statsParams().set(kStatResult, 1);
 }
 
 void BaseBoard::onTimeRanOut() {
-    if (mApp != nullptr && mApp->sfxSystem)
-        mApp->sfxSystem->play("level_failed");
+    if (mApp != nullptr && mApp->sfxSystem) mApp->sfxSystem->play("level_failed");
     mFailed = true;
     statsParams().set(kStatResult, 2);
 }

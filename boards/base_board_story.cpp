@@ -24,7 +24,9 @@ namespace {
 
 constexpr const char* kEnd = "_END";
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 GameProfile* activeProfile(BaseApp* app) {
     return app != nullptr && app->profiles ? app->profiles->getActive() : nullptr;
@@ -41,11 +43,9 @@ bool tipsDisabled(BaseApp* app) {
 
 void BaseBoard::loadDialogs(const XmlDocument& document) {
     const XmlNode characters = document.child("Characters");
-    if (!characters.isValid() || !boardSeamCreators().createDialogSequence)
-        return;
+    if (!characters.isValid() || !boardSeamCreators().createDialogSequence) return;
     mDialogs = boardSeamCreators().createDialogSequence();
-    if (!mDialogs)
-        return;
+    if (!mDialogs) return;
     mDialogs->loadCharacters(characters);
     if (const XmlNode dialog = document.child("Dialog"); dialog.isValid()) {
         for (XmlNode sequence = dialog.child("Sequence"); sequence.isValid(); sequence.next())
@@ -54,8 +54,7 @@ void BaseBoard::loadDialogs(const XmlDocument& document) {
         // The level being built is the factory's last created one (this runs in the
         // constructor, before the board learns its record).
         std::string level = mLevelName;
-        if (mApp != nullptr && mApp->levelFactory)
-            level = mApp->levelFactory->lastCreatedLevel();
+        if (mApp != nullptr && mApp->levelFactory) level = mApp->levelFactory->lastCreatedLevel();
         (void)mDialogs->loadDialog(level + "_BEGIN");
         (void)mDialogs->loadDialog(level + "_END");
     }
@@ -65,11 +64,9 @@ void BaseBoard::loadDialogs(const XmlDocument& document) {
 void BaseBoard::loadTutorials(const XmlDocument& document) {
     const auto readInto = [&](const char* element, std::unique_ptr<TutorialSequenceInterface>& player) {
         const XmlNode node = document.child(element);
-        if (!node.isValid() || !boardSeamCreators().createTutorialSequence)
-            return;
+        if (!node.isValid() || !boardSeamCreators().createTutorialSequence) return;
         player = boardSeamCreators().createTutorialSequence();
-        if (!player)
-            return;
+        if (!player) return;
         for (XmlNode sequence = node.child("Sequence"); sequence.isValid(); sequence.next())
             player->loadSequence(sequence);
     };
@@ -80,10 +77,8 @@ void BaseBoard::loadTutorials(const XmlDocument& document) {
 // --- character dialogs --------------------------------------------------------------------------
 
 bool BaseBoard::hasStartDialog() const {
-    if (!mDialogs || mDialogs->dialogCount() < 1)
-        return false;
-    if (!contains(mDialogs->dialogName(0), kEnd))
-        return true;
+    if (!mDialogs || mDialogs->dialogCount() < 1) return false;
+    if (!contains(mDialogs->dialogName(0), kEnd)) return true;
     const std::string requested = mApp != nullptr ? mApp->requestedLevelName : std::string();
     return mDialogs->findDialogIndex(requested + "_START") != -1;
 }
@@ -138,23 +133,19 @@ void BaseBoard::startEndDialog() {
 }
 
 void BaseBoard::startCharDialog(int index, ToolTipSequenceHandler* handler, int mode) {
-    if (!canInteract())
-        return;
+    if (!canInteract()) return;
     if (mDialogs) {
         mDialogs->startDialog(this, index, handler, mode == 0, mode == 1);
-        if (dialogShowing())
-            return;
+        if (dialogShowing()) return;
     }
     // No player, or the dialog ended at once: the board's own handler, not the given one.
     onCharDialogFinished();
 }
 
 void BaseBoard::startCharDialogNamed(const std::string& name) {
-    if (!mDialogs)
-        return;
+    if (!mDialogs) return;
     const int index = mDialogs->loadDialog(name);
-    if (index == -1)
-        return;
+    if (index == -1) return;
     startCharDialog(index, &mCharDialogRedirector, 0);
 }
 
@@ -180,46 +171,40 @@ void BaseBoard::startTutorial(int index, ToolTipSequenceHandler* handler) {
     onTutorialFinished();
 }
 
-void BaseBoard::startTutorialDefault(int index) { startTutorial(index, &mTutorialRedirector); }
+void BaseBoard::startTutorialDefault(int index) {
+    startTutorial(index, &mTutorialRedirector);
+}
 
 std::string BaseBoard::fullHelpName(const std::string& name, bool* always) const {
     const int count = mHelp ? mHelp->sequenceCount() : 0;
     for (int i = 0; i < count; ++i) {
         if (mHelp->sequenceName(i) == name && mHelp->usesSubtype(i)) {
-            if (always != nullptr)
-                *always = mHelp->isAlways(i);
+            if (always != nullptr) *always = mHelp->isAlways(i);
             return getBoardKind() + getMinigameKind() + name;
         }
     }
-    if (always != nullptr)
-        *always = count > 0 && mHelp->isAlways(count - 1);
+    if (always != nullptr) *always = count > 0 && mHelp->isAlways(count - 1);
     return getBoardKind() + name;
 }
 
 bool BaseBoard::hasHelp(const std::string& name, bool checkSeen) {
-    if (!mHelp || mHelp->findSequenceIndex(name) == -1)
-        return false;
-    if (!checkSeen)
-        return true;
+    if (!mHelp || mHelp->findSequenceIndex(name) == -1) return false;
+    if (!checkSeen) return true;
     const std::string full = fullHelpName(name, nullptr);
     GameProfile* profile = activeProfile(mApp);
-    if (profile == nullptr)
-        return true;
+    if (profile == nullptr) return true;
     // Asking about a topic the profile has never heard of records it as unseen.
-    if (profile->helpSeen.find(full) == profile->helpSeen.end())
-        profile->setHelpSeen(full, false);
+    if (profile->helpSeen.find(full) == profile->helpSeen.end()) profile->setHelpSeen(full, false);
     return !profile->isHelpSeen(full);
 }
 
 void BaseBoard::showHelp(const std::string& name, bool force) {
-    if (!mHelp)
-        return;
+    if (!mHelp) return;
     bool always = false;
     const std::string full = fullHelpName(name, &always);
     GameProfile* profile = activeProfile(mApp);
     const bool seen = !always && profile != nullptr && profile->isHelpSeen(full);
-    if (profile != nullptr)
-        profile->setHelpSeen(full, true);
+    if (profile != nullptr) profile->setHelpSeen(full, true);
     mHelp->setCurrentName(name);
     if (tipsDisabled(mApp) || helpSuppressed || (seen && !force))
         showHelpReminder();
@@ -228,8 +213,7 @@ void BaseBoard::showHelp(const std::string& name, bool force) {
 }
 
 void BaseBoard::resetHelpSeen(const std::string& name) {
-    if (GameProfile* profile = activeProfile(mApp))
-        profile->setHelpSeen(fullHelpName(name, nullptr), false);
+    if (GameProfile* profile = activeProfile(mApp)) profile->setHelpSeen(fullHelpName(name, nullptr), false);
 }
 
 FourStateButton* BaseBoard::helpButton() const {
@@ -238,25 +222,21 @@ FourStateButton* BaseBoard::helpButton() const {
 
 void BaseBoard::showHelpReminder() {
     FourStateButton* button = helpButton();
-    if (button == nullptr)
-        return;
-    if (button->mParticles && !button->mParticles->isStopped())
-        return;
-    if (dialogShowing() || mCompletionStarted)
-        return;
+    if (button == nullptr) return;
+    if (button->mParticles && !button->mParticles->isStopped()) return;
+    if (dialogShowing() || mCompletionStarted) return;
     if (button->mParticles) {
         button->mParticles->restart();
         return;
     }
-    if (!mHelpParticles)
-        return;
+    if (!mHelpParticles) return;
     button->mParticles = mHelpParticles->clone();
-    button->mParticles->setPosition(static_cast<float>(button->mWidth / 2), static_cast<float>(button->mHeight / 2));
+    button->mParticles->setPosition(static_cast<float>(button->mWidth / 2),
+                                    static_cast<float>(button->mHeight / 2));
 }
 
 void BaseBoard::resetHelpReminder() {
-    if (mClock != nullptr)
-        mHelpMark = mClock->timeLeft();
+    if (mClock != nullptr) mHelpMark = mClock->timeLeft();
     if (FourStateButton* button = helpButton(); button != nullptr && button->mParticles) {
         button->mParticles->killParticles();
         button->mParticles->setSpawnCount(0);
@@ -264,22 +244,19 @@ void BaseBoard::resetHelpReminder() {
 }
 
 void BaseBoard::onHelp() {
-    if (!isPlayable())
-        return;
+    if (!isPlayable()) return;
     resetHelpReminder();
     if (mHelp) {
         mHelp->startSequence(0, this, &mHelpRedirector);
         // The clock is paused only for a help that runs: its end resumes it. A help that does
         // not start would leave the clock stopped for good.
-        if (mHelp->isRunning())
-            pauseLevelTimer();
+        if (mHelp->isRunning()) pauseLevelTimer();
     }
     statsParams().add(kStatHelpPressed, 1);
 }
 
 void BaseBoard::onResetHelpName() {
-    if (mHelp)
-        mHelp->setCurrentName("");
+    if (mHelp) mHelp->setCurrentName("");
 }
 
 // --- menus --------------------------------------------------------------------------------------
@@ -289,38 +266,34 @@ void BaseBoard::onShop() {
         return;
     pause(0);
     ShopDialogBase* shop = boardSeamCreators().createShopDialog(mApp, this, "interface/shop.xml");
-    if (shop == nullptr)
-        return;
+    if (shop == nullptr) return;
     shop->setPanelPosition(getBoardKind() == "ispy" ? 190 : 223, 24);
     shop->Resize(0, 0, mWidth, mHeight);
-    if (mWidgetManager != nullptr)
-        mWidgetManager->AddWidget(shop);
+    if (mWidgetManager != nullptr) mWidgetManager->AddWidget(shop);
     putOverlayBehind(shop);
 }
 
 void BaseBoard::onConfirmProgress() {
-    if (!canInteract() || mCompletionStarted || !boardSeamCreators().createConfirmDialog)
-        return;
-    if (mApp != nullptr)
-        mApp->saveLevelState();
+    if (!canInteract() || mCompletionStarted || !boardSeamCreators().createConfirmDialog) return;
+    if (mApp != nullptr) mApp->saveLevelState();
     pause(0);
-    CommonMenuWidget* box = boardSeamCreators().createConfirmDialog(mApp, "interface/confirm_progress.xml", this, false);
-    if (box == nullptr)
-        return;
+    CommonMenuWidget* box =
+        boardSeamCreators().createConfirmDialog(mApp, "interface/confirm_progress.xml", this, false);
+    if (box == nullptr) return;
     box->Resize(0, 0, mWidth, mHeight);
     if (Kit::WidgetManager* manager = mApp != nullptr ? mApp->GetWidgetManager() : nullptr)
         manager->AddWidget(box);
     putOverlayBehind(box);
 }
 
-bool BaseBoard::gameMenuAllowed() const { return canInteract() && !mCompletionStarted && openGameMenu() == nullptr; }
+bool BaseBoard::gameMenuAllowed() const {
+    return canInteract() && !mCompletionStarted && openGameMenu() == nullptr;
+}
 
 void BaseBoard::onGameMenu() {
-    if (!gameMenuAllowed() || !boardSeamCreators().createGameMenu)
-        return;
+    if (!gameMenuAllowed() || !boardSeamCreators().createGameMenu) return;
     CommonMenuWidget* menu = boardSeamCreators().createGameMenu(mApp, "interface/game_menu.xml");
-    if (menu == nullptr)
-        return;
+    if (menu == nullptr) return;
     menu->Resize(0, 0, mWidth, mHeight);
     if (Kit::WidgetManager* manager = mApp != nullptr ? mApp->GetWidgetManager() : nullptr)
         manager->AddWidget(menu);
@@ -328,17 +301,16 @@ void BaseBoard::onGameMenu() {
 }
 
 void BaseBoard::onMenuRequest() {
-    if (!canInteract() || mCompletionStarted || mFailed)
-        return;
-    if (openGameMenu() == nullptr)
-        onGameMenu();
+    if (!canInteract() || mCompletionStarted || mFailed) return;
+    if (openGameMenu() == nullptr) onGameMenu();
 }
 
 // --- the hint button ------------------------------------------------------------------------------
 
 void BaseBoard::makeMinigameHint(const std::string& kind) {
     Kit::Font* font = mApp != nullptr ? mApp->getDefaultFont() : nullptr;
-    mMinigameHint = std::make_unique<MinigameInterfaceHint>(font, static_cast<MinigameInterfaceHintHandler*>(this), kind);
+    mMinigameHint =
+        std::make_unique<MinigameInterfaceHint>(font, static_cast<MinigameInterfaceHintHandler*>(this), kind);
     mMinigameHint->usesLeft = 3;
     mMinigameHint->refreshCount();
 }

@@ -17,8 +17,7 @@ BaseApp* orRunningApp(BaseApp* app) {
 }
 
 void writeAppLog(const std::string& line) {
-    if (BaseApp* app = gameApp(); app != nullptr && app->appLog)
-        app->appLog->write("%s", line.c_str());
+    if (BaseApp* app = gameApp(); app != nullptr && app->appLog) app->appLog->write("%s", line.c_str());
 }
 
 int screenWidth() {

@@ -19,19 +19,18 @@ InGameInterface* interfaceOf(Kit::Widget* widget) {
 }
 } // namespace
 
-bool GameBoardOperations::hasInGameInterface(Kit::Widget* widget) { return interfaceOf(widget) != nullptr; }
+bool GameBoardOperations::hasInGameInterface(Kit::Widget* widget) {
+    return interfaceOf(widget) != nullptr;
+}
 
 void GameBoardOperations::enterLevel(Kit::Widget* widget, const std::string& levelName) {
-    if (InGameInterface* in = interfaceOf(widget))
-        in->enterLevel(levelName);
+    if (InGameInterface* in = interfaceOf(widget)) in->enterLevel(levelName);
 }
 
 void GameBoardOperations::reportStatistics(Kit::Widget* widget) {
-    if (auto* board = dynamic_cast<BaseBoard*>(widget))
-        board->reportStatisticsNow();
+    if (auto* board = dynamic_cast<BaseBoard*>(widget)) board->reportStatisticsNow();
 }
 
 void GameBoardOperations::dropInterfaceExtraChild(Kit::Widget* widget) {
-    if (InGameInterface* in = interfaceOf(widget))
-        in->dropExtraPage();
+    if (InGameInterface* in = interfaceOf(widget)) in->dropExtraPage();
 }

@@ -26,27 +26,30 @@ platform::Point screenToClient(Kit::KitAppBase& app, platform::Point p) {
 
 // Sizes come from data: the products are kept inside the int range.
 int clampToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-std::int64_t quotientOrOne(int target, int source) { return source == 0 ? 1 : static_cast<std::int64_t>(target) / source; }
+std::int64_t quotientOrOne(int target, int source) {
+    return source == 0 ? 1 : static_cast<std::int64_t>(target) / source;
+}
 
 } // namespace
 
 bool CursorThrow::start(Kit::KitAppBase& app) {
-    if (time >= 0)
-        return false;
+    if (time >= 0) return false;
     platform::Point cursor{};
-    if (WinCurWrapper::instance().getCursorPos(cursor))
-        startPoint = cursor;
+    if (WinCurWrapper::instance().getCursorPos(cursor)) startPoint = cursor;
     const int r1 = platform::Rand();
     const int r2 = platform::Rand();
     const platform::Point client{static_cast<int>(static_cast<float>(app.mWidth) * 0.5f) + r1 % 200 - 100,
                                  static_cast<int>(static_cast<float>(app.mHeight) * 0.5f) + r2 % 200 - 100};
     targetPoint = clientToScreen(app, client);
-    amplitude = minAmplitude + static_cast<float>(platform::Rand() % 10000) * (maxAmplitude - minAmplitude) * 0.0001f;
+    amplitude =
+        minAmplitude + static_cast<float>(platform::Rand() % 10000) * (maxAmplitude - minAmplitude) * 0.0001f;
     spiralAngle =
-        (minTurns + static_cast<float>(platform::Rand() % 10000) * (maxTurns - minTurns) * 0.0001f) * 6.2831855f;
+        (minTurns + static_cast<float>(platform::Rand() % 10000) * (maxTurns - minTurns) * 0.0001f) *
+        6.2831855f;
     time = 0;
     currentPoint = startPoint;
     app.LockInput();
@@ -64,15 +67,13 @@ platform::Point CursorThrow::pointAt(float f) const {
 }
 
 void CursorThrow::step(float dt, Kit::KitAppBase& app) {
-    if (time < 0)
-        return;
+    if (time < 0) return;
     time += dt;
     if (time > duration) {
         time = -1.0f;
         app.UnlockInput();
         const platform::Point client = screenToClient(app, currentPoint);
-        if (Kit::WidgetManager* manager = app.GetWidgetManager())
-            manager->MouseMove(client.x, client.y);
+        if (Kit::WidgetManager* manager = app.GetWidgetManager()) manager->MouseMove(client.x, client.y);
         return;
     }
     currentPoint = pointAt(time / duration);
@@ -85,7 +86,9 @@ void CursorThrow::step(float dt, Kit::KitAppBase& app) {
     apply();
 }
 
-void CursorThrow::apply() const { (void)WinCurWrapper::instance().setCursorPos(currentPoint.x, currentPoint.y); }
+void CursorThrow::apply() const {
+    (void)WinCurWrapper::instance().setCursorPos(currentPoint.x, currentPoint.y);
+}
 
 BoardZoom::BoardZoom(int screenWidth, int screenHeight, const Kit::Rect& source, const Kit::Rect& target,
                      float duration, float hold, ZoomHandler* handler)
@@ -106,7 +109,8 @@ BoardZoom::~BoardZoom() = default;
 Kit::Rect BoardZoom::currentRect() const {
     const float t = mRun.progress();
     const auto lerp = [t](int a, int b) {
-        return clampToInt(static_cast<std::int64_t>(static_cast<double>(a) + (static_cast<double>(b) - a) * t));
+        return clampToInt(
+            static_cast<std::int64_t>(static_cast<double>(a) + (static_cast<double>(b) - a) * t));
     };
     return Kit::Rect(lerp(from.mX, to.mX), lerp(from.mY, to.mY), lerp(from.mWidth, to.mWidth),
                      lerp(from.mHeight, to.mHeight));
@@ -116,6 +120,5 @@ void BoardZoom::draw(Kit::Graphics* g) {
     const Kit::Rect rect = currentRect();
     if (rect.mWidth > 0 && rect.mHeight > 0)
         g->DrawImage(mSnapshot.get(), rect, Kit::Rect(0, 0, mSnapshot->GetWidth(), mSnapshot->GetHeight()));
-    if (ZoomHandler* handler = mRun.handler())
-        handler->draw(g);
+    if (ZoomHandler* handler = mRun.handler()) handler->draw(g);
 }

@@ -38,15 +38,15 @@ public:
     // p = start + (target − start) × f + (cos a, sin a) × sin(fπ) × amplitude, a = spiral angle × f.
     [[nodiscard]] platform::Point pointAt(float f) const;
 
-    platform::Point startPoint;   // screen coordinates
-    platform::Point targetPoint;  // screen coordinates
+    platform::Point startPoint;  // screen coordinates
+    platform::Point targetPoint; // screen coordinates
     float amplitude = 50.0f;
     float minAmplitude = 50.0f;
     float maxAmplitude = 100.0f;
-    float spiralAngle = 12.566371f;  // 4π
+    float spiralAngle = 12.566371f; // 4π
     float minTurns = 2.0f;
     float maxTurns = 4.0f;
-    float time = -1.0f;  // seconds; below 0 = idle
+    float time = -1.0f; // seconds; below 0 = idle
     float duration = 1.5f;
     platform::Point currentPoint;
 };
@@ -60,8 +60,8 @@ public:
     // kx = T.w ÷ S.w, ky = T.h ÷ S.h as integer quotients, (scx, scy) the source's centre. A
     // source of width or height 0 (a zoom element without "source") takes the quotient 1 on
     // that axis, so the picture stays full size there instead of dividing by zero.
-    BoardZoom(int screenWidth, int screenHeight, const Kit::Rect& source, const Kit::Rect& target, float duration,
-              float hold, ZoomHandler* handler);
+    BoardZoom(int screenWidth, int screenHeight, const Kit::Rect& source, const Kit::Rect& target,
+              float duration, float hold, ZoomHandler* handler);
     ~BoardZoom();
     BoardZoom(const BoardZoom&) = delete;
     BoardZoom& operator=(const BoardZoom&) = delete;

@@ -42,7 +42,8 @@ struct BoardSeamCreators {
         createShopDialog;
     // A confirmation box on the file; it calls the owner's onDialogYes or onDialogNo (owner not
     // owned, may be null). An OK-only box has no cancel button.
-    std::function<CommonMenuWidget*(BaseApp* app, const std::string& path, CommonMenuWidget* owner, bool okOnly)>
+    std::function<CommonMenuWidget*(BaseApp* app, const std::string& path, CommonMenuWidget* owner,
+                                    bool okOnly)>
         createConfirmDialog;
     // The developer's rectangle editor.
     std::function<Kit::Widget*(BaseApp* app)> createRectEditor;

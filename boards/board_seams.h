@@ -84,8 +84,8 @@ public:
     // Starts the dialog in `parent` (the player joins it while the dialog runs); the handler
     // (not owned, may be null) is told when it ends. useScreenshot and useDarkFill pick the
     // background behind the dialog.
-    virtual void startDialog(Kit::Widget* parent, int index, ToolTipSequenceHandler* handler, bool useScreenshot,
-                             bool useDarkFill) = 0;
+    virtual void startDialog(Kit::Widget* parent, int index, ToolTipSequenceHandler* handler,
+                             bool useScreenshot, bool useDarkFill) = 0;
     // No line is left to show and nothing is moving any more.
     [[nodiscard]] virtual bool isFinished() const = 0;
     // The dialog started last, −1 before the first start.

@@ -97,8 +97,8 @@ void C2ToolTipHolder::updateTips(float dt) {
 }
 
 void C2ToolTipHolder::showPending() {
-    showTip(mPending.width, mPending.height, mPending.anchorX, mPending.anchorY, mPending.arrowSide, mPending.text,
-            mParent, false, nullptr, 0);
+    showTip(mPending.width, mPending.height, mPending.anchorX, mPending.anchorY, mPending.arrowSide,
+            mPending.text, mParent, false, nullptr, 0);
 }
 
 } // namespace tb

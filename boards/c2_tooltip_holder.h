@@ -32,9 +32,11 @@ public:
     virtual void hideNow();
     // Asks for a bubble of the text at the anchor (see the delays above); the same text at the
     // same anchor as the pending request changes nothing.
-    virtual void requestTip(const std::string& text, const Kit::Point& anchor, int maxWidth, const std::string& side);
+    virtual void requestTip(const std::string& text, const Kit::Point& anchor, int maxWidth,
+                            const std::string& side);
     // requestTip with a third of the screen as the widest text.
-    virtual void requestTipDefaultWidth(const std::string& text, const Kit::Point& anchor, const std::string& side);
+    virtual void requestTipDefaultWidth(const std::string& text, const Kit::Point& anchor,
+                                        const std::string& side);
 
     // Runs the countdowns by dt seconds (only when enabled).
     void updateTips(float dt);

@@ -216,9 +216,13 @@ float CellPhone::callerImageFadeTime() {
     return gCallerImageFadeTime;
 }
 
-float CellPhone::pickupMessagePeriod() { return gPickupMessagePeriod; }
+float CellPhone::pickupMessagePeriod() {
+    return gPickupMessagePeriod;
+}
 
-void CellPhone::setPickupMessagePeriod(float seconds) { gPickupMessagePeriod = seconds; }
+void CellPhone::setPickupMessagePeriod(float seconds) {
+    gPickupMessagePeriod = seconds;
+}
 
 void CellPhone::setCallerImageFadeTime(float seconds) {
     gCallerImageFadeTime = seconds;
@@ -292,8 +296,10 @@ void CellPhone::stopCall() {
     // level's end dialog may have the same speaker).
     if (mSpeakingCharacter != nullptr) {
         BaseBoard* board = currentBoard();
-        CharactersInterface* cast = board != nullptr && board->dialogs() != nullptr ? board->dialogs()->characters() : nullptr;
-        if (cast != nullptr && cast->getCharacter(mSpeakingIndex) == mSpeakingCharacter) cast->setSkipped(mSpeakingIndex, false);
+        CharactersInterface* cast =
+            board != nullptr && board->dialogs() != nullptr ? board->dialogs()->characters() : nullptr;
+        if (cast != nullptr && cast->getCharacter(mSpeakingIndex) == mSpeakingCharacter)
+            cast->setSkipped(mSpeakingIndex, false);
     }
     mSpeakingCharacter = nullptr;
     mSpeakingIndex = -1;
@@ -433,11 +439,13 @@ void CellPhone::ButtonPress(int id) {
 // The phone's tip tells how to take a call: once a call is taken (answered, then its dialog
 // playing) it has nothing to say, and a bubble beside the call's dialog would only cover it.
 void CellPhone::MouseEnter() {
-    if (mHolder != nullptr && !callTaken()) mHolder->requestTipDefaultWidth(mText, getTooltipAnchor(), "left");
+    if (mHolder != nullptr && !callTaken())
+        mHolder->requestTipDefaultWidth(mText, getTooltipAnchor(), "left");
 }
 
 void CellPhone::MouseMove(int /*x*/, int /*y*/) {
-    if (mHolder != nullptr && !callTaken()) mHolder->requestTipDefaultWidth(mText, Kit::Point(mX, mY), "left");
+    if (mHolder != nullptr && !callTaken())
+        mHolder->requestTipDefaultWidth(mText, Kit::Point(mX, mY), "left");
 }
 
 void CellPhone::MouseLeave() {

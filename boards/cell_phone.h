@@ -230,7 +230,7 @@ private:
     std::unique_ptr<CellPhonePetView> mPetView;
     boost::intrusive_ptr<Kit::Image> mScreenBackground;
     CharacterInterface* mSpeakingCharacter = nullptr;
-    int mSpeakingIndex = -1;  // its index in the board's cast
+    int mSpeakingIndex = -1; // its index in the board's cast
     graphic::GraphicPtr mCallerImage;
     std::unique_ptr<CellPhoneAnswerButton> mAnswerButton;
     std::list<std::unique_ptr<CellPhoneCall>> mPendingCalls;

@@ -63,9 +63,8 @@ CommonMenuWidget::CommonMenuWidget(BaseApp* app) : mApp(app) {
 
     mBackdrop = new graphic::FillRectGraphic(Kit::Rect(0, 0, mScreenWidth, mScreenHeight));
     mBackdrop->setColor(Kit::Color(0, 0, 0, 0));
-    mBackdrop->setEffector(
-        graphic::EffectorPtr(new graphic::ColorizeEffector(0.0f, mAnimationTime, false, Kit::Color(0, 0, 0, 0),
-                                                            kBackdropColor)));
+    mBackdrop->setEffector(graphic::EffectorPtr(
+        new graphic::ColorizeEffector(0.0f, mAnimationTime, false, Kit::Color(0, 0, 0, 0), kBackdropColor)));
 }
 
 CommonMenuWidget::~CommonMenuWidget() {
@@ -139,7 +138,8 @@ void CommonMenuWidget::loadLabels(const XmlNode& node) {
     for (XmlNode child = node.child("Label"); child.isValid(); child.next()) {
         Label label;
         label.text = resolvedText(game, child.getString("text"));
-        label.font = fontCopy(game, child.hasAttribute("font") ? std::string(child.getString("font")) : defaultFont);
+        label.font =
+            fontCopy(game, child.hasAttribute("font") ? std::string(child.getString("font")) : defaultFont);
         label.color = colorOr(child, "color", defaultColor);
         label.rect = readRect(child, "x", "y", "w", "h");
         label.align = child.hasAttribute("align") ? child.getInt("align") : defaultAlign;
@@ -161,8 +161,9 @@ void CommonMenuWidget::drawDecor(Kit::Graphics* g, int x, int y) {
     }
 }
 
-FourStateButton* CommonMenuWidget::createButtonFromXml(const std::string& textId, const XmlDocument& doc, int buttonId,
-                                                       const std::string& elementName, Kit::Point& outPos) {
+FourStateButton* CommonMenuWidget::createButtonFromXml(const std::string& textId, const XmlDocument& doc,
+                                                       int buttonId, const std::string& elementName,
+                                                       Kit::Point& outPos) {
     const XmlNode node = doc.child(elementName);
     if (!node.isValid()) return nullptr;
     outPos = Kit::Point(node.getInt("x"), node.getInt("y"));
@@ -188,27 +189,30 @@ FourStateButton* CommonMenuWidget::createButtonFromXml(const std::string& textId
 
     const std::string caption = game != nullptr && game->texts ? game->texts->getText(textId) : textId;
     // The button keeps a copy of its own; the one made here goes with this scope.
-    return createFourStateButton(buttonId, normal, pressed, hover, disabled, font.get(), caption, offset.first,
-                                 offset.second, color, color, this);
+    return createFourStateButton(buttonId, normal, pressed, hover, disabled, font.get(), caption,
+                                 offset.first, offset.second, color, color, this);
 }
 
 Kit::Point CommonMenuWidget::slideOffset() const {
     const float f = mAppearProgress / mAnimationTime;
     const float square = f * f;
-    return Kit::Point(static_cast<int>(square * static_cast<float>(mSlideDx) * static_cast<float>(boards::screenWidth())),
-                      static_cast<int>(square * static_cast<float>(mSlideDy) * static_cast<float>(boards::screenHeight())));
+    return Kit::Point(
+        static_cast<int>(square * static_cast<float>(mSlideDx) * static_cast<float>(boards::screenWidth())),
+        static_cast<int>(square * static_cast<float>(mSlideDy) * static_cast<float>(boards::screenHeight())));
 }
 
 Kit::Point CommonMenuWidget::slidPosition(int x, int y) const {
     const Kit::Point offset = slideOffset();
-    return Kit::Point(offset.mX + x + mWidth / 2 - mContentWidth / 2, offset.mY + y + mHeight / 2 - mContentHeight / 2);
+    return Kit::Point(offset.mX + x + mWidth / 2 - mContentWidth / 2,
+                      offset.mY + y + mHeight / 2 - mContentHeight / 2);
 }
 
 void CommonMenuWidget::placeScaled(FourStateButton* button, int x, int y) {
     if (button == nullptr) return;
     const Kit::Point at = slidPosition(x, y);
     const Kit::Image* normal = button->mButtonImage.get();
-    button->Resize(at.mX, at.mY, normal != nullptr ? normal->GetWidth() : 0, normal != nullptr ? normal->GetHeight() : 0);
+    button->Resize(at.mX, at.mY, normal != nullptr ? normal->GetWidth() : 0,
+                   normal != nullptr ? normal->GetHeight() : 0);
 }
 
 void CommonMenuWidget::placeScaledWidget(Kit::Widget* widget, int x, int y) {

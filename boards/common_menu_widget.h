@@ -44,7 +44,7 @@ public:
 
     struct Label {
         std::string text;
-        std::unique_ptr<Kit::Font> font;  // an own copy
+        std::unique_ptr<Kit::Font> font; // an own copy
         Kit::Rect rect;
         Kit::Color color;
         int align = 0;
@@ -98,8 +98,9 @@ public:
     // go to `outPos`, its "color", "font" and "offset" change the standard button look, its
     // "path" child names the images ("disabled" defaults to "normal"); the caption is the text
     // of `textId`. The widget's listener part hears the button. Null without the element.
-    [[nodiscard]] FourStateButton* createButtonFromXml(const std::string& textId, const XmlDocument& doc, int buttonId,
-                                                       const std::string& elementName, Kit::Point& outPos);
+    [[nodiscard]] FourStateButton* createButtonFromXml(const std::string& textId, const XmlDocument& doc,
+                                                       int buttonId, const std::string& elementName,
+                                                       Kit::Point& outPos);
     // Places the button at the slid position of (x, y), sized to its normal image.
     void placeScaled(FourStateButton* button, int x, int y);
     // Places the widget at the slid position of (x, y), keeping its size.

@@ -21,18 +21,30 @@ struct BuiltInName {
 };
 
 constexpr BuiltInName kBuiltInNames[] = {
-    {"pointer", kPointer},  {"hand", kHand},       {"drag", kDrag},           {"text", kText},
-    {"circle_slash", kCircleSlash}, {"sizeall", kSizeAll}, {"sizenesw", kSizeNeSw}, {"sizens", kSizeNs},
-    {"sizenwse", kSizeNwSe}, {"sizewe", kSizeWe},  {"wait", kWait},           {"none", kNone},
-    {"custom", kCustom},    {"clickup", kClickUp}, {"clickdown", kClickDown}, {"stop", kStop},
+    {"pointer", kPointer},
+    {"hand", kHand},
+    {"drag", kDrag},
+    {"text", kText},
+    {"circle_slash", kCircleSlash},
+    {"sizeall", kSizeAll},
+    {"sizenesw", kSizeNeSw},
+    {"sizens", kSizeNs},
+    {"sizenwse", kSizeNwSe},
+    {"sizewe", kSizeWe},
+    {"wait", kWait},
+    {"none", kNone},
+    {"custom", kCustom},
+    {"clickup", kClickUp},
+    {"clickdown", kClickDown},
+    {"stop", kStop},
     {"uparrow", kUpArrow},
 };
 
 bool endsWithXml(const std::string& path) {
-    if (path.size() < 4)
-        return false;
+    if (path.size() < 4) return false;
     std::string tail = path.substr(path.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return tail == ".xml";
 }
 
@@ -40,22 +52,35 @@ bool endsWithXml(const std::string& path) {
 
 int systemCursorIdFor(int id) {
     switch (id) {
-    case kPointer: return platform::IDC_ARROW;
+    case kPointer:
+        return platform::IDC_ARROW;
     case kHand:
     case kDrag:
-    case kClickUp: return platform::IDC_HAND;
-    case kText: return platform::IDC_IBEAM;
-    case kCircleSlash: return platform::IDC_NO;
-    case kSizeAll: return platform::IDC_SIZEALL;
-    case kSizeNeSw: return platform::IDC_SIZENESW;
-    case kSizeNs: return platform::IDC_SIZENS;
-    case kSizeNwSe: return platform::IDC_SIZENWSE;
-    case kSizeWe: return platform::IDC_SIZEWE;
-    case kWait: return platform::IDC_WAIT;
+    case kClickUp:
+        return platform::IDC_HAND;
+    case kText:
+        return platform::IDC_IBEAM;
+    case kCircleSlash:
+        return platform::IDC_NO;
+    case kSizeAll:
+        return platform::IDC_SIZEALL;
+    case kSizeNeSw:
+        return platform::IDC_SIZENESW;
+    case kSizeNs:
+        return platform::IDC_SIZENS;
+    case kSizeNwSe:
+        return platform::IDC_SIZENWSE;
+    case kSizeWe:
+        return platform::IDC_SIZEWE;
+    case kWait:
+        return platform::IDC_WAIT;
     case kNone:
-    case kCustom: return 0;
-    case kUpArrow: return platform::IDC_UPARROW;
-    default: return platform::IDC_ARROW;
+    case kCustom:
+        return 0;
+    case kUpArrow:
+        return platform::IDC_UPARROW;
+    default:
+        return platform::IDC_ARROW;
     }
 }
 
@@ -69,15 +94,14 @@ graphic::GraphicPtr CursorHost::loadImageGraphic(const std::string& path) {
 graphic::GraphicPtr CursorHost::loadAnimatedGraphic(const std::string& path) {
     boost::intrusive_ptr<graphic::AnimatedImageGraphic> animation(new graphic::AnimatedImageGraphic);
     animation->loadFile(path, "");
-    if (animation->mAnimation.isEmpty())
-        return nullptr;
+    if (animation->mAnimation.isEmpty()) return nullptr;
     return animation;
 }
 
 // --- Cursor -----------------------------------------------------------------------------------
 
-void Cursor::init(int id, platform::CursorHandle handle, boost::intrusive_ptr<Kit::Image> image, int hotX, int hotY,
-                  graphic::GraphicPtr graphic) {
+void Cursor::init(int id, platform::CursorHandle handle, boost::intrusive_ptr<Kit::Image> image, int hotX,
+                  int hotY, graphic::GraphicPtr graphic) {
     mId = id;
     mHandle = handle;
     mImage = std::move(image);
@@ -95,18 +119,14 @@ void Cursor::activate(CursorHost& host) {
     if ((mode & kWidgetGraphic) != 0) {
         host.setSystemCursor(platform::CursorHandle::None);
         host.setSystemCursorShown(false);
-        if (host.setDisplayCursorImage(nullptr))
-            host.cursorImageChanged();
-        if (graphic::AnimatedImageGraphic* animation = getAnimatedGraphic())
-            animation->play();
+        if (host.setDisplayCursorImage(nullptr)) host.cursorImageChanged();
+        if (graphic::AnimatedImageGraphic* animation = getAnimatedGraphic()) animation->play();
     } else if ((mode & kDisplayImage) != 0) {
-        if (host.setDisplayCursorImage(mGraphic ? mGraphic->getImage() : nullptr))
-            host.cursorImageChanged();
+        if (host.setDisplayCursorImage(mGraphic ? mGraphic->getImage() : nullptr)) host.cursorImageChanged();
         host.setSystemCursor(platform::CursorHandle::None);
         host.setSystemCursorShown(false);
     } else {
-        if (host.setDisplayCursorImage(nullptr))
-            host.cursorImageChanged();
+        if (host.setDisplayCursorImage(nullptr)) host.cursorImageChanged();
         if (mHandle != platform::CursorHandle::None) {
             host.setSystemCursor(mHandle);
         } else {
@@ -126,8 +146,7 @@ CursorContainer::~CursorContainer() = default;
 void CursorContainer::registerBuiltInNames() {
     for (const BuiltInName& entry : kBuiltInNames) {
         registerName(entry.name, entry.id);
-        if (!isBuiltInId(entry.id))
-            mBuiltInIds.push_back(entry.id);
+        if (!isBuiltInId(entry.id)) mBuiltInIds.push_back(entry.id);
     }
 }
 
@@ -157,8 +176,7 @@ int CursorContainer::idOf(const std::string& name) const {
 
 std::string CursorContainer::nameOf(int id) const {
     for (const auto& [name, namedId] : mNameOrder)
-        if (namedId == id)
-            return name;
+        if (namedId == id) return name;
     return {};
 }
 
@@ -204,8 +222,7 @@ std::unique_ptr<Cursor> CursorContainer::readCursor(const XmlNode& node) {
             registerName(name, id);
         }
     }
-    if (id == -1)
-        return nullptr;
+    if (id == -1) return nullptr;
 
     if (node.hasAttribute("img")) {
         const std::string path = node.getString("img");
@@ -249,8 +266,7 @@ std::unique_ptr<Cursor> CursorContainer::readCursor(const XmlNode& node) {
             hotY = picture->getHeight() / 2 - hotSpot.second;
             picture->setOffset(static_cast<float>(hotX), static_cast<float>(hotY));
         }
-        if (node.hasAttribute("angle"))
-            picture->setRotation(node.getFloat("angle") * 3.1415927f / 180.0f);
+        if (node.hasAttribute("angle")) picture->setRotation(node.getFloat("angle") * 3.1415927f / 180.0f);
     }
     cursor->init(id, handle, nullptr, hotX, hotY, picture);
     cursor->mOwnMode = mode;
@@ -261,14 +277,12 @@ std::unique_ptr<Cursor> CursorContainer::readCursor(const XmlNode& node) {
 void CursorContainer::loadFromXml(const XmlNode& cursors) {
     for (XmlNode node = cursors.child("Cursor"); node.isValid(); node.next()) {
         std::unique_ptr<Cursor> cursor = readCursor(node);
-        if (!cursor)
-            continue;
+        if (!cursor) continue;
         const int id = cursor->mId;
         mCursors[id] = std::move(cursor);
     }
     for (int id : mBuiltInIds) {
-        if (mCursors.count(id) != 0)
-            continue;
+        if (mCursors.count(id) != 0) continue;
         auto cursor = std::make_unique<Cursor>();
         cursor->init(id, platform::CursorHandle::None, nullptr, 0, 0, nullptr);
         cursor->mOwnMode = kSystemCursor;
@@ -279,46 +293,35 @@ void CursorContainer::loadFromXml(const XmlNode& cursors) {
 }
 
 void CursorContainer::setCursor(int id, bool refreshOnly) {
-    if (mFrozen)
-        return;
-    if (refreshOnly && id != mCurrentId)
-        return;
+    if (mFrozen) return;
+    if (refreshOnly && id != mCurrentId) return;
     id = aliasOf(id);
-    if (id == mCurrentId && !refreshOnly)
-        return;
+    if (id == mCurrentId && !refreshOnly) return;
     Cursor* cursor = findCursor(id);
-    if (cursor == nullptr)
-        return;
+    if (cursor == nullptr) return;
     mCurrentId = id;
-    if (mLockCount > 0)
-        return;
+    if (mLockCount > 0) return;
     cursor->activate(mHost);
 }
 
 void CursorContainer::takeLock(int savedId) {
-    if (mLockCount > 0)
-        return;
+    if (mLockCount > 0) return;
     mSavedId = savedId;
     mLockCount = 1;
 }
 
 void CursorContainer::releaseLock() {
-    if (mLockCount < 1)
-        return;
-    if (--mLockCount > 0)
-        return;
-    if (mSavedId != mCurrentId)
-        mHost.requestCursor(mSavedId);
-    if (Cursor* cursor = getCurrentCursor())
-        cursor->activate(mHost);
+    if (mLockCount < 1) return;
+    if (--mLockCount > 0) return;
+    if (mSavedId != mCurrentId) mHost.requestCursor(mSavedId);
+    if (Cursor* cursor = getCurrentCursor()) cursor->activate(mHost);
 }
 
 void CursorContainer::setCustomCursors(bool on) {
     mCustomEnabled = on;
     for (auto& entry : mCursors)
         entry.second->mOverrideMode = on ? 0 : kSystemCursor;
-    if (Cursor* cursor = getCurrentCursor())
-        cursor->activate(mHost);
+    if (Cursor* cursor = getCurrentCursor()) cursor->activate(mHost);
 }
 
 } // namespace Cursors

@@ -61,9 +61,9 @@ public:
 
 // How a cursor is shown (bits of its mode).
 enum CursorMode : int {
-    kSystemCursor = 1,   // a system cursor
-    kWidgetGraphic = 2,  // a graphic drawn by the cursor widget
-    kDisplayImage = 4,   // an image drawn by the display
+    kSystemCursor = 1,  // a system cursor
+    kWidgetGraphic = 2, // a graphic drawn by the cursor widget
+    kDisplayImage = 4,  // an image drawn by the display
 };
 
 // The ids with built-in names.
@@ -99,8 +99,8 @@ public:
     Cursor& operator=(const Cursor&) = delete;
 
     // Stores all six (the references replace the earlier ones).
-    virtual void init(int id, platform::CursorHandle handle, boost::intrusive_ptr<Kit::Image> image, int hotX, int hotY,
-                      graphic::GraphicPtr graphic);
+    virtual void init(int id, platform::CursorHandle handle, boost::intrusive_ptr<Kit::Image> image, int hotX,
+                      int hotY, graphic::GraphicPtr graphic);
     // The graphic when it is an animation, else null.
     [[nodiscard]] virtual graphic::AnimatedImageGraphic* getAnimatedGraphic() const;
     [[nodiscard]] virtual boost::intrusive_ptr<Kit::Image> getCursorImage() const { return mImage; }

@@ -21,7 +21,8 @@ void DecorContainer::loadDecor(const XmlNode& node, const std::string& elementNa
 
 void DecorContainer::drawLayer(Kit::Graphics* g, const std::string& layer) {
     for (const Entry& entry : mLayers[layer])
-        if (entry.image) g->DrawImageF(entry.image.get(), static_cast<float>(entry.x), static_cast<float>(entry.y));
+        if (entry.image)
+            g->DrawImageF(entry.image.get(), static_cast<float>(entry.x), static_cast<float>(entry.y));
 }
 
 void DecorContainer::clearDecor() {
@@ -52,8 +53,8 @@ void InterfaceGraphics::interfaceTint(int tint[4]) {
 Kit::Color InterfaceGraphics::tinted(const Kit::Color& color) {
     int tint[4];
     interfaceTint(tint);
-    return Kit::Color((color.mRed * tint[0]) >> 8, (color.mGreen * tint[1]) >> 8, (color.mBlue * tint[2]) >> 8,
-                      (color.mAlpha * tint[3]) >> 8);
+    return Kit::Color((color.mRed * tint[0]) >> 8, (color.mGreen * tint[1]) >> 8,
+                      (color.mBlue * tint[2]) >> 8, (color.mAlpha * tint[3]) >> 8);
 }
 
 void InterfaceGraphics::SetColor(const Kit::Color& color) {

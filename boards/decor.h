@@ -21,7 +21,7 @@ namespace Decor {
 class DecorContainer {
 public:
     struct Entry {
-        boost::intrusive_ptr<Kit::Image> image;  // a counted use of the application's shared image
+        boost::intrusive_ptr<Kit::Image> image; // a counted use of the application's shared image
         int x = 0;
         int y = 0;
     };

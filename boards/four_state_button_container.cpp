@@ -18,7 +18,8 @@ void FourStateButtonContainer::addButtonsTo(Kit::WidgetContainer* container, Kit
         if (!target->HasWidget(button)) target->AddWidget(button);
 }
 
-void FourStateButtonContainer::removeButtonsFrom(Kit::WidgetContainer* container, Kit::WidgetContainer* fallback) {
+void FourStateButtonContainer::removeButtonsFrom(Kit::WidgetContainer* container,
+                                                 Kit::WidgetContainer* fallback) {
     Kit::WidgetContainer* target = container != nullptr ? container : fallback;
     if (target == nullptr) return;
     for (FourStateButton* button : mButtons)

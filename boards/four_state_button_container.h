@@ -33,5 +33,5 @@ public:
     // Every button leaves its parent (or the manager it is registered with) and is deleted.
     virtual void clearButtons();
 
-    std::vector<FourStateButton*> mButtons;  // owned
+    std::vector<FourStateButton*> mButtons; // owned
 };

@@ -33,14 +33,9 @@ std::unique_ptr<im::NaturalCubicSpline> copyOf(const std::unique_ptr<im::Natural
 } // namespace
 
 HintEffects::HintEffects(const HintEffects& other)
-    : mGraphic1(other.mGraphic1),
-      mGraphic2(other.mGraphic2),
-      mState1(other.mState1),
-      mState2(other.mState2),
-      mFlaskPath(copyOf(other.mFlaskPath)),
-      mSpotPath(copyOf(other.mSpotPath)),
-      mCirclePath(copyOf(other.mCirclePath)),
-      mParticlesToObject(other.mParticlesToObject),
+    : mGraphic1(other.mGraphic1), mGraphic2(other.mGraphic2), mState1(other.mState1), mState2(other.mState2),
+      mFlaskPath(copyOf(other.mFlaskPath)), mSpotPath(copyOf(other.mSpotPath)),
+      mCirclePath(copyOf(other.mCirclePath)), mParticlesToObject(other.mParticlesToObject),
       mManaOffsetPerSecond(other.mManaOffsetPerSecond) {}
 
 HintEffects& HintEffects::operator=(const HintEffects& other) {

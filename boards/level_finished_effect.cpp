@@ -24,7 +24,8 @@ ParticleGraphicHolder::ParticleGraphicHolder(boost::intrusive_ptr<ImageGraphic> 
 
 } // namespace graphic
 
-LevelFinishedEffect::LevelFinishedEffect(LevelFinishedEffectHandler* handler) : LevelFinishedEffectBase(handler) {
+LevelFinishedEffect::LevelFinishedEffect(LevelFinishedEffectHandler* handler)
+    : LevelFinishedEffectBase(handler) {
     mX = static_cast<float>(boards::screenWidth()) * 0.5f;
     mY = static_cast<float>(boards::screenHeight()) * 0.5f;
     mHolder = std::make_unique<graphic::ParticleGraphicHolder>(
@@ -43,9 +44,9 @@ void LevelFinishedEffect::start() {
     graphic::ImageGraphic* banner = mHolder->mGraphic.get();
     banner->setCenter(mX, mY);
     banner->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, 1.0f, false, 0.0f, 255.0f)));
-    banner->addEffector(graphic::EffectorPtr(new graphic::ScaleAdvEffector(
-        0.0f, 1.0f, false, 0.5f, 1.0f, false, 0.5f, 1.0f, false,
-        graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
+    banner->addEffector(graphic::EffectorPtr(
+        new graphic::ScaleAdvEffector(0.0f, 1.0f, false, 0.5f, 1.0f, false, 0.5f, 1.0f, false,
+                                      graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
     banner->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(2.5f, 3.5f, false, 255.0f, 0.0f)));
 
     ParticlesWrapperPtr particles(new ParticlesAutoStopWrapper(kBannerParticles, 1.0f));
@@ -83,7 +84,8 @@ void TbLevelFinishedEffect::update(float seconds) {
     if (mHandler != nullptr) mHandler->onLevelFinishedEffectDone();
 }
 
-void attachParticlesAt(ParticlesWrapperPtr wrapper, CirclingParticles& record, bool circling, float x, float y) {
+void attachParticlesAt(ParticlesWrapperPtr wrapper, CirclingParticles& record, bool circling, float x,
+                       float y) {
     record.elapsed = 0.0f;
     record.circling = circling;
     record.wrapper = std::move(wrapper);

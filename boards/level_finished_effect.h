@@ -31,7 +31,7 @@ public:
     ParticleGraphicHolder& operator=(const ParticleGraphicHolder&) = delete;
 
     boost::intrusive_ptr<ImageGraphic> mGraphic;
-    ParticlesWrapperVector mParticles;  // owns its wrappers
+    ParticlesWrapperVector mParticles; // owns its wrappers
 };
 
 } // namespace graphic
@@ -97,7 +97,7 @@ public:
 
 // A particle system fixed to a point, or circling it (found-object feedback).
 struct CirclingParticles {
-    ParticlesWrapperPtr wrapper;  // may be null
+    ParticlesWrapperPtr wrapper; // may be null
     float centerX = 0.0f;
     float centerY = 0.0f;
     float elapsed = 0.0f;
@@ -106,7 +106,8 @@ struct CirclingParticles {
 
 // The record takes the wrapper (replacing and deleting its previous one), restarted from
 // nothing; a fixed one is placed at (x, y), a circling one goes round (x, y) from angle 0.
-void attachParticlesAt(ParticlesWrapperPtr wrapper, CirclingParticles& record, bool circling, float x, float y);
+void attachParticlesAt(ParticlesWrapperPtr wrapper, CirclingParticles& record, bool circling, float x,
+                       float y);
 // Advances the record by dt: a finished wrapper is deleted; a circling one turns 0.6 times a
 // second on a 45-pixel circle round the centre; then the wrapper updates.
 void updateAttachedParticles(CirclingParticles& record, float dt);

@@ -7,7 +7,9 @@
 
 namespace {
 
-BaseApp* baseApp() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
+BaseApp* baseApp() {
+    return dynamic_cast<BaseApp*>(Kit::gAppBase);
+}
 
 AbstractSoundSystem* sounds() {
     BaseApp* app = baseApp();
@@ -15,12 +17,12 @@ AbstractSoundSystem* sounds() {
 }
 
 void setCursor(int number) {
-    if (Kit::KitAppBase* app = Kit::gAppBase)
-        app->SetCursor(number);
+    if (Kit::KitAppBase* app = Kit::gAppBase) app->SetCursor(number);
 }
 
 void placeImage(graphic::ImageGraphic& image) {
-    image.setLeftTop(static_cast<float>(MinigameInterfaceHint::kLeft), static_cast<float>(MinigameInterfaceHint::kTop));
+    image.setLeftTop(static_cast<float>(MinigameInterfaceHint::kLeft),
+                     static_cast<float>(MinigameInterfaceHint::kTop));
 }
 
 } // namespace
@@ -37,15 +39,13 @@ MinigameInterfaceHint::MinigameInterfaceHint(Kit::Font* font, MinigameInterfaceH
     placeImage(disabledImage);
     countText.setColor(Kit::Color(248, 224, 141, 255));
     if (isShuffle())
-        if (AbstractSoundSystem* system = sounds())
-            system->loadSound("sounds/shuffle.ogg", "shuffle", "");
+        if (AbstractSoundSystem* system = sounds()) system->loadSound("sounds/shuffle.ogg", "shuffle", "");
     refreshCount();
 }
 
 MinigameInterfaceHint::~MinigameInterfaceHint() {
     if (isShuffle())
-        if (AbstractSoundSystem* system = sounds())
-            system->unloadSound("shuffle");
+        if (AbstractSoundSystem* system = sounds()) system->unloadSound("shuffle");
 }
 
 void MinigameInterfaceHint::refreshCount() {
@@ -65,8 +65,7 @@ void MinigameInterfaceHint::mouseMove(int x, int y) {
     if (contains(x, y)) {
         hover = true;
         setCursor(13);
-        if (AbstractSoundSystem* system = sounds())
-            system->play("buttonhover");
+        if (AbstractSoundSystem* system = sounds()) system->play("buttonhover");
     } else {
         hover = false;
         setCursor(0);
@@ -74,21 +73,16 @@ void MinigameInterfaceHint::mouseMove(int x, int y) {
 }
 
 void MinigameInterfaceHint::mouseDown(int x, int y) {
-    if (usedUp || usesLeft <= 0 || !contains(x, y))
-        return;
+    if (usedUp || usesLeft <= 0 || !contains(x, y)) return;
     setCursor(14);
-    if (handler == nullptr || !handler->onHintButtonPressed())
-        return;
+    if (handler == nullptr || !handler->onHintButtonPressed()) return;
     if (isShuffle())
-        if (AbstractSoundSystem* system = sounds())
-            system->play("shuffle");
+        if (AbstractSoundSystem* system = sounds()) system->play("shuffle");
     BaseApp* app = baseApp();
-    if (app != nullptr && app->cheatWord != 0)
-        return;
+    if (app != nullptr && app->cheatWord != 0) return;
     --usesLeft;
     refreshCount();
-    if (usesLeft <= 0)
-        usedUp = true;
+    if (usesLeft <= 0) usedUp = true;
 }
 
 void MinigameInterfaceHint::draw(Kit::Graphics* g) {

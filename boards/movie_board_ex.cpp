@@ -30,7 +30,8 @@ Kit::Rect parseMovieRect(std::string_view text) {
     int count = 0;
     std::size_t at = 0;
     while (at < text.size()) {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',' || text[at] == ';'))
+        while (at < text.size() &&
+               (text[at] == ' ' || text[at] == '\t' || text[at] == ',' || text[at] == ';'))
             ++at;
         if (at >= text.size()) break;
         const std::string piece(text.substr(at, text.find_first_of(" \t,;", at) - at));
@@ -108,8 +109,8 @@ void MovieBoardEx::loadMovie(const std::string& descriptionPath, const std::stri
     }
 }
 
-void MovieBoardEx::readButton(const XmlNode& node, FourStateButtonDesc& desc, std::unique_ptr<FourStateButton>& button,
-                              int id) {
+void MovieBoardEx::readButton(const XmlNode& node, FourStateButtonDesc& desc,
+                              std::unique_ptr<FourStateButton>& button, int id) {
     readFourStateButtonDesc(node, desc);
     button.reset(createFourStateButtonFromDesc(desc, id, this));
     const int width = desc.normalImage ? desc.normalImage->GetWidth() : 0;
@@ -144,7 +145,8 @@ void MovieBoardEx::readFont(const XmlNode& font, bool onlyPresent) {
             if (width > boards::screenWidth()) {
                 if (BaseApp* app = gameApp()) {
                     char line[160];
-                    std::snprintf(line, sizeof line, "Movie: subtitle width %d is wider than the screen; %d used", width,
+                    std::snprintf(line, sizeof line,
+                                  "Movie: subtitle width %d is wider than the screen; %d used", width,
                                   boards::screenWidth());
                     app->logToFile(line);
                 }
@@ -154,7 +156,8 @@ void MovieBoardEx::readFont(const XmlNode& font, bool onlyPresent) {
             mSubtitle->measure();
             mSubtitle->render();
         }
-        if (!onlyPresent || rect.hasAttribute("x")) mSubtitle->setLeftTop(rect.getFloat("x"), rect.getFloat("y"));
+        if (!onlyPresent || rect.hasAttribute("x"))
+            mSubtitle->setLeftTop(rect.getFloat("x"), rect.getFloat("y"));
         if (!onlyPresent || rect.hasAttribute("align")) {
             mSubtitle->mAlign = rect.getInt("align");
             mSubtitle->measure();
@@ -196,8 +199,8 @@ void MovieBoardEx::readDescription(const XmlDocument& description) {
     const XmlNode movie = description.child("Movie");
     if (std::string_view(movie.getString("type")) == "video") {
         mPlayer = std::make_unique<VideoPlayer>(movie.getString("path"));
-        const Kit::Rect rect = movie.hasAttribute("rect") ? parseMovieRect(movie.getString("rect"))
-                                                          : Kit::Rect(0, 90, -1, -1);
+        const Kit::Rect rect =
+            movie.hasAttribute("rect") ? parseMovieRect(movie.getString("rect")) : Kit::Rect(0, 90, -1, -1);
         mPlayer->setRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
     }
     if (movie.hasAttribute("skipPhrase")) mOptions.skipPhrase = optionValue(movie, "skipPhrase");
@@ -220,7 +223,8 @@ void MovieBoardEx::readDescription(const XmlDocument& description) {
         entry.start = sound.getFloat("start");
         mSounds.push_back(entry);
     }
-    if (const XmlNode overlay = description.child("Overlay"); overlay.isValid()) mOverlay = createGraphicFromXml(overlay);
+    if (const XmlNode overlay = description.child("Overlay"); overlay.isValid())
+        mOverlay = createGraphicFromXml(overlay);
     if (const XmlNode font = description.child("Font"); font.isValid()) readFont(font, true);
 }
 
@@ -232,11 +236,14 @@ double MovieBoardEx::videoTime() const {
     return mPlayer ? mPlayer->getTime() : 0.0;
 }
 
-void MovieBoardEx::setPlayer(std::unique_ptr<VideoPlayer> player) { mPlayer = std::move(player); }
+void MovieBoardEx::setPlayer(std::unique_ptr<VideoPlayer> player) {
+    mPlayer = std::move(player);
+}
 
 void MovieBoardEx::setVideoRect(float x, float y, float width, float height) {
     if (mPlayer)
-        mPlayer->setRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height));
+        mPlayer->setRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                         static_cast<int>(height));
 }
 
 // --- life cycle ---------------------------------------------------------------------------------
@@ -399,7 +406,8 @@ void MovieBoardEx::UpdateF(float fraction) {
         const bool loaderIdle = app == nullptr || !app->levelLoader || app->levelLoader->isFinished();
         if (mLoadingTextTime < mMovieTime && loaderIdle && mLoadingText) {
             if (mLoadingText->mColor.mAlpha != 0 && !effectorsRunning(*mLoadingText))
-                mLoadingText->setEffector(new graphic::AlphaEffectorEx(0.0f, kLoadingTextFade, false, 255.0f, 0.0f));
+                mLoadingText->setEffector(
+                    new graphic::AlphaEffectorEx(0.0f, kLoadingTextFade, false, 255.0f, 0.0f));
             if (mLoadingText->mColor.mAlpha <= 1 && !effectorsRunning(*mLoadingText) && mSkipButton &&
                 mSkipButton->mWidgetManager == nullptr && mOptions.skipMovie)
                 slide(mSkipButton.get(), true);

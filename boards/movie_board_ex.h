@@ -39,7 +39,7 @@ public:
 };
 
 struct MoviePhrase {
-    std::string text;  // the resolved display text
+    std::string text; // the resolved display text
     float start = 0.0f;
     float end = 0.0f;
     bool shown = false;
@@ -51,7 +51,7 @@ struct MovieSound {
     static constexpr int kStarted = 1;
     static constexpr int kPassed = 3;
     std::string path;
-    std::string id;  // "MoviePhrase#<index>"
+    std::string id; // "MoviePhrase#<index>"
     float start = 0.0f;
     int state = kWaiting;
 };
@@ -135,7 +135,8 @@ private:
     void readDescription(const XmlDocument& description);
     // The "Font" element: every part, or (onlyPresent) only the attributes it has.
     void readFont(const XmlNode& font, bool onlyPresent);
-    void readButton(const XmlNode& node, FourStateButtonDesc& desc, std::unique_ptr<FourStateButton>& button, int id);
+    void readButton(const XmlNode& node, FourStateButtonDesc& desc, std::unique_ptr<FourStateButton>& button,
+                    int id);
     // The first phrase with start ≤ movie time < end, or null.
     [[nodiscard]] MoviePhrase* currentPhrase();
     [[nodiscard]] bool phraseStartsAfter(float time) const;

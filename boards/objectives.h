@@ -26,8 +26,8 @@ public:
     ~Objectives() override;
 
     // The document's "Objectives": the tab page; "Text" ("x", "y", "w", "h", "font" (a copy of
-    // the application's font), "color", "lineSpacing" within ±kMaxLineSpacing) makes the current text with the
-    // placeholder; "CrossFadeEffect" "duration" (seconds).
+    // the application's font), "color", "lineSpacing" within ±kMaxLineSpacing) makes the current text with
+    // the placeholder; "CrossFadeEffect" "duration" (seconds).
     void loadFromXml(const XmlDocument& document);
     using Tab::loadFromXml;
 

@@ -18,7 +18,8 @@ void PauseWidget::Update() {
     Kit::Widget::Update();
     if (!mShown) return;
     if (!mFadingOut) {
-        if (mOverlayAlpha < mTargetAlpha) mOverlayAlpha = std::min(mOverlayAlpha + 1, std::min(mTargetAlpha, 255));
+        if (mOverlayAlpha < mTargetAlpha)
+            mOverlayAlpha = std::min(mOverlayAlpha + 1, std::min(mTargetAlpha, 255));
     } else {
         mOverlayAlpha = std::max(mOverlayAlpha - 5, 0);
         if (mOverlayAlpha < 1) {

@@ -5,8 +5,7 @@
 
 #include <map>
 
-template <class Key, class Value>
-class PropertyContainer {
+template <class Key, class Value> class PropertyContainer {
 public:
     virtual ~PropertyContainer() = default;
     [[nodiscard]] virtual bool hasProperty(const Key& key) const { return mProperties.count(key) != 0; }

@@ -23,20 +23,17 @@ ShowingPictures::ShowingPictures(const XmlNode& node, ShowingPicturesHandler* ha
 ShowingPictures::~ShowingPictures() = default;
 
 void ShowingPictures::next() {
-    if (mFinished || mCurrentIndex >= pictureCount())
-        return;
+    if (mFinished || mCurrentIndex >= pictureCount()) return;
     if (isFading()) {
         // A click during a cross-fade only completes it, so no picture is skipped unseen.
         for (graphic::Graphic* picture : {current(), outgoing()}) {
-            if (picture != nullptr)
-                picture->finishEffectors();
+            if (picture != nullptr) picture->finishEffectors();
         }
         return;
     }
     if (mCurrentIndex + 1 >= pictureCount()) {
         mFinished = true;
-        if (mHandler != nullptr)
-            mHandler->onPicturesFinished();
+        if (mHandler != nullptr) mHandler->onPicturesFinished();
         return;
     }
     ++mCurrentIndex;
@@ -52,35 +49,36 @@ void ShowingPictures::next() {
 void ShowingPictures::update(float dt) {
     mClock += dt;
     for (graphic::Graphic* picture : {current(), outgoing()}) {
-        if (picture != nullptr)
-            picture->updateEffectors(dt);
+        if (picture != nullptr) picture->updateEffectors(dt);
     }
 }
 
 void ShowingPictures::draw(Kit::Graphics* g) {
     graphic::Graphic* shown = current();
-    if (shown == nullptr)
-        return;
+    if (shown == nullptr) return;
     g->SetColor(mBackgroundColor);
     g->FillRect(0, 0, boards::screenWidth(), boards::screenHeight());
     shown->draw(g);
     // The outgoing picture fades out above the incoming one.
-    if (graphic::Graphic* previous = outgoing())
-        previous->draw(g);
-    if (!mFinished && mCaption != nullptr)
-        mCaption->draw(g);
+    if (graphic::Graphic* previous = outgoing()) previous->draw(g);
+    if (!mFinished && mCaption != nullptr) mCaption->draw(g);
 }
 
 bool ShowingPictures::isFading() const {
     const graphic::Graphic* shown = current();
     const graphic::Graphic* previous = outgoing();
-    return (shown != nullptr && !shown->effectorsFinished()) || (previous != nullptr && !previous->effectorsFinished());
+    return (shown != nullptr && !shown->effectorsFinished()) ||
+           (previous != nullptr && !previous->effectorsFinished());
 }
 
 graphic::Graphic* ShowingPictures::picture(int index) const {
     return index >= 0 && index < pictureCount() ? mPictures[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
-graphic::Graphic* ShowingPictures::current() const { return picture(mCurrentIndex); }
+graphic::Graphic* ShowingPictures::current() const {
+    return picture(mCurrentIndex);
+}
 
-graphic::Graphic* ShowingPictures::outgoing() const { return picture(mCurrentIndex - 1); }
+graphic::Graphic* ShowingPictures::outgoing() const {
+    return picture(mCurrentIndex - 1);
+}

@@ -119,7 +119,8 @@ void SmallHintShower::draw(Kit::Graphics* g) {
         Kit::Color color = mTextColor;
         color.mAlpha = alpha;
         g->SetColor(color);
-        g->WriteWordWrapped(Kit::Rect(mTextBox.mX, y + mTopMargin + mFont->GetDescent(), mTextBox.mWidth, h), mText);
+        g->WriteWordWrapped(Kit::Rect(mTextBox.mX, y + mTopMargin + mFont->GetDescent(), mTextBox.mWidth, h),
+                            mText);
     }
     g->PopState();
 }
@@ -181,7 +182,8 @@ bool AutoDeletingMetaGraphic::hitTest(int x, int y, bool checkAlpha, int alphaTh
 bool AutoDeletingMetaGraphic::hitTestMargin(int x, int y, int margin) const {
     for (const graphic::Graphic* child : mChildren) {
         const Kit::Rect r = child->getScreenRect();
-        if (x >= r.mX - margin && x < r.mX + r.mWidth + margin && y >= r.mY - margin && y < r.mY + r.mHeight + margin)
+        if (x >= r.mX - margin && x < r.mX + r.mWidth + margin && y >= r.mY - margin &&
+            y < r.mY + r.mHeight + margin)
             return true;
     }
     return false;
@@ -228,8 +230,8 @@ void TbSmallHintShower::moveBand(float x, float y, float seconds) {
         mBand->setCenter(x, y);
         return;
     }
-    mBand->setEffector(graphic::EffectorPtr(
-        new graphic::MoveEffector(0, seconds, false, mBand->mCenter, Vec2f(x, y))));
+    mBand->setEffector(
+        graphic::EffectorPtr(new graphic::MoveEffector(0, seconds, false, mBand->mCenter, Vec2f(x, y))));
 }
 
 void TbSmallHintShower::openBand() {

@@ -8,19 +8,16 @@ SpecialClickWidget::SpecialClickWidget(const Kit::Rect& clickRect, Kit::ButtonLi
     : mListener(listener), mClickRect(clickRect) {
     const Kit::KitAppBase* app = Kit::gAppBase;
     Resize(0, 0, app != nullptr ? app->mWidth : 1024, app != nullptr ? app->mHeight : 768);
-    if (mClickRect.mWidth == 0)
-        mClickRect = Kit::Rect(mX, mY, mWidth, mHeight);
+    if (mClickRect.mWidth == 0) mClickRect = Kit::Rect(mX, mY, mWidth, mHeight);
 }
 
 void SpecialClickWidget::AddedToManager(Kit::WidgetManager* manager) {
     Kit::Widget::AddedToManager(manager);
-    if (manager != nullptr)
-        manager->BringToFront(this);
+    if (manager != nullptr) manager->BringToFront(this);
 }
 
 void SpecialClickWidget::MouseUp(int x, int y) {
-    if (mListener == nullptr)
-        return;
+    if (mListener == nullptr) return;
     if (x >= mClickRect.mX && x < mClickRect.mX + mClickRect.mWidth && y >= mClickRect.mY &&
         y < mClickRect.mY + mClickRect.mHeight)
         mListener->ButtonDepress(mId);

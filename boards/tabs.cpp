@@ -28,11 +28,13 @@ bool insideOpaque(Kit::Image* image, long long x, long long y) {
 
 // a + b held to the int range (offsets and sizes come from data).
 int addClamped(long long a, long long b) {
-    return static_cast<int>(std::clamp(a + b, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
+    return static_cast<int>(
+        std::clamp(a + b, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
 void bringToFrontIn(Kit::WidgetContainer* container, Kit::Widget* widget) {
-    if (container != nullptr && widget != nullptr && container->HasWidget(widget)) container->BringToFront(widget);
+    if (container != nullptr && widget != nullptr && container->HasWidget(widget))
+        container->BringToFront(widget);
 }
 
 } // namespace
@@ -126,17 +128,21 @@ Kit::Rect Tab::opaqueArea() const {
             int right = cx;
             int top = cy;
             int bottom = cy;
-            while (left > 0 && insideOpaque(back, left - 1, cy)) --left;
-            while (right + 1 < width && insideOpaque(back, right + 1, cy)) ++right;
-            while (top > 0 && insideOpaque(back, cx, top - 1)) --top;
-            while (bottom + 1 < height && insideOpaque(back, cx, bottom + 1)) ++bottom;
+            while (left > 0 && insideOpaque(back, left - 1, cy))
+                --left;
+            while (right + 1 < width && insideOpaque(back, right + 1, cy))
+                ++right;
+            while (top > 0 && insideOpaque(back, cx, top - 1))
+                --top;
+            while (bottom + 1 < height && insideOpaque(back, cx, bottom + 1))
+                ++bottom;
             mOpaqueAreaInImage = Kit::Rect(left, top, right - left + 1, bottom - top + 1);
         }
     }
     const Kit::Rect& area = mOpaqueAreaInImage;
     if (area.mWidth <= 0 || area.mHeight <= 0) return {};
-    return Kit::Rect(addClamped(entries.front().x, area.mX), addClamped(entries.front().y, area.mY), area.mWidth,
-                     area.mHeight);
+    return Kit::Rect(addClamped(entries.front().x, area.mX), addClamped(entries.front().y, area.mY),
+                     area.mWidth, area.mHeight);
 }
 
 Kit::Rect Tab::areaCoveredBySelectedPage() const {
@@ -208,8 +214,8 @@ void TabButton::loadFromXml(const XmlNode& node) {
             resolved = app->texts->getText(id);
         mHeaderText = utf8ToWide(resolved);
         if (mFont) {
-            mTextX = addClamped(mTextBox.mX,
-                                (static_cast<long long>(mTextBox.mWidth) - mFont->StringWidth(mHeaderText)) / 2);
+            mTextX = addClamped(
+                mTextBox.mX, (static_cast<long long>(mTextBox.mWidth) - mFont->StringWidth(mHeaderText)) / 2);
             mTextY = addClamped(mTextBox.mY, mFont->GetAscent());
         }
     }
@@ -232,7 +238,8 @@ void TabButton::loadFromXml(const XmlNode& node) {
         }
     }
     if (mDownImage && mNormalImage &&
-        (mNormalImage->GetWidth() < mDownImage->GetWidth() || mNormalImage->GetHeight() < mDownImage->GetHeight()))
+        (mNormalImage->GetWidth() < mDownImage->GetWidth() ||
+         mNormalImage->GetHeight() < mDownImage->GetHeight()))
         mClip = false;
     if (XmlNode tooltip = node.child("Tooltip"); tooltip.isValid()) loadTooltip(tooltip);
 }
@@ -279,11 +286,13 @@ void TabButton::MouseDown(int /*x*/, int /*y*/, int /*buttonIndex*/, int /*click
 }
 
 void TabButton::requestHeaderTip() {
-    if (mHolder != nullptr && !mText.empty()) mHolder->requestTipDefaultWidth(mText, getTooltipAnchor(), "left");
+    if (mHolder != nullptr && !mText.empty())
+        mHolder->requestTipDefaultWidth(mText, getTooltipAnchor(), "left");
 }
 
 void TabButton::MouseEnter() {
-    if (mControl != nullptr && mControl->mCurrent != this && !mHoverSound.empty()) boards::playSound(mHoverSound);
+    if (mControl != nullptr && mControl->mCurrent != this && !mHoverSound.empty())
+        boards::playSound(mHoverSound);
     requestHeaderTip();
     MarkDirty();
 }

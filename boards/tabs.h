@@ -120,7 +120,7 @@ public:
     std::wstring mHeaderText;
     int mTextX = 0;
     int mTextY = 0;
-    Kit::Rect mTextBox;  // x, y, width (the height is not used)
+    Kit::Rect mTextBox; // x, y, width (the height is not used)
     Kit::Color mTextColor{0, 0, 0, 255};
     std::unique_ptr<Kit::ImageFont> mFont;
     float mBlinkStopTime = 0;

@@ -37,7 +37,9 @@ void TbMessageShower::setTarget(ispy::Object* object) {
     if (object == nullptr) hideSoon();
 }
 
-bool TbMessageShower::isShowingHint() const { return mBand != nullptr && mState != Hidden; }
+bool TbMessageShower::isShowingHint() const {
+    return mBand != nullptr && mState != Hidden;
+}
 
 void TbMessageShower::showMessage(ispy::Object* object, const std::string& text) {
     SmallHintRequest request;
@@ -59,7 +61,8 @@ void TbMessageShower::showRequest(const SmallHintRequest& request) {
     if (kind == kTooltip) {
         std::optional<Kit::Point> point;
         if ((request.flags & SmallHintRequest::kAtMouse) != 0) point = lastMousePosition(request.target);
-        if (!point && (request.flags & SmallHintRequest::kPosition) != 0) point = Kit::Point(request.x, request.y);
+        if (!point && (request.flags & SmallHintRequest::kPosition) != 0)
+            point = Kit::Point(request.x, request.y);
         if (!point) {
             ispy::Layer* layer = request.target != nullptr ? request.target->currentLayer() : nullptr;
             if (layer == nullptr) {
@@ -83,8 +86,8 @@ void TbMessageShower::showRequest(const SmallHintRequest& request) {
         current = mText;
     else if (kind == kTooltip && !mTips.empty())
         current = mTips.back().text;
-    const bool changed =
-        request.target != mOwner || (request.target == nullptr && mOwner == nullptr && request.text != current);
+    const bool changed = request.target != mOwner ||
+                         (request.target == nullptr && mOwner == nullptr && request.text != current);
     hideMessage();
 
     // 3. How long it stays.
@@ -142,7 +145,9 @@ void TbMessageShower::reset() {
     mOwner = nullptr;
 }
 
-void TbMessageShower::hideNow() { reset(); }
+void TbMessageShower::hideNow() {
+    reset();
+}
 
 void TbMessageShower::load(const XmlNode& element) {
     TbSmallHintShower::load(element);

@@ -32,8 +32,8 @@ class WidgetContainer;
 
 // One shown tooltip.
 struct ToolTipRequest {
-    Kit::Widget* frame = nullptr;  // owned by the holder until removed
-    Kit::Widget* arrow = nullptr;  // may be null
+    Kit::Widget* frame = nullptr; // owned by the holder until removed
+    Kit::Widget* arrow = nullptr; // may be null
     int anchorX = 0;
     int anchorY = 0;
     std::string arrowSide;
@@ -43,8 +43,7 @@ struct ToolTipRequest {
     std::string text;
 };
 
-template <class FrameDialog, class ArrowWidget>
-class ToolTipHolderTemplate {
+template <class FrameDialog, class ArrowWidget> class ToolTipHolderTemplate {
 public:
     using ImagePtr = boost::intrusive_ptr<Kit::Image>;
 
@@ -94,8 +93,8 @@ public:
     // A further frame without an arrow next to the last one shown, moved by the offset; the
     // entry's anchor is the previous frame's centre. Nothing while no tooltip is shown.
     virtual void showFollowingTip(int width, int height, int offsetX, int offsetY, const std::string& side,
-                                  const std::string& text, Kit::WidgetContainer* parent, bool withContinueLine,
-                                  Kit::Widget* owner = nullptr, bool pinned = false) {
+                                  const std::string& text, Kit::WidgetContainer* parent,
+                                  bool withContinueLine, Kit::Widget* owner = nullptr, bool pinned = false) {
         if (mTips.empty() || mTips.back().frame == nullptr) return;
         applyForcedSize(width, height);
         const Kit::Widget* previous = mTips.back().frame;
@@ -257,9 +256,8 @@ private:
     // hide its tips from that hover: a hidden tip's parts are already on their way out.
     void addWhileShown(Kit::WidgetContainer* parent, const FrameDialog* frame, Kit::Widget* part) {
         if (parent == nullptr) return;
-        const bool shown = std::any_of(mTips.begin(), mTips.end(), [&](const ToolTipRequest& tip) {
-            return tip.frame == frame;
-        });
+        const bool shown = std::any_of(mTips.begin(), mTips.end(),
+                                       [&](const ToolTipRequest& tip) { return tip.frame == frame; });
         if (shown) parent->AddWidget(part);
     }
     static void releaseWidgets(ToolTipRequest& tip) {

@@ -61,7 +61,9 @@ const char* placementWord(bool mirrored, bool vertical) {
 }
 
 Kit::Rect interpolateRect(const Kit::Rect& from, const Kit::Rect& to, float t) {
-    auto mix = [t](int a, int b) { return static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * t); };
+    auto mix = [t](int a, int b) {
+        return static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * t);
+    };
     return Kit::Rect(mix(from.mX, to.mX), mix(from.mY, to.mY), mix(from.mWidth, to.mWidth),
                      mix(from.mHeight, to.mHeight));
 }
@@ -83,7 +85,8 @@ std::size_t plainTextLength(const std::string& text) {
 
 ToolTipArrowWidget::ToolTipArrowWidget(float animTime, ImagePtr arrowImage, ImagePtr arrowImageV,
                                        const Kit::Rect& bounds)
-    : mArrowImage(std::move(arrowImage)), mArrowImageV(std::move(arrowImageV)), mFade(0, animTime), mBounds(bounds) {
+    : mArrowImage(std::move(arrowImage)), mArrowImageV(std::move(arrowImageV)), mFade(0, animTime),
+      mBounds(bounds) {
     mHasAlpha = true;
     mHasTransparencies = true;
 }
@@ -143,12 +146,13 @@ void ToolTipArrowWidget::MouseDown(int x, int y, int buttonIndex, int clickCount
 // --- ToolTipFrameDialog ------------------------------------------------------------------------------
 
 ToolTipFrameDialog::ToolTipFrameDialog(ImagePtr frameImage, ImagePtr buttonImage, const std::string& text,
-                                       float animTime, const Kit::Insets& margins, const Kit::Point& continueOffset,
-                                       float charDelay, bool withContinueLine, Kit::Widget* owner)
+                                       float animTime, const Kit::Insets& margins,
+                                       const Kit::Point& continueOffset, float charDelay,
+                                       bool withContinueLine, Kit::Widget* owner)
     : Dialog(frameImage.get(), buttonImage.get(), 0, true, "", text, "", BUTTONS_NONE), mOwner(owner),
       mCharDelay(charDelay), mFade(0, animTime), mContinueOffsetX(continueOffset.mX),
-      mContinueOffsetY(continueOffset.mY), mShowContinue(withContinueLine), mFrameImage(std::move(frameImage)),
-      mButtonImage(std::move(buttonImage)) {
+      mContinueOffsetY(continueOffset.mY), mShowContinue(withContinueLine),
+      mFrameImage(std::move(frameImage)), mButtonImage(std::move(buttonImage)) {
     if (const FontRecord* tutorial = tableRecord(Fonts::Tutorial); tutorial != nullptr) {
         if (tutorial->font) {
             SetHeaderFont(tutorial->font.get());
@@ -161,14 +165,16 @@ ToolTipFrameDialog::ToolTipFrameDialog(ImagePtr frameImage, ImagePtr buttonImage
     mContentInsets = margins;
     mSpaceAfterHeader = 30;
     mResult = -1;
-    if (mFrameImage) mStartRect = Kit::Rect(0, 0, mFrameImage->GetWidth() / 3 * 2, mFrameImage->GetHeight() / 3 * 2);
+    if (mFrameImage)
+        mStartRect = Kit::Rect(0, 0, mFrameImage->GetWidth() / 3 * 2, mFrameImage->GetHeight() / 3 * 2);
     if (mShowContinue) {
         if (const FontRecord* small = tableRecord(Fonts::TutorialSmall); small != nullptr) {
             if (small->font) mContinueFont.reset(small->font->Duplicate());
             mContinueColor = small->color;
         }
         mContinueText = boards::textFor("TUTORIAL_CLICK_TO_CONTINUE");
-        if (mContinueFont) mStartRect.mWidth = std::max(mStartRect.mWidth, mContinueFont->StringWidth(mContinueText) + 40);
+        if (mContinueFont)
+            mStartRect.mWidth = std::max(mStartRect.mWidth, mContinueFont->StringWidth(mContinueText) + 40);
     }
 }
 
@@ -178,7 +184,8 @@ int ToolTipFrameDialog::continueFontHeight() const {
     return mContinueFont ? mContinueFont->GetHeight() : 0;
 }
 
-void ToolTipFrameDialog::placeAround(int width, int height, int anchorX, int anchorY, const std::string& side) {
+void ToolTipFrameDialog::placeAround(int width, int height, int anchorX, int anchorY,
+                                     const std::string& side) {
     width = tooltipCoordinate(width);
     height = tooltipCoordinate(height);
     anchorX = tooltipCoordinate(anchorX);
@@ -202,9 +209,11 @@ Kit::Point ToolTipFrameDialog::placement(int width, int height, int anchorX, int
     return Kit::Point(mMirrored ? anchorX + 41 : anchorX - width - 40, y);
 }
 
-void ToolTipFrameDialog::placeAfter(int width, int height, int prevX, int prevY, int prevW, int prevH, int offsetX,
-                                    int offsetY, int anchorX, int anchorY, const std::string& side) {
-    for (int* value : {&width, &height, &prevX, &prevY, &prevW, &prevH, &offsetX, &offsetY, &anchorX, &anchorY})
+void ToolTipFrameDialog::placeAfter(int width, int height, int prevX, int prevY, int prevW, int prevH,
+                                    int offsetX, int offsetY, int anchorX, int anchorY,
+                                    const std::string& side) {
+    for (int* value :
+         {&width, &height, &prevX, &prevY, &prevW, &prevH, &offsetX, &offsetY, &anchorX, &anchorY})
         *value = tooltipCoordinate(*value);
     mAnchorX = anchorX;
     mAnchorY = anchorY;
@@ -302,8 +311,9 @@ void ToolTipFrameDialog::Draw(Kit::Graphics* g) {
     const bool growing = mAlwaysVisible || mFade.contains(mElapsed);
     Kit::Rect rect = box;
     if (growing) {
-        const Kit::Rect start(box.mX + box.mWidth - mStartRect.mWidth, box.mY + box.mHeight - mStartRect.mHeight,
-                              mStartRect.mWidth, mStartRect.mHeight);
+        const Kit::Rect start(box.mX + box.mWidth - mStartRect.mWidth,
+                              box.mY + box.mHeight - mStartRect.mHeight, mStartRect.mWidth,
+                              mStartRect.mHeight);
         rect = interpolateRect(start, box, progress);
         // Centred on the anchor, then moved inside the box.
         rect.mX = mAnchorX - mX - rect.mWidth / 2;
@@ -328,10 +338,11 @@ void ToolTipFrameDialog::Draw(Kit::Graphics* g) {
         g->SetColor(color);
         const Kit::Rect textRect(mBackgroundInsets.mLeft + mContentInsets.mLeft + 2,
                                  mBackgroundInsets.mTop + mContentInsets.mTop,
-                                 mWidth - mContentInsets.mRight - mContentInsets.mLeft - mBackgroundInsets.mLeft -
-                                     mBackgroundInsets.mRight - 4,
+                                 mWidth - mContentInsets.mRight - mContentInsets.mLeft -
+                                     mBackgroundInsets.mLeft - mBackgroundInsets.mRight - 4,
                                  mHeight);
-        WriteWordWrapped(g, textRect, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset, mTextAlign);
+        WriteWordWrapped(g, textRect, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset,
+                         mTextAlign);
     }
     if (mShowContinue && mContinueFont) {
         g->SetFont(mContinueFont.get());

@@ -60,7 +60,7 @@ public:
     ImagePtr mArrowImageV;
     bool mMirrored = false;
     bool mVertical = false;
-    Kit::Widget* mOwner = nullptr;  // receives the mouse-downs, not owned
+    Kit::Widget* mOwner = nullptr; // receives the mouse-downs, not owned
     Kit::TimeInterval mFade;
     bool mAlwaysOpaque = false;
     float mElapsed = 0;

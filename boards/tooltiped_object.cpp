@@ -39,7 +39,8 @@ void TooltipedObject::loadTooltip(const XmlNode& element) {
 
 Kit::Color readImagePixel(Kit::Image* image, int x, int y) {
     auto* memory = dynamic_cast<Kit::MemoryImage*>(image);
-    if (memory == nullptr || x < 0 || y < 0 || x >= memory->mWidth || y >= memory->mHeight) return Kit::Color(0, 0, 0, 0);
+    if (memory == nullptr || x < 0 || y < 0 || x >= memory->mWidth || y >= memory->mHeight)
+        return Kit::Color(0, 0, 0, 0);
     const std::uint32_t* bits = memory->GetBits();
     if (bits == nullptr) return Kit::Color(0, 0, 0, 0);
     const std::uint32_t argb = bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(memory->mWidth) +

@@ -38,7 +38,7 @@ public:
     // "textId" through the text table, "arrowPos" replaces the side; the tooltip is on.
     void loadTooltip(const XmlNode& element);
 
-    tb::C2ToolTipHolder* mHolder = nullptr;  // not owned
+    tb::C2ToolTipHolder* mHolder = nullptr; // not owned
     std::string mText;
     bool mEnabled = false;
     std::string mArrowSide = "left";

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::uint32_t alphaOf(std::uint32_t pixel) { return pixel >> 24; }
+std::uint32_t alphaOf(std::uint32_t pixel) {
+    return pixel >> 24;
+}
 
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 
@@ -28,7 +30,8 @@ std::uint32_t* recreateClear(Kit::MemoryImage* image, int width, int height) {
 
 } // namespace
 
-bool IsOpaqueAt(Kit::Image* image, const Kit::Rect& cel, const Kit::Rect& test, bool alphaTest, int alphaThreshold) {
+bool IsOpaqueAt(Kit::Image* image, const Kit::Rect& cel, const Kit::Rect& test, bool alphaTest,
+                int alphaThreshold) {
     auto* memory = dynamic_cast<Kit::MemoryImage*>(image);
     if (memory == nullptr || memory->mWidth <= 0 || memory->mHeight <= 0) return false;
     const std::uint32_t* bits = memory->GetBits();
@@ -37,10 +40,12 @@ bool IsOpaqueAt(Kit::Image* image, const Kit::Rect& cel, const Kit::Rect& test, 
     if (clipped.mWidth <= 0 || clipped.mHeight <= 0) return false;
     if (!alphaTest) return true;
     // The scan covers the part of the clipped rectangle that lies inside the image.
-    const Kit::Rect inImage = Kit::Rect(cel.mX + clipped.mX, cel.mY + clipped.mY, clipped.mWidth, clipped.mHeight)
-                                  .Intersection(Kit::Rect(0, 0, memory->mWidth, memory->mHeight));
+    const Kit::Rect inImage =
+        Kit::Rect(cel.mX + clipped.mX, cel.mY + clipped.mY, clipped.mWidth, clipped.mHeight)
+            .Intersection(Kit::Rect(0, 0, memory->mWidth, memory->mHeight));
     for (int y = inImage.mY; y < inImage.mY + inImage.mHeight; ++y) {
-        const std::uint32_t* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(memory->mWidth);
+        const std::uint32_t* row =
+            bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(memory->mWidth);
         for (int x = inImage.mX; x < inImage.mX + inImage.mWidth; ++x)
             if (static_cast<int>(alphaOf(row[x])) > alphaThreshold) return true;
     }
@@ -52,7 +57,9 @@ void BuildOutlineMask(Kit::MemoryImage* source, Kit::MemoryImage* dest, int thic
     const int t = std::clamp(thickness, 0, kMaxOutlineThickness);
     if (t != thickness) {
         static std::atomic<bool> logged{false};
-        if (!logged.exchange(true)) Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning, "outline thickness %d limited to %d", thickness, t);
+        if (!logged.exchange(true))
+            Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning, "outline thickness %d limited to %d",
+                                      thickness, t);
     }
     const int w = source->mWidth;
     const int h = source->mHeight;
@@ -136,7 +143,8 @@ bool GroupOverlapMask::build(Kit::MemoryImage* dest, Kit::Point& centre) {
         for (int y = 0; y < image->mHeight; ++y) {
             for (int x = 0; x < image->mWidth; ++x) {
                 if (alphaOf(bits[static_cast<std::size_t>(y) * image->mWidth + x]) <= 80) continue;
-                const std::size_t at = static_cast<std::size_t>(e.mY - top + y) * width + static_cast<std::size_t>(e.mX - left + x);
+                const std::size_t at = static_cast<std::size_t>(e.mY - top + y) * width +
+                                       static_cast<std::size_t>(e.mX - left + x);
                 marks[at] = add ? static_cast<std::uint8_t>(marks[at] + 1) : 1;
             }
         }
@@ -148,7 +156,8 @@ bool GroupOverlapMask::build(Kit::MemoryImage* dest, Kit::Point& centre) {
     std::uint32_t* out = recreateClear(dest, width, height);
     if (out == nullptr) return false;
     // Values 0 and 1 stay as they are (both transparent); a value above 1 is the overlap.
-    for (std::size_t i = 0; i < marks.size(); ++i) out[i] = marks[i] > 1 ? kOpaqueBlack : marks[i];
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        out[i] = marks[i] > 1 ? kOpaqueBlack : marks[i];
     dest->BitsChanged();
     return true;
 }

@@ -21,8 +21,8 @@ void playInterfaceSound(const std::string& id) {
 
 AnimatedButton::AnimatedButton(int id, Kit::ButtonListener* listener) : ButtonWidget(id, listener) {}
 
-void AnimatedButton::loadSpriteSheet(const XmlNode& node, boost::intrusive_ptr<Kit::Image>& slot, int& maxColumns,
-                                     int& maxRows) {
+void AnimatedButton::loadSpriteSheet(const XmlNode& node, boost::intrusive_ptr<Kit::Image>& slot,
+                                     int& maxColumns, int& maxRows) {
     slot = getSharedImageByName(node.getString("path"));
     if (!slot) return;
     auto cels = [](int value, int side) { return std::max(1, std::min(value, std::max(side, 1))); };
@@ -39,9 +39,12 @@ void AnimatedButton::loadFromXml(const XmlNode& node) {
     mAlways = node.getBool("always");
     int maxColumns = 1;
     int maxRows = 1;
-    if (XmlNode child = node.child("Normal"); child.isValid()) loadSpriteSheet(child, mButtonImage, maxColumns, maxRows);
-    if (XmlNode child = node.child("Hover"); child.isValid()) loadSpriteSheet(child, mOverImage, maxColumns, maxRows);
-    if (XmlNode child = node.child("Pressed"); child.isValid()) loadSpriteSheet(child, mDownImage, maxColumns, maxRows);
+    if (XmlNode child = node.child("Normal"); child.isValid())
+        loadSpriteSheet(child, mButtonImage, maxColumns, maxRows);
+    if (XmlNode child = node.child("Hover"); child.isValid())
+        loadSpriteSheet(child, mOverImage, maxColumns, maxRows);
+    if (XmlNode child = node.child("Pressed"); child.isValid())
+        loadSpriteSheet(child, mDownImage, maxColumns, maxRows);
     if (XmlNode child = node.child("Disabled"); child.isValid())
         loadSpriteSheet(child, mDisabledImage, maxColumns, maxRows);
     if (mButtonImage) {

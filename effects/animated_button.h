@@ -31,7 +31,8 @@ public:
     // released). With an image, "cols" and "rows" (below 1 read as 1, above the image's width
     // or height read as that, so a cel is never empty) become its cel grid and raise the
     // maxima.
-    void loadSpriteSheet(const XmlNode& node, boost::intrusive_ptr<Kit::Image>& slot, int& maxColumns, int& maxRows);
+    void loadSpriteSheet(const XmlNode& node, boost::intrusive_ptr<Kit::Image>& slot, int& maxColumns,
+                         int& maxRows);
 
     // The frame's fraction of a logic tick (0.01 s each) advances the strip.
     void UpdateF(float fraction) override;
@@ -49,12 +50,12 @@ public:
     [[nodiscard]] bool animates() const { return mFrameCount >= 1 && mFps > 0; }
 
     bool mHovered = false;
-    bool mAlways = false;  // keep looping after the mouse left
+    bool mAlways = false; // keep looping after the mouse left
     int mCurrentFrame = 0;
     int mFrameCount = 1;
     float mFps = 1.0f;
-    float mTime = 0;  // seconds into the current strip
-    boost::intrusive_ptr<Kit::Image> mAnimation;  // the strip playing, none when idle
+    float mTime = 0;                             // seconds into the current strip
+    boost::intrusive_ptr<Kit::Image> mAnimation; // the strip playing, none when idle
     std::string mPressedSound = "buttonclick";   // "" for none
     std::string mHoverSound = "buttonhover";
 

@@ -63,7 +63,8 @@ void AnimatedImageGraphic::load(const XmlNode& node) {
 namespace tb {
 
 SharedAnimatedImageGraphic::SharedAnimatedImageGraphic() {
-    if (SharedImagesManager* manager = GetAppSharedImagesManager()) mAnimation.setImageSource(&manager->mImages);
+    if (SharedImagesManager* manager = GetAppSharedImagesManager())
+        mAnimation.setImageSource(&manager->mImages);
 }
 
 } // namespace tb

@@ -39,10 +39,16 @@ public:
     virtual void setSmooth(int mode) { mAnimation.setSmooth(mode); }
     virtual void setLoop(bool on) { mAnimation.setFlag(FrameAnimation::kLoop, on); }
     virtual void setPlayListener(AnimationPlayListener* listener) { mAnimation.mPlayListener = listener; }
-    virtual void setUpdateListener(AnimationUpdateListener* listener) { mAnimation.mUpdateListener = listener; }
+    virtual void setUpdateListener(AnimationUpdateListener* listener) {
+        mAnimation.mUpdateListener = listener;
+    }
     [[nodiscard]] virtual int getCurrentFrame() const { return mAnimation.mCurFrame; }
-    [[nodiscard]] virtual bool isReverse() const { return (mAnimation.mFlags & FrameAnimation::kReverse) != 0; }
-    [[nodiscard]] virtual bool isPingPong() const { return (mAnimation.mFlags & FrameAnimation::kPingPong) != 0; }
+    [[nodiscard]] virtual bool isReverse() const {
+        return (mAnimation.mFlags & FrameAnimation::kReverse) != 0;
+    }
+    [[nodiscard]] virtual bool isPingPong() const {
+        return (mAnimation.mFlags & FrameAnimation::kPingPong) != 0;
+    }
     [[nodiscard]] virtual bool isLoop() const { return (mAnimation.mFlags & FrameAnimation::kLoop) != 0; }
     [[nodiscard]] virtual int getSmooth() const { return mAnimation.getSmooth(); }
     virtual void rewind() { mAnimation.rewind(); }

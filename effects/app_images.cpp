@@ -2,10 +2,13 @@
 
 #include "effects/image_graphics.h"
 
-graphic::ImageGraphic* createImageGraphic(const std::string& path) { return new graphic::ImageGraphic(path); }
+graphic::ImageGraphic* createImageGraphic(const std::string& path) {
+    return new graphic::ImageGraphic(path);
+}
 
 namespace graphic {
 
-ImageGraphic::ImageGraphic(const std::string& imageName) : SharedImageGraphic(getSharedImageByName(imageName)) {}
+ImageGraphic::ImageGraphic(const std::string& imageName)
+    : SharedImageGraphic(getSharedImageByName(imageName)) {}
 
 } // namespace graphic

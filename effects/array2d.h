@@ -8,8 +8,7 @@
 
 namespace im {
 
-template <class T>
-class Array2d {
+template <class T> class Array2d {
 public:
     Array2d() = default;
     // Virtual, as its resize and fill are: a derived array destroyed through its base

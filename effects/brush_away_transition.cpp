@@ -8,12 +8,15 @@
 #include "render/graphics/graphics.h"
 #include "base/logic_tick.h"
 
-
 namespace {
 
 // The application's logical size; the widget's own without an application.
-int appWidth(const Kit::Widget& widget) { return Kit::gAppBase != nullptr ? Kit::gAppBase->mWidth : widget.mWidth; }
-int appHeight(const Kit::Widget& widget) { return Kit::gAppBase != nullptr ? Kit::gAppBase->mHeight : widget.mHeight; }
+int appWidth(const Kit::Widget& widget) {
+    return Kit::gAppBase != nullptr ? Kit::gAppBase->mWidth : widget.mWidth;
+}
+int appHeight(const Kit::Widget& widget) {
+    return Kit::gAppBase != nullptr ? Kit::gAppBase->mHeight : widget.mHeight;
+}
 
 // Truncation toward zero, held to ±2^30: a brush that drifts far (a large vertical speed on a
 // slow sweep) stays off the screen, and the drawing context's translation cannot overflow.
@@ -26,20 +29,23 @@ int truncated(float value) {
 
 } // namespace
 
-BrushAwayTransition::BrushAwayTransition() { mZOrder = 100; }
+BrushAwayTransition::BrushAwayTransition() {
+    mZOrder = 100;
+}
 
 std::unique_ptr<BaseTransition> BrushAwayTransition::create(const std::string& path) {
-    const XmlDocument document(path);  // a file that does not load has printed its error
+    const XmlDocument document(path); // a file that does not load has printed its error
     if (!document.isLoaded()) return nullptr;
     const XmlNode node = document.child("Transition");
     if (!node.isValid()) {
-        Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning, "transition %s: no Transition element", path.c_str());
+        Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning, "transition %s: no Transition element",
+                                  path.c_str());
         return nullptr;
     }
     const std::string type = node.getString("type");
     if (type != "BrushAway") {
-        Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning, "transition %s: unknown type \"%s\"", path.c_str(),
-                                  type.c_str());
+        Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning, "transition %s: unknown type \"%s\"",
+                                  path.c_str(), type.c_str());
         return nullptr;
     }
     auto transition = std::make_unique<BrushAwayTransition>();
@@ -47,8 +53,8 @@ std::unique_ptr<BaseTransition> BrushAwayTransition::create(const std::string& p
     if (!(transition->mSpeedX > 0)) {
         // The brush would never reach the right edge and the level change would wait forever.
         Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning,
-                                  "transition %s: horizontal speed %g never finishes, no transition", path.c_str(),
-                                  static_cast<double>(transition->mSpeedX));
+                                  "transition %s: horizontal speed %g never finishes, no transition",
+                                  path.c_str(), static_cast<double>(transition->mSpeedX));
         return nullptr;
     }
     return transition;
@@ -76,7 +82,7 @@ void BrushAwayTransition::UpdateF(float fraction) {
     MarkDirty();
     if (static_cast<float>(appWidth(*this)) <= mBrushX) {
         mState = STATE_FINISHED;
-        onFinished();  // last: the application may hand this widget to the deferred deletion
+        onFinished(); // last: the application may hand this widget to the deferred deletion
     }
 }
 
@@ -90,7 +96,8 @@ void BrushAwayTransition::Draw(Kit::Graphics* g) {
     }
 }
 
-std::unique_ptr<LevelTransition> createLevelTransition(const std::string& path, std::function<void()> onFinished) {
+std::unique_ptr<LevelTransition> createLevelTransition(const std::string& path,
+                                                       std::function<void()> onFinished) {
     std::unique_ptr<BaseTransition> transition = BrushAwayTransition::create(path);
     if (transition) transition->setFinishedHandler(std::move(onFinished));
     return transition;

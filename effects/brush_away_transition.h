@@ -49,7 +49,7 @@ public:
     boost::intrusive_ptr<Kit::Image> mBrush;
     float mBrushX = 0;
     float mBrushY = 0;
-    float mSpeedX = 0;  // pixels per second
+    float mSpeedX = 0; // pixels per second
     float mSpeedY = 0;
     Kit::Color mColor = Kit::Color(0, 0, 0);
 };

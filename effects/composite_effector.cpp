@@ -17,7 +17,9 @@ namespace graphic {
 namespace {
 
 // Degrees to radians as value × 3.1415927 / 180, in that order (single precision).
-float toRadians(float degrees) { return degrees * 3.1415927f / 180.0f; }
+float toRadians(float degrees) {
+    return degrees * 3.1415927f / 180.0f;
+}
 
 // Spline points come from data: truncated toward zero, held to the int range (a value that is
 // not a number reads 0) so the conversion is always defined.
@@ -42,7 +44,8 @@ EffectorPtr effectorFromXml(const XmlNode& effect) {
     const float start = window.mStart;
     const float end = window.mEnd;
     if (name == "animation")
-        return EffectorPtr(new AnimationEffector(start, end, false, effect.getFloat("fps"), effect.getInt("start_frame")));
+        return EffectorPtr(
+            new AnimationEffector(start, end, false, effect.getFloat("fps"), effect.getInt("start_frame")));
     if (name == "move")
         return EffectorPtr(new RelativeMoveEffector(start, end, false, modifierFromXml(effect),
                                                     toVec2f(readScalePair(effect, "src")),
@@ -53,8 +56,8 @@ EffectorPtr effectorFromXml(const XmlNode& effect) {
     if (name == "scale") {
         const FloatPair from = readScalePair(effect, "src");
         const FloatPair to = readScalePair(effect, "dst");
-        return EffectorPtr(new ScaleAdvEffector(start, end, false, from.first, to.first, false, from.second, to.second,
-                                                false, modifierFromXml(effect)));
+        return EffectorPtr(new ScaleAdvEffector(start, end, false, from.first, to.first, false, from.second,
+                                                to.second, false, modifierFromXml(effect)));
     }
     if (name == "rotate")
         return EffectorPtr(new RotateEffector(start, end, false, toRadians(effect.getFloat("src")),
@@ -78,19 +81,22 @@ EffectorPtr effectorFromXml(const XmlNode& effect) {
 
 void CompositeEffector::setTarget(Graphic* target) {
     Effector::setTarget(target);
-    for (const EffectorPtr& child : mEffectors) child->setTarget(target);
+    for (const EffectorPtr& child : mEffectors)
+        child->setTarget(target);
 }
 
 void CompositeEffector::update(float dt) {
     mElapsed += dt;
     process();
     // Indexed: a child may not change the list, but the handles are not held across calls.
-    for (std::size_t i = 0; i < mEffectors.size(); ++i) mEffectors[i]->update(dt);
+    for (std::size_t i = 0; i < mEffectors.size(); ++i)
+        mEffectors[i]->update(dt);
 }
 
 void CompositeEffector::recomputeEnd() {
     float latest = 0;
-    for (const EffectorPtr& child : mEffectors) latest = std::max(latest, child->mTimeRange.mEnd);
+    for (const EffectorPtr& child : mEffectors)
+        latest = std::max(latest, child->mTimeRange.mEnd);
     mTimeRange.mEnd = mTimeRange.mStart + latest;
 }
 
@@ -108,7 +114,8 @@ EffectorPtr CompositeEffector::clone() const {
     copy->mTarget = mTarget;
     copy->mTimeRange = mTimeRange;
     copy->recomputeEnd();
-    for (const EffectorPtr& child : mEffectors) copy->addChild(child->clone());
+    for (const EffectorPtr& child : mEffectors)
+        copy->addChild(child->clone());
     copy->mStartDelay = mStartDelay;
 
     copy->mElapsed = 0;
@@ -128,7 +135,8 @@ void CompositeEffector::buildChain(const XmlNode& node) {
     mEffectors.clear();
     mStartDelay.mStart = node.getFloat("timeout");
     mStartDelay.mEnd = mStartDelay.mStart + node.getFloat("timeoutrand");
-    for (XmlNode effect = node.child("Effect"); effect.isValid(); effect.next()) addChild(effectorFromXml(effect));
+    for (XmlNode effect = node.child("Effect"); effect.isValid(); effect.next())
+        addChild(effectorFromXml(effect));
 }
 
 } // namespace graphic

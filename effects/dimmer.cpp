@@ -8,7 +8,8 @@ namespace graphic {
 
 Dimmer::~Dimmer() = default;
 
-void Dimmer::setup(int horizontalDivisor, int verticalDivisor, int width, int height, const Kit::Color& color) {
+void Dimmer::setup(int horizontalDivisor, int verticalDivisor, int width, int height,
+                   const Kit::Color& color) {
     mWidth = width;
     mHeight = height;
     mHorizontalDivisor = horizontalDivisor;
@@ -42,7 +43,8 @@ void Dimmer::draw(Kit::Graphics* g) {
 bool Dimmer::hitTest(int x, int y, bool, int) {
     const float left = mOffset.x + mLeftTop.x, top = mOffset.y + mLeftTop.y;
     const auto px = static_cast<float>(x), py = static_cast<float>(y);
-    return left <= px && px < left + static_cast<float>(mWidth) && top <= py && py < top + static_cast<float>(mHeight);
+    return left <= px && px < left + static_cast<float>(mWidth) && top <= py &&
+           py < top + static_cast<float>(mHeight);
 }
 
 } // namespace graphic

@@ -32,7 +32,7 @@ public:
     // Inside [mOffset + mLeftTop, + (width, height)); the alpha arguments are ignored.
     [[nodiscard]] bool hitTest(int x, int y, bool checkAlpha, int alphaThreshold) override;
 
-    std::unique_ptr<Kit::MemoryImage> mImage;  // the tile, owned
+    std::unique_ptr<Kit::MemoryImage> mImage; // the tile, owned
     int mWidth = 0;
     int mHeight = 0;
     int mHorizontalDivisor = 1;

@@ -14,7 +14,7 @@ void Effector::process() {
     if (!mTimeRange.mForever) {
         const bool inside = mTimeRange.mStart <= mElapsed && mElapsed < mTimeRange.mEnd;
         if (!inside) {
-            if (mElapsed < mTimeRange.mEnd) return;  // still before the window
+            if (mElapsed < mTimeRange.mEnd) return; // still before the window
             // At or past the end: write the end value exactly, then finish.
             mElapsed = mTimeRange.mEnd;
             apply();
@@ -48,7 +48,8 @@ float EffectorWithTimeModifier::progress() const {
 FloatPair readScalePair(const XmlNode& node, const std::string& name) {
     const std::string xName = name + "_x";
     const std::string yName = name + "_y";
-    if (node.hasAttribute(xName) || node.hasAttribute(yName)) return FloatPair{node.getFloat(xName), node.getFloat(yName)};
+    if (node.hasAttribute(xName) || node.hasAttribute(yName))
+        return FloatPair{node.getFloat(xName), node.getFloat(yName)};
     const float both = node.getFloat(name);
     return FloatPair{both, both};
 }

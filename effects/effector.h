@@ -57,7 +57,7 @@ public:
     // "start" and "end" (0 when missing); never forever.
     [[nodiscard]] static Range rangeFromXml(const XmlNode& node);
 
-    Graphic* mTarget = nullptr;  // not counted
+    Graphic* mTarget = nullptr; // not counted
     Range mTimeRange;
     float mElapsed = 0;
     bool mActive = true;
@@ -74,7 +74,9 @@ public:
         : Effector(range), mModifier(std::move(modifier)) {}
 
     // The modifier handle is shared with the copy, not cloned.
-    [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new EffectorWithTimeModifier(*this)); }
+    [[nodiscard]] EffectorPtr clone() const override {
+        return EffectorPtr(new EffectorWithTimeModifier(*this));
+    }
     // linearProgress, then the modifier's curve when one is set.
     [[nodiscard]] virtual float progress() const;
 

@@ -20,14 +20,16 @@ namespace {
     const float elapsed = effector.mElapsed;
     if (!(end > elapsed)) return 0;
     float step = end - elapsed;
-    for (int i = 0; i < 8 && elapsed + step < end; ++i) step = std::nextafter(step, INFINITY);
+    for (int i = 0; i < 8 && elapsed + step < end; ++i)
+        step = std::nextafter(step, INFINITY);
     return step;
 }
 
 } // namespace
 
 void stepEffectorsToEnd(Graphic& graphic, int maxSteps) {
-    for (int i = 0; i < maxSteps && !graphic.effectorsFinished(); ++i) graphic.updateEffectors(Kit::kTickSeconds);
+    for (int i = 0; i < maxSteps && !graphic.effectorsFinished(); ++i)
+        graphic.updateEffectors(Kit::kTickSeconds);
     if (graphic.effectorsFinished()) return;
 
     // Held by handles of their own: an effector's step may change the graphic's list.
@@ -35,7 +37,8 @@ void stepEffectorsToEnd(Graphic& graphic, int maxSteps) {
     for (const EffectorPtr& effector : graphic.mEffectors)
         if (!isDone(*effector)) late.push_back(effector);
     for (const EffectorPtr& effector : late) {
-        if (std::find(graphic.mEffectors.begin(), graphic.mEffectors.end(), effector) == graphic.mEffectors.end())
+        if (std::find(graphic.mEffectors.begin(), graphic.mEffectors.end(), effector) ==
+            graphic.mEffectors.end())
             continue;
         effector->update(stepToEnd(*effector));
         // Finished, it leaves the list as an update pass would drop it; unfinished, it is
@@ -50,7 +53,8 @@ bool jumpEffectorToEnd(Effector& effector) {
 }
 
 bool stepEffectorToEnd(Effector& effector, int maxSteps) {
-    for (int i = 0; i < maxSteps && !effector.isFinished(); ++i) effector.update(Kit::kTickSeconds);
+    for (int i = 0; i < maxSteps && !effector.isFinished(); ++i)
+        effector.update(Kit::kTickSeconds);
     if (!effector.isFinished()) effector.update(stepToEnd(effector));
     return effector.isFinished();
 }

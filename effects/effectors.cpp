@@ -11,11 +11,13 @@
 namespace graphic {
 
 void AlphaEffector::apply() {
-    if (mTarget != nullptr) mTarget->setAlpha(static_cast<int>(lerp(mAlpha.mStart, mAlpha.mEnd, linearProgress())));
+    if (mTarget != nullptr)
+        mTarget->setAlpha(static_cast<int>(lerp(mAlpha.mStart, mAlpha.mEnd, linearProgress())));
 }
 
 void AlphaEffectorEx::apply() {
-    if (mTarget != nullptr) mTarget->setAlpha(static_cast<int>(lerp(mAlpha.mStart, mAlpha.mEnd, linearProgress())));
+    if (mTarget != nullptr)
+        mTarget->setAlpha(static_cast<int>(lerp(mAlpha.mStart, mAlpha.mEnd, linearProgress())));
 }
 
 void BlinkEffector::process() {
@@ -82,7 +84,8 @@ void RelativeMoveEffector::setTarget(Graphic* target) {
     if (target == nullptr) return;
     // Offset + centre − getOffset: the plain centre unless a graphic reports another offset.
     const Vec2f offset = target->getOffset();
-    const Vec2f center(target->mOffset.x + target->mCenter.x - offset.x, target->mOffset.y + target->mCenter.y - offset.y);
+    const Vec2f center(target->mOffset.x + target->mCenter.x - offset.x,
+                       target->mOffset.y + target->mCenter.y - offset.y);
     mStart = Vec2f(center.x + mRelativeStart.x, center.y + mRelativeStart.y);
     mEnd = Vec2f(center.x + mRelativeEnd.x, center.y + mRelativeEnd.y);
 }
@@ -101,10 +104,11 @@ void AnchorEffector::onFinish() {
     if (mTarget != nullptr) mTarget->mAnchor = mEnd;
 }
 
-ColorizeEffector::ColorizeEffector(float start, float end, bool forever, const Kit::Color& from, const Kit::Color& to,
-                                   modifiers::ModifierPtr modifier)
-    : EffectorWithTimeModifier(start, end, forever, std::move(modifier)),
-      mRed{static_cast<float>(from.mRed), static_cast<float>(to.mRed), false},
+ColorizeEffector::ColorizeEffector(float start, float end, bool forever, const Kit::Color& from,
+                                   const Kit::Color& to, modifiers::ModifierPtr modifier)
+    : EffectorWithTimeModifier(start, end, forever, std::move(modifier)), mRed{static_cast<float>(from.mRed),
+                                                                               static_cast<float>(to.mRed),
+                                                                               false},
       mGreen{static_cast<float>(from.mGreen), static_cast<float>(to.mGreen), false},
       mBlue{static_cast<float>(from.mBlue), static_cast<float>(to.mBlue), false},
       mAlpha{static_cast<float>(from.mAlpha), static_cast<float>(to.mAlpha), false} {}
@@ -112,7 +116,9 @@ ColorizeEffector::ColorizeEffector(float start, float end, bool forever, const K
 void ColorizeEffector::apply() {
     if (mTarget == nullptr) return;
     const float q = progress();
-    const auto channel = [q](const ValueRange& range) { return static_cast<int>(lerp(range.mStart, range.mEnd, q)); };
+    const auto channel = [q](const ValueRange& range) {
+        return static_cast<int>(lerp(range.mStart, range.mEnd, q));
+    };
     mTarget->setColor(Kit::Color(channel(mRed), channel(mGreen), channel(mBlue), channel(mAlpha)));
 }
 

@@ -22,9 +22,15 @@
 
 namespace graphic {
 
-[[nodiscard]] inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
-[[nodiscard]] inline Vec2f lerp(const Vec2f& a, const Vec2f& b, float t) { return Vec2f(lerp(a.x, b.x, t), lerp(a.y, b.y, t)); }
-[[nodiscard]] inline Vec2f toVec2f(const FloatPair& pair) { return Vec2f(pair.first, pair.second); }
+[[nodiscard]] inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+[[nodiscard]] inline Vec2f lerp(const Vec2f& a, const Vec2f& b, float t) {
+    return Vec2f(lerp(a.x, b.x, t), lerp(a.y, b.y, t));
+}
+[[nodiscard]] inline Vec2f toVec2f(const FloatPair& pair) {
+    return Vec2f(pair.first, pair.second);
+}
 
 // A value that runs over the window uses the window's own type: mStart is the value at the
 // beginning, mEnd the value at the end; its mForever is never read.
@@ -98,8 +104,8 @@ public:
 class ScaleAdvEffector : public EffectorWithTimeModifier {
 public:
     ScaleAdvEffector() = default;
-    ScaleAdvEffector(float start, float end, bool forever, float xFrom, float xTo, bool xFlag, float yFrom, float yTo,
-                     bool yFlag, modifiers::ModifierPtr modifier = {})
+    ScaleAdvEffector(float start, float end, bool forever, float xFrom, float xTo, bool xFlag, float yFrom,
+                     float yTo, bool yFlag, modifiers::ModifierPtr modifier = {})
         : EffectorWithTimeModifier(start, end, forever, std::move(modifier)), mXScale{xFrom, xTo, false},
           mYScale{yFrom, yTo, false}, mXFlag(xFlag), mYFlag(yFlag) {}
     void apply() override;
@@ -116,7 +122,8 @@ public:
 class RotateEffector : public Effector {
 public:
     RotateEffector() = default;
-    RotateEffector(float start, float end, bool forever, float fromRadians, float toRadians, bool flag = false)
+    RotateEffector(float start, float end, bool forever, float fromRadians, float toRadians,
+                   bool flag = false)
         : Effector(start, end, forever), mRotate{fromRadians, toRadians, false}, mFlag(flag) {}
     void apply() override;
     [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new RotateEffector(*this)); }
@@ -130,13 +137,16 @@ public:
 // mRotateCenter is kept and cloned, read by nothing.
 class RelativeRotateEffector : public Effector {
 public:
-    explicit RelativeRotateEffector(float start = 0, float end = 0, bool forever = false, float fromRadians = 0,
-                                    float toRadians = 0, Vec2f rotateCenter = {})
-        : Effector(start, end, forever), mRotate{fromRadians, toRadians, false}, mRotateCenter(rotateCenter) {}
+    explicit RelativeRotateEffector(float start = 0, float end = 0, bool forever = false,
+                                    float fromRadians = 0, float toRadians = 0, Vec2f rotateCenter = {})
+        : Effector(start, end, forever), mRotate{fromRadians, toRadians, false}, mRotateCenter(rotateCenter) {
+    }
     // Also mCenterPos = the target's offset + centre (nothing more for no target).
     void setTarget(Graphic* target) override;
     void apply() override;
-    [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new RelativeRotateEffector(*this)); }
+    [[nodiscard]] EffectorPtr clone() const override {
+        return EffectorPtr(new RelativeRotateEffector(*this));
+    }
 
     ValueRange mRotate;
     Vec2f mCenterPos;
@@ -147,7 +157,8 @@ public:
 class MoveEffector : public EffectorWithTimeModifier {
 public:
     MoveEffector() = default;
-    MoveEffector(float start, float end, bool forever, Vec2f from, Vec2f to, modifiers::ModifierPtr modifier = {})
+    MoveEffector(float start, float end, bool forever, Vec2f from, Vec2f to,
+                 modifiers::ModifierPtr modifier = {})
         : EffectorWithTimeModifier(start, end, forever, std::move(modifier)), mStart(from), mEnd(to) {}
     void apply() override;
     [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new MoveEffector(*this)); }
@@ -162,8 +173,8 @@ public:
 class RelativeMoveEffector : public MoveEffector {
 public:
     RelativeMoveEffector() = default;
-    RelativeMoveEffector(float start, float end, bool forever, modifiers::ModifierPtr modifier, Vec2f relativeStart,
-                         Vec2f relativeEnd)
+    RelativeMoveEffector(float start, float end, bool forever, modifiers::ModifierPtr modifier,
+                         Vec2f relativeStart, Vec2f relativeEnd)
         : MoveEffector(start, end, forever, {}, {}, std::move(modifier)), mRelativeStart(relativeStart),
           mRelativeEnd(relativeEnd) {}
     // Nothing more for no target.
@@ -178,7 +189,8 @@ public:
 class OffsetEffector : public EffectorWithTimeModifier {
 public:
     OffsetEffector() = default;
-    OffsetEffector(float start, float end, bool forever, Vec2f from, Vec2f to, modifiers::ModifierPtr modifier = {})
+    OffsetEffector(float start, float end, bool forever, Vec2f from, Vec2f to,
+                   modifiers::ModifierPtr modifier = {})
         : EffectorWithTimeModifier(start, end, forever, std::move(modifier)), mStart(from), mEnd(to) {}
     void apply() override;
     [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new OffsetEffector(*this)); }
@@ -256,8 +268,8 @@ class FloatEffector : public Effector {
 public:
     static constexpr float kDefaultSpeed = 1.0f;
 
-    explicit FloatEffector(float start = 0, float end = 0, bool forever = false, Kit::Rect rect = Kit::Rect(0, 0, 1, 1),
-                           float speed = kDefaultSpeed);
+    explicit FloatEffector(float start = 0, float end = 0, bool forever = false,
+                           Kit::Rect rect = Kit::Rect(0, 0, 1, 1), float speed = kDefaultSpeed);
     void apply() override;
     [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new FloatEffector(*this)); }
 

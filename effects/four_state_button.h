@@ -31,6 +31,6 @@ public:
 
     Kit::Color mTextColor;
     Kit::Color mDisabledTextColor;
-    bool mDrawnDisabled = false;  // the disabled state seen at the last draw
-    ParticlesWrapperPtr mParticles;  // owned, optional
+    bool mDrawnDisabled = false;    // the disabled state seen at the last draw
+    ParticlesWrapperPtr mParticles; // owned, optional
 };

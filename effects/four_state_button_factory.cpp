@@ -29,7 +29,8 @@ std::string lookUpText(const std::string& id) {
 // Placed at (x, y) with the normal image's size; 0 × 0 without one.
 void placeByNormalImage(FourStateButton* button, int x, int y) {
     const Kit::Image* normal = button->mButtonImage.get();
-    button->Resize(x, y, normal != nullptr ? normal->GetWidth() : 0, normal != nullptr ? normal->GetHeight() : 0);
+    button->Resize(x, y, normal != nullptr ? normal->GetWidth() : 0,
+                   normal != nullptr ? normal->GetHeight() : 0);
 }
 
 } // namespace
@@ -56,11 +57,11 @@ FourStateButton* createFourStateButton(int id, const boost::intrusive_ptr<Kit::I
     return button;
 }
 
-FourStateButton* createFourStateButtonFromDesc(const FourStateButtonDesc& desc, int id, Kit::ButtonListener* listener) {
-    FourStateButton* button =
-        createFourStateButton(id, desc.normalImage, desc.pressedImage, desc.hoverImage, desc.disabledImage,
-                              desc.font.get(), desc.text, desc.textOffsetX, desc.textOffsetY, desc.color,
-                              desc.disabledColor, listener);
+FourStateButton* createFourStateButtonFromDesc(const FourStateButtonDesc& desc, int id,
+                                               Kit::ButtonListener* listener) {
+    FourStateButton* button = createFourStateButton(
+        id, desc.normalImage, desc.pressedImage, desc.hoverImage, desc.disabledImage, desc.font.get(),
+        desc.text, desc.textOffsetX, desc.textOffsetY, desc.color, desc.disabledColor, listener);
     placeByNormalImage(button, desc.x, desc.y);
     return button;
 }
@@ -107,8 +108,9 @@ FourStateButton* createFourStateButtonFromXml(const XmlNode& node, Kit::ButtonLi
     const IntPair offset = parseIntPair(node.getString("textOffset"));
     const std::string text = node.hasAttribute("text") ? lookUpText(node.getString("text")) : std::string();
 
-    FourStateButton* button = createFourStateButton(node.getInt("id"), normal, pressed, hover, disabled, font.get(),
-                                                    text, offset.first, offset.second, color, color, listener);
+    FourStateButton* button =
+        createFourStateButton(node.getInt("id"), normal, pressed, hover, disabled, font.get(), text,
+                              offset.first, offset.second, color, color, listener);
     placeByNormalImage(button, node.getInt("x"), node.getInt("y"));
     return button;
 }

@@ -33,7 +33,7 @@ struct FourStateButtonDesc {
     boost::intrusive_ptr<Kit::Image> pressedImage;
     boost::intrusive_ptr<Kit::Image> hoverImage;
     boost::intrusive_ptr<Kit::Image> disabledImage;
-    std::unique_ptr<Kit::ImageFont> font;  // an owned copy
+    std::unique_ptr<Kit::ImageFont> font; // an owned copy
     std::string text;
     Kit::Color color{0, 0, 0, 255};
     Kit::Color disabledColor{0, 0, 0, 255};
@@ -45,13 +45,11 @@ struct FourStateButtonDesc {
 
 // Images into the normal, down, over and disabled slots (counted); the button keeps its own
 // copy of the font; label and text offset set.
-[[nodiscard]] FourStateButton* createFourStateButton(int id, const boost::intrusive_ptr<Kit::Image>& normal,
-                                                     const boost::intrusive_ptr<Kit::Image>& pressed,
-                                                     const boost::intrusive_ptr<Kit::Image>& hover,
-                                                     const boost::intrusive_ptr<Kit::Image>& disabled, Kit::Font* font,
-                                                     const std::string& text, int textOffsetX, int textOffsetY,
-                                                     const Kit::Color& color, const Kit::Color& disabledColor,
-                                                     Kit::ButtonListener* listener);
+[[nodiscard]] FourStateButton* createFourStateButton(
+    int id, const boost::intrusive_ptr<Kit::Image>& normal, const boost::intrusive_ptr<Kit::Image>& pressed,
+    const boost::intrusive_ptr<Kit::Image>& hover, const boost::intrusive_ptr<Kit::Image>& disabled,
+    Kit::Font* font, const std::string& text, int textOffsetX, int textOffsetY, const Kit::Color& color,
+    const Kit::Color& disabledColor, Kit::ButtonListener* listener);
 // From the description, placed at its position with the normal image's size.
 [[nodiscard]] FourStateButton* createFourStateButtonFromDesc(const FourStateButtonDesc& desc, int id,
                                                              Kit::ButtonListener* listener);
@@ -63,4 +61,5 @@ void readFourStateButtonDesc(const XmlNode& node, FourStateButtonDesc& desc);
 // The self-contained element: child "path" ("normal", "hover", "pressed", "disabled" which
 // defaults to "normal"), "color" and "font" (else the application's button defaults),
 // "textOffset", "text", "id", then placed at ("x", "y") with the normal image's size.
-[[nodiscard]] FourStateButton* createFourStateButtonFromXml(const XmlNode& node, Kit::ButtonListener* listener);
+[[nodiscard]] FourStateButton* createFourStateButtonFromXml(const XmlNode& node,
+                                                            Kit::ButtonListener* listener);

@@ -21,14 +21,17 @@ namespace graphic {
 namespace {
 
 void logAnimation(const char* what, const XmlNode& node) {
-    Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning, "animation <%s>: %s", node.name().c_str(), what);
+    Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning, "animation <%s>: %s", node.name().c_str(),
+                              what);
 }
 
 } // namespace
 
 // --- loading --------------------------------------------------------------------------------------
 
-void FrameAnimation::load(const XmlNode& node) { loadNested(node, 0); }
+void FrameAnimation::load(const XmlNode& node) {
+    loadNested(node, 0);
+}
 
 void FrameAnimation::loadFile(const std::string& path, const std::string& elementName) {
     loadFileNested(path, elementName, 0);
@@ -54,7 +57,8 @@ void FrameAnimation::loadNested(const XmlNode& node, int depth) {
     rewind();
 }
 
-boost::intrusive_ptr<Kit::Image> FrameAnimation::getImageByName(Kit::KitAppBase* app, const std::string& name) {
+boost::intrusive_ptr<Kit::Image> FrameAnimation::getImageByName(Kit::KitAppBase* app,
+                                                                const std::string& name) {
     return app != nullptr ? app->GetSharedImageByName(name) : boost::intrusive_ptr<Kit::Image>();
 }
 
@@ -64,7 +68,8 @@ void FrameAnimation::parseFrameList(const XmlNode& node) {
     Kit::KitAppBase* app = Kit::gAppBase;
     if (node.hasAttribute("path")) parseFrames(app, node, reference);
     const std::string groupName = node.hasChild("Image") ? "Image" : "Frame";
-    for (XmlNode group = node.child(groupName); group.isValid(); group.next()) parseFrames(app, group, reference);
+    for (XmlNode group = node.child(groupName); group.isValid(); group.next())
+        parseFrames(app, group, reference);
     layout(reference);
 }
 
@@ -96,7 +101,8 @@ void FrameAnimation::parseFrames(Kit::KitAppBase* app, const XmlNode& node, int&
         const int cellHeight = imageHeight / rows;
         const long long cells = static_cast<long long>(rows) * cols;
         const long long room = static_cast<long long>(kMaxFrames - mFrames.size());
-        const long long count = std::min({node.hasAttribute("count") ? std::max(node.getInt("count"), 1) : 1LL, cells, room});
+        const long long count =
+            std::min({node.hasAttribute("count") ? std::max(node.getInt("count"), 1) : 1LL, cells, room});
         for (long long i = 0; i < count; ++i) {
             AnimationFrame frame;
             frame.mImage = image;
@@ -139,8 +145,10 @@ void FrameAnimation::layout(int referenceIndex) {
     for (AnimationFrame& frame : mFrames) {
         frame.mOffsetX -= reference.mOffsetX;
         frame.mOffsetY -= reference.mOffsetY;
-        frame.mDx = static_cast<float>(frame.mW) / 2 + static_cast<float>(frame.mOffsetX) - static_cast<float>(mRefWidth) / 2;
-        frame.mDy = static_cast<float>(frame.mH) / 2 + static_cast<float>(frame.mOffsetY) - static_cast<float>(mRefHeight) / 2;
+        frame.mDx = static_cast<float>(frame.mW) / 2 + static_cast<float>(frame.mOffsetX) -
+                    static_cast<float>(mRefWidth) / 2;
+        frame.mDy = static_cast<float>(frame.mH) / 2 + static_cast<float>(frame.mOffsetY) -
+                    static_cast<float>(mRefHeight) / 2;
         mLeft = std::min(mLeft, frame.mOffsetX);
         mTop = std::min(mTop, frame.mOffsetY);
         mRight = std::max(mRight, frame.mOffsetX + frame.mW);
@@ -189,8 +197,8 @@ void FrameAnimation::setRange(int first, int last) {
         if (outside) {
             static std::atomic<bool> logged{false};
             if (!logged.exchange(true))
-                Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning, "animation range %d..%d outside its %d frames",
-                                          first, last, count);
+                Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning,
+                                          "animation range %d..%d outside its %d frames", first, last, count);
         }
         if (!empty) {
             const int step = to < from ? -1 : 1;
@@ -216,8 +224,8 @@ void FrameAnimation::dropInvalidEntries() {
     if (end == mSequence.end()) return;
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true))
-        Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning, "animation sequence names frames outside its %d frames",
-                                  count);
+        Kit::GetGameLogger()->Log("Effects", Kit::Logger::Warning,
+                                  "animation sequence names frames outside its %d frames", count);
     mSequence.erase(end, mSequence.end());
 }
 
@@ -391,8 +399,8 @@ bool FrameAnimation::hitTest(int x, int y, bool checkAlpha, int alphaThreshold) 
     y -= frame->mOffsetY;
     if (x < 0 || y < 0 || x >= frame->mW || y >= frame->mH) return false;
     if (!checkAlpha) return true;
-    return IsOpaqueAt(frame->mImage.get(), Kit::Rect(frame->mX, frame->mY, frame->mW, frame->mH), Kit::Rect(x, y, 1, 1),
-                      true, alphaThreshold);
+    return IsOpaqueAt(frame->mImage.get(), Kit::Rect(frame->mX, frame->mY, frame->mW, frame->mH),
+                      Kit::Rect(x, y, 1, 1), true, alphaThreshold);
 }
 
 bool FrameAnimation::hitTestRect(int x, int y, int w, int h, bool checkAlpha, int alphaThreshold) {
@@ -402,9 +410,12 @@ bool FrameAnimation::hitTestRect(int x, int y, int w, int h, bool checkAlpha, in
                       Kit::Rect(x - frame->mOffsetX, y - frame->mOffsetY, w, h), checkAlpha, alphaThreshold);
 }
 
-// --- drawing -------------------------------------------------------------------------------------------------
+// --- drawing
+// -------------------------------------------------------------------------------------------------
 
-void FrameAnimation::draw(Kit::Graphics* g, float x, float y) { drawBlended(g, DrawKind::Float, x, y, nullptr); }
+void FrameAnimation::draw(Kit::Graphics* g, float x, float y) {
+    drawBlended(g, DrawKind::Float, x, y, nullptr);
+}
 
 void FrameAnimation::drawAt(Kit::Graphics* g, int x, int y) {
     drawBlended(g, DrawKind::Whole, static_cast<float>(x), static_cast<float>(y), nullptr);
@@ -419,11 +430,12 @@ void FrameAnimation::drawFrame(Kit::Graphics* g, const AnimationFrame& frame, Dr
     const Kit::Rect source(frame.mX, frame.mY, frame.mW, frame.mH);
     switch (kind) {
     case DrawKind::Float:
-        g->DrawImageF(frame.mImage.get(), x + static_cast<float>(frame.mOffsetX), y + static_cast<float>(frame.mOffsetY),
-                      source);
+        g->DrawImageF(frame.mImage.get(), x + static_cast<float>(frame.mOffsetX),
+                      y + static_cast<float>(frame.mOffsetY), source);
         break;
     case DrawKind::Whole:
-        g->DrawImage(frame.mImage.get(), static_cast<int>(x) + frame.mOffsetX, static_cast<int>(y) + frame.mOffsetY, source);
+        g->DrawImage(frame.mImage.get(), static_cast<int>(x) + frame.mOffsetX,
+                     static_cast<int>(y) + frame.mOffsetY, source);
         break;
     case DrawKind::Transformed: {
         Kit::Matrix3 shift;
@@ -436,7 +448,8 @@ void FrameAnimation::drawFrame(Kit::Graphics* g, const AnimationFrame& frame, Dr
     }
 }
 
-void FrameAnimation::drawBlended(Kit::Graphics* g, DrawKind kind, float x, float y, const Kit::Transform2D* transform) {
+void FrameAnimation::drawBlended(Kit::Graphics* g, DrawKind kind, float x, float y,
+                                 const Kit::Transform2D* transform) {
     const AnimationFrame* current = currentFrame();
     if (current == nullptr) return;
     const int mode = getSmooth();
@@ -479,7 +492,7 @@ void FrameAnimation::drawBlended(Kit::Graphics* g, DrawKind kind, float x, float
         currentFactor = t <= 0.3f ? 1 : 1 - (t - 0.3f) / 0.7f;
         nextFactor = t < 0.7f ? t / 0.7f : 1;
         break;
-    default:  // 2 and 3
+    default: // 2 and 3
         break;
     }
     Kit::Graphics blend(*g);

@@ -21,7 +21,7 @@ namespace Kit {
 class Graphics;
 class KitAppBase;
 class Transform2D;
-}
+} // namespace Kit
 
 namespace graphic {
 
@@ -78,7 +78,7 @@ public:
     static constexpr std::uint32_t kReverse = 16;
     static constexpr std::uint32_t kPingPong = 32;
     static constexpr std::uint32_t kLoop = 64;
-    static constexpr std::uint32_t kPhase = 4096;   // ping-pong going back
+    static constexpr std::uint32_t kPhase = 4096; // ping-pong going back
     static constexpr std::uint32_t kPlaying = 32768;
 
     // Nested animation files ("xml" naming a file whose element names another) are followed
@@ -130,7 +130,8 @@ public:
     virtual void addFrame(boost::intrusive_ptr<Kit::Image> image);
     // Layout on frame 0, then every frame in order.
     virtual void useAllFrames();
-    [[nodiscard]] virtual boost::intrusive_ptr<Kit::Image> getImageByName(Kit::KitAppBase* app, const std::string& name);
+    [[nodiscard]] virtual boost::intrusive_ptr<Kit::Image> getImageByName(Kit::KitAppBase* app,
+                                                                          const std::string& name);
     virtual void resetPosition() { mCurFrame = 0; }
     // One frame group: a grid ("rows", "cols", "count") or a single frame ("rect", "offset",
     // "delay") of the image "path" (empty: the previous group's image).

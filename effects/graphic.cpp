@@ -17,7 +17,9 @@ constexpr float kLoopLimit = 256.0f * kTwoPi;
 
 } // namespace
 
-Graphic::~Graphic() { mEffectors.clear(); }
+Graphic::~Graphic() {
+    mEffectors.clear();
+}
 
 void Graphic::leftTopFromCenter() {
     mLeftTop.x = mCenter.x - static_cast<float>(getWidth()) * mXScale * 0.5f;
@@ -61,8 +63,10 @@ void Graphic::setRotation(float radians) {
     }
     float r = radians;
     if (std::fabs(r) >= kLoopLimit) r = std::fmod(r, kTwoPi);
-    while (r < 0) r += kTwoPi;
-    while (r >= kTwoPi) r -= kTwoPi;
+    while (r < 0)
+        r += kTwoPi;
+    while (r >= kTwoPi)
+        r -= kTwoPi;
     mRotation = r;
 }
 
@@ -80,7 +84,9 @@ bool Graphic::isTransformed() const {
            std::fabs(mRotation) >= 0.0001f;
 }
 
-void Graphic::setText(const std::wstring& text) { setText(platform::WideToUtf8(text)); }
+void Graphic::setText(const std::wstring& text) {
+    setText(platform::WideToUtf8(text));
+}
 
 void Graphic::copyStateTo(Graphic& other) const {
     other.mLeftTop = mLeftTop;
@@ -117,7 +123,7 @@ void Graphic::updateEffectors(float dt) {
     for (std::size_t i = 0; i < mEffectors.size();) {
         const EffectorPtr effector = mEffectors[i];
         effector->update(dt);
-        if (i >= mEffectors.size() || mEffectors[i] != effector) continue;  // it left the list itself
+        if (i >= mEffectors.size() || mEffectors[i] != effector) continue; // it left the list itself
         if (effector->isFinished())
             mEffectors.erase(mEffectors.begin() + static_cast<std::ptrdiff_t>(i));
         else
@@ -130,7 +136,9 @@ bool Graphic::effectorsFinished() const {
                        [](const EffectorPtr& e) { return e->mTimeRange.mForever || e->isFinished(); });
 }
 
-void Graphic::finishEffectors() { stepEffectorsToEnd(*this); }
+void Graphic::finishEffectors() {
+    stepEffectorsToEnd(*this);
+}
 
 Kit::Color Graphic::drawColor() const {
     Kit::Color color = mColor;

@@ -115,7 +115,9 @@ public:
     // the low byte of it.
     [[nodiscard]] Kit::Color drawColor() const;
     // Where the centre is drawn: mOffset + mCenter.
-    [[nodiscard]] Vec2f getAbsoluteCenter() const { return Vec2f(mOffset.x + mCenter.x, mOffset.y + mCenter.y); }
+    [[nodiscard]] Vec2f getAbsoluteCenter() const {
+        return Vec2f(mOffset.x + mCenter.x, mOffset.y + mCenter.y);
+    }
     // Takes the other's on-screen position (its offset folded in), rotation, alpha and scales;
     // not its offset, anchor or colour channels.
     void copyPlacement(const Graphic& other);
@@ -128,7 +130,7 @@ public:
     Kit::Color mColor{255, 255, 255, 255};
     float mXScale = 1.0f;
     float mYScale = 1.0f;
-    float mRotation = 0;  // radians
+    float mRotation = 0; // radians
 
 protected:
     // mLeftTop from mCenter, and the reverse, by the placement invariant.

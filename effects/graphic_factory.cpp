@@ -10,8 +10,7 @@ graphic::GraphicPtr createGraphicFromXml(const XmlNode& node) {
     graphic::GraphicPtr made;
     if (std::string(node.getString("type")) == "ImageGraphic")
         made = new graphic::ImageGraphic(std::string(node.getString("path")));
-    if (!made)
-        made = new graphic::EmptyGraphic();
+    if (!made) made = new graphic::EmptyGraphic();
     const Vec2f place = readPointF(node, "x", "y");
     made->setLeftTop(place.x, place.y);
     return made;

@@ -10,7 +10,9 @@
 
 namespace graphic {
 
-bool displayIs3D() { return Kit::GetImageHost()->Is3DAccelerated(); }
+bool displayIs3D() {
+    return Kit::GetImageHost()->Is3DAccelerated();
+}
 
 void SharedImageGraphic::setImage(ImagePtr image) {
     mImage = std::move(image);
@@ -43,15 +45,16 @@ bool SharedImageGraphic::hitTest(int x, int y, bool checkAlpha, int alphaThresho
     if (!checkAlpha) return true;
     auto* memory = dynamic_cast<Kit::MemoryImage*>(mImage.get());
     const std::uint32_t* bits = memory != nullptr ? memory->GetBits() : nullptr;
-    const int alpha = bits != nullptr ? static_cast<int>(bits[static_cast<std::size_t>(y) * mImage->mWidth + x] >> 24) : 0;
+    const int alpha =
+        bits != nullptr ? static_cast<int>(bits[static_cast<std::size_t>(y) * mImage->mWidth + x] >> 24) : 0;
     return alphaThreshold < alpha;
 }
 
 bool SharedImageGraphic::hitTestRect(int x, int y, int w, int h, bool checkAlpha, int alphaThreshold) {
     if (!mImage) return false;
     screenToLocal(x, y);
-    return IsOpaqueAt(mImage.get(), Kit::Rect(0, 0, mImage->mWidth, mImage->mHeight), Kit::Rect(x, y, w, h), checkAlpha,
-                      alphaThreshold);
+    return IsOpaqueAt(mImage.get(), Kit::Rect(0, 0, mImage->mWidth, mImage->mHeight), Kit::Rect(x, y, w, h),
+                      checkAlpha, alphaThreshold);
 }
 
 void NonScaledImageGraphic::draw(Kit::Graphics* g) {
@@ -69,7 +72,8 @@ void ScaledWhenNeededImageGraphic::draw(Kit::Graphics* g) {
     if (std::fabs(mXScale - 1.0f) >= 0.0001f || std::fabs(mYScale - 1.0f) >= 0.0001f) {
         Kit::Transform2D scaleOnly;
         scaleOnly.Scale(mXScale, mYScale);
-        g->DrawImageTransformF(mImage.get(), scaleOnly, mOffset.x + mCenter.x - 0.5f, mOffset.y + mCenter.y - 0.5f);
+        g->DrawImageTransformF(mImage.get(), scaleOnly, mOffset.x + mCenter.x - 0.5f,
+                               mOffset.y + mCenter.y - 0.5f);
     } else {
         g->DrawImageF(mImage.get(), mOffset.x + mLeftTop.x, mOffset.y + mLeftTop.y);
     }
@@ -83,28 +87,33 @@ void FillRectGraphic::draw(Kit::Graphics* g) {
 
 void MetaGraphic::setAlpha(int alpha) {
     Graphic::setAlpha(alpha);
-    for (Graphic* child : mChildren) child->setAlpha(alpha);
+    for (Graphic* child : mChildren)
+        child->setAlpha(alpha);
 }
 
 void MetaGraphic::setColor(const Kit::Color& color) {
     Graphic::setColor(color);
-    for (Graphic* child : mChildren) child->setColor(color);
+    for (Graphic* child : mChildren)
+        child->setColor(color);
 }
 
 void MetaGraphic::setScale(float scale) {
     Graphic::setXScale(scale);
     Graphic::setYScale(scale);
-    for (Graphic* child : mChildren) child->setScale(scale);
+    for (Graphic* child : mChildren)
+        child->setScale(scale);
 }
 
 void MetaGraphic::setXScale(float scale) {
     Graphic::setXScale(scale);
-    for (Graphic* child : mChildren) child->setXScale(scale);
+    for (Graphic* child : mChildren)
+        child->setXScale(scale);
 }
 
 void MetaGraphic::setYScale(float scale) {
     Graphic::setYScale(scale);
-    for (Graphic* child : mChildren) child->setYScale(scale);
+    for (Graphic* child : mChildren)
+        child->setYScale(scale);
 }
 
 void MetaGraphic::moveChildren(float dx, float dy) {
@@ -126,16 +135,22 @@ void MetaGraphic::setLeftTop(float x, float y) {
 
 void MetaGraphic::setOffset(float x, float y) {
     Graphic::setOffset(x, y);
-    for (Graphic* child : mChildren) child->setOffset(x, y);
+    for (Graphic* child : mChildren)
+        child->setOffset(x, y);
 }
 
 void MetaGraphic::setRotation(float radians) {
     Graphic::setRotation(radians);
-    for (Graphic* child : mChildren) child->setRotation(radians);
+    for (Graphic* child : mChildren)
+        child->setRotation(radians);
 }
 
-int MetaGraphic::getWidth() const { return mChildren.empty() ? 0 : mChildren.front()->getWidth(); }
-int MetaGraphic::getHeight() const { return mChildren.empty() ? 0 : mChildren.front()->getHeight(); }
+int MetaGraphic::getWidth() const {
+    return mChildren.empty() ? 0 : mChildren.front()->getWidth();
+}
+int MetaGraphic::getHeight() const {
+    return mChildren.empty() ? 0 : mChildren.front()->getHeight();
+}
 
 void MetaGraphic::removeChild(Graphic* child) {
     const auto it = std::find(mChildren.begin(), mChildren.end(), child);
@@ -143,7 +158,8 @@ void MetaGraphic::removeChild(Graphic* child) {
 }
 
 void MetaGraphic::drawChildren(Kit::Graphics* g) {
-    for (Graphic* child : mChildren) child->draw(g);
+    for (Graphic* child : mChildren)
+        child->draw(g);
 }
 
 } // namespace graphic

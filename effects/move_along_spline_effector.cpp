@@ -9,27 +9,36 @@ namespace graphic {
 
 namespace {
 
-float clampArcStart(float arc) { return arc < 0 ? 0.0f : arc; }
-float clampArcEnd(float arc, const im::NaturalCubicSpline& spline) { return arc < 0 ? spline.getLength() : arc; }
+float clampArcStart(float arc) {
+    return arc < 0 ? 0.0f : arc;
+}
+float clampArcEnd(float arc, const im::NaturalCubicSpline& spline) {
+    return arc < 0 ? spline.getLength() : arc;
+}
 
 } // namespace
 
-MoveAlongSplineEffector::MoveAlongSplineEffector(float start, float end, bool forever, modifiers::ModifierPtr modifier,
-                                                 const im::NaturalCubicSpline& spline, float arcStart, float arcEnd)
+MoveAlongSplineEffector::MoveAlongSplineEffector(float start, float end, bool forever,
+                                                 modifiers::ModifierPtr modifier,
+                                                 const im::NaturalCubicSpline& spline, float arcStart,
+                                                 float arcEnd)
     : EffectorWithTimeModifier(start, end, forever, std::move(modifier)), mSpline(spline),
       mArcStart(clampArcStart(arcStart)), mArcEnd(clampArcEnd(arcEnd, spline)), mArcCur(mArcStart) {}
 
-MoveAlongSplineEffector::MoveAlongSplineEffector(const im::NaturalCubicSpline& spline, float arcStart, float arcEnd,
-                                                 float speed, modifiers::ModifierPtr modifier)
-    : EffectorWithTimeModifier(0, 0, false, std::move(modifier)), mSpline(spline), mArcStart(clampArcStart(arcStart)),
-      mArcEnd(clampArcEnd(arcEnd, spline)), mArcCur(mArcStart), mArcSpeed(speed) {}
+MoveAlongSplineEffector::MoveAlongSplineEffector(const im::NaturalCubicSpline& spline, float arcStart,
+                                                 float arcEnd, float speed, modifiers::ModifierPtr modifier)
+    : EffectorWithTimeModifier(0, 0, false, std::move(modifier)), mSpline(spline),
+      mArcStart(clampArcStart(arcStart)), mArcEnd(clampArcEnd(arcEnd, spline)), mArcCur(mArcStart),
+      mArcSpeed(speed) {}
 
 void MoveAlongSplineEffector::update(float dt) {
     mElapsed += dt;
     step(dt);
 }
 
-void MoveAlongSplineEffector::process() { step(0); }
+void MoveAlongSplineEffector::process() {
+    step(0);
+}
 
 void MoveAlongSplineEffector::step(float dt) {
     if (!mActive) return;

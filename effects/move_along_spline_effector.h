@@ -31,14 +31,16 @@ public:
     void process() override;
     // Timed form: the point at lerp(mArcStart, mArcEnd, q).
     void apply() override;
-    [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new MoveAlongSplineEffector(*this)); }
+    [[nodiscard]] EffectorPtr clone() const override {
+        return EffectorPtr(new MoveAlongSplineEffector(*this));
+    }
 
     im::NaturalCubicSpline mSpline;
     float mArcStart = 0;
     float mArcEnd = 0;
     float mArcCur = 0;
     float mArcSpeed = 0;
-    int mMode = 1;  // 1 moves the centre, 2 the offset
+    int mMode = 1; // 1 moves the centre, 2 the offset
 
 private:
     void step(float dt);

@@ -15,7 +15,9 @@ namespace {
 constexpr double kNearDistance = 20.0;
 constexpr float kDegreesPerRadian = 57.29578f;
 
-double distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+double distance(double x1, double y1, double x2, double y2) {
+    return std::hypot(x2 - x1, y2 - y1);
+}
 
 // Truncation toward zero that saturates at the int range: curves through points near the
 // ends of the range overshoot it, and those points come from files.
@@ -28,8 +30,7 @@ int toInt(double value) {
 
 // The index of the nearest of `count` positions strictly closer than the near distance (ties
 // keep the earlier one); −1 for none.
-template <class Position>
-int nearestWithin(std::size_t count, int x, int y, Position position) {
+template <class Position> int nearestWithin(std::size_t count, int x, int y, Position position) {
     int best = -1;
     double bestDistance = kNearDistance;
     for (std::size_t i = 0; i < count; ++i) {
@@ -50,7 +51,9 @@ NaturalCubicSpline::Cubic segment(float x0, float x1, float d0, float d1) {
 
 } // namespace
 
-NaturalCubicSpline::NaturalCubicSpline(const std::string& path) { loadFromFile(path); }
+NaturalCubicSpline::NaturalCubicSpline(const std::string& path) {
+    loadFromFile(path);
+}
 
 // Späth's tridiagonal method for the derivatives D with zero second derivative at both ends.
 std::vector<NaturalCubicSpline::Cubic> NaturalCubicSpline::solveOpen(const std::vector<float>& x) const {
@@ -58,16 +61,20 @@ std::vector<NaturalCubicSpline::Cubic> NaturalCubicSpline::solveOpen(const std::
     const std::size_t n = x.size() - 1;
     std::vector<float> gamma(n + 1), delta(n + 1), D(n + 1);
     gamma[0] = 0.5f;
-    for (std::size_t i = 1; i < n; ++i) gamma[i] = 1.0f / (4.0f - gamma[i - 1]);
+    for (std::size_t i = 1; i < n; ++i)
+        gamma[i] = 1.0f / (4.0f - gamma[i - 1]);
     gamma[n] = 1.0f / (2.0f - gamma[n - 1]);
     delta[0] = 3 * (x[1] - x[0]) * gamma[0];
-    for (std::size_t i = 1; i < n; ++i) delta[i] = (3 * (x[i + 1] - x[i - 1]) - delta[i - 1]) * gamma[i];
+    for (std::size_t i = 1; i < n; ++i)
+        delta[i] = (3 * (x[i + 1] - x[i - 1]) - delta[i - 1]) * gamma[i];
     delta[n] = (3 * (x[n] - x[n - 1]) - delta[n - 1]) * gamma[n];
     D[n] = delta[n];
-    for (std::size_t i = n; i-- > 0;) D[i] = delta[i] - gamma[i] * D[i + 1];
+    for (std::size_t i = n; i-- > 0;)
+        D[i] = delta[i] - gamma[i] * D[i + 1];
     std::vector<Cubic> cubics;
     cubics.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) cubics.push_back(segment(x[i], x[i + 1], D[i], D[i + 1]));
+    for (std::size_t i = 0; i < n; ++i)
+        cubics.push_back(segment(x[i], x[i + 1], D[i], D[i + 1]));
     return cubics;
 }
 
@@ -93,10 +100,12 @@ std::vector<NaturalCubicSpline::Cubic> NaturalCubicSpline::solveClosed(const std
     y[n] = F - (G + 1) * y[n - 1];
     D[n] = y[n] / H;
     D[n - 1] = y[n - 1] - (p[n] + q[n]) * D[n];
-    for (std::size_t k = n - 1; k-- > 0;) D[k] = y[k] - p[k + 1] * D[k + 1] - q[k + 1] * D[n];
+    for (std::size_t k = n - 1; k-- > 0;)
+        D[k] = y[k] - p[k + 1] * D[k + 1] - q[k + 1] * D[n];
     std::vector<Cubic> cubics;
     cubics.reserve(n + 1);
-    for (std::size_t i = 0; i < n; ++i) cubics.push_back(segment(x[i], x[i + 1], D[i], D[i + 1]));
+    for (std::size_t i = 0; i < n; ++i)
+        cubics.push_back(segment(x[i], x[i + 1], D[i], D[i + 1]));
     cubics.push_back(segment(x[n], x[0], D[n], D[0]));
     return cubics;
 }
@@ -124,7 +133,8 @@ void NaturalCubicSpline::addPoint(int x, int y, bool rebuildNow, bool append) {
 }
 
 void NaturalCubicSpline::addPoints(const std::vector<Kit::Point>& points, bool rebuildNow) {
-    for (const Kit::Point& p : points) addPoint(p.mX, p.mY, false, true);
+    for (const Kit::Point& p : points)
+        addPoint(p.mX, p.mY, false, true);
     if (rebuildNow) rebuild();
 }
 
@@ -141,7 +151,8 @@ void NaturalCubicSpline::removePoint(int index, bool rebuildNow) {
     std::vector<Kit::Point> others = mPoints;
     others.erase(others.begin() + index);
     clear();
-    for (const Kit::Point& p : others) addPoint(p.mX, p.mY, false, true);
+    for (const Kit::Point& p : others)
+        addPoint(p.mX, p.mY, false, true);
     if (rebuildNow) rebuild();
 }
 
@@ -169,7 +180,8 @@ void NaturalCubicSpline::setPoint(int index, int x, int y) {
 
 void NaturalCubicSpline::translate(int dx, int dy, bool rebuildNow) {
     for (std::size_t i = 0; i < mPoints.size(); ++i) {
-        mPoints[i] = Kit::Point(toInt(static_cast<double>(mPoints[i].mX) + dx), toInt(static_cast<double>(mPoints[i].mY) + dy));
+        mPoints[i] = Kit::Point(toInt(static_cast<double>(mPoints[i].mX) + dx),
+                                toInt(static_cast<double>(mPoints[i].mY) + dy));
         mXs[i] = static_cast<float>(mPoints[i].mX);
         mYs[i] = static_cast<float>(mPoints[i].mY);
     }
@@ -178,8 +190,10 @@ void NaturalCubicSpline::translate(int dx, int dy, bool rebuildNow) {
 
 void NaturalCubicSpline::scale(int cx, int cy, float sx, float sy, bool rebuildNow) {
     for (std::size_t i = 0; i < mPoints.size(); ++i) {
-        const int x = toInt((static_cast<float>(mPoints[i].mX) - static_cast<float>(cx)) * sx + static_cast<float>(cx));
-        const int y = toInt((static_cast<float>(mPoints[i].mY) - static_cast<float>(cy)) * sy + static_cast<float>(cy));
+        const int x =
+            toInt((static_cast<float>(mPoints[i].mX) - static_cast<float>(cx)) * sx + static_cast<float>(cx));
+        const int y =
+            toInt((static_cast<float>(mPoints[i].mY) - static_cast<float>(cy)) * sy + static_cast<float>(cy));
         mPoints[i] = Kit::Point(x, y);
         mXs[i] = static_cast<float>(x);
         mYs[i] = static_cast<float>(y);
@@ -196,7 +210,8 @@ Kit::Rect NaturalCubicSpline::getBounds() const {
         top = std::min(top, p.mY);
         bottom = std::max(bottom, p.mY);
     }
-    return Kit::Rect(left, top, toInt(static_cast<double>(right) - left + 1), toInt(static_cast<double>(bottom) - top + 1));
+    return Kit::Rect(left, top, toInt(static_cast<double>(right) - left + 1),
+                     toInt(static_cast<double>(bottom) - top + 1));
 }
 
 void NaturalCubicSpline::setClosed(bool closed) {
@@ -278,7 +293,7 @@ NaturalCubicSpline::PointD NaturalCubicSpline::tangentAt(float s) const {
     int segment = 0;
     float t = 0;
     if (!locate(s, segment, t)) return PointD(0, 0);
-    t = std::max(t, 0.0f);  // before the curve: the direction at its start
+    t = std::max(t, 0.0f); // before the curve: the direction at its start
     const auto i = static_cast<std::size_t>(segment);
     const double dx = mXCubics[i].derivative(t), dy = mYCubics[i].derivative(t);
     const double length = std::hypot(dx, dy);
@@ -288,7 +303,8 @@ NaturalCubicSpline::PointD NaturalCubicSpline::tangentAt(float s) const {
 
 float NaturalCubicSpline::lengthOfSegments(int count) const {
     float sum = 0;
-    for (int i = 0; i < count && i < static_cast<int>(mSegmentLengths.size()); ++i) sum += mSegmentLengths[static_cast<std::size_t>(i)];
+    for (int i = 0; i < count && i < static_cast<int>(mSegmentLengths.size()); ++i)
+        sum += mSegmentLengths[static_cast<std::size_t>(i)];
     return sum;
 }
 
@@ -314,7 +330,8 @@ float NaturalCubicSpline::lengthAt(int x, int y) const {
     const std::size_t segment = (nearest - 1) / g;
     float result = lengthOfSegments(static_cast<int>(segment));
     for (std::size_t k = segment * g; k + 1 < nearest; ++k)
-        result += static_cast<float>(distance(mSamples[k].first, mSamples[k].second, mSamples[k + 1].first, mSamples[k + 1].second));
+        result += static_cast<float>(
+            distance(mSamples[k].first, mSamples[k].second, mSamples[k + 1].first, mSamples[k + 1].second));
     const PointD& a = mSamples[nearest - 1];
     const PointD& b = mSamples[nearest];
     result += projectOnLine(a.first, a.second, b.first, b.second, x, y) *
@@ -351,10 +368,12 @@ void NaturalCubicSpline::splitSegment(int index) {
 
 void NaturalCubicSpline::drawDebug(Kit::Graphics* g) const {
     g->SetColor(Kit::Color(170, 255, 170));
-    for (int i = 0; i < getPointCount(); ++i) drawPoint(g, i, 4);
+    for (int i = 0; i < getPointCount(); ++i)
+        drawPoint(g, i, 4);
     g->SetColor(Kit::Color(170, 170, 255));
     if (mSamples.size() >= 3) {
-        for (int i = 0; i < getSegmentCount(); ++i) drawSegment(g, i);
+        for (int i = 0; i < getSegmentCount(); ++i)
+            drawSegment(g, i);
         return;
     }
     for (std::size_t i = 1; i < mPoints.size(); ++i)
@@ -364,18 +383,21 @@ void NaturalCubicSpline::drawDebug(Kit::Graphics* g) const {
 void NaturalCubicSpline::drawPoint(Kit::Graphics* g, int index, int size) const {
     if (index < 0 || index >= getPointCount()) return;
     const Kit::Point p = mPoints[static_cast<std::size_t>(index)];
-    g->FillRect(toInt(static_cast<double>(p.mX) - size / 2), toInt(static_cast<double>(p.mY) - size / 2), size, size);
+    g->FillRect(toInt(static_cast<double>(p.mX) - size / 2), toInt(static_cast<double>(p.mY) - size / 2),
+                size, size);
 }
 
 void NaturalCubicSpline::drawSegment(Kit::Graphics* g, int index) const {
     if (index < 0 || index >= getSegmentCount() || mGranularity <= 0) return;
     const std::size_t first = static_cast<std::size_t>(index) * static_cast<std::size_t>(mGranularity);
-    for (std::size_t k = first; k < first + static_cast<std::size_t>(mGranularity) && k + 1 < mSamples.size(); ++k)
+    for (std::size_t k = first; k < first + static_cast<std::size_t>(mGranularity) && k + 1 < mSamples.size();
+         ++k)
         g->DrawLineAA(toInt(mSamples[k].first), toInt(mSamples[k].second), toInt(mSamples[k + 1].first),
                       toInt(mSamples[k + 1].second));
 }
 
-// --- files ---------------------------------------------------------------------------------------------------
+// --- files
+// ---------------------------------------------------------------------------------------------------
 
 void NaturalCubicSpline::load(const XmlNode& node) {
     clear();
@@ -383,7 +405,8 @@ void NaturalCubicSpline::load(const XmlNode& node) {
         mGranularity = std::clamp(node.getInt("granularity"), 0, kMaxGranularity);
     if (node.hasAttribute("isClosed")) mClosed = node.getInt("isClosed") != 0;
     for (XmlNode point = node.child("Point"); point.isValid(); point.next())
-        if (point.hasAttribute("x") && point.hasAttribute("y")) addPoint(point.getInt("x"), point.getInt("y"), false, true);
+        if (point.hasAttribute("x") && point.hasAttribute("y"))
+            addPoint(point.getInt("x"), point.getInt("y"), false, true);
     rebuild();
 }
 

@@ -57,8 +57,10 @@ public:
     [[nodiscard]] virtual std::vector<Cubic> solveClosed(const std::vector<float>& values) const;
     // t of the projection of (px, py) on the line (x1, y1) + t (x2 − x1, y2 − y1), unclamped;
     // 0 when the two points coincide.
-    [[nodiscard]] virtual float projectOnLine(double x1, double y1, double x2, double y2, int px, int py) const;
-    [[nodiscard]] virtual float distanceToLine(double x1, double y1, double x2, double y2, int px, int py) const;
+    [[nodiscard]] virtual float projectOnLine(double x1, double y1, double x2, double y2, int px,
+                                              int py) const;
+    [[nodiscard]] virtual float distanceToLine(double x1, double y1, double x2, double y2, int px,
+                                               int py) const;
     virtual ~NaturalCubicSpline() = default;
 
     [[nodiscard]] virtual const std::vector<Kit::Point>& getPoints() const { return mPoints; }

@@ -17,7 +17,9 @@ Kit::Rect screenRect() {
     return Kit::Rect(0, 0, Kit::gAppBase->mWidth, Kit::gAppBase->mHeight);
 }
 
-int sideLength(int side) { return std::clamp(side, 0, kMaxOutlineSide); }
+int sideLength(int side) {
+    return std::clamp(side, 0, kMaxOutlineSide);
+}
 
 } // namespace
 
@@ -57,7 +59,8 @@ void OutlineParticles::place(const Kit::Rect& wanted) {
     particles->resume();
     const double count = (static_cast<double>(r.mWidth) + r.mHeight) * 2.0 * amountFactor;
     // NaN and out-of-range factors from data become 0 or the int limit, never undefined.
-    const int spawn = std::isnan(count) ? 0 : static_cast<int>(std::clamp(count, 0.0, static_cast<double>(INT_MAX)));
+    const int spawn =
+        std::isnan(count) ? 0 : static_cast<int>(std::clamp(count, 0.0, static_cast<double>(INT_MAX)));
     particles->setSpawnCount(spawn);
 }
 

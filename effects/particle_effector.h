@@ -18,8 +18,10 @@ public:
 
     ParticleEffector() = default;
     // The actions as written in data (actionFromText).
-    ParticleEffector(float start, float end, bool forever, const std::string& startAction, const std::string& endAction)
-        : Effector(start, end, forever), mStart(actionFromText(startAction)), mEnd(actionFromText(endAction)) {}
+    ParticleEffector(float start, float end, bool forever, const std::string& startAction,
+                     const std::string& endAction)
+        : Effector(start, end, forever), mStart(actionFromText(startAction)),
+          mEnd(actionFromText(endAction)) {}
 
     // "start" gives kStart, "stop" kStop, any other text kNothing.
     [[nodiscard]] static int actionFromText(const std::string& text);
@@ -28,8 +30,8 @@ public:
     void onFinish() override { applyAction(mEnd); }
     [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new ParticleEffector(*this)); }
 
-    int mStart = kNothing;  // at the window's start
-    int mEnd = kNothing;    // when it finishes
+    int mStart = kNothing; // at the window's start
+    int mEnd = kNothing;   // when it finishes
 
 private:
     void applyAction(int action);

@@ -3,8 +3,7 @@
 namespace graphic {
 
 void ParticleGraphic::update(float dt) {
-    if (mWrapper)
-        mWrapper->update(dt);
+    if (mWrapper) mWrapper->update(dt);
     updateEffectors(dt);
 }
 
@@ -19,13 +18,11 @@ void ParticleGraphic::setLeftTop(float x, float y) {
 }
 
 void ParticleGraphic::draw(Kit::Graphics* g) {
-    if (mWrapper)
-        mWrapper->draw(g);
+    if (mWrapper) mWrapper->draw(g);
 }
 
 void ParticleGraphic::moveSystem() {
-    if (mWrapper)
-        mWrapper->setPosition(mOffset.x + mCenter.x, mOffset.y + mCenter.y);
+    if (mWrapper) mWrapper->setPosition(mOffset.x + mCenter.x, mOffset.y + mCenter.y);
 }
 
 } // namespace graphic

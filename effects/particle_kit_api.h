@@ -10,7 +10,7 @@
 namespace Kit {
 class KitAppBase;
 class Graphics;
-}
+} // namespace Kit
 
 class ParticleKitAPI : public ParticleSystemAPI {
 public:

@@ -9,24 +9,25 @@
 #include <cstdint>
 
 int roundToIntSaturating(float value) {
-    if (std::isnan(value))
-        return 0;
-    const double rounded = std::round(static_cast<double>(value));  // halves away from zero
-    if (rounded >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (rounded <= static_cast<double>(INT_MIN))
-        return INT_MIN;
+    if (std::isnan(value)) return 0;
+    const double rounded = std::round(static_cast<double>(value)); // halves away from zero
+    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(rounded);
 }
 
 namespace {
 
 // r = rand() / 32767, 0..1.
-float randomUnit() { return static_cast<float>(platform::Rand()) / static_cast<float>(platform::kRandMax); }
+float randomUnit() {
+    return static_cast<float>(platform::Rand()) / static_cast<float>(platform::kRandMax);
+}
 
 // A ramp speed; a zero time span gives 0 rather than an infinity whose stage is never used
 // (dtColor 0, dtAlpha 1, life 0) but whose NaN products could otherwise leak into a value.
-float rampSpeed(float change, float span) { return span != 0 ? change / span : 0; }
+float rampSpeed(float change, float span) {
+    return span != 0 ? change / span : 0;
+}
 
 // Advances value by delta and stops it at limit in the direction it moves.
 void rampTo(float& value, float delta, float limit) {
@@ -37,7 +38,9 @@ void rampTo(float& value, float delta, float limit) {
         value = limit;
 }
 
-float cross(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
+float cross(float ax, float ay, float bx, float by) {
+    return ax * by - ay * bx;
+}
 
 // Whether the step p0 → p1 crosses the wall a → b (both segment parameters in 0..1, ends
 // included). A wall or step of zero length, or parallel ones, never cross.
@@ -46,11 +49,9 @@ bool crosses(float p0x, float p0y, float p1x, float p1y, float ax, float ay, flo
     const float ry = p1y - p0y;
     const float sx = bx - ax;
     const float sy = by - ay;
-    if ((rx == 0 && ry == 0) || (sx == 0 && sy == 0))
-        return false;
+    if ((rx == 0 && ry == 0) || (sx == 0 && sy == 0)) return false;
     const float denom = cross(rx, ry, sx, sy);
-    if (denom == 0 || !std::isfinite(denom))
-        return false;
+    if (denom == 0 || !std::isfinite(denom)) return false;
     const float qx = ax - p0x;
     const float qy = ay - p0y;
     const float t = cross(qx, qy, sx, sy) / denom;
@@ -70,8 +71,7 @@ void ParticleSystem::setPosition(float x, float y) {
 }
 
 void ParticleSystem::addEmitter(std::unique_ptr<ParticleEmitter> emitter) {
-    if (!emitter)
-        return;
+    if (!emitter) return;
     emitter->setPosition(mX, mY);
     mEmitters.push_back(std::move(emitter));
 }
@@ -82,8 +82,7 @@ void ParticleSystem::update(float t) {
 }
 
 void ParticleSystem::draw(ParticleSystemAPI& api, bool force) {
-    if (!force && !mMandatory)
-        return;
+    if (!force && !mMandatory) return;
     for (auto it = mEmitters.rbegin(); it != mEmitters.rend(); ++it)
         (*it)->draw(api);
 }
@@ -132,8 +131,7 @@ std::unique_ptr<ParticleEmitter> ParticleEmitter::clone(ParticleSystemAPI& api, 
     copy->mSpriteName = mSpriteName;
     if (!mSpriteName.empty()) {
         std::unique_ptr<ParticleSystemAPI::Image> image = api.createImage(mSpriteName);
-        if (api.isImageValid(image.get()))
-            copy->mSprite = std::move(image);
+        if (api.isImageValid(image.get())) copy->mSprite = std::move(image);
     }
     copy->mNumAnimFrame = mNumAnimFrame;
     copy->mAnimSpeed = mAnimSpeed;
@@ -177,21 +175,18 @@ void ParticleEmitter::setSprite(ParticleSystemAPI& api, const std::string& name)
 
 void ParticleEmitter::loadSpawnMask(ParticleSystemAPI& api, const std::string& name) {
     mSpawnPoints.clear();
-    if (name.empty())
-        return;
+    if (name.empty()) return;
     mRespMaskName = name;
     std::unique_ptr<ParticleSystemAPI::Image> image = api.createImage(name);
-    if (!image)
-        return;
+    if (!image) return;
     const int width = image->getWidth();
     const int height = image->getHeight();
     std::unique_ptr<std::uint32_t[]> pixels = image->copyPixels();
-    if (!pixels || width <= 0 || height <= 0)
-        return;
+    if (!pixels || width <= 0 || height <= 0) return;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] !=
-                0xFF000000u)
+            if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] != 0xFF000000u)
                 mSpawnPoints.push_back({x, y});
 }
 
@@ -250,8 +245,9 @@ void ParticleEmitter::update(float dt) {
     offset(offsetX, offsetY);
     for (auto it = mParticles.rbegin(); it != mParticles.rend(); ++it)
         updateParticle(*it, dt, offsetX, offsetY);
-    mParticles.erase(std::remove_if(mParticles.begin(), mParticles.end(), [](const Particle& p) { return !p.alive; }),
-                     mParticles.end());
+    mParticles.erase(
+        std::remove_if(mParticles.begin(), mParticles.end(), [](const Particle& p) { return !p.alive; }),
+        mParticles.end());
 }
 
 void ParticleEmitter::spawn() {
@@ -359,7 +355,7 @@ void ParticleEmitter::updateParticle(Particle& p, float dt, float offsetX, float
     p.y += p.dirY * (dt * p.speed);
     p.x += mWindDirX * (dt * mWindForce);
     p.y += mWindDirY * (dt * mWindForce);
-    p.y += dt * p.gravityVelocity;  // gravity never moves x
+    p.y += dt * p.gravityVelocity; // gravity never moves x
     p.gravityVelocity += dt * 10.0f * mGravityForce;
     p.speed += dt * 100.0f * p.acceleration;
     p.rotation -= dt * p.rotationSpeed;
@@ -367,7 +363,7 @@ void ParticleEmitter::updateParticle(Particle& p, float dt, float offsetX, float
     if (mRotateMoveVector) {
         const float a = dt * p.rotationSpeed;
         const float dirX = std::cos(a) * p.dirX - std::sin(a) * p.dirY;
-        const float dirY = std::sin(a) * dirX + std::cos(a) * p.dirY;  // the new x enters here
+        const float dirY = std::sin(a) * dirX + std::cos(a) * p.dirY; // the new x enters here
         const float length = std::sqrt(dirX * dirX + dirY * dirY);
         if (length > 0) {
             p.dirX = dirX / length;
@@ -378,27 +374,26 @@ void ParticleEmitter::updateParticle(Particle& p, float dt, float offsetX, float
     if (!mDestroyForCollision) {
         p.x += dt * p.bounceX;
         p.y += dt * p.bounceY;
-        p.bounceX *= 0.95f;  // once per update, whatever dt
+        p.bounceX *= 0.95f; // once per update, whatever dt
         p.bounceY *= 0.95f;
     }
 
-    if (!mCollisionLines.empty())
-        collide(p, dt, prevX, prevY, offsetX, offsetY);
+    if (!mCollisionLines.empty()) collide(p, dt, prevX, prevY, offsetX, offsetY);
 }
 
-void ParticleEmitter::collide(Particle& p, float dt, float prevX, float prevY, float offsetX, float offsetY) const {
+void ParticleEmitter::collide(Particle& p, float dt, float prevX, float prevY, float offsetX,
+                              float offsetY) const {
     const float nextX = p.x + offsetX;
     const float nextY = p.y + offsetY;
     for (const CollisionLine& line : mCollisionLines) {
         for (std::size_t k = 0; k + 1 < line.points.size(); ++k) {
             const CollisionPoint& a = line.points[k];
             const CollisionPoint& b = line.points[k + 1];
-            if (!crosses(prevX, prevY, nextX, nextY, a.absX, a.absY, b.absX, b.absY))
-                continue;
+            if (!crosses(prevX, prevY, nextX, nextY, a.absX, a.absY, b.absX, b.absY)) continue;
             p.x = prevX - offsetX;
             p.y = prevY - offsetY;
             if (mDestroyForCollision) {
-                p.alive = false;  // removed after this update; the other walls are still tested
+                p.alive = false; // removed after this update; the other walls are still tested
                 continue;
             }
             float wx = a.absX - b.absX;
@@ -485,8 +480,7 @@ void ParticleEmitter::drawParticle(ParticleSystemAPI& api, Particle& p, float of
         // is clipped to the sprite, and a frame wholly outside it draws nothing.
         const std::int64_t left = static_cast<std::int64_t>(h) * std::max(frame, 0);
         const std::int64_t right = std::min<std::int64_t>(left + h, mSprite->getWidth());
-        if (right <= left)
-            return;
+        if (right <= left) return;
         source = {static_cast<int>(left), 0, static_cast<int>(right - left), h};
     } else if (mPartType != 1) {
         return;

@@ -111,7 +111,9 @@ public:
 
     [[nodiscard]] int liveCount() const { return static_cast<int>(mParticles.size()); }
     // The i-th particle from the front of the list (the newest is 0).
-    [[nodiscard]] const Particle& particleFromFront(int i) const { return mParticles[mParticles.size() - 1 - i]; }
+    [[nodiscard]] const Particle& particleFromFront(int i) const {
+        return mParticles[mParticles.size() - 1 - i];
+    }
     [[nodiscard]] Particle& particleFromFront(int i) { return mParticles[mParticles.size() - 1 - i]; }
     [[nodiscard]] const std::vector<SpawnPoint>& spawnPoints() const { return mSpawnPoints; }
     [[nodiscard]] ParticleSystemAPI::Image* sprite() const { return mSprite.get(); }
@@ -124,13 +126,13 @@ public:
     float mSpawnTimer = 0;
     float mMinLifeTime = 2.0f;
     float mMaxLifeTime = 3.0f;
-    int mPartType = 1;  // 0 filled square, 1 sprite, 2 sprite strip
+    int mPartType = 1; // 0 filled square, 1 sprite, 2 sprite strip
     float mPosX = 0;
     float mPosY = 0;
     float mStartSize0 = 8.0f;
     float mStartSize1 = 32.0f;
     float mEndSize = 4.0f;
-    int mTypeResp = 0;  // 0 box, 1 disc, 2 points
+    int mTypeResp = 0; // 0 box, 1 disc, 2 points
     float mQuadRespSizeX = 5.0f;
     float mQuadRespSizeY = 5.0f;
     float mSphereRespRad = 100.0f;
@@ -139,7 +141,7 @@ public:
     int mNumAnimFrame = 0;
     float mAnimSpeed = 8.0f;
     bool mRndStartFrame = false;
-    int mBlendType = 2;  // 0 normal, 1 additive, 2 normal pass then additive pass
+    int mBlendType = 2; // 0 normal, 1 additive, 2 normal pass then additive pass
     ParticleColor mColor1{1.0f, 0.5f, 0.2f, 0};
     ParticleColor mColor2{0.5f, 0.35f, 0.35f, 1.0f};
     ParticleColor mColor3{0, 0.2f, 0.5f, 0};
@@ -151,7 +153,7 @@ public:
     float mStartSpeed1 = 20.0f;
     float mAcceleration0 = 0.2f;
     float mAcceleration1 = 0.3f;
-    int mPosType = 1;  // 0 follow the emitter, 1 stay where born
+    int mPosType = 1; // 0 follow the emitter, 1 stay where born
     float mSpeedRotation = 0;
     bool mRotateMoveVector = false;
     float mGravityForce = 0;

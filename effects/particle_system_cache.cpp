@@ -24,8 +24,7 @@ std::size_t ParticleSystemCache::size() const {
 bool ParticleSystemCache::isCachedSystem(const ParticleSystem* system) const {
     std::lock_guard<Kit::CriticalSection> lock(mLock);
     for (const auto& entry : mSystems)
-        if (system && entry.second.get() == system)
-            return true;
+        if (system && entry.second.get() == system) return true;
     return false;
 }
 
@@ -35,8 +34,7 @@ ParticleSystem* ParticleSystemCache::loadParticleSystem(const std::string& path,
         std::lock_guard<Kit::CriticalSection> lock(mLock);
         auto found = mSystems.find(key);
         if (found != mSystems.end()) {
-            if (!found->second)
-                return nullptr;
+            if (!found->second) return nullptr;
             ParticleKitAPI api(mApp, nullptr);
             return found->second->clone(api).release();
         }
@@ -47,12 +45,10 @@ ParticleSystem* ParticleSystemCache::loadParticleSystem(const std::string& path,
         ParticleKitAPI api(mApp, nullptr);
         system = LoadParticleSystem(key, api);
     }
-    if (!cacheIt)
-        return system.release();
+    if (!cacheIt) return system.release();
     std::lock_guard<Kit::CriticalSection> lock(mLock);
     auto [entry, inserted] = mSystems.emplace(key, std::move(system));
-    if (inserted || !entry->second)
-        return entry->second.get();
+    if (inserted || !entry->second) return entry->second.get();
     ParticleKitAPI api(mApp, nullptr);
     return entry->second->clone(api).release();
 }
@@ -60,13 +56,11 @@ ParticleSystem* ParticleSystemCache::loadParticleSystem(const std::string& path,
 void ParticleSystemCache::preload(const std::string& path) {
     {
         std::lock_guard<Kit::CriticalSection> lock(mLock);
-        if (mSystems.count(cacheKey(path)) != 0)
-            return;
+        if (mSystems.count(cacheKey(path)) != 0) return;
     }
     ParticleSystem* system = loadParticleSystem(path, true);
     // A racing load may have filled the entry first and handed back a copy, which is dropped.
-    if (!isCachedSystem(system))
-        std::unique_ptr<ParticleSystem>{system}.reset();
+    if (!isCachedSystem(system)) std::unique_ptr<ParticleSystem>{system}.reset();
 }
 
 void ParticleSystemCache::clear() {

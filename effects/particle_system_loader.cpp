@@ -43,13 +43,14 @@ float readFloat(const TiXmlElement& element, const char* name) {
     return static_cast<float>(Kit::ReadDataReal(attributeText(element, name), {name, fileOf(element)}));
 }
 
-bool readFlag(const TiXmlElement& element, const char* name) { return readInt(element, name) != 0; }
+bool readFlag(const TiXmlElement& element, const char* name) {
+    return readInt(element, name) != 0;
+}
 
 // An enumeration accepts only 0 .. last; another number leaves the value as it was.
 void readEnum(const TiXmlElement& element, const char* name, int last, int& value) {
     const int read = readInt(element, name);
-    if (read >= 0 && read <= last)
-        value = read;
+    if (read >= 0 && read <= last) value = read;
 }
 
 void readColor(const TiXmlElement& element, const char* prefix, ParticleColor& color) {
@@ -61,8 +62,7 @@ void readColor(const TiXmlElement& element, const char* prefix, ParticleColor& c
 }
 
 // The first `count` child elements, whatever their names; fewer when there are fewer.
-template <class Visit>
-void forFirstChildren(const TiXmlElement& parent, int count, Visit visit) {
+template <class Visit> void forFirstChildren(const TiXmlElement& parent, int count, Visit visit) {
     const TiXmlElement* child = parent.FirstChildElement();
     for (int i = 0; i < count && child; ++i, child = child->NextSiblingElement())
         visit(*child);
@@ -70,24 +70,20 @@ void forFirstChildren(const TiXmlElement& parent, int count, Visit visit) {
 
 void readCollisionLines(const TiXmlElement& physics, ParticleEmitter& emitter, const ParticleSystem& system) {
     const TiXmlElement* list = physics.FirstChildElement("collisionList");
-    if (!list)
-        return;
+    if (!list) return;
     // Segments so far; a point that would make one more than the bound ends the reading.
     int segments = 0;
     bool dropped = false;
     forFirstChildren(*list, readInt(*list, "size"), [&](const TiXmlElement& polyline) {
-        if (dropped)
-            return;
+        if (dropped) return;
         CollisionLine& line = emitter.mCollisionLines.emplace_back();
         forFirstChildren(polyline, readInt(polyline, "size"), [&](const TiXmlElement& point) {
-            if (dropped)
-                return;
+            if (dropped) return;
             if (!line.points.empty() && segments == kMaxCollisionSegments) {
                 dropped = true;
                 return;
             }
-            if (!line.points.empty())
-                ++segments;
+            if (!line.points.empty()) ++segments;
             const float x = readFloat(point, "x");
             const float y = readFloat(point, "y");
             line.points.push_back({x + system.getX(), y + system.getY(), x, y});
@@ -113,8 +109,7 @@ void boundCounts(ParticleEmitter& emitter, const ParticleSystem& system) {
         emitter.mNumGenerateParticle = kMaxLiveParticles;
         bounded = true;
     }
-    if (bounded)
-        std::printf("  Particle counts of [%s] bounded to %d\n", emitter.mName.c_str(), left);
+    if (bounded) std::printf("  Particle counts of [%s] bounded to %d\n", emitter.mName.c_str(), left);
 }
 
 // The parser's error description, or null when the document is usable.
@@ -132,15 +127,12 @@ const char* readDocument(const std::string& path, TiXmlDocument& document) {
     }
     prepareXmlText(text);
     const XmlScan scan = scanXmlText(text);
-    if (scan.deepest > kMaxParticleFileDepth)
-        return "Elements nested too deeply";
+    if (scan.deepest > kMaxParticleFileDepth) return "Elements nested too deeply";
     // The parser stops inside a cut comment or declaration without an error.
-    if (scan.cutInside != nullptr)
-        return "File ends inside a comment or declaration";
+    if (scan.cutInside != nullptr) return "File ends inside a comment or declaration";
     document.SetValue(path);
     document.Parse(text.c_str());
-    if (document.Error())
-        return document.ErrorDesc();
+    if (document.Error()) return document.ErrorDesc();
     return nullptr;
 }
 
@@ -155,13 +147,11 @@ std::unique_ptr<ParticleSystem> LoadParticleSystem(const std::string& path, Part
     }
     const TiXmlElement* root = document.FirstChildElement();
     auto system = std::make_unique<ParticleSystem>(root && readInt(*root, "mandatory") != 0);
-    if (!root)
-        return system;
+    if (!root) return system;
     // The list ends at the first node that is not an element (a comment, for instance).
     for (const TiXmlNode* node = root->FirstChild(); node && node->ToElement(); node = node->NextSibling()) {
         const TiXmlElement& element = *node->ToElement();
-        if (std::strcmp(element.Value(), "ParticleEmitter") != 0)
-            continue;
+        if (std::strcmp(element.Value(), "ParticleEmitter") != 0) continue;
         if (std::unique_ptr<ParticleEmitter> emitter = ReadParticleEmitter(element, api, *system))
             system->addEmitter(std::move(emitter));
     }
@@ -174,8 +164,7 @@ std::unique_ptr<ParticleEmitter> ReadParticleEmitter(const TiXmlElement& element
     const TiXmlElement* visual = element.FirstChildElement("VisualParams");
     const TiXmlElement* moving = element.FirstChildElement("MovingAandDynamic");
     const TiXmlElement* physics = element.FirstChildElement("GravityAndPhisic");
-    if (!general || !visual || !moving || !physics)
-        return nullptr;
+    if (!general || !visual || !moving || !physics) return nullptr;
 
     auto emitter = std::make_unique<ParticleEmitter>(api, &system);
     ParticleEmitter& e = *emitter;

@@ -14,9 +14,10 @@ class TiXmlElement;
 
 // A new system, or null when the file cannot be read or parsed ("ERROR <...>" printed). A root
 // without emitters still gives a system.
-[[nodiscard]] std::unique_ptr<ParticleSystem> LoadParticleSystem(const std::string& path, ParticleSystemAPI& api);
+[[nodiscard]] std::unique_ptr<ParticleSystem> LoadParticleSystem(const std::string& path,
+                                                                 ParticleSystemAPI& api);
 
 // A new emitter owned by the caller (not yet added to the system), or null without a message
 // when one of its four group elements is missing.
-[[nodiscard]] std::unique_ptr<ParticleEmitter> ReadParticleEmitter(const TiXmlElement& element,
-                                                                    ParticleSystemAPI& api, ParticleSystem& system);
+[[nodiscard]] std::unique_ptr<ParticleEmitter>
+ReadParticleEmitter(const TiXmlElement& element, ParticleSystemAPI& api, ParticleSystem& system);

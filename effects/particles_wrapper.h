@@ -17,7 +17,7 @@
 namespace Kit {
 class Graphics;
 class MemoryImage;
-}
+} // namespace Kit
 class ParticleSystem;
 class XmlNode;
 
@@ -101,8 +101,8 @@ class ParticlesAutoStopWrapper : public ParticlesWrapper {
 public:
     ParticlesAutoStopWrapper(const std::string& path, float stopTime);
     // "path" (text) and "stop" (seconds) of the element.
-    [[nodiscard]] static std::unique_ptr<ParticlesAutoStopWrapper, ParticlesWrapperDeleter> constructFromXml(
-        const XmlNode& node);
+    [[nodiscard]] static std::unique_ptr<ParticlesAutoStopWrapper, ParticlesWrapperDeleter>
+    constructFromXml(const XmlNode& node);
 
     [[nodiscard]] ParticlesWrapperPtr clone() const override;
     // As the plain update; then, once elapsed reaches the stop time, spawn count 0 and stopped.
@@ -117,8 +117,7 @@ private:
 };
 
 // A list of wrappers it owns, updated and drawn in order.
-template <class Wrapper>
-class TParticlesWrapperVector {
+template <class Wrapper> class TParticlesWrapperVector {
 public:
     TParticlesWrapperVector() = default;
     TParticlesWrapperVector(const TParticlesWrapperVector&) = delete;
@@ -130,8 +129,7 @@ public:
 
     // Takes ownership.
     void push_back(std::unique_ptr<Wrapper, ParticlesWrapperDeleter> wrapper) {
-        if (wrapper)
-            mWrappers.push_back(wrapper.release());
+        if (wrapper) mWrappers.push_back(wrapper.release());
     }
     [[nodiscard]] std::size_t size() const { return mWrappers.size(); }
     [[nodiscard]] bool empty() const { return mWrappers.empty(); }
@@ -154,8 +152,7 @@ using ParticlesWrapperVector = TParticlesWrapperVector<ParticlesWrapper>;
 
 // Wrappers made from "explosion" children, one name per wrapper in the same order; copies are
 // spawned by name (fireworks, explosions).
-template <class Wrapper>
-class TDifferentParticlesWrapperVector : public TParticlesWrapperVector<Wrapper> {
+template <class Wrapper> class TDifferentParticlesWrapperVector : public TParticlesWrapperVector<Wrapper> {
 public:
     // For each child "explosion" of node in order: an auto-stop wrapper of its "path" stopping
     // after its "autostop" seconds. The names list stays the caller's.

@@ -13,8 +13,7 @@
 
 namespace im {
 
-template <class T>
-class Polygon {
+template <class T> class Polygon {
 public:
     Polygon() = default;
     Polygon(const Polygon&) = default;
@@ -81,8 +80,7 @@ private:
 };
 
 // Deletes every polygon of the list and empties it.
-template <class T>
-void destroyPolygonVector(std::vector<Polygon<T>*>& polygons) {
+template <class T> void destroyPolygonVector(std::vector<Polygon<T>*>& polygons) {
     for (Polygon<T>* polygon : polygons)
         delete polygon;
     polygons.clear();

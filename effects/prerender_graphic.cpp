@@ -10,8 +10,7 @@
 
 namespace graphic {
 
-PrerenderSurface::PrerenderSurface(int width, int height)
-    : mImage(new Kit::MemoryImage()) {
+PrerenderSurface::PrerenderSurface(int width, int height) : mImage(new Kit::MemoryImage()) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     // Sizes come from data (a text's lines times its spacing, a rectangle): one no image may
@@ -67,16 +66,24 @@ void ImageForPrerenderGraphic::setRotation(float radians) {
     mInner->setRotation(radians);
 }
 
-int ImageForPrerenderGraphic::getWidth() const { return mInner->getWidth(); }
-int ImageForPrerenderGraphic::getHeight() const { return mInner->getHeight(); }
+int ImageForPrerenderGraphic::getWidth() const {
+    return mInner->getWidth();
+}
+int ImageForPrerenderGraphic::getHeight() const {
+    return mInner->getHeight();
+}
 
-void ImageForPrerenderGraphic::draw(Kit::Graphics* g) { mInner->draw(g); }
+void ImageForPrerenderGraphic::draw(Kit::Graphics* g) {
+    mInner->draw(g);
+}
 
 void ImageForPrerenderGraphic::setAnchor(float x, float y) {
     mAnchor = Vec2f(x, y);
     mInner->mAnchor = Vec2f(x, y);
 }
 
-Vec2f ImageForPrerenderGraphic::getAnchor() const { return mInner->mAnchor; }
+Vec2f ImageForPrerenderGraphic::getAnchor() const {
+    return mInner->mAnchor;
+}
 
 } // namespace graphic

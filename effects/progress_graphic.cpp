@@ -11,12 +11,14 @@ namespace {
 
 // floor(x) when x − (int)x < 0.5, else ceil(x).
 int nearest(float x) {
-    return static_cast<int>(x - static_cast<float>(static_cast<int>(x)) < 0.5f ? std::floor(x) : std::ceil(x));
+    return static_cast<int>(x - static_cast<float>(static_cast<int>(x)) < 0.5f ? std::floor(x)
+                                                                               : std::ceil(x));
 }
 
 } // namespace
 
-void ProgressGraphic::init(Kit::Image* backImage, Kit::Image* frontImage, int orientation, int width, int height) {
+void ProgressGraphic::init(Kit::Image* backImage, Kit::Image* frontImage, int orientation, int width,
+                           int height) {
     mBackImage = backImage;
     mFrontImage = frontImage;
     mOrientation = orientation;

@@ -25,14 +25,14 @@ public:
     int mOrientation = HORIZONTAL;
     int mBackAlpha = 255;
     int mFrontAlpha = 255;
-    float mValue = 0;  // 0..1, written by the owner
-    Kit::Color mBackColor;   // kept for the owner; drawing does not use them
+    float mValue = 0;      // 0..1, written by the owner
+    Kit::Color mBackColor; // kept for the owner; drawing does not use them
     Kit::Color mFrontColor;
     Kit::Image* mBackImage = nullptr;
     Kit::Image* mFrontImage = nullptr;
     int mWidth = 0;
     int mHeight = 0;
-    bool mInverted = false;  // the bar shows 1 − value
+    bool mInverted = false; // the bar shows 1 − value
 };
 
 } // namespace graphic

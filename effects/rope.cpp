@@ -36,8 +36,8 @@ Rope::Rope(boost::intrusive_ptr<Kit::Image> image) : mImage(std::move(image)) {}
 
 Rope::~Rope() = default;
 
-void Rope::setup(float segmentLength, int segmentCount, bool startFree, bool endFree, float startX, float startY,
-                 float endX, float endY) {
+void Rope::setup(float segmentLength, int segmentCount, bool startFree, bool endFree, float startX,
+                 float startY, float endX, float endY) {
     mBodies.clear();
     mJoints.clear();
     mStartJoint = physics::kNone;
@@ -64,8 +64,8 @@ void Rope::setup(float segmentLength, int segmentCount, bool startFree, bool end
         mWorld->addCircle(body, segment);
         if (!mBodies.empty()) {
             const physics::BodyId previous = mBodies.back();
-            mJoints.push_back(mWorld->createSoftDistanceJoint(previous, body, mWorld->position(previous), at, kSpringHz,
-                                                              1.0f, false));
+            mJoints.push_back(mWorld->createSoftDistanceJoint(previous, body, mWorld->position(previous), at,
+                                                              kSpringHz, 1.0f, false));
         }
         mBodies.push_back(body);
     }

@@ -30,8 +30,8 @@ public:
     // Builds the simulation, replacing any earlier one: segmentCount bodies of diameter
     // segmentLength laid to the right of the start, neighbours joined by springs; a held end's
     // body is pulled to its target.
-    void setup(float segmentLength, int segmentCount, bool startFree, bool endFree, float startX, float startY,
-               float endX, float endY);
+    void setup(float segmentLength, int segmentCount, bool startFree, bool endFree, float startX,
+               float startY, float endX, float endY);
     // The targets; the graphic's centre becomes their midpoint.
     void setStart(float x, float y);
     void setEnd(float x, float y);

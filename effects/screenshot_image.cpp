@@ -48,7 +48,8 @@ bool readSurface(platform::Surface3D* surface, std::vector<std::uint32_t>& pixel
         pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         for (int y = 0; y < height; ++y)
             std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width,
-                        static_cast<const std::uint8_t*>(desc.bits) + static_cast<std::ptrdiff_t>(y) * desc.pitch,
+                        static_cast<const std::uint8_t*>(desc.bits) +
+                            static_cast<std::ptrdiff_t>(y) * desc.pitch,
                         static_cast<std::size_t>(width) * 4);
     }
     (void)surface->Unlock();
@@ -57,7 +58,9 @@ bool readSurface(platform::Surface3D* surface, std::vector<std::uint32_t>& pixel
 
 } // namespace
 
-void setCaptureCursorFlags(std::uint32_t* flags) { gCursorFlags = flags; }
+void setCaptureCursorFlags(std::uint32_t* flags) {
+    gCursorFlags = flags;
+}
 
 ScreenshotImage::ScreenshotImage(int radius, int divisor)
     : mBlurRadius(std::max(std::min(radius, 10), 1)), mBrightnessDivisor(divisor > 1 ? divisor : 1),
@@ -99,7 +102,8 @@ void ScreenshotImage::capture() {
             height = app->mHeight;
             pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
             if (!device->ReadRenderTarget(pixels.data(), width, height)) return;
-            for (std::uint32_t& p : pixels) p |= 0xFF000000u;
+            for (std::uint32_t& p : pixels)
+                p |= 0xFF000000u;
         } else if (!readSurface(display.GetDrawSurface(), pixels, width, height)) {
             return;
         }
@@ -133,7 +137,8 @@ void ScreenshotImage::buildFrom(const std::uint32_t* pixels, int width, int heig
         image->SetBits(pixels, width, height, true);
         mOpaque = opaque(pixels, count);
     } else {
-        const std::vector<std::uint32_t> blurred = boxBlur(pixels, width, height, mBlurRadius, mBrightnessDivisor);
+        const std::vector<std::uint32_t> blurred =
+            boxBlur(pixels, width, height, mBlurRadius, mBrightnessDivisor);
         image->SetBits(blurred.data(), width, height, true);
         mOpaque = opaque(blurred.data(), count);
     }
@@ -144,12 +149,14 @@ bool ScreenshotImage::hidesUnder(int width, int height) const {
     return mImage && mOpaque && drawColor().mAlpha >= 255 && mWidth >= width && mHeight >= height;
 }
 
-std::vector<std::uint32_t> boxBlur(const std::uint32_t* pixels, int width, int height, int radius, int divisor) {
+std::vector<std::uint32_t> boxBlur(const std::uint32_t* pixels, int width, int height, int radius,
+                                   int divisor) {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::uint32_t> across(count), result(count);
     const int n = 2 * radius + 1;
     // One pass along a line of `length` pixels `stride` apart; outside the line counts as black.
-    auto pass = [&](const std::uint32_t* in, std::uint32_t* out, int length, std::ptrdiff_t stride, int denominator) {
+    auto pass = [&](const std::uint32_t* in, std::uint32_t* out, int length, std::ptrdiff_t stride,
+                    int denominator) {
         for (int i = 0; i < length; ++i) {
             int r = 0, g = 0, b = 0;
             for (int k = i - radius; k <= i + radius; ++k) {
@@ -160,14 +167,16 @@ std::vector<std::uint32_t> boxBlur(const std::uint32_t* pixels, int width, int h
                 b += static_cast<int>(p & 0xFF);
             }
             out[i * stride] = 0xFF000000u | static_cast<std::uint32_t>(r / denominator) << 16 |
-                              static_cast<std::uint32_t>(g / denominator) << 8 | static_cast<std::uint32_t>(b / denominator);
+                              static_cast<std::uint32_t>(g / denominator) << 8 |
+                              static_cast<std::uint32_t>(b / denominator);
         }
     };
     for (int y = 0; y < height; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * width;
         pass(pixels + row, across.data() + row, width, 1, n * divisor);
     }
-    for (int x = 0; x < width; ++x) pass(across.data() + x, result.data() + x, height, width, n);
+    for (int x = 0; x < width; ++x)
+        pass(across.data() + x, result.data() + x, height, width, n);
     return result;
 }
 
@@ -178,12 +187,14 @@ std::vector<std::uint32_t> scaleBilinear(const std::uint32_t* pixels, int width,
     const float fx = static_cast<float>(width) / static_cast<float>(newWidth);
     const float fy = static_cast<float>(height) / static_cast<float>(newHeight);
     for (int y = 0; y < newHeight; ++y) {
-        const float sy = std::clamp((static_cast<float>(y) + 0.5f) * fy - 0.5f, 0.0f, static_cast<float>(height - 1));
+        const float sy =
+            std::clamp((static_cast<float>(y) + 0.5f) * fy - 0.5f, 0.0f, static_cast<float>(height - 1));
         const int y0 = static_cast<int>(sy);
         const int y1 = std::min(y0 + 1, height - 1);
         const float wy = sy - static_cast<float>(y0);
         for (int x = 0; x < newWidth; ++x) {
-            const float sx = std::clamp((static_cast<float>(x) + 0.5f) * fx - 0.5f, 0.0f, static_cast<float>(width - 1));
+            const float sx =
+                std::clamp((static_cast<float>(x) + 0.5f) * fx - 0.5f, 0.0f, static_cast<float>(width - 1));
             const int x0 = static_cast<int>(sx);
             const int x1 = std::min(x0 + 1, width - 1);
             const float wx = sx - static_cast<float>(x0);

@@ -47,14 +47,14 @@ public:
     int mBlurRadius = 1;
     int mBrightnessDivisor = 1;
     bool mPlain = false;
-    bool mOpaque = false;  // every pixel of the capture has alpha 255
+    bool mOpaque = false; // every pixel of the capture has alpha 255
     boost::intrusive_ptr<Kit::MemoryImage> mImage;
 };
 
 // Box blur with window n = 2·radius + 1, opaque black outside the image: a horizontal pass
 // dividing each channel sum by n × divisor, then a vertical pass dividing by n. Alpha 255.
-[[nodiscard]] std::vector<std::uint32_t> boxBlur(const std::uint32_t* pixels, int width, int height, int radius,
-                                                 int divisor);
+[[nodiscard]] std::vector<std::uint32_t> boxBlur(const std::uint32_t* pixels, int width, int height,
+                                                 int radius, int divisor);
 
 // Bilinear resampling of ARGB pixels (each channel interpolated, pixel centres aligned).
 [[nodiscard]] std::vector<std::uint32_t> scaleBilinear(const std::uint32_t* pixels, int width, int height,

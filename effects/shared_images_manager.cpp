@@ -10,8 +10,12 @@ SharedImagesManager* gAppManager = nullptr;
 
 } // namespace
 
-SharedImagesManager* GetAppSharedImagesManager() { return gAppManager; }
-void SetAppSharedImagesManager(SharedImagesManager* manager) { gAppManager = manager; }
+SharedImagesManager* GetAppSharedImagesManager() {
+    return gAppManager;
+}
+void SetAppSharedImagesManager(SharedImagesManager* manager) {
+    gAppManager = manager;
+}
 
 boost::intrusive_ptr<Kit::Image> SharedImagesManager::getImage(const std::string& name) {
     const auto found = mImages.find(name);

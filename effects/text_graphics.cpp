@@ -29,7 +29,9 @@ std::string measuringText(const std::string& text) {
 
 // --- NonScaledText ------------------------------------------------------------------------------------
 
-NonScaledText::NonScaledText(Kit::Font* font) : mFont(font) { setText(std::string()); }
+NonScaledText::NonScaledText(Kit::Font* font) : mFont(font) {
+    setText(std::string());
+}
 
 void NonScaledText::setText(const std::string& text) {
     mText = text;
@@ -98,7 +100,8 @@ void ScaledImageText::draw(Kit::Graphics* g) {
     if (isTransformed()) {
         Kit::Transform2D scaleOnly;
         scaleOnly.Scale(mXScale, mYScale);
-        g->DrawImageTransformF(mSurface->mImage.get(), scaleOnly, mOffset.x + mCenter.x, mOffset.y + mCenter.y);
+        g->DrawImageTransformF(mSurface->mImage.get(), scaleOnly, mOffset.x + mCenter.x,
+                               mOffset.y + mCenter.y);
     } else {
         g->DrawImageF(mSurface->mImage.get(), mOffset.x + mLeftTop.x, mOffset.y + mLeftTop.y);
     }
@@ -137,7 +140,8 @@ void ScaledMultilineImageText::setMeasured(int width, int height, bool keepLeftT
 
 void ScaledMultilineImageText::render() {
     if (mFont == nullptr) return;
-    Kit::Graphics& g = newSurface(mOWidth, mOHeight, mColorize ? Kit::Color(255, 255, 255, 255) : drawColor());
+    Kit::Graphics& g =
+        newSurface(mOWidth, mOHeight, mColorize ? Kit::Color(255, 255, 255, 255) : drawColor());
     g.WriteWordWrapped(mRect, mText, mLineSpacing, mAlign);
 }
 
@@ -151,8 +155,9 @@ void ScaledMultilineImageText::draw(Kit::Graphics* g) {
     } else if (mFont != nullptr) {
         g->SetFont(mFont);
         g->SetColor(drawColor());
-        const Kit::Rect box(static_cast<int>(mOffset.x + mLeftTop.x), static_cast<int>(mOffset.y + mLeftTop.y),
-                            mRect.mWidth > 0 ? mRect.mWidth : 1024, mRect.mHeight);
+        const Kit::Rect box(static_cast<int>(mOffset.x + mLeftTop.x),
+                            static_cast<int>(mOffset.y + mLeftTop.y), mRect.mWidth > 0 ? mRect.mWidth : 1024,
+                            mRect.mHeight);
         g->WriteWordWrapped(box, mText, mLineSpacing, mAlign);
     }
     g->SetColorizeImages(false);
@@ -166,4 +171,6 @@ void ScaledMultilineImageTextFixedWidth::measure() {
 
 } // namespace graphic
 
-graphic::NonScaledText* createNonScaledText(Kit::Font* font) { return new graphic::NonScaledText(font); }
+graphic::NonScaledText* createNonScaledText(Kit::Font* font) {
+    return new graphic::NonScaledText(font);
+}

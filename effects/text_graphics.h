@@ -13,7 +13,7 @@
 namespace Kit {
 class Font;
 class Graphics;
-}
+} // namespace Kit
 
 namespace graphic {
 
@@ -53,7 +53,9 @@ public:
 
     void releaseResources() override;
     [[nodiscard]] boost::intrusive_ptr<Kit::Image> getImage() const override;
-    [[nodiscard]] bool hasImage() const override { return mSurface != nullptr && mSurface->mImage != nullptr; }
+    [[nodiscard]] bool hasImage() const override {
+        return mSurface != nullptr && mSurface->mImage != nullptr;
+    }
     [[nodiscard]] int getWidth() const override { return mOWidth; }
     [[nodiscard]] int getHeight() const override { return mOHeight; }
     void draw(Kit::Graphics* g) override;
@@ -88,10 +90,10 @@ public:
     void render() override;
 
     Kit::Rect mRect{0, 0, 1024, 0};
-    int mAlign = 0;          // −1 left, 0 centred, 1 right
-    int mLineSpacing = -1;   // −1: the font's
+    int mAlign = 0;        // −1 left, 0 centred, 1 right
+    int mLineSpacing = -1; // −1: the font's
     int mWidth = 1024;
-    bool mColorize = false;  // rendered white and tinted with mColor when drawn transformed
+    bool mColorize = false; // rendered white and tinted with mColor when drawn transformed
 
 protected:
     [[nodiscard]] int wrapWidth() const { return mWidth > 0 ? mWidth : 1024; }

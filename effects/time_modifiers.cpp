@@ -22,9 +22,15 @@ float arc(float t, float a, float b) {
 
 } // namespace
 
-float SinExpand::apply(float t) const { return arc(t, 0.0f, kHalfPi); }
-float SinDiminish::apply(float t) const { return arc(t, kHalfPi, kPi); }
-float FullArc::apply(float t) const { return arc(t, 0.0f, kPi); }
+float SinExpand::apply(float t) const {
+    return arc(t, 0.0f, kHalfPi);
+}
+float SinDiminish::apply(float t) const {
+    return arc(t, kHalfPi, kPi);
+}
+float FullArc::apply(float t) const {
+    return arc(t, 0.0f, kPi);
+}
 
 // c = 1 up to the middle, −1 after: 0.5 − 0.5·(c + cos(π·(t + 0.5·c))).
 float InvFullArc::apply(float t) const {

@@ -15,7 +15,9 @@ namespace image_fuzz {
 class InputFile {
 public:
     explicit InputFile(const char* extension)
-        : mPath((std::filesystem::temp_directory_path() / ("image_fuzz_" + std::to_string(::getpid()) + extension)).string()) {}
+        : mPath((std::filesystem::temp_directory_path() /
+                 ("image_fuzz_" + std::to_string(::getpid()) + extension))
+                    .string()) {}
     ~InputFile() {
         std::error_code ignored;
         std::filesystem::remove(mPath, ignored);
@@ -44,14 +46,14 @@ inline const std::string& WriteInput(const std::uint8_t* data, std::size_t size,
 // Reads the last pixel of every row of a decoded image, so that an allocation shorter than its
 // size shows. Not every pixel: the largest allowed pictures (a short file may announce some
 // twenty million pixels) then outlast the fuzzer's time-out in a debug build.
-template <class DecodedImage>
-void TouchEveryRow(const DecodedImage& image) {
+template <class DecodedImage> void TouchEveryRow(const DecodedImage& image) {
     const std::uint32_t* bits = image.GetBits();
     if (bits == nullptr) return;
     const std::size_t width = static_cast<std::size_t>(image.GetWidth());
     const std::size_t height = static_cast<std::size_t>(image.GetHeight());
     std::uint32_t sum = 0;
-    for (std::size_t y = 0; y < height; ++y) sum += bits[y * width] + bits[y * width + width - 1];
+    for (std::size_t y = 0; y < height; ++y)
+        sum += bits[y * width] + bits[y * width + width - 1];
     volatile std::uint32_t kept = sum;
     (void)kept;
 }

@@ -12,7 +12,9 @@ namespace fuzz {
 
 inline std::size_t gReaderEntries = 0;
 
-inline void readerEntered() { ++gReaderEntries; }
+inline void readerEntered() {
+    ++gReaderEntries;
+}
 
 // Set by the corpus replay before the first input. A harness that drives many consumers of one
 // input may give each fuzzed input only one of them (picked from the input) to keep the fuzzer

@@ -22,8 +22,7 @@ inline const std::string& ScratchPath(const char* tag = "fuzz") {
     static const std::string path = [tag] {
         std::string name = std::string("/tmp/") + tag + "_XXXXXX";
         const int fd = ::mkstemp(name.data());
-        if (fd < 0)
-            std::abort();
+        if (fd < 0) std::abort();
         ::close(fd);
         std::atexit([] { std::remove(ScratchPath().c_str()); });
         return name;
@@ -35,8 +34,7 @@ inline const std::string& ScratchPath(const char* tag = "fuzz") {
 inline const std::string& ScratchFolder(const char* tag = "fuzz") {
     struct Folder {
         explicit Folder(const char* tag) : path(std::string("/tmp/") + tag + "_XXXXXX") {
-            if (::mkdtemp(path.data()) == nullptr)
-                std::abort();
+            if (::mkdtemp(path.data()) == nullptr) std::abort();
         }
         ~Folder() {
             std::error_code ignored;

@@ -19,7 +19,9 @@ boost::intrusive_ptr<Kit::Image> loadImageEx(const std::string& path, bool commi
     return boost::intrusive_ptr<Kit::Image>(image);
 }
 
-boost::intrusive_ptr<Kit::Image> loadImage(const std::string& path) { return loadImageEx(path, true); }
+boost::intrusive_ptr<Kit::Image> loadImage(const std::string& path) {
+    return loadImageEx(path, true);
+}
 
 boost::intrusive_ptr<Kit::Image> getSharedImageByName(const std::string& name) {
     Kit::KitAppBase* app = Kit::gAppBase;

@@ -10,8 +10,7 @@ AppLog::~AppLog() = default;
 
 void AppLog::write(const char* format, ...) {
     std::lock_guard<std::mutex> guard(mLock);
-    if (!mFile)
-        return;
+    if (!mFile) return;
     va_list args;
     va_start(args, format);
     std::vfprintf(mFile.get(), format, args);

@@ -25,7 +25,7 @@ namespace Kit {
 class ButtonListener;
 class Widget;
 struct Rect;
-}
+} // namespace Kit
 class BaseApp;
 class XmlNode;
 struct GlobalsConfig;
@@ -200,7 +200,8 @@ struct AppWiring {
     // The game's message dialog: the text in a box read from the dialog file ("" is
     // "interface/msgbox.xml"), added over the screen and not modal. Without one, the
     // framework's box.
-    std::function<void(BaseApp& app, const std::string& text, const std::string& dialogPath)> showMessageDialog;
+    std::function<void(BaseApp& app, const std::string& text, const std::string& dialogPath)>
+        showMessageDialog;
 
     std::function<std::unique_ptr<JournalService>(BaseApp& app)> createJournal;
     // The character name table: loaded from a file, deleted at shutdown.

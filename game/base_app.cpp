@@ -38,7 +38,9 @@ bool developerMode = false;
 bool saveInDeveloperMode = false;
 bool petFeatureOff = false;
 
-BaseApp* runningBaseApp() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
+BaseApp* runningBaseApp() {
+    return dynamic_cast<BaseApp*>(Kit::gAppBase);
+}
 
 AbstractSoundSystem* runningSfxSystem() {
     BaseApp* app = runningBaseApp();
@@ -106,17 +108,14 @@ BaseApp::BaseApp(const std::string& commandLine, AppWiring& wiringTable) : wirin
     noLogo = switches.noLogo;
     tester = switches.tester;
     petFeatureOff = false;
-    if (wiring.createParticleCache)
-        particleCache = wiring.createParticleCache(*this);
+    if (wiring.createParticleCache) particleCache = wiring.createParticleCache(*this);
 }
 
 BaseApp::~BaseApp() {
     // The game's shutdown hooks must run while the game's part of the object still exists.
-    if (!mShutdown)
-        Kit::KitAppBase::Shutdown();
+    if (!mShutdown) Kit::KitAppBase::Shutdown();
     releaseScreens();
-    if (sfxSystem)
-        unloadInterfaceSounds(*sfxSystem, baseInterfaceSounds());
+    if (sfxSystem) unloadInterfaceSounds(*sfxSystem, baseInterfaceSounds());
     buttonParams.reset();
     fontTable.reset();
     charDialogImages.clear();
@@ -144,26 +143,23 @@ BaseApp::~BaseApp() {
     appLog.reset();
     highlights.reset();
     petData.reset();
-    if (getGameOwner() == this)
-        setGameOwner(nullptr);
+    if (getGameOwner() == this) setGameOwner(nullptr);
 }
 
 void BaseApp::releaseScreens() {
-    if (levelLoader)
-        levelLoader->cancel();
+    if (levelLoader) levelLoader->cancel();
     levelLoader.reset();
     // Widgets still queued for deletion (a board replaced at shutdown) go now, while the sound
     // system and the rest of the game they release into still exist.
     DeleteQueuedWidgets();
     Kit::AppWidgetManager* manager = mWidgetManager.get();
     Kit::WidgetManager* tree = GetWidgetManager();
-    if (cursors && tree != nullptr && cursors->widget() != nullptr && cursors->widget()->mWidgetManager != nullptr)
+    if (cursors && tree != nullptr && cursors->widget() != nullptr &&
+        cursors->widget()->mWidgetManager != nullptr)
         tree->RemoveWidget(cursors->widget());
     for (Kit::Widget** widget : {&loadingScreen, &currentWidget}) {
-        if (*widget == nullptr)
-            continue;
-        if (tree != nullptr)
-            tree->RemoveWidget(*widget);
+        if (*widget == nullptr) continue;
+        if (tree != nullptr) tree->RemoveWidget(*widget);
         if (manager != nullptr)
             manager->DeleteWidget(*widget);
         else
@@ -182,21 +178,21 @@ GlobalsConfig BaseApp::readGlobals(const std::string& fileName) {
 
 void BaseApp::Init() {
     checkVideoMode();
-    if (mShutdown)
-        return;
+    if (mShutdown) return;
     Kit::KitAppBase::Init();
-    if (mShutdown || !mInitialized)
-        return;
+    if (mShutdown || !mInitialized) return;
     createLevelFactory();
     requireLevels();
     // Memory images draw triangles and matrix blits through these tables.
     SWTri_InitDrawFuncs();
     createProfiles();
-    if (GameProfile* active = profiles ? profiles->getActive() : nullptr; active != nullptr && active->playerName.empty())
+    if (GameProfile* active = profiles ? profiles->getActive() : nullptr;
+        active != nullptr && active->playerName.empty())
         active->playerName = texts->getText("DEFAULT_PLAYER");
     statistics = createStatistics();
     appLog = std::make_unique<AppLog>(profiles ? profiles->getFolder() : std::string());
-    musicPlayer = std::make_unique<MusicPlayer>(wiring.createMusicSystem ? wiring.createMusicSystem() : nullptr);
+    musicPlayer =
+        std::make_unique<MusicPlayer>(wiring.createMusicSystem ? wiring.createMusicSystem() : nullptr);
     applyMusicVolume();
     createSfxSystem();
     registerSounds();
@@ -231,12 +227,10 @@ void BaseApp::Init() {
     subLocationEffect = globals.subLocationEffect;
     subLocationCloseOutside = globals.subLocationCloseOutside;
     windowAnimationTime = globals.windowAnimationTime;
-    if (wiring.setAmbientGroups)
-        wiring.setAmbientGroups(globals.environmentalsGroup, globals.ambientsGroup);
+    if (wiring.setAmbientGroups) wiring.setAmbientGroups(globals.environmentalsGroup, globals.ambientsGroup);
 
     initCursors();
-    if (developerMode || noLogo)
-        loadLateData();
+    if (developerMode || noLogo) loadLateData();
 }
 
 void BaseApp::checkVideoMode() {
@@ -250,18 +244,16 @@ void BaseApp::checkVideoMode() {
         // Before the framework has read the settings, writing them would replace the player's
         // values (and the play time) with the defaults; the framework's own start-up makes the
         // same choice again once it has read them.
-        if (mSettingsRead)
-            WriteToRegistry();
+        if (mSettingsRead) WriteToRegistry();
     }
-    if (mWindowedMode)
-        return;
+    if (mWindowedMode) return;
     for (const platform::DisplayMode& mode : windows.EnumDisplayModes())
-        if (mode.width == mWidth && mode.height == mHeight && (mode.bitsPerPixel == 32 || mode.bitsPerPixel == 16))
+        if (mode.width == mWidth && mode.height == mHeight &&
+            (mode.bitsPerPixel == 32 || mode.bitsPerPixel == 16))
             return;
-    if (!mWindowedUnavailable)
-        return;
+    if (!mWindowedUnavailable) return;
     MsgBox(formatWithTwoNumbers(texts->getText("UNSUPPORTED_VIDEO_MODE_XY"), mWidth, mHeight), "Error",
-           0x10);  // the error icon
+           0x10); // the error icon
     // Nothing of the game exists yet: the framework's shutdown runs without the game's hooks.
     mEndedInDisplayCheck = true;
     Kit::KitAppBase::Shutdown();
@@ -279,8 +271,7 @@ void BaseApp::loadLateData() {
     const XmlDocument highlightsFile("./interface/highlights.xml");
     if (wiring.createHighlightRegistry) {
         std::unique_ptr<HighlightRegistryService> registry = wiring.createHighlightRegistry();
-        if (registry)
-            registry->loadProfiles(highlightsFile.child("Profiles"));
+        if (registry) registry->loadProfiles(highlightsFile.child("Profiles"));
         highlights = std::move(registry);
     }
     onLateDataLoaded();
@@ -291,7 +282,9 @@ void BaseApp::loadPreload() {
     readPreload(globals.child("Preload"));
 }
 
-void BaseApp::readPreload(const XmlNode& preload) { applyPreload(PreloadList::read(preload)); }
+void BaseApp::readPreload(const XmlNode& preload) {
+    applyPreload(PreloadList::read(preload));
+}
 
 void BaseApp::applyPreload(const PreloadList& list) {
     for (const std::string& font : list.fonts)
@@ -321,10 +314,8 @@ void BaseApp::installCursorImages(const char* const paths[kCursorSlotCount]) {
     cursorImages.clear();
     for (int i = 0; i < kCursorSlotCount; ++i) {
         auto& image = loaded[paths[i]];
-        if (!image)
-            image = loadImage(paths[i]);
-        if (image)
-            cursorImages.push_back(image);
+        if (!image) image = loadImage(paths[i]);
+        if (image) cursorImages.push_back(image);
         if (kSlots[i] == 7 && i < static_cast<int>(mCursorImages.size()) && mCursorImages[7] == image)
             continue;
         SetCursorImage(kSlots[i], image);
@@ -333,54 +324,46 @@ void BaseApp::installCursorImages(const char* const paths[kCursorSlotCount]) {
 
 void BaseApp::initCursors() {
     static const char* const kPaths[kCursorSlotCount] = {
-        "interface/cursor_default",   "interface/cursor_hand",      "interface/cursor_dragging",
-        "interface/cursor_default",   "interface/cursor_clickup",   "interface/cursor_clickdown",
-        "interface/cursor_stop",      "interface/cursor_wand"};
+        "interface/cursor_default", "interface/cursor_hand",    "interface/cursor_dragging",
+        "interface/cursor_default", "interface/cursor_clickup", "interface/cursor_clickdown",
+        "interface/cursor_stop",    "interface/cursor_wand"};
     installCursorImages(kPaths);
     setUpCursorContainer();
 }
 
 void BaseApp::setUpCursorContainer() {
-    if (!wiring.createCursors)
-        return;
+    if (!wiring.createCursors) return;
     Kit::WidgetManager* tree = GetWidgetManager();
-    if (cursors && tree != nullptr && cursors->widget() != nullptr)
-        tree->RemoveWidget(cursors->widget());
+    if (cursors && tree != nullptr && cursors->widget() != nullptr) tree->RemoveWidget(cursors->widget());
     cursors = wiring.createCursors(*this);
-    if (!cursors)
-        return;
+    if (!cursors) return;
     // Without a `Cursors` element the node is not valid: the set stays empty.
     const XmlDocument globals("./globals.xml");
     cursors->loadCursors(globals.child("Cursors"));
     // Selected, not only refreshed: a new set has no current cursor, and a refresh of another
     // id does nothing, so the game would start without a cursor.
     cursors->setCursor(GetCursor(), false);
-    if (tree != nullptr && cursors->widget() != nullptr)
-        tree->AddWidget(cursors->widget());
+    if (tree != nullptr && cursors->widget() != nullptr) tree->AddWidget(cursors->widget());
 }
 
 void BaseApp::SetCursor(int number) {
-    if (cursors && (cursors->isLocked() || number == GetCursor() || number >= kNumCursorImages))
-        return;
+    if (cursors && (cursors->isLocked() || number == GetCursor() || number >= kNumCursorImages)) return;
     Kit::KitAppBase::SetCursor(number);
 }
 
 void BaseApp::setCustomCursors(bool on) {
     EnableCustomCursors(on);
-    if (cursors)
-        cursors->setCustomCursors(on);
+    if (cursors) cursors->setCustomCursors(on);
 }
 
 void BaseApp::setWideScreenMode(bool on) {
-    if (on == mWideScreenMode)
-        return;
+    if (on == mWideScreenMode) return;
     mWideScreenMode = on;
     mForceNextModeSwitch = true;
 }
 
 void BaseApp::beginCursorOverride() {
-    if (!cursors || cursors->isLocked())
-        return;
+    if (!cursors || cursors->isLocked()) return;
     const int saved = cursors->currentCursor();
     SetCursor(11);
     cursors->takeLock(saved);
@@ -419,8 +402,7 @@ void BaseApp::createLevelFactory() {
 }
 
 void BaseApp::requireLevels() {
-    if (!levelFactory || !levelFactory->records().empty())
-        return;
+    if (!levelFactory || !levelFactory->records().empty()) return;
     const std::string folder = platform::CurrentFolder();
     const std::string& list = levelFactory->levelsFile();
     std::string text;
@@ -447,8 +429,7 @@ std::unique_ptr<BoardInterface> BaseApp::createFirstLevelBoard() {
 }
 
 void BaseApp::saveActiveProfile() {
-    if (profiles)
-        (void)profiles->saveActive();
+    if (profiles) (void)profiles->saveActive();
 }
 
 // --- saving -------------------------------------------------------------------------------------
@@ -461,8 +442,7 @@ std::string BaseApp::saveFailedText(const std::string& file) {
 
 void BaseApp::reportSaveFailure(const std::string& file) {
     LogToFile("Not saved: " + file);
-    if (mSaveFailureReported.exchange(true))
-        return;
+    if (mSaveFailureReported.exchange(true)) return;
     if (mMainThreadId != 0 && mMainThreadId != platform::CurrentThreadId()) {
         std::lock_guard<Kit::CriticalSection> lock(mSaveFailureLock);
         mPendingSaveFailure = file;
@@ -472,7 +452,7 @@ void BaseApp::reportSaveFailure(const std::string& file) {
 }
 
 void BaseApp::showSaveFailure(const std::string& file) {
-    MsgBox(saveFailedText(file), kSaveFailedCaption, 0x30);  // the warning icon
+    MsgBox(saveFailedText(file), kSaveFailedCaption, 0x30); // the warning icon
 }
 
 void BaseApp::UpdateFrames() {
@@ -482,31 +462,28 @@ void BaseApp::UpdateFrames() {
         std::lock_guard<Kit::CriticalSection> lock(mSaveFailureLock);
         pending.swap(mPendingSaveFailure);
     }
-    if (!pending.empty())
-        showSaveFailure(pending);
+    if (!pending.empty()) showSaveFailure(pending);
 }
 
 // --- the shown board ----------------------------------------------------------------------------
 
 void BaseApp::replaceCurrentWidget(std::unique_ptr<Kit::Widget> widget) {
-    if (wiring.releaseLoopingSounds)
-        wiring.releaseLoopingSounds();
+    if (wiring.releaseLoopingSounds) wiring.releaseLoopingSounds();
     Kit::WidgetManager* tree = GetWidgetManager();
     if (currentWidget != nullptr) {
-        if (tree != nullptr)
-            tree->RemoveWidget(currentWidget);
+        if (tree != nullptr) tree->RemoveWidget(currentWidget);
         SafeDeleteWidget(currentWidget);
     }
     currentWidget = widget.release();
-    if (auto* board = dynamic_cast<BoardInterface*>(currentWidget); board != nullptr && board->leavesRelaxedModeWhenShown) {
+    if (auto* board = dynamic_cast<BoardInterface*>(currentWidget);
+        board != nullptr && board->leavesRelaxedModeWhenShown) {
         board->leavesRelaxedModeWhenShown = false;
         if (profiles && profiles->getActive() != nullptr) profiles->getActive()->relaxed = false;
     }
 }
 
 void BaseApp::showCurrentWidget() {
-    if (currentWidget == nullptr)
-        return;
+    if (currentWidget == nullptr) return;
     currentWidget->Resize(0, 0, mWidth, mHeight);
     if (Kit::WidgetManager* tree = GetWidgetManager()) {
         tree->AddWidget(currentWidget);
@@ -520,21 +497,21 @@ void BaseApp::setCurrentWidget(std::unique_ptr<Kit::Widget> widget) {
     onCurrentWidgetChanged();
 }
 
-BoardInterface* BaseApp::getCurrentBoard() { return dynamic_cast<BoardInterface*>(getCurrentWidget()); }
+BoardInterface* BaseApp::getCurrentBoard() {
+    return dynamic_cast<BoardInterface*>(getCurrentWidget());
+}
 
 // --- profiles -----------------------------------------------------------------------------------
 
 void BaseApp::setEyeCandiesForAllProfiles(bool on) {
-    if (!profiles)
-        return;
+    if (!profiles) return;
     for (int i = 0; i < profiles->count(); ++i)
         profiles->at(i)->disableEyeCandies = !on;
     (void)profiles->saveAll();
 }
 
 void BaseApp::setTipsForAllProfiles(bool on) {
-    if (!profiles)
-        return;
+    if (!profiles) return;
     for (int i = 0; i < profiles->count(); ++i)
         profiles->at(i)->disableTips = !on;
     (void)profiles->saveAll();
@@ -550,8 +527,7 @@ void BaseApp::setCheatBits(std::uint32_t bits, bool on) {
 // --- texts --------------------------------------------------------------------------------------
 
 std::string BaseApp::resolveText(const std::string& id) {
-    if (!texts || !levelTexts)
-        return id;
+    if (!texts || !levelTexts) return id;
     return ::resolveText(id, *texts, *levelTexts);
 }
 
@@ -569,15 +545,12 @@ void BaseApp::SetMusicVolume(double volume) {
 }
 
 void BaseApp::applyMusicVolume() {
-    if (musicPlayer)
-        musicPlayer->setMasterVolume(IsMuted() ? 0.0f : static_cast<float>(mMusicVolume));
+    if (musicPlayer) musicPlayer->setMasterVolume(IsMuted() ? 0.0f : static_cast<float>(mMusicVolume));
 }
 
 void BaseApp::updateSoundSystems(float step) {
-    if (musicPlayer)
-        musicPlayer->update(step);
-    if (sfxSystem)
-        sfxSystem->update(step);
+    if (musicPlayer) musicPlayer->update(step);
+    if (sfxSystem) sfxSystem->update(step);
 }
 
 void BaseApp::createSfxSystem() {
@@ -587,32 +560,23 @@ void BaseApp::createSfxSystem() {
 }
 
 void BaseApp::registerSounds() {
-    if (sfxSystem)
-        loadInterfaceSounds(*sfxSystem, baseInterfaceSounds());
+    if (sfxSystem) loadInterfaceSounds(*sfxSystem, baseInterfaceSounds());
 }
 
 void BaseApp::PreShutdown() {
-    if (mEndedInDisplayCheck)
-        return;
-    if (levelLoader)
-        levelLoader->cancel();
-    if (wiring.boardOperations)
-        wiring.boardOperations->dropSharedPopup();
-    if (musicPlayer)
-        musicPlayer->stopLevelMusic("");
-    if (characterNamesLoaded && wiring.deleteCharacterNames)
-        wiring.deleteCharacterNames();
+    if (mEndedInDisplayCheck) return;
+    if (levelLoader) levelLoader->cancel();
+    if (wiring.boardOperations) wiring.boardOperations->dropSharedPopup();
+    if (musicPlayer) musicPlayer->stopLevelMusic("");
+    if (characterNamesLoaded && wiring.deleteCharacterNames) wiring.deleteCharacterNames();
     characterNamesLoaded = false;
-    if (tester)
-        offerStatistics();
+    if (tester) offerStatistics();
     if (highlights) {
         highlights->clear();
         highlights.reset();
     }
     if (cursors && cursors->widget() != nullptr)
-        if (Kit::WidgetManager* tree = GetWidgetManager())
-            tree->RemoveWidget(cursors->widget());
-    if (particleCache)
-        particleCache->clear();
+        if (Kit::WidgetManager* tree = GetWidgetManager()) tree->RemoveWidget(cursors->widget());
+    if (particleCache) particleCache->clear();
     dropTreeOwnedWidgets();
 }

@@ -46,9 +46,9 @@ class Image;
 } // namespace Kit
 
 // Process-wide switches, written on the main thread during start-up only.
-extern bool developerMode;        // "-developer"
-extern bool saveInDeveloperMode;  // "-save": profiles are written in developer mode too
-extern bool petFeatureOff;        // "./globals.xml" Tama featureOn = 0
+extern bool developerMode;       // "-developer"
+extern bool saveInDeveloperMode; // "-save": profiles are written in developer mode too
+extern bool petFeatureOff;       // "./globals.xml" Tama featureOn = 0
 
 // The game's five switches, each a plain substring anywhere in the command line (so also
 // inside another word).
@@ -124,7 +124,8 @@ public:
     // Shows the level now: the given board, or one built at once. A level refused for its
     // files (refuseLevel) leaves the level shown as it is; otherwise, when none can be built,
     // the main menu (developer list in developer mode, or when the main menu itself fails).
-    virtual void loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board);
+    virtual void loadLevelNow(const std::string& name, std::uint8_t option,
+                              std::unique_ptr<BoardInterface> board);
     // The loading screen over the shown board while the loader builds the level.
     virtual void loadLevelWithLoadingScreen(const std::string& name, std::uint8_t option, bool cameFromMovie);
     // The waiting screen of a level change (here the loading screen).

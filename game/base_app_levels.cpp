@@ -21,11 +21,12 @@
 #include <algorithm>
 #include <vector>
 
-bool BaseApp::isPetLevel(const std::string& name) { return name.size() > 5 && name.compare(5, 16, "Tamagochi_Animal") == 0; }
+bool BaseApp::isPetLevel(const std::string& name) {
+    return name.size() > 5 && name.compare(5, 16, "Tamagochi_Animal") == 0;
+}
 
 std::string BaseApp::skipPetLevels(std::string name) {
-    if (!petFeatureOff || !levelFactory)
-        return name;
+    if (!petFeatureOff || !levelFactory) return name;
     // A chain of pet levels that loops back on itself ends after as many steps as there are
     // levels.
     for (std::size_t steps = 0; isPetLevel(name) && steps <= levelFactory->records().size(); ++steps) {
@@ -38,8 +39,7 @@ std::string BaseApp::skipPetLevels(std::string name) {
 }
 
 void BaseApp::showMainMenu() {
-    if (BoardInterface* board = getCurrentBoard())
-        board->statsParams().set(3, 4);
+    if (BoardInterface* board = getCurrentBoard()) board->statsParams().set(3, 4);
     if (levelLoader && levelLoader->isFinished() && levelLoader->getLevelName() == "Main Menu" &&
         levelLoader->getResult() != nullptr) {
         loadLevelNow("Main Menu", 0, levelLoader->stop());
@@ -57,7 +57,8 @@ void BaseApp::goToLevel(const std::string& name, std::uint8_t option) {
     const bool cameFromMovie = Kit::StringContains(previous, "MOVIE");
     requestedLevelName = name;
     if (name == "Survey") {
-        if (std::unique_ptr<Kit::Widget> survey = wiring.createSurveyBoard ? wiring.createSurveyBoard(*this) : nullptr) {
+        if (std::unique_ptr<Kit::Widget> survey =
+                wiring.createSurveyBoard ? wiring.createSurveyBoard(*this) : nullptr) {
             setCurrentWidget(std::move(survey));
             return;
         }
@@ -83,7 +84,8 @@ void BaseApp::loadLevelWithLoadingScreen(const std::string& name, std::uint8_t o
         loadLevelNow(name, option, nullptr);
         return;
     }
-    if (levelLoader->isFinished() && levelLoader->getLevelName() == name && levelLoader->getResult() != nullptr) {
+    if (levelLoader->isFinished() && levelLoader->getLevelName() == name &&
+        levelLoader->getResult() != nullptr) {
         const std::uint8_t loadedOption = levelLoader->getOption();
         loadLevelNow(name, loadedOption, levelLoader->stop());
         return;
@@ -99,7 +101,8 @@ void BaseApp::loadLevelWithLoadingScreen(const std::string& name, std::uint8_t o
         loadLevelNow(name, option, nullptr);
         return;
     }
-    std::unique_ptr<Kit::Widget> screen = wiring.createLoadingBoard ? wiring.createLoadingBoard(*this, cameFromMovie) : nullptr;
+    std::unique_ptr<Kit::Widget> screen =
+        wiring.createLoadingBoard ? wiring.createLoadingBoard(*this, cameFromMovie) : nullptr;
     if (!screen) {
         // Nothing to wait behind: the level is shown at once.
         loadLevelNow(name, option, nullptr);
@@ -110,22 +113,20 @@ void BaseApp::loadLevelWithLoadingScreen(const std::string& name, std::uint8_t o
     loadingScreen->Resize(0, 0, mWidth, mHeight);
     if (Kit::WidgetManager* tree = GetWidgetManager()) {
         tree->AddWidget(loadingScreen);
-        if (running)
-            tree->BringToFront(loadingScreen);
+        if (running) tree->BringToFront(loadingScreen);
     }
 }
 
 void BaseApp::dropLoadingScreen() {
-    if (loadingScreen == nullptr)
-        return;
-    if (Kit::WidgetManager* tree = GetWidgetManager())
-        tree->RemoveWidget(loadingScreen);
+    if (loadingScreen == nullptr) return;
+    if (Kit::WidgetManager* tree = GetWidgetManager()) tree->RemoveWidget(loadingScreen);
     SafeDeleteWidget(loadingScreen);
     loadingScreen = nullptr;
 }
 
 void BaseApp::adoptTreeOwnedWidget(Kit::Widget* widget) {
-    if (widget != nullptr && std::find(mTreeOwnedWidgets.begin(), mTreeOwnedWidgets.end(), widget) == mTreeOwnedWidgets.end())
+    if (widget != nullptr &&
+        std::find(mTreeOwnedWidgets.begin(), mTreeOwnedWidgets.end(), widget) == mTreeOwnedWidgets.end())
         mTreeOwnedWidgets.push_back(widget);
 }
 
@@ -140,23 +141,19 @@ void BaseApp::dropTreeOwnedWidgets() {
     const std::vector<Kit::Widget*> widgets = mTreeOwnedWidgets;
     for (Kit::Widget* widget : widgets) {
         // Out of the tree it has already gone to the safe delete (or is owned elsewhere for now).
-        if (widget->mWidgetManager == nullptr)
-            continue;
-        if (widget->mParent != nullptr)
-            widget->mParent->RemoveWidget(widget);
+        if (widget->mWidgetManager == nullptr) continue;
+        if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
         SafeDeleteWidget(widget);
     }
 }
 
-void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board) {
+void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option,
+                           std::unique_ptr<BoardInterface> board) {
     const std::string music = levelFactory ? levelFactory->getLevelMusic(name) : std::string();
-    if (musicPlayer)
-        musicPlayer->stopLevelMusic(music);
-    if (cursors)
-        cursors->resetAttachedItem();
+    if (musicPlayer) musicPlayer->stopLevelMusic(music);
+    if (cursors) cursors->resetAttachedItem();
     dropLoadingScreen();
-    if (!board && levelFactory)
-        board = levelFactory->createLevel(name);
+    if (!board && levelFactory) board = levelFactory->createLevel(name);
     if (!board) {
         // A level whose files are missing or damaged is refused, and the player stays on the
         // level they came from; with none shown yet the fallbacks below take over.
@@ -174,12 +171,10 @@ void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::un
             showMainMenu();
         return;
     }
-    if (musicPlayer)
-        musicPlayer->playLevelMusic(music);
+    if (musicPlayer) musicPlayer->playLevelMusic(music);
     if (statistics) {
         // The board being replaced is deleted later: its record goes first.
-        if (wiring.boardOperations)
-            wiring.boardOperations->reportStatistics(currentWidget);
+        if (wiring.boardOperations) wiring.boardOperations->reportStatistics(currentWidget);
         statistics->levelStarted(name);
     }
     if (levelFactory) {
@@ -193,26 +188,22 @@ void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::un
     // it, with its transition and the journal.
     requestedLevelName = name;
     loadLevelState();
-    if (levelLoader)
-        (void)levelLoader->stop();
+    if (levelLoader) (void)levelLoader->stop();
     preloadNextLevel();
 }
 
 bool BaseApp::refuseLevel(const std::string& name) {
     const std::string failure = levelFactory ? levelFactory->loadFailure(name) : std::string();
-    if (failure.empty())
-        return false;
+    if (failure.empty()) return false;
     MsgBox("The level \"" + name + "\" cannot be played: " + failure + ".", kLevelNotLoadedCaption,
-           0x30);  // the warning icon
+           0x30); // the warning icon
     return true;
 }
 
 void BaseApp::loadLevelImmediately(const std::string& name) {
     const std::string music = levelFactory ? levelFactory->getLevelMusic(name) : std::string();
-    if (musicPlayer)
-        musicPlayer->stopLevelMusic(music);
-    if (cursors)
-        cursors->resetAttachedItem();
+    if (musicPlayer) musicPlayer->stopLevelMusic(music);
+    if (cursors) cursors->resetAttachedItem();
     requestedLevelName = name;
     std::unique_ptr<BoardInterface> board = levelFactory ? levelFactory->createLevel(name) : nullptr;
     if (!board) {
@@ -220,19 +211,16 @@ void BaseApp::loadLevelImmediately(const std::string& name) {
         return;
     }
     levelFactory->currentLevel = name;
-    if (musicPlayer)
-        musicPlayer->playLevelMusic(music);
+    if (musicPlayer) musicPlayer->playLevelMusic(music);
     setCurrentWidget(takeBoardWidget(std::move(board)));
     currentLevelName = name;
     loadLevelState();
 }
 
 void BaseApp::preloadNextLevel() {
-    if (developerMode || !levelFactory || !levelLoader)
-        return;
+    if (developerMode || !levelFactory || !levelLoader) return;
     const LevelRecord* record = levelFactory->findLevel(currentLevelName);
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     if (!record->level_after.empty()) {
         if (record->type == "Movie")
             (void)levelLoader->start(record->level_after, record->option, 3, 0.0f);
@@ -293,24 +281,30 @@ void BaseApp::goToLevelMap() {
         goToLevel("LEVEL MAP", 0);
 }
 
-void BaseApp::returnToLevelMap() { goToLevelMap(); }
+void BaseApp::returnToLevelMap() {
+    goToLevelMap();
+}
 
-void BaseApp::goToFtRoom() { goToLevel("FT_ROOM", 0); }
+void BaseApp::goToFtRoom() {
+    goToLevel("FT_ROOM", 0);
+}
 
-void BaseApp::showMinigamesBoard() { goToLevel("Minigames Board", 0); }
+void BaseApp::showMinigamesBoard() {
+    goToLevel("Minigames Board", 0);
+}
 
-void BaseApp::restartCurrentLevel() { goToLevel(currentLevelName, 0); }
+void BaseApp::restartCurrentLevel() {
+    goToLevel(currentLevelName, 0);
+}
 
 // --- saved level state -----------------------------------------------------------------------------
 
 std::string BaseApp::levelStatePath() {
-    if (getCurrentBoard() == nullptr || !levelFactory || !profiles)
-        return {};
+    if (getCurrentBoard() == nullptr || !levelFactory || !profiles) return {};
     const LevelRecord* record = levelFactory->findLevel(currentLevelName);
     GameProfile* active = profiles->getActive();
     const std::string folder = profiles->getFolder();
-    if (record == nullptr || record->type != "ISpy" || active == nullptr || folder.empty())
-        return {};
+    if (record == nullptr || record->type != "ISpy" || active == nullptr || folder.empty()) return {};
     // Both parts come from outside the program (a typed name, the level list): ".." in either
     // would reach files outside the profiles folder, and saving creates the folders on the way.
     std::string path = folder + active->playerName + "/" + record->xml_cfg_path;
@@ -323,8 +317,7 @@ std::string BaseApp::levelStatePath() {
 
 void BaseApp::saveLevelState() {
     const std::string path = levelStatePath();
-    if (path.empty())
-        return;
+    if (path.empty()) return;
     const std::string normal = platform::NormalizePath(path);
     if (const std::size_t slash = normal.rfind('/'); slash != std::string::npos)
         (void)platform::CreateFolderTree(normal.substr(0, slash));
@@ -333,6 +326,5 @@ void BaseApp::saveLevelState() {
 
 void BaseApp::loadLevelState() {
     const std::string path = levelStatePath();
-    if (!path.empty())
-        getCurrentBoard()->loadState(path);
+    if (!path.empty()) getCurrentBoard()->loadState(path);
 }

@@ -29,8 +29,7 @@ std::string readSettingText(const char* name) {
     std::uint8_t buffer[1024];
     std::uint32_t type = 0;
     std::uint32_t length = sizeof(buffer);
-    if (!Kit::RegistryReadValue(name, type, buffer, length) || type != Kit::kRegistryTypeText)
-        return {};
+    if (!Kit::RegistryReadValue(name, type, buffer, length) || type != Kit::kRegistryTypeText) return {};
     return std::string(reinterpret_cast<const char*>(buffer), length);
 }
 
@@ -70,12 +69,10 @@ Kit::ImageFont* BaseApp::getFont(const std::string& name) {
     // locked may ask for a font meanwhile, so the font lock is not held while loading.
     lock.unlock();
     auto font = std::make_unique<Kit::ImageFont>(this, resolved);
-    if (font->mFontData == nullptr || !font->mFontData->mInitialized)
-        return getDefaultFont();
+    if (font->mFontData == nullptr || !font->mFontData->mInitialized) return getDefaultFont();
     lock.lock();
     std::unique_ptr<Kit::ImageFont>& slot = mFontsByName[resolved];
-    if (!slot)
-        slot = std::move(font);
+    if (!slot) slot = std::move(font);
     return slot.get();
 }
 
@@ -86,12 +83,10 @@ std::unique_ptr<Kit::ImageFont> BaseApp::createFontCopy(const std::string& name)
 
 std::string BaseApp::getFontName(Kit::Font* font) {
     auto* imageFont = dynamic_cast<Kit::ImageFont*>(font);
-    if (imageFont == nullptr)
-        return {};
+    if (imageFont == nullptr) return {};
     std::lock_guard<Kit::CriticalSection> lock(mFontLock);
     for (const auto& [name, stored] : mFontsByName)
-        if (stored && stored->mFontData == imageFont->mFontData)
-            return name;
+        if (stored && stored->mFontData == imageFont->mFontData) return name;
     return {};
 }
 
@@ -106,33 +101,30 @@ void BaseApp::makeScreenshot() {
     const std::tm now = platform::LocalTime();
     // Existing folders are fine; failures show in the write.
     (void)platform::CreateFolderTree("screen_shots");
-    const std::string folder = Kit::FormatString("screen_shots/%d_%.2d_%.2d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+    const std::string folder =
+        Kit::FormatString("screen_shots/%d_%.2d_%.2d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
     (void)platform::CreateFolderTree(folder);
     const std::string fileName =
         Kit::FormatString("./%s/%.2dh%.2dm%.2ds.jpg", folder.c_str(), now.tm_hour, now.tm_min, now.tm_sec);
-    if (!mDDInterface)
-        return;
+    if (!mDDInterface) return;
     Kit::DDImage* screen = mDDInterface->GetScreenImage();
-    if (screen == nullptr)
-        return;
+    if (screen == nullptr) return;
     std::unique_ptr<Kit::DDImage> copy(CopyImage(screen));
     const std::uint32_t* bits = copy ? copy->GetBits() : nullptr;
-    if (bits == nullptr || copy->GetWidth() <= 0 || copy->GetHeight() <= 0)
-        return;
+    if (bits == nullptr || copy->GetWidth() <= 0 || copy->GetHeight() <= 0) return;
     ImageLib::Image pixels;
     pixels.mWidth = copy->GetWidth();
     pixels.mHeight = copy->GetHeight();
-    pixels.mBits.assign(bits, bits + static_cast<std::size_t>(pixels.mWidth) * static_cast<std::size_t>(pixels.mHeight));
+    pixels.mBits.assign(bits, bits + static_cast<std::size_t>(pixels.mWidth) *
+                                         static_cast<std::size_t>(pixels.mHeight));
     if (ImageLib::WriteJPEGImage(fileName, pixels))
         std::printf("Make screenshot to [%s]\n", fileName.c_str());
 }
 
 void BaseApp::offerStatistics() {
-    if (MsgBox("Thanks for testing!!! Click YES to send game stats", "", 0x04) != platform::kIdYes)
-        return;
+    if (MsgBox("Thanks for testing!!! Click YES to send game stats", "", 0x04) != platform::kIdYes) return;
     const std::string program = readSettingText(kStatsMailerSetting);
-    if (program.empty())
-        return;
+    if (program.empty()) return;
     // The path is one argument of its own: no quoting, no shell.
     const std::string statistics = (profiles ? profiles->getFolder() : std::string()) + "statistics.xml";
     (void)platform::GetShell().StartProgram(program, {statistics});

@@ -3,8 +3,7 @@
 std::unique_ptr<BoardInterface> BoardCreators::create(BoardSlot slot, const LevelRecord& record,
                                                       std::string interfaceFile) const {
     const BoardCreator& creator = get(slot);
-    if (!creator)
-        return nullptr;
+    if (!creator) return nullptr;
     return creator(BoardRequest{record, std::move(interfaceFile)});
 }
 

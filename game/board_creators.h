@@ -16,24 +16,24 @@
 
 // One slot per board the factory knows, in the order it tests the level type.
 enum class BoardSlot : std::size_t {
-    MainMenu,          // type starts with "MainMenu"
-    ISpy,              // type contains "C2ISpy"
-    SokobanRooms,      // type contains "SokobanRooms"
-    JigSaw,            // "C2JigSaw": the widget is the jigsaw's board part
-    Maze,              // "Maze"
-    WordSeek,          // "TBWordSeek"
-    SwapPuzzle,        // "C2SwapPuzzle"
-    PhotoRobot,        // "C2PhotoRobot"
-    Match3Juicer,      // "Match3" in the game's factory
-    MovePuzzle,        // "MovePuzzle"
-    FindSingle,        // "FindSingle"
-    Movie,             // "Movie"
-    FinalMovie,        // "FinalMovie"
-    TamaFeeding,       // type contains "TbTama", with the pet feature on
-    PreExit,           // type contains "PreExitScreen"
-    ISpyNewTest,       // "ISpy_New_Test" in the base factory
-    Match3,            // "Match3" in the base factory
-    Match3Many,        // "Match3Many" in the base factory
+    MainMenu,     // type starts with "MainMenu"
+    ISpy,         // type contains "C2ISpy"
+    SokobanRooms, // type contains "SokobanRooms"
+    JigSaw,       // "C2JigSaw": the widget is the jigsaw's board part
+    Maze,         // "Maze"
+    WordSeek,     // "TBWordSeek"
+    SwapPuzzle,   // "C2SwapPuzzle"
+    PhotoRobot,   // "C2PhotoRobot"
+    Match3Juicer, // "Match3" in the game's factory
+    MovePuzzle,   // "MovePuzzle"
+    FindSingle,   // "FindSingle"
+    Movie,        // "Movie"
+    FinalMovie,   // "FinalMovie"
+    TamaFeeding,  // type contains "TbTama", with the pet feature on
+    PreExit,      // type contains "PreExitScreen"
+    ISpyNewTest,  // "ISpy_New_Test" in the base factory
+    Match3,       // "Match3" in the base factory
+    Match3Many,   // "Match3Many" in the base factory
     Count
 };
 
@@ -49,8 +49,12 @@ using BoardCreator = std::function<std::unique_ptr<BoardInterface>(const BoardRe
 
 class BoardCreators {
 public:
-    void set(BoardSlot slot, BoardCreator creator) { mSlots[static_cast<std::size_t>(slot)] = std::move(creator); }
-    [[nodiscard]] const BoardCreator& get(BoardSlot slot) const { return mSlots[static_cast<std::size_t>(slot)]; }
+    void set(BoardSlot slot, BoardCreator creator) {
+        mSlots[static_cast<std::size_t>(slot)] = std::move(creator);
+    }
+    [[nodiscard]] const BoardCreator& get(BoardSlot slot) const {
+        return mSlots[static_cast<std::size_t>(slot)];
+    }
     [[nodiscard]] bool isFilled(BoardSlot slot) const { return static_cast<bool>(get(slot)); }
     // The slot's board, or null when the slot is empty.
     [[nodiscard]] std::unique_ptr<BoardInterface> create(BoardSlot slot, const LevelRecord& record,

@@ -2,7 +2,9 @@
 
 #include "game/text_parsing.h"
 
-bool im::istrless::operator()(std::string_view a, std::string_view b) const { return compareNoCase(a, b) < 0; }
+bool im::istrless::operator()(std::string_view a, std::string_view b) const {
+    return compareNoCase(a, b) < 0;
+}
 
 ClassRegistry& getClassRegistry() {
     static ClassRegistry registry;

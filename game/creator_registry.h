@@ -24,8 +24,7 @@ class Action;
 class Effect;
 } // namespace ispy
 
-template <class Base>
-class CreatorRegistry {
+template <class Base> class CreatorRegistry {
 public:
     // Allocates one new object in its default state; loads nothing.
     using Creator = std::function<std::unique_ptr<Base>()>;
@@ -41,8 +40,7 @@ public:
     }
 
     // Registers a creator that builds a T in its default state.
-    template <class T>
-    void registerClass(std::string_view key) {
+    template <class T> void registerClass(std::string_view key) {
         registerCreator(key, [] { return std::unique_ptr<Base>(std::make_unique<T>()); });
     }
 
@@ -50,13 +48,11 @@ public:
     template <class MakeDefault>
     [[nodiscard]] std::unique_ptr<Base> create(std::string_view key, MakeDefault&& makeDefault) const {
         auto found = mCreators.find(key);
-        if (found != mCreators.end() && found->second)
-            return found->second();
+        if (found != mCreators.end() && found->second) return found->second();
         return std::forward<MakeDefault>(makeDefault)();
     }
     // The same with a default class built in its default state.
-    template <class Default>
-    [[nodiscard]] std::unique_ptr<Base> create(std::string_view key) const {
+    template <class Default> [[nodiscard]] std::unique_ptr<Base> create(std::string_view key) const {
         return create(key, [] { return std::unique_ptr<Base>(std::make_unique<Default>()); });
     }
 

@@ -116,8 +116,12 @@ DialogLine DialogLine::parse(std::wstring_view line) {
     return result;
 }
 
-std::string DialogLine::getText() const { return wideToUtf8(mText); }
+std::string DialogLine::getText() const {
+    return wideToUtf8(mText);
+}
 
-std::string DialogLine::getKind() const { return wideToUtf8(mKind); }
+std::string DialogLine::getKind() const {
+    return wideToUtf8(mKind);
+}
 
 } // namespace story

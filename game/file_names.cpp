@@ -23,7 +23,9 @@ std::string getExtension(std::string_view path) {
     return dot == kNone ? std::string() : std::string(path.substr(dot + 1));
 }
 
-std::string stripExtension(std::string_view path) { return std::string(path.substr(0, extensionDot(path))); }
+std::string stripExtension(std::string_view path) {
+    return std::string(path.substr(0, extensionDot(path)));
+}
 
 std::string replaceExtension(std::string_view path, std::string_view tail) {
     return stripExtension(path) + std::string(tail);
@@ -37,13 +39,15 @@ std::string replaceSuffix(std::string_view path, std::string_view marker, std::s
     return std::string(path) + std::string(tail);
 }
 
-std::string getFileTitle(std::string_view path) { return Kit::GetFileNameNoExt(path); }
+std::string getFileTitle(std::string_view path) {
+    return Kit::GetFileNameNoExt(path);
+}
 
 void ListFolderFiles(const std::string& folder, std::string_view extension, std::vector<std::string>& files) {
     for (const platform::FolderEntry& entry : platform::ListFolder(folder + "*")) {
         if (entry.isFolder || entry.name.empty() || entry.name[0] == '.') continue;
-        if (extension == "*" ||
-            (extensionDot(entry.name) != kNone && platform::EqualsNoCase(getExtension(entry.name), extension)))
+        if (extension == "*" || (extensionDot(entry.name) != kNone &&
+                                 platform::EqualsNoCase(getExtension(entry.name), extension)))
             files.push_back(folder + entry.name);
     }
 }

@@ -16,7 +16,8 @@
 [[nodiscard]] std::string replaceExtension(std::string_view path, std::string_view tail);
 // When the last occurrence of `marker` lies in the file name (after the last separator): the
 // path up to it followed by `tail`; otherwise the whole path followed by `tail`.
-[[nodiscard]] std::string replaceSuffix(std::string_view path, std::string_view marker, std::string_view tail);
+[[nodiscard]] std::string replaceSuffix(std::string_view path, std::string_view marker,
+                                        std::string_view tail);
 // The file name without folder and extension.
 [[nodiscard]] std::string getFileTitle(std::string_view path);
 

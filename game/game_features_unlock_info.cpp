@@ -14,7 +14,8 @@ void GameFeaturesUnlockInfo::load(const XmlNode& unlockInfo) {
     sketchesAfterLevel = unlockInfo.child("Sketches").getString("afterLevel");
 }
 
-bool GameFeaturesUnlockInfo::isUnlocked(const std::string& afterLevel, const std::vector<std::string>& levelsBefore) {
+bool GameFeaturesUnlockInfo::isUnlocked(const std::string& afterLevel,
+                                        const std::vector<std::string>& levelsBefore) {
     return std::find(levelsBefore.begin(), levelsBefore.end(), afterLevel) != levelsBefore.end();
 }
 

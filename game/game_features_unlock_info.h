@@ -29,7 +29,8 @@ public:
 
     // The readers' rule: a page is open once its level is among the story levels before the
     // current one (so not while that level itself is being played).
-    [[nodiscard]] static bool isUnlocked(const std::string& afterLevel, const std::vector<std::string>& levelsBefore);
+    [[nodiscard]] static bool isUnlocked(const std::string& afterLevel,
+                                         const std::vector<std::string>& levelsBefore);
 
     std::vector<Page> pages;
     std::string webCamAfterLevel;

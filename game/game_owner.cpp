@@ -6,5 +6,9 @@ namespace {
 std::atomic<GameOwner*> gOwner{nullptr};
 }
 
-GameOwner* getGameOwner() { return gOwner.load(); }
-void setGameOwner(GameOwner* owner) { gOwner.store(owner); }
+GameOwner* getGameOwner() {
+    return gOwner.load();
+}
+void setGameOwner(GameOwner* owner) {
+    gOwner.store(owner);
+}

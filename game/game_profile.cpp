@@ -11,12 +11,10 @@
 
 bool GameProfile::save(const std::string& fileName) {
     GameOwner* owner = getGameOwner();
-    if (owner != nullptr && owner->isDeveloperMode() && !owner->saveInDeveloperMode())
-        return true;
+    if (owner != nullptr && owner->isDeveloperMode() && !owner->saveInDeveloperMode()) return true;
     XmlDocument document;
     write(document);
-    if (document.save(fileName))
-        return true;
+    if (document.save(fileName)) return true;
     if (owner != nullptr) {
         owner->logToFile("Failed to save profile " + fileName);
         owner->saveFailed(fileName);
@@ -55,8 +53,7 @@ void GameProfile::write(XmlDocument& document) {
 
 void GameProfile::startPlaying(std::uint32_t nowTicks) {
     // Started again while playing: the count goes on, the part of a second included.
-    if (mPlaying)
-        return;
+    if (mPlaying) return;
     activeSinceTicks = nowTicks;
     mPlaying = true;
 }
@@ -67,8 +64,7 @@ void GameProfile::stopPlaying(std::uint32_t nowTicks) {
 }
 
 void GameProfile::countPlayTime(std::uint32_t nowTicks) {
-    if (!mPlaying)
-        return;
+    if (!mPlaying) return;
     const std::uint32_t seconds = (nowTicks - activeSinceTicks) / 1000;
     timePassed += static_cast<int>(seconds);
     activeSinceTicks += seconds * 1000;
@@ -80,8 +76,7 @@ int GameProfile::playedSeconds(std::uint32_t nowTicks) const {
 
 bool GameProfile::load(const std::string& fileName) {
     XmlDocument document(fileName);
-    if (!document.isLoaded())
-        return false;
+    if (!document.isLoaded()) return false;
     return read(document);
 }
 
@@ -119,8 +114,7 @@ bool GameProfile::rebuildLevelState(const std::string& levelName) {
         entry.second = false;
     GameOwner* owner = getGameOwner();
     LevelFactory* factory = owner != nullptr ? owner->getLevelFactory() : nullptr;
-    if (factory == nullptr || !factory->isOnStoryChain(levelName))
-        return true;
+    if (factory == nullptr || !factory->isOnStoryChain(levelName)) return true;
     std::vector<std::string> before;
     factory->collectLevelsBefore(levelName, before);
     for (const std::string& name : before)

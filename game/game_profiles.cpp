@@ -20,29 +20,34 @@ namespace {
 
 constexpr const char* kNewSuffix = ".new";
 
-GameOwner* ownerOr(GameOwner* owner) { return owner != nullptr ? owner : getGameOwner(); }
+GameOwner* ownerOr(GameOwner* owner) {
+    return owner != nullptr ? owner : getGameOwner();
+}
 
 void logLine(GameOwner* owner, const std::string& text) {
-    if (owner != nullptr)
-        owner->logToFile(text);
+    if (owner != nullptr) owner->logToFile(text);
 }
 
 } // namespace
 
 GameProfiles::~GameProfiles() {
-    if (!mFolder.empty())
-        saveAll();
+    if (!mFolder.empty()) saveAll();
 }
 
-std::unique_ptr<GameProfile> GameProfiles::newProfile() { return std::make_unique<GameProfile>(); }
+std::unique_ptr<GameProfile> GameProfiles::newProfile() {
+    return std::make_unique<GameProfile>();
+}
 
-std::string GameProfiles::fileName(int position) const { return mFolder + std::to_string(position) + ".profile"; }
+std::string GameProfiles::fileName(int position) const {
+    return mFolder + std::to_string(position) + ".profile";
+}
 
-std::string GameProfiles::commitMarkName() const { return mFolder + "profiles.commit"; }
+std::string GameProfiles::commitMarkName() const {
+    return mFolder + "profiles.commit";
+}
 
 GameProfile* GameProfiles::at(int position) const {
-    if (position < 0 || position >= count())
-        return nullptr;
+    if (position < 0 || position >= count()) return nullptr;
     return mProfiles[static_cast<std::size_t>(position)].get();
 }
 
@@ -50,7 +55,8 @@ std::string GameProfiles::testerName() {
     std::uint8_t buffer[256] = {};
     std::uint32_t type = 0;
     std::uint32_t length = sizeof(buffer) - 1;
-    if (Kit::RegistryReadValue("TesterName", type, buffer, length) && type == Kit::kRegistryTypeText && length > 0)
+    if (Kit::RegistryReadValue("TesterName", type, buffer, length) && type == Kit::kRegistryTypeText &&
+        length > 0)
         return std::string(reinterpret_cast<const char*>(buffer), length);
     return "qmwplanor47";
 }
@@ -63,8 +69,7 @@ bool GameProfiles::init(GameOwner* owner) {
     loadAll();
     if (mProfiles.empty()) {
         mProfiles.push_back(newProfile());
-        if (GameOwner* app = ownerOr(mOwner))
-            app->switchScreenMode(false);
+        if (GameOwner* app = ownerOr(mOwner)) app->switchScreenMode(false);
     }
     activateFront();
     return mTester;
@@ -89,29 +94,26 @@ void GameProfiles::loadAll() {
             continue;
         }
         mLoadProblems |= problem;
-        if (problem != kProblemDuplicate && mProfiles.empty())
-            mLoadProblems |= kProblemBeforeGood;
+        if (problem != kProblemDuplicate && mProfiles.empty()) mLoadProblems |= kProblemBeforeGood;
         // The file is not in the list, so the next save would not write it back: keep it.
         const std::string kept = platform::KeepFileAside(file);
-        logLine(ownerOr(mOwner), "Profile " + file + (problem == kProblemNotLoaded ? " did not load" : " was skipped") +
+        logLine(ownerOr(mOwner), "Profile " + file +
+                                     (problem == kProblemNotLoaded ? " did not load" : " was skipped") +
                                      (kept.empty() ? "" : ", kept as " + kept));
     }
 }
 
 bool GameProfiles::saveAll() {
     GameOwner* owner = ownerOr(mOwner);
-    if (owner != nullptr && owner->isDeveloperMode())
-        return true;
-    if (mFolder.empty())
-        return false;
+    if (owner != nullptr && owner->isDeveloperMode()) return true;
+    if (mFolder.empty()) return false;
     const int total = count();
     // A failure before the mark leaves the old files as they are.
     auto abandon = [&](int written, const std::string& failed) {
         for (int position = 0; position < written; ++position)
             platform::DeleteFile(fileName(position) + kNewSuffix);
         logLine(owner, "Profiles not saved: " + failed + " could not be written");
-        if (owner != nullptr)
-            owner->saveFailed(failed);
+        if (owner != nullptr) owner->saveFailed(failed);
         return false;
     };
     // 1. Every profile beside the old files.
@@ -132,8 +134,7 @@ bool GameProfiles::saveAll() {
 // Finishes a save whose commit mark exists (the new files replace the old ones, numbers past
 // the saved count go, the mark goes), or drops the new files of a save that stopped before it.
 void GameProfiles::recoverInterruptedSave() {
-    if (mFolder.empty())
-        return;
+    if (mFolder.empty()) return;
     const std::string mark = commitMarkName();
     const bool committed = platform::FileExists(mark);
     // How many profiles the committed set holds; the numbers past it are deleted below. A mark
@@ -146,7 +147,8 @@ void GameProfiles::recoverInterruptedSave() {
             char text[16] = {};
             std::size_t length = std::fread(text, 1, sizeof(text) - 1, file);
             std::fclose(file);
-            while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' '))
+            while (length > 0 &&
+                   (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' '))
                 --length;
             int count = 0;
             const auto [end, error] = std::from_chars(text, text + length, count);
@@ -161,8 +163,7 @@ void GameProfiles::recoverInterruptedSave() {
     ListFolderFiles(mFolder, "new", leftovers);
     for (const std::string& newFile : leftovers) {
         const std::string target = newFile.substr(0, newFile.size() - 4);
-        if (getExtension(target) != "profile")
-            continue;
+        if (getExtension(target) != "profile") continue;
         if (!committed) {
             platform::DeleteFile(newFile);
         } else if (std::rename(newFile.c_str(), target.c_str()) != 0) {
@@ -170,51 +171,44 @@ void GameProfiles::recoverInterruptedSave() {
             logLine(ownerOr(mOwner), "Failed to replace " + target);
         }
     }
-    if (!committed || !complete)
-        return;
+    if (!committed || !complete) return;
     for (int position = total; position < kMaxProfiles; ++position)
-        if (platform::FileExists(fileName(position)))
-            platform::DeleteFile(fileName(position));
+        if (platform::FileExists(fileName(position))) platform::DeleteFile(fileName(position));
     platform::DeleteFile(mark);
 }
 
 bool GameProfiles::saveActive() {
-    if (mLoadProblems != 0 || mActive == nullptr)
-        return false;
+    if (mLoadProblems != 0 || mActive == nullptr) return false;
     const std::string file = fileOf(mActive);
-    if (file.empty() || !mActive->save(file))
-        return false;
+    if (file.empty() || !mActive->save(file)) return false;
     mFiles[mActive] = file;
     return true;
 }
 
 std::string GameProfiles::fileOf(const GameProfile* profile) const {
-    if (mFolder.empty() || profile == nullptr)
-        return {};
+    if (mFolder.empty() || profile == nullptr) return {};
     const auto known = mFiles.find(profile);
-    if (known != mFiles.end())
-        return known->second;
+    if (known != mFiles.end()) return known->second;
     // Never another player's file: the first number that no profile of the list holds.
     for (int number = 0;; ++number) {
         const std::string candidate = fileName(number);
         const bool held = std::any_of(mFiles.begin(), mFiles.end(),
                                       [&](const auto& entry) { return entry.second == candidate; });
-        if (!held)
-            return candidate;
+        if (!held) return candidate;
     }
 }
 
-std::deque<std::unique_ptr<GameProfile>>::iterator GameProfiles::erase(
-    std::deque<std::unique_ptr<GameProfile>>::iterator it) {
+std::deque<std::unique_ptr<GameProfile>>::iterator
+GameProfiles::erase(std::deque<std::unique_ptr<GameProfile>>::iterator it) {
     mFiles.erase(it->get());
-    if (it->get() == mActive)
-        mActive = nullptr;
+    if (it->get() == mActive) mActive = nullptr;
     return mProfiles.erase(it);
 }
 
 void GameProfiles::fixDefaultName() {
     GameOwner* owner = ownerOr(mOwner);
-    const std::string defaultName = owner != nullptr ? owner->resolveText("DEFAULT_PLAYER") : "DEFAULT_PLAYER";
+    const std::string defaultName =
+        owner != nullptr ? owner->resolveText("DEFAULT_PLAYER") : "DEFAULT_PLAYER";
     bool activeRemoved = false;
     for (auto it = mProfiles.begin(); it != mProfiles.end();) {
         if ((*it)->playerName == defaultName) {
@@ -225,14 +219,12 @@ void GameProfiles::fixDefaultName() {
         }
     }
     // The name dialog may still write to the active profile: never leave it dangling.
-    if (activeRemoved)
-        activateFront();
+    if (activeRemoved) activateFront();
     saveAll();
 }
 
 void GameProfiles::selectByIndex(int position) {
-    if (position < 0 || position >= count())
-        return;
+    if (position < 0 || position >= count()) return;
     auto it = mProfiles.begin() + position;
     std::unique_ptr<GameProfile> profile = std::move(*it);
     mProfiles.erase(it);
@@ -242,18 +234,18 @@ void GameProfiles::selectByIndex(int position) {
 
 void GameProfiles::selectByName(const std::string& name) {
     const int position = indexOf(name);
-    if (position >= 0)
-        selectByIndex(position);
+    if (position >= 0) selectByIndex(position);
 }
 
 int GameProfiles::indexOf(const std::string& name) const {
     for (int i = 0; i < count(); ++i)
-        if (mProfiles[static_cast<std::size_t>(i)]->playerName == name)
-            return i;
+        if (mProfiles[static_cast<std::size_t>(i)]->playerName == name) return i;
     return -1;
 }
 
-void GameProfiles::setActive(GameProfile* profile) { activate(profile); }
+void GameProfiles::setActive(GameProfile* profile) {
+    activate(profile);
+}
 
 GameProfile* GameProfiles::addProfile(const std::string& name) {
     std::unique_ptr<GameProfile> profile = newProfile();
@@ -263,31 +255,26 @@ GameProfile* GameProfiles::addProfile(const std::string& name) {
 }
 
 void GameProfiles::deleteProfile(int position) {
-    if (position < 0 || position >= count())
-        return;
+    if (position < 0 || position >= count()) return;
     erase(mProfiles.begin() + position);
     activateFront();
     saveAll();
 }
 
 void GameProfiles::activateFront() {
-    if (mProfiles.empty())
-        mProfiles.push_back(newProfile());
+    if (mProfiles.empty()) mProfiles.push_back(newProfile());
     activate(mProfiles.front().get());
 }
 
 void GameProfiles::activate(GameProfile* profile) {
     // The time so far goes to the player who played it; from now on only the activated one counts.
     const std::uint32_t now = platform::GetTickCount();
-    if (mActive != nullptr && mActive != profile)
-        mActive->stopPlaying(now);
+    if (mActive != nullptr && mActive != profile) mActive->stopPlaying(now);
     mActive = profile;
-    if (profile == nullptr)
-        return;
+    if (profile == nullptr) return;
     profile->startPlaying(now);
     mTester = profile->playerName == testerName();
-    if (GameOwner* owner = ownerOr(mOwner))
-        owner->setCheatBits(kTesterCheatBit, mTester);
+    if (GameOwner* owner = ownerOr(mOwner)) owner->setCheatBits(kTesterCheatBit, mTester);
 }
 
 GameProfile* activeProfileOf(GameOwner* owner) {

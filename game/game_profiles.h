@@ -89,7 +89,8 @@ private:
     void recoverInterruptedSave();
     [[nodiscard]] std::string commitMarkName() const;
     // Takes the profile at `it` out of the list, with the file it held.
-    std::deque<std::unique_ptr<GameProfile>>::iterator erase(std::deque<std::unique_ptr<GameProfile>>::iterator it);
+    std::deque<std::unique_ptr<GameProfile>>::iterator
+    erase(std::deque<std::unique_ptr<GameProfile>>::iterator it);
 
     std::deque<std::unique_ptr<GameProfile>> mProfiles;
     std::string mFolder;

@@ -14,15 +14,19 @@ int truncateToInt(float value) {
     return static_cast<int>(value);
 }
 
-bool fitsInt(float value) { return std::isfinite(value) && value > -2147483648.0f && value < 2147483520.0f; }
+bool fitsInt(float value) {
+    return std::isfinite(value) && value > -2147483648.0f && value < 2147483520.0f;
+}
 
 } // namespace
 
 Kit::Rect scaleRectAboutCenter(const Kit::Rect& rect, float fx, float fy) {
     const int width = truncateToInt(static_cast<float>(rect.mWidth) * fx);
     const int height = truncateToInt(static_cast<float>(rect.mHeight) * fy);
-    const int x = truncateToInt(static_cast<float>(rect.mX) + static_cast<float>(rect.mWidth) / 2.0f - static_cast<float>(width) / 2.0f);
-    const int y = truncateToInt(static_cast<float>(rect.mY) + static_cast<float>(rect.mHeight) / 2.0f - static_cast<float>(height) / 2.0f);
+    const int x = truncateToInt(static_cast<float>(rect.mX) + static_cast<float>(rect.mWidth) / 2.0f -
+                                static_cast<float>(width) / 2.0f);
+    const int y = truncateToInt(static_cast<float>(rect.mY) + static_cast<float>(rect.mHeight) / 2.0f -
+                                static_cast<float>(height) / 2.0f);
     return Kit::Rect(x, y, width, height);
 }
 
@@ -41,10 +45,12 @@ void inverseTransformPoint(const Kit::Matrix3& matrix, Kit::TPoint<int>& point) 
     }
     const auto x = static_cast<float>(point.mX);
     const auto y = static_cast<float>(point.mY);
-    const float nx = (x * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) + y * (m[0][2] * m[2][1] - m[0][1] * m[2][2]) +
-                      (m[0][1] * m[1][2] - m[0][2] * m[1][1])) / det;
-    const float ny = (x * (m[1][2] * m[2][0] - m[1][0] * m[2][2]) + y * (m[0][0] * m[2][2] - m[0][2] * m[2][0]) +
-                      (m[0][2] * m[1][0] - m[0][0] * m[1][2])) / det;
+    const float nx = (x * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) +
+                      y * (m[0][2] * m[2][1] - m[0][1] * m[2][2]) + (m[0][1] * m[1][2] - m[0][2] * m[1][1])) /
+                     det;
+    const float ny = (x * (m[1][2] * m[2][0] - m[1][0] * m[2][2]) +
+                      y * (m[0][0] * m[2][2] - m[0][2] * m[2][0]) + (m[0][2] * m[1][0] - m[0][0] * m[1][2])) /
+                     det;
     if (!fitsInt(nx) || !fitsInt(ny)) {
         point = Kit::TPoint<int>(kPointOutside, kPointOutside);
         return;
@@ -69,5 +75,6 @@ Kit::Rect fitRectInside(const Kit::Rect& bounds, const Kit::Rect& wanted) {
         return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
     };
     return Kit::Rect(place(bounds.mX, bounds.mWidth, wanted.mX, wanted.mWidth),
-                     place(bounds.mY, bounds.mHeight, wanted.mY, wanted.mHeight), wanted.mWidth, wanted.mHeight);
+                     place(bounds.mY, bounds.mHeight, wanted.mY, wanted.mHeight), wanted.mWidth,
+                     wanted.mHeight);
 }

@@ -35,8 +35,8 @@ void fitSizeKeepingAspect(int& width, int& height, int maxWidth, int maxHeight);
 [[nodiscard]] Kit::Rect fitRectInside(const Kit::Rect& bounds, const Kit::Rect& wanted);
 
 // Deletes every element of a list of owned polymorphic pointers, then empties the list.
-template <class Container>
-void deleteAllAndClear(Container& list) {
-    for (auto* element : list) delete element;
+template <class Container> void deleteAllAndClear(Container& list) {
+    for (auto* element : list)
+        delete element;
     list.clear();
 }

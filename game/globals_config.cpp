@@ -23,9 +23,11 @@ void GlobalsConfig::read(const XmlDocument& globals) {
     if (penalties.hasAttribute("maxClicks")) maxClicks = penalties.getInt("maxClicks");
 
     const XmlNode subLocation = globals.child("SubLocation");
-    subLocationBackground = subLocation.hasAttribute("bkg_color") ? readColor(subLocation, "bkg_color") : Kit::Color(0, 0, 0, 0);
+    subLocationBackground =
+        subLocation.hasAttribute("bkg_color") ? readColor(subLocation, "bkg_color") : Kit::Color(0, 0, 0, 0);
     subLocationTime = subLocation.getFloat("time");
-    subLocationCloseOutside = !subLocation.hasAttribute("close_outside") || subLocation.getBool("close_outside");
+    subLocationCloseOutside =
+        !subLocation.hasAttribute("close_outside") || subLocation.getBool("close_outside");
     subLocationEffect = subLocation.hasAttribute("effect") ? subLocation.getString("effect") : "blur";
 
     const float windowTime = globals.child("WindowAnimation").getFloat("time");

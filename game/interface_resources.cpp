@@ -41,9 +41,11 @@ ButtonParams::~ButtonParams() = default;
 // --- CharDialogImages ----------------------------------------------------------------------------
 
 void CharDialogImages::load() {
-    for (std::size_t index = 0; index < Count; ++index) mImages[index] = loadImage(kPaths[index]);
+    for (std::size_t index = 0; index < Count; ++index)
+        mImages[index] = loadImage(kPaths[index]);
 }
 
 void CharDialogImages::clear() {
-    for (auto& image : mImages) image.reset();
+    for (auto& image : mImages)
+        image.reset();
 }

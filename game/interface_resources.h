@@ -22,8 +22,8 @@ class FontSource;
 
 // The font and colour of one text role.
 struct FontRecord {
-    std::unique_ptr<Kit::ImageFont> font;  // an owned copy; null when the source has no font
-    Kit::Color color;                      // opaque black unless the file gives one
+    std::unique_ptr<Kit::ImageFont> font; // an owned copy; null when the source has no font
+    Kit::Color color;                     // opaque black unless the file gives one
 };
 
 class Fonts {
@@ -42,7 +42,7 @@ public:
         RoleCount
     };
     static constexpr std::array<const char*, RoleCount> kRoleNames = {
-        "numbers", "ispy_names", "tutorial", "tutorial_small", "dialog",
+        "numbers",     "ispy_names",  "tutorial",      "tutorial_small", "dialog",
         "main_button", "mmenu_click", "mmenu_welcome", "button"};
     static constexpr const char* kDefaultPath = "interface/fonts.xml";
 
@@ -81,8 +81,8 @@ public:
     ButtonParams(const ButtonParams&) = delete;
     ButtonParams& operator=(const ButtonParams&) = delete;
 
-    Kit::ImageFont* mFont = nullptr;  // the table's, not owned
-    Kit::Color mColor;                // opaque black without a "button" record
+    Kit::ImageFont* mFont = nullptr; // the table's, not owned
+    Kit::Color mColor;               // opaque black without a "button" record
     boost::intrusive_ptr<Kit::Image> mNormalImage;
     boost::intrusive_ptr<Kit::Image> mHoverImage;
     boost::intrusive_ptr<Kit::Image> mPressedImage;

@@ -17,7 +17,8 @@ std::unique_ptr<BoardInterface> LevelFactory::createLevel(const std::string& nam
     const LevelRecord* record = findLevel(name);
     if (record == nullptr) {
         if (mOwner != nullptr)
-            mOwner->logToFile(Kit::FormatString("No level with name \"%s\" in levels.xml, can't load level.", name.c_str()));
+            mOwner->logToFile(Kit::FormatString("No level with name \"%s\" in levels.xml, can't load level.",
+                                                name.c_str()));
         return nullptr;
     }
     LevelRecord copy;
@@ -40,8 +41,7 @@ std::unique_ptr<BoardInterface> LevelFactory::createLevel(const std::string& nam
         else
             mLoadFailures[name] = failure;
     }
-    if (failure.empty())
-        return board;
+    if (failure.empty()) return board;
     // Played, the level would be an empty or broken scene.
     if (mOwner != nullptr)
         mOwner->logToFile(Kit::FormatString("Level \"%s\" not loaded: %s", name.c_str(), failure.c_str()));
@@ -55,8 +55,7 @@ std::string LevelFactory::loadFailure(const std::string& name) const {
 }
 
 std::unique_ptr<BoardInterface> LevelFactory::createFirstLevel() {
-    if (mRecords.empty())
-        return nullptr;
+    if (mRecords.empty()) return nullptr;
     return createLevel(mRecords.front().name);
 }
 
@@ -76,19 +75,22 @@ void LevelFactory::setLevelOption(const std::string& name, std::uint8_t option) 
 
 const LevelRecord* LevelFactory::findLevel(const std::string& name) const {
     for (const LevelRecord& record : mRecords)
-        if (record.name == name)
-            return &record;
+        if (record.name == name) return &record;
     return nullptr;
 }
 
-bool LevelFactory::hasLevelAfter(const std::string& name) const { return !getLevelAfter(name).empty(); }
+bool LevelFactory::hasLevelAfter(const std::string& name) const {
+    return !getLevelAfter(name).empty();
+}
 
 std::string LevelFactory::getLevelAfter(const std::string& name) const {
     const LevelRecord* record = findLevel(name);
     return record != nullptr ? record->level_after : std::string();
 }
 
-bool LevelFactory::hasNextPart(const std::string& name) const { return !getNextPart(name).empty(); }
+bool LevelFactory::hasNextPart(const std::string& name) const {
+    return !getNextPart(name).empty();
+}
 
 std::string LevelFactory::getNextPart(const std::string& name) const {
     const LevelRecord* record = findLevel(name);
@@ -97,15 +99,13 @@ std::string LevelFactory::getNextPart(const std::string& name) const {
 
 std::string LevelFactory::getLevelMusic(const std::string& name) const {
     const LevelRecord* record = findLevel(name);
-    if (record == nullptr)
-        return {};
+    if (record == nullptr) return {};
     return record->music.empty() ? getDefaultMusic() : record->music;
 }
 
 bool LevelFactory::isSuccessor(const std::string& from, const std::string& to) const {
     const LevelRecord* record = findLevel(from);
-    if (record == nullptr)
-        return false;
+    if (record == nullptr) return false;
     return (!record->next_part.empty() && record->next_part == to) ||
            (!record->level_after.empty() && record->level_after == to);
 }
@@ -125,12 +125,10 @@ void LevelFactory::collectLevelsBefore(const std::string& name, std::vector<std:
     bool found = false;
     walkStoryChain(mRecords, [&](const std::string& level, const LevelRecord*) {
         found = level == name;
-        if (!found)
-            before.push_back(level);
+        if (!found) before.push_back(level);
         return !found;
     });
-    if (found)
-        list = std::move(before);
+    if (found) list = std::move(before);
 }
 
 std::unique_ptr<BoardInterface> LevelFactory::createBoard(const LevelRecord& record) {

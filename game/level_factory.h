@@ -23,7 +23,8 @@ class GameOwner;
 class LevelFactory {
 public:
     // Reads the file; when it does not load the list is empty. Boards come from `creators`.
-    LevelFactory(GameOwner* owner, const std::string& levelsFile, const BoardCreators& creators = getBoardCreators());
+    LevelFactory(GameOwner* owner, const std::string& levelsFile,
+                 const BoardCreators& creators = getBoardCreators());
     virtual ~LevelFactory() = default;
     LevelFactory(const LevelFactory&) = delete;
     LevelFactory& operator=(const LevelFactory&) = delete;

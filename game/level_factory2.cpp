@@ -30,7 +30,6 @@ constexpr ExactRow kExactRows[] = {
     {"FinalMovie", BoardSlot::FinalMovie, ""},
 };
 
-
 } // namespace
 
 LevelFactory2::LevelFactory2(GameOwner* owner, const std::string& levelsFile, const BoardCreators& creators)
@@ -40,18 +39,15 @@ LevelFactory2::LevelFactory2(GameOwner* owner, const std::string& levelsFile, co
 
 std::unique_ptr<BoardInterface> LevelFactory2::createBoard(const LevelRecord& record) {
     const std::string& type = record.type;
-    if (type.compare(0, 8, "MainMenu") == 0)
-        return mCreators.create(BoardSlot::MainMenu, record);
+    if (type.compare(0, 8, "MainMenu") == 0) return mCreators.create(BoardSlot::MainMenu, record);
     if (Kit::StringContains(type, "C2ISpy"))
         return mCreators.create(BoardSlot::ISpy, record, "interface/tb_ispy/ispy.xml");
     if (Kit::StringContains(type, "SokobanRooms"))
         return mCreators.create(BoardSlot::SokobanRooms, record, "interface/tb_ispy/ispy_sokoban_rooms.xml");
     for (const ExactRow& row : kExactRows)
-        if (type == row.type)
-            return mCreators.create(row.slot, record, row.interfaceFile);
+        if (type == row.type) return mCreators.create(row.slot, record, row.interfaceFile);
     if (Kit::StringContains(type, "TbTama")) {
-        if (mOwner == nullptr || !mOwner->isPetFeatureOn())
-            return nullptr;
+        if (mOwner == nullptr || !mOwner->isPetFeatureOn()) return nullptr;
         std::unique_ptr<BoardInterface> board =
             mCreators.create(BoardSlot::TamaFeeding, record, "interface/iface_xmls/iface_tama_quest.xml");
         if (board) board->leavesRelaxedModeWhenShown = true;

@@ -6,7 +6,8 @@
 
 class LevelFactory2 : public LevelFactory {
 public:
-    LevelFactory2(GameOwner* owner, const std::string& levelsFile, const BoardCreators& creators = getBoardCreators());
+    LevelFactory2(GameOwner* owner, const std::string& levelsFile,
+                  const BoardCreators& creators = getBoardCreators());
 
 protected:
     [[nodiscard]] std::unique_ptr<BoardInterface> createBoard(const LevelRecord& record) override;

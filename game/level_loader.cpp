@@ -11,21 +11,27 @@ using Lock = std::unique_lock<Kit::CriticalSection>;
 
 LevelLoader::LevelLoader(GameOwner* owner) : mOwner(owner) {}
 
-LevelLoader::~LevelLoader() { cancel(); }
+LevelLoader::~LevelLoader() {
+    cancel();
+}
 
 platform::ThreadPriority LevelLoader::toThreadPriority(int loaderPriority) {
     switch (loaderPriority) {
-    case 1: return platform::ThreadPriority::Lowest;
-    case 2: return platform::ThreadPriority::BelowNormal;
-    case 4: return platform::ThreadPriority::AboveNormal;
-    case 5: return platform::ThreadPriority::Highest;
-    default: return platform::ThreadPriority::Normal;
+    case 1:
+        return platform::ThreadPriority::Lowest;
+    case 2:
+        return platform::ThreadPriority::BelowNormal;
+    case 4:
+        return platform::ThreadPriority::AboveNormal;
+    case 5:
+        return platform::ThreadPriority::Highest;
+    default:
+        return platform::ThreadPriority::Normal;
     }
 }
 
 void LevelLoader::log(const std::string& text) {
-    if (mOwner != nullptr)
-        mOwner->logToFile(text);
+    if (mOwner != nullptr) mOwner->logToFile(text);
 }
 
 void LevelLoader::forgetThread() {
@@ -41,15 +47,13 @@ bool LevelLoader::start(const std::string& levelName, std::uint8_t option, int p
     joinRetiredThreads(false);
     LevelFactory* factory = mOwner != nullptr ? mOwner->getLevelFactory() : nullptr;
     const bool known = !levelName.empty() && factory != nullptr && factory->findLevel(levelName) != nullptr;
-    if (known)
-        log("Started load thread: loading " + levelName);
+    if (known) log("Started load thread: loading " + levelName);
 
     Lock lock(mLock);
     mDelaying = false;
     mRunning = false;
     forgetThread();
-    if (!known)
-        return false;
+    if (!known) return false;
     mRunning = true;
     mCancelRequested = false;
     mResult.reset();
@@ -74,8 +78,7 @@ void LevelLoader::run() {
     Lock lock(mLock);
     // A check: the thread still owns the load. A failed one ends the thread and changes nothing.
     auto stillLoading = [&](const char* message) {
-        if (isLoading(self))
-            return true;
+        if (isLoading(self)) return true;
         lock.unlock();
         log(message);
         return false;
@@ -83,8 +86,7 @@ void LevelLoader::run() {
 
     const auto delayMs = static_cast<std::uint32_t>(mDelaySeconds * 1000.0f);
     if (delayMs > 100) {
-        if (!stillLoading("Loading thread terminated .1"))
-            return;
+        if (!stillLoading("Loading thread terminated .1")) return;
         platform::SetCurrentThreadPriority(platform::ThreadPriority::Idle);
         // A release that came before this thread first ran (a starved thread on a loaded
         // machine) is kept: the load does not wait out its whole delay.
@@ -92,13 +94,13 @@ void LevelLoader::run() {
         const std::uint32_t waitStart = platform::GetTickCount();
         // A thread that was replaced or stopped in its delay ends at its next look, rather than
         // sleeping out the rest of a delay nobody waits for (and a shutdown's join with it).
-        while (isLoading(self) && mDelaying && !mCancelRequested && platform::GetTickCount() - waitStart < delayMs) {
+        while (isLoading(self) && mDelaying && !mCancelRequested &&
+               platform::GetTickCount() - waitStart < delayMs) {
             lock.unlock();
             platform::Sleep(10);
             lock.lock();
         }
-        if (!stillLoading("Loading thread terminated .2"))
-            return;
+        if (!stillLoading("Loading thread terminated .2")) return;
         if (mCancelRequested) {
             mRunning = false;
             forgetThread();
@@ -112,18 +114,15 @@ void LevelLoader::run() {
 
     mDelaying = false;
     platform::SetCurrentThreadPriority(toThreadPriority(mPriority));
-    if (!stillLoading("Loading thread terminated .4"))
-        return;
+    if (!stillLoading("Loading thread terminated .4")) return;
     if (mLateDataPending) {
         mLateDataPending = false;
         // Long work: the main thread keeps polling meanwhile.
         lock.unlock();
-        if (mOwner != nullptr)
-            mOwner->loadLateData();
+        if (mOwner != nullptr) mOwner->loadLateData();
         lock.lock();
     }
-    if (!stillLoading("Loading thread terminated .5"))
-        return;
+    if (!stillLoading("Loading thread terminated .5")) return;
     if (mLevelName.empty()) {
         mRunning = false;
         forgetThread();
@@ -236,14 +235,12 @@ void LevelLoader::endDelay() {
 
 void LevelLoader::setThreadPriority(int priority) {
     Lock lock(mLock);
-    if (mThread)
-        mThread->SetPriority(toThreadPriority(priority));
+    if (mThread) mThread->SetPriority(toThreadPriority(priority));
     mPriority = priority;
 }
 
 void LevelLoader::retireBoard(std::unique_ptr<BoardInterface> board) {
-    if (!board)
-        return;
+    if (!board) return;
     Lock lock(mLock);
     mStaleBoards.push_back(std::move(board));
 }

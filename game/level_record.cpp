@@ -5,8 +5,7 @@
 std::vector<LevelRecord> readLevelRecords(const std::string& path) {
     std::vector<LevelRecord> records;
     XmlDocument document(path);
-    if (!document.isLoaded())
-        return records;
+    if (!document.isLoaded()) return records;
     for (XmlNode node = document.child("Level"); node.isValid(); node.next()) {
         LevelRecord record;
         record.music = node.getString("music");

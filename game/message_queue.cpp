@@ -8,7 +8,9 @@ Message::~Message() {
     if (mOwnsPayload) ::operator delete(mPayload);
 }
 
-MessageQueue::~MessageQueue() { *mAlive = false; }
+MessageQueue::~MessageQueue() {
+    *mAlive = false;
+}
 
 void MessageQueue::dispatch(Message* message, bool deleteAfter) {
     const std::unique_ptr<Message> owned(deleteAfter ? message : nullptr);
@@ -25,13 +27,16 @@ void MessageQueue::dispatch(Message* message, bool deleteAfter) {
     }
 }
 
-void MessageQueue::post(Message* message, bool deleteAfter) { dispatch(message, deleteAfter); }
+void MessageQueue::post(Message* message, bool deleteAfter) {
+    dispatch(message, deleteAfter);
+}
 
 void MessageQueue::subscribeRange(int first, int last, bool inclusive, MessageListener* listener) {
     // Counted in 64 bits so that the ends of the int range neither overflow nor loop forever.
     const long long from = inclusive ? first : static_cast<long long>(first) + 1;
     const long long to = inclusive ? last : static_cast<long long>(last) - 1;
-    for (long long id = from; id <= to; ++id) subscribe(static_cast<int>(id), listener);
+    for (long long id = from; id <= to; ++id)
+        subscribe(static_cast<int>(id), listener);
 }
 
 void MessageQueue::subscribe(int id, MessageListener* listener) {
@@ -40,7 +45,8 @@ void MessageQueue::subscribe(int id, MessageListener* listener) {
 }
 
 void MessageQueue::unsubscribeAll(MessageListener* listener) {
-    for (auto& [id, list] : mListeners) list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+    for (auto& [id, list] : mListeners)
+        list.erase(std::remove(list.begin(), list.end(), listener), list.end());
 }
 
 void MessageQueue::unsubscribe(int id, MessageListener* listener) {

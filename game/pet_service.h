@@ -12,11 +12,11 @@
 namespace Kit {
 class Widget;
 class WidgetContainer;
-}
+} // namespace Kit
 namespace TamagotchiStuff {
 class TgPet;
 class PetRecord;
-}
+} // namespace TamagotchiStuff
 
 // The request to show a pet tooltip, in the field order of the pet library's request. A
 // request without a pet makes a message tooltip: its text in a frame of the content size.

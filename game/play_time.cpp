@@ -21,7 +21,8 @@ void PlayTime::writeSettings() const {
 
 int PlayTime::getTotalPlayTime() const {
     // Truncated to 32 bits, as the stored value is.
-    return static_cast<int>(static_cast<std::int64_t>(storedPlayTime) + (platform::CalendarSeconds() - runStart));
+    return static_cast<int>(static_cast<std::int64_t>(storedPlayTime) +
+                            (platform::CalendarSeconds() - runStart));
 }
 
 ProductInfo baseAppProductInfo() {
@@ -36,10 +37,11 @@ ProductInfo tbAppProductInfo(const Texts* texts) {
 std::string makeWindowTitle(const Texts* texts) {
     if (texts != nullptr) {
         const std::string* title = texts->findText("TITLE_NAME");
-        if (title != nullptr && !title->empty())
-            return *title;
+        if (title != nullptr && !title->empty()) return *title;
     }
     return "Moor Glimse: Secrets of the Hollow";
 }
 
-std::string pausedWindowTitle(const Texts* texts) { return makeWindowTitle(texts) + " (paused)"; }
+std::string pausedWindowTitle(const Texts* texts) {
+    return makeWindowTitle(texts) + " (paused)";
+}

@@ -4,7 +4,8 @@
 
 PreloadList PreloadList::read(const XmlNode& preload) {
     PreloadList list;
-    for (XmlNode font = preload.child("Font"); font.isValid(); font.next()) list.fonts.emplace_back(font.getString("path"));
+    for (XmlNode font = preload.child("Font"); font.isValid(); font.next())
+        list.fonts.emplace_back(font.getString("path"));
     for (XmlNode alias = preload.child("FontMap").child("Font"); alias.isValid(); alias.next())
         list.fontAliases.push_back(FontAlias{alias.getString("name"), alias.getString("font")});
     for (XmlNode particles = preload.child("Particles"); particles.isValid(); particles.next())

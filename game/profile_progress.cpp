@@ -41,14 +41,12 @@ ResumePoint furthestResumeLevel(const LevelFactory& factory, const std::vector<G
     best.completedCount = -1;
     for (GameProfile* profile : profiles) {
         ResumePoint point = countCompletedLevels(factory, *profile);
-        if (point.result == 1)
-            return point;
+        if (point.result == 1) return point;
         if (point.completedCount > best.completedCount) {
             best = point;
         }
     }
     best.result = 0;
-    if (best.completedCount < 0)
-        best.completedCount = 0;
+    if (best.completedCount < 0) best.completedCount = 0;
     return best;
 }

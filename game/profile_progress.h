@@ -26,4 +26,5 @@ struct ResumePoint {
 [[nodiscard]] bool isStoryCompleted(const LevelFactory& factory, GameProfile& profile);
 // The first profile that finished the chain gives result 1; otherwise the resume level of the
 // profile with the most completed levels (the first on ties), result 0.
-[[nodiscard]] ResumePoint furthestResumeLevel(const LevelFactory& factory, const std::vector<GameProfile*>& profiles);
+[[nodiscard]] ResumePoint furthestResumeLevel(const LevelFactory& factory,
+                                              const std::vector<GameProfile*>& profiles);

@@ -15,8 +15,9 @@ struct FileCloser {
 
 ReadFileResult readFileBytes(const std::string& fileName, std::size_t maxSize, std::string& bytes) {
     const std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFile(fileName.c_str(), "rb"));
-    if (!file) return platform::PathExists(fileName) && !platform::FileExists(fileName) ? ReadFileResult::NotRegular
-                                                                                        : ReadFileResult::CannotOpen;
+    if (!file)
+        return platform::PathExists(fileName) && !platform::FileExists(fileName) ? ReadFileResult::NotRegular
+                                                                                 : ReadFileResult::CannotOpen;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return ReadFileResult::CannotOpen;
     const long size = std::ftell(file.get());
     if (size < 0) return ReadFileResult::CannotOpen;

@@ -12,4 +12,5 @@ enum class ReadFileResult { Ok, CannotOpen, NotRegular, TooLarge };
 // The reason for a log line: "missing or unreadable", "not a regular file", "too large".
 [[nodiscard]] const char* describeReadFileResult(ReadFileResult result);
 
-[[nodiscard]] ReadFileResult readFileBytes(const std::string& fileName, std::size_t maxSize, std::string& bytes);
+[[nodiscard]] ReadFileResult readFileBytes(const std::string& fileName, std::size_t maxSize,
+                                           std::string& bytes);

@@ -11,4 +11,5 @@
 class Texts;
 class LevelTexts;
 
-[[nodiscard]] std::string resolveText(const std::string& id, const Texts& texts, const LevelTexts& levelTexts);
+[[nodiscard]] std::string resolveText(const std::string& id, const Texts& texts,
+                                      const LevelTexts& levelTexts);

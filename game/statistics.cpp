@@ -4,14 +4,14 @@
 #include "platform/clock.h"
 #include "platform/path.h"
 
-
 namespace {
 
-std::string timeText() { return std::to_string(platform::CalendarSeconds()); }
+std::string timeText() {
+    return std::to_string(platform::CalendarSeconds());
+}
 
 void logLine(const std::string& text) {
-    if (GameOwner* owner = getGameOwner())
-        owner->logToFile(text);
+    if (GameOwner* owner = getGameOwner()) owner->logToFile(text);
 }
 
 } // namespace
@@ -21,11 +21,20 @@ std::string escapeStatsValue(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -33,8 +42,7 @@ std::string escapeStatsValue(const std::string& text) {
 
 std::string formatStatsParams(const StatsParams* params) {
     std::string out;
-    if (params == nullptr)
-        return out;
+    if (params == nullptr) return out;
     for (const auto& [id, param] : params->params)
         out += escapeStatsValue(param.name) + "=\"" + std::to_string(param.value) + "\" ";
     return out;
@@ -45,21 +53,22 @@ Statistics::Statistics(const std::string& folder)
     if (mFile.isOpen()) {
         const long long dropped = mFile.dropCutTail();
         if (dropped > 0)
-            logLine("Statistics file " + mPath + " ended in a cut line: " + std::to_string(dropped) + " bytes dropped");
+            logLine("Statistics file " + mPath + " ended in a cut line: " + std::to_string(dropped) +
+                    " bytes dropped");
         else if (dropped < 0)
             logLine("Statistics file " + mPath + " could not be checked for a cut line");
     }
     writeLine("<GameStart time=\"" + timeText() + "\" />");
 }
 
-Statistics::~Statistics() { writeLine("<GameEnd time=\"" + timeText() + "\" />"); }
+Statistics::~Statistics() {
+    writeLine("<GameEnd time=\"" + timeText() + "\" />");
+}
 
 bool Statistics::writeLine(const std::string& line) {
-    if (!mFile.isOpen())
-        return false;
+    if (!mFile.isOpen()) return false;
     const platform::LineFile::Append result = mFile.appendWhole(line + '\n');
-    if (result == platform::LineFile::Append::kWritten)
-        return true;
+    if (result == platform::LineFile::Append::kWritten) return true;
     // One log line per run: a full disk stays full.
     if (result == platform::LineFile::Append::kLeftCut)
         logLine("Statistics file " + mPath + " keeps a cut line: it could not be cut back");
@@ -75,8 +84,7 @@ void Statistics::writeLevelStart() {
 
 void Statistics::levelStarted(const std::string& levelName) {
     mLevelName = levelName;
-    if (isTrackedLevel())
-        writeLevelStart();
+    if (isTrackedLevel()) writeLevelStart();
 }
 
 void Statistics::levelEnded(const StatsParams* params) {
@@ -86,25 +94,22 @@ void Statistics::levelEnded(const StatsParams* params) {
 
 void Statistics::sublocationEnded(const std::string& sublocation, bool skipped, const StatsParams* params) {
     if (isTrackedLevel())
-        writeLine("<Subloc name=\"" + escapeStatsValue(sublocation) + "\" skipped=\"" + (skipped ? "1" : "0") + "\" " +
-                  formatStatsParams(params) + "/>");
+        writeLine("<Subloc name=\"" + escapeStatsValue(sublocation) + "\" skipped=\"" +
+                  (skipped ? "1" : "0") + "\" " + formatStatsParams(params) + "/>");
 }
 
 bool Statistics::isTrackedLevel() const {
     for (const char* untracked : {"FT_ROOM", "LEVEL MAP", "SHADOW MOVIE", "CHAT MOVIE", "INTRO MOVIE"})
-        if (mLevelName == untracked)
-            return false;
+        if (mLevelName == untracked) return false;
     return true;
 }
 
 void TbStats::levelStarted(const std::string& levelName) {
     mLevelName = levelName;
-    if (isTrackedLevelStart())
-        writeLevelStart();
+    if (isTrackedLevelStart()) writeLevelStart();
 }
 
 bool TbStats::isTrackedLevelStart() const {
-    if (mLevelName.find("MOVIE") != std::string::npos)
-        return false;
+    if (mLevelName.find("MOVIE") != std::string::npos) return false;
     return mLevelName != "FINAL" && mLevelName != "LEVEL MAP" && mLevelName != "Minigames Board";
 }

@@ -4,8 +4,7 @@ namespace {
 
 const LevelRecord* findRecord(const std::vector<LevelRecord>& records, const std::string& name) {
     for (const LevelRecord& record : records)
-        if (record.name == name)
-            return &record;
+        if (record.name == name) return &record;
     return nullptr;
 }
 
@@ -17,18 +16,15 @@ const std::string& nextOnStoryChain(const LevelRecord& record) {
 
 void walkStoryChain(const std::vector<LevelRecord>& records,
                     const std::function<bool(const std::string& name, const LevelRecord* record)>& visit) {
-    if (records.empty())
-        return;
+    if (records.empty()) return;
     std::string name = records.front().name;
     // A chain without loops visits each record at most once, and at most one name that the
     // list does not hold, at its end.
     for (std::size_t step = 0; step <= records.size(); ++step) {
         const LevelRecord* record = findRecord(records, name);
-        if (!visit(name, record) || record == nullptr)
-            return;
+        if (!visit(name, record) || record == nullptr) return;
         const std::string& next = nextOnStoryChain(*record);
-        if (next.empty())
-            return;
+        if (next.empty()) return;
         name = next;
     }
 }

@@ -12,13 +12,17 @@ namespace story {
 namespace {
 
 // Blanks, tabs, carriage returns, line feeds and the byte-order mark U+FEFF.
-bool isTrimmed(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0xFEFF; }
+bool isTrimmed(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0xFEFF;
+}
 
 std::wstring trimScript(std::wstring_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && isTrimmed(text[begin])) ++begin;
-    while (end > begin && isTrimmed(text[end - 1])) --end;
+    while (begin < end && isTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(text[end - 1]))
+        --end;
     return std::wstring(text.substr(begin, end - begin));
 }
 
@@ -129,7 +133,8 @@ void Texts::load(const std::string& fileName) {
     // A script is text: a NUL byte says the file is something else (or damaged); nothing of it
     // is taken.
     if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
-        Kit::LogDataProblem(named + " refused: not a text file (a NUL byte at offset " + std::to_string(nul) + ")");
+        Kit::LogDataProblem(named + " refused: not a text file (a NUL byte at offset " + std::to_string(nul) +
+                            ")");
         return;
     }
     Reader reader(*this);
@@ -138,9 +143,9 @@ void Texts::load(const std::string& fileName) {
     if (reader.mEmptyDialogs > 0)
         Kit::LogDataProblem(named + ": dialog \"" + Kit::WideToUtf8(reader.mFirstEmptyName) + "\" (line " +
                             std::to_string(reader.mFirstEmptyLine) + ") has no lines" +
-                            (reader.mEmptyDialogs > 1 ? ", nor have " + std::to_string(reader.mEmptyDialogs - 1) +
-                                                            " more"
-                                                      : std::string()) +
+                            (reader.mEmptyDialogs > 1
+                                 ? ", nor have " + std::to_string(reader.mEmptyDialogs - 1) + " more"
+                                 : std::string()) +
                             " (is the file cut short?)");
     if (reader.mFirstBadLine > 0)
         Kit::LogDataProblem(named + ": line " + std::to_string(reader.mFirstBadLine) +

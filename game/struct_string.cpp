@@ -11,8 +11,10 @@ void skipRecord(std::string_view text, std::size_t& position) {
     int open = 1;
     while (position < text.size() && open > 0) {
         const char c = text[position++];
-        if (c == '{') ++open;
-        else if (c == '}') --open;
+        if (c == '{')
+            ++open;
+        else if (c == '}')
+            --open;
     }
 }
 
@@ -52,8 +54,10 @@ void StructString::parse(std::string_view text, std::size_t& position, int depth
         }
         case '{': {
             auto nested = std::make_unique<StructString>();
-            if (depth + 1 < kMaxDepth) nested->parse(text, position, depth + 1);
-            else skipRecord(text, position);
+            if (depth + 1 < kMaxDepth)
+                nested->parse(text, position, depth + 1);
+            else
+                skipRecord(text, position);
             mEntries[name] = Entry{std::string(), std::move(nested)};
             state = AfterRecord;
             break;
@@ -63,7 +67,8 @@ void StructString::parse(std::string_view text, std::size_t& position, int depth
             break;
         }
     }
-    if (state == ReadingValue && !name.empty()) mEntries[name] = Entry{trimmed(std::move(accumulator)), nullptr};
+    if (state == ReadingValue && !name.empty())
+        mEntries[name] = Entry{trimmed(std::move(accumulator)), nullptr};
 }
 
 std::string StructString::getValue(const std::string& name, const std::string& fallback) const {

@@ -26,7 +26,9 @@
 
 bool TbApp::screenModeChanged = false;
 
-TbApp* getTbApp() { return dynamic_cast<TbApp*>(Kit::gAppBase); }
+TbApp* getTbApp() {
+    return dynamic_cast<TbApp*>(Kit::gAppBase);
+}
 
 std::string currentMinigameInterface() {
     if (const TbApp* app = getTbApp()) return app->defaultMinigameInterface;
@@ -34,24 +36,20 @@ std::string currentMinigameInterface() {
 }
 
 TbApp::TbApp(const std::string& commandLine, AppWiring& wiringTable) : BaseApp(commandLine, wiringTable) {
-    if (wiring.createSharedImages)
-        sharedImages = wiring.createSharedImages();
+    if (wiring.createSharedImages) sharedImages = wiring.createSharedImages();
     mLogFileName = "./quendal.log";
     mWidth = 1024;
     mHeight = 768;
     TbApp::initProductInfo();
     hubLevel = "Main Menu";
     // The game's own classes replace the plain ones of the registries.
-    if (wiring.messageAction)
-        getActionRegistry().registerCreator("Message", wiring.messageAction);
-    if (wiring.embeddedISpy)
-        getClassRegistry().registerCreator("embedded_ispy", wiring.embeddedISpy);
+    if (wiring.messageAction) getActionRegistry().registerCreator("Message", wiring.messageAction);
+    if (wiring.embeddedISpy) getClassRegistry().registerCreator("embedded_ispy", wiring.embeddedISpy);
 }
 
 TbApp::~TbApp() {
     // The game's shutdown hooks run while the whole object is still there.
-    if (!mShutdown)
-        quitNow();
+    if (!mShutdown) quitNow();
     if (journal) {
         journal->joinContentThread();
         Kit::Widget* widget = journal->widget();
@@ -75,13 +73,11 @@ void TbApp::Init() {
     const XmlDocument globalsFile("./globals.xml");
     GlobalsConfig globals;
     globals.read(globalsFile);
-    if (globalsFile.hasChild("Tama"))
-        petFeatureOff = globals.petFeatureOff;
+    if (globalsFile.hasChild("Tama")) petFeatureOff = globals.petFeatureOff;
     nextLevelPreload = globals.nextLevelPreload;
 
     BaseApp::Init();
-    if (mShutdown || !mInitialized)
-        return;
+    if (mShutdown || !mInitialized) return;
 
     load(globalsFile.child("UnlockInfo"));
 
@@ -89,16 +85,14 @@ void TbApp::Init() {
         LogToFile("QD: Creating PETS_CAGE");
         if (wiring.createPetData) {
             petData = wiring.createPetData();
-            if (petData)
-                petData->loadFromXml(XmlDocument("./tama/tama.xml").child("Tamagotchi"));
+            if (petData) petData->loadFromXml(XmlDocument("./tama/tama.xml").child("Tamagotchi"));
         }
     }
 
     LogToFile("QD: loading dialogs");
     GameConfig config;
     config.read(XmlDocument("./cfg.xml"));
-    if (!config.storyPath.empty())
-        story::Texts::instance().load(config.storyPath);
+    if (!config.storyPath.empty()) story::Texts::instance().load(config.storyPath);
     if (wiring.setVideoSettings) {
         // "packets" is in KB; a value too large for the byte count in an int is held to its
         // largest value rather than overflowing.
@@ -106,14 +100,11 @@ void TbApp::Init() {
                                                           std::numeric_limits<int>::max());
         wiring.setVideoSettings(config.videoFrames, static_cast<int>(packetBytes), config.videoSleep);
     }
-    if (wiring.boardOperations)
-        wiring.boardOperations->applySettings(globals, config);
-    if (config.storyMusicPath && musicPlayer)
-        musicPlayer->loadStoryMusic(*config.storyMusicPath);
+    if (wiring.boardOperations) wiring.boardOperations->applySettings(globals, config);
+    if (config.storyMusicPath && musicPlayer) musicPlayer->loadStoryMusic(*config.storyMusicPath);
     LogToFile("QD: Init finished");
     // Asked to end while starting: start-up ends here, and the loop never starts.
-    if (mQuitRequested)
-        quitNow();
+    if (mQuitRequested) quitNow();
 }
 
 void TbApp::loadPreload() {
@@ -122,8 +113,7 @@ void TbApp::loadPreload() {
     LogToFile("QD: Creating journal");
     if (wiring.createJournal && !journal) {
         journal = wiring.createJournal(*this);
-        if (journal)
-            journal->startContentThread();
+        if (journal) journal->startContentThread();
     }
     if (!petFeatureOff && petData && !mLaboratoryCreated) {
         petData->createLaboratory();
@@ -143,7 +133,8 @@ void TbApp::initProductInfo() {
 
 void TbApp::initCursors() {
     static const char* const kEmpty = "interface/cursors/cursor_empty";
-    static const char* const kPaths[kCursorSlotCount] = {kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty};
+    static const char* const kPaths[kCursorSlotCount] = {kEmpty, kEmpty, kEmpty, kEmpty,
+                                                         kEmpty, kEmpty, kEmpty, kEmpty};
     installCursorImages(kPaths);
     setUpCursorContainer();
     LogToFile("QD: cursors init finished");
@@ -164,22 +155,19 @@ void TbApp::createSfxSystem() {
 }
 
 void TbApp::registerSounds() {
-    if (sfxSystem)
-        loadInterfaceSounds(*sfxSystem, tbInterfaceSounds());
+    if (sfxSystem) loadInterfaceSounds(*sfxSystem, tbInterfaceSounds());
 }
 
 // --- first board ----------------------------------------------------------------------------------
 
 void TbApp::LoadingThreadCompleted() {
-    if (mShutdownRequested)
-        return;
+    if (mShutdownRequested) return;
     if (texts) {
         texts->setText("CREDITS_PAGE_0", mTitle);
         texts->setText("CREDITS_GAMEVERSION", *texts->findText("CREDITS_GAMEVERSION") + mVersionText);
     }
     if (developerMode) {
-        if (std::unique_ptr<Kit::Widget> list = createLevelMenuBoard())
-            setCurrentWidget(std::move(list));
+        if (std::unique_ptr<Kit::Widget> list = createLevelMenuBoard()) setCurrentWidget(std::move(list));
     } else if (noLogo) {
         showMainMenu();
     } else if (std::unique_ptr<Kit::Widget> splash = createSplash()) {
@@ -210,45 +198,44 @@ void TbApp::setCurrentWidget(std::unique_ptr<Kit::Widget> widget) {
 
 Kit::Widget* TbApp::getCurrentWidget() {
     if (wiring.boardOperations && currentWidget != nullptr)
-        if (Kit::Widget* inner = wiring.boardOperations->innerBoard(currentWidget))
-            return inner;
+        if (Kit::Widget* inner = wiring.boardOperations->innerBoard(currentWidget)) return inner;
     return currentWidget;
 }
 
-BoardInterface* TbApp::getCurrentBoard() { return dynamic_cast<BoardInterface*>(getCurrentWidget()); }
+BoardInterface* TbApp::getCurrentBoard() {
+    return dynamic_cast<BoardInterface*>(getCurrentWidget());
+}
 
-BoardInterface* TbApp::getKeptBoard() { return dynamic_cast<BoardInterface*>(keptBoard); }
+BoardInterface* TbApp::getKeptBoard() {
+    return dynamic_cast<BoardInterface*>(keptBoard);
+}
 
 void TbApp::onJournalShown() {
     LogToFile("QD: shournal shown");
-    if (sfxSystem)
-        sfxSystem->play("open_journal");
-    if (journal)
-        journal->showAsDialog();
+    if (sfxSystem) sfxSystem->play("open_journal");
+    if (journal) journal->showAsDialog();
     journalShown = true;
 }
 
-std::string TbApp::makeWindowTitle() const { return ::makeWindowTitle(texts.get()); }
+std::string TbApp::makeWindowTitle() const {
+    return ::makeWindowTitle(texts.get());
+}
 
 void TbApp::resetHintProgress() {
-    if (GameProfile* active = profiles ? profiles->getActive() : nullptr)
-        active->hintProgress = 0.0f;
+    if (GameProfile* active = profiles ? profiles->getActive() : nullptr) active->hintProgress = 0.0f;
 }
 
 void TbApp::generateTestProfile(const XmlDocument& document) {
     const XmlNode request = document.child("GenerateProfile");
-    if (!request.isValid() || !request.getBool("on"))
-        return;
+    if (!request.isValid() || !request.getBool("on")) return;
     const std::string level = request.getString("curLevel");
     if (!levelFactory || !levelFactory->isOnStoryChain(level)) {
         MsgBox("Failed to creat test profile, no such level", "", 0);
         return;
     }
-    if (!profiles)
-        return;
+    if (!profiles) return;
     const std::string name = request.getString("name");
-    if (const int existing = profiles->indexOf(name); existing >= 0)
-        profiles->deleteProfile(existing);
+    if (const int existing = profiles->indexOf(name); existing >= 0) profiles->deleteProfile(existing);
     GameProfile* profile = profiles->addProfile(name);
     profiles->setActive(profile);
     (void)profile->rebuildLevelState(level);
@@ -256,7 +243,9 @@ void TbApp::generateTestProfile(const XmlDocument& document) {
 
 // --- exit ---------------------------------------------------------------------------------------
 
-void TbApp::quitNow() { Kit::KitAppBase::Shutdown(); }
+void TbApp::quitNow() {
+    Kit::KitAppBase::Shutdown();
+}
 
 void TbApp::requestQuit() {
     mQuitRequested = true;
@@ -273,12 +262,10 @@ void TbApp::Shutdown() {
         // The loading thread still fills what the shutdown clears (journal, pet data): the
         // request waits for it, and the loop asks again at every step until then. An earlier
         // close's exit screen does not stop it.
-        if (!mShutdown && !(mLoaderStarted && !mLoaderFinished))
-            quitNow();
+        if (!mShutdown && !(mLoaderStarted && !mLoaderFinished)) quitNow();
         return;
     }
-    if (shutdownRequested || mShutdown)
-        return;
+    if (shutdownRequested || mShutdown) return;
     shutdownRequested = true;
     // Minimised, the exit screen could not be seen, and it would never end: a minimised game
     // updates no widgets, so its count of updates would never run out.
@@ -288,7 +275,8 @@ void TbApp::Shutdown() {
     }
     // Without the exit screen's level, or when its board cannot be built, there is nothing to
     // show: the game ends at once instead of showing no board and never ending.
-    std::unique_ptr<BoardInterface> exitScreen = levelFactory ? levelFactory->createLevel("PreExitScreen") : nullptr;
+    std::unique_ptr<BoardInterface> exitScreen =
+        levelFactory ? levelFactory->createLevel("PreExitScreen") : nullptr;
     if (!exitScreen) {
         quitNow();
         return;
@@ -300,9 +288,9 @@ void TbApp::Shutdown() {
 }
 
 void TbApp::PreShutdown() {
-    if (mEndedInDisplayCheck)
-        return;
-    if (wiring.boardOperations && currentWidget != nullptr && wiring.boardOperations->hasInGameInterface(currentWidget))
+    if (mEndedInDisplayCheck) return;
+    if (wiring.boardOperations && currentWidget != nullptr &&
+        wiring.boardOperations->hasInGameInterface(currentWidget))
         wiring.boardOperations->dropInterfaceExtraChild(currentWidget);
     resetHintProgress();
     // The loader's threads and the journal's thread may still be filling what is cleared next
@@ -314,12 +302,10 @@ void TbApp::PreShutdown() {
     if (journal) {
         journal->joinContentThread();
         // The service owns its widget: the dialog leaves the list and the tree, undeleted.
-        if (journal->dialogId() != 0)
-            KillDialog(journal->dialogId(), true, false);
+        if (journal->dialogId() != 0) KillDialog(journal->dialogId(), true, false);
         journal->clear();
     }
-    if (petData)
-        petData->clear();
+    if (petData) petData->clear();
     BaseApp::PreShutdown();
 }
 
@@ -329,22 +315,18 @@ void TbApp::UpdateFrames() {
     // A quit asked for from outside is honoured at the update (the loop's step asks too).
     if (mQuitRequested && !mShutdown) {
         Shutdown();
-        if (mShutdown)
-            return;
+        if (mShutdown) return;
     }
     BaseApp::UpdateFrames();
-    if (transition && transition->isFinished())
-        onTransitionFinished();
+    if (transition && transition->isFinished()) onTransitionFinished();
     updateSoundSystems(Kit::kTickSeconds);
-    if (wiring.deliverTutorialEvents)
-        wiring.deliverTutorialEvents();
+    if (wiring.deliverTutorialEvents) wiring.deliverTutorialEvents();
     // Delivered or not, the events are spent: their payloads are released now.
     getTutorialEventQueue().clear();
 }
 
 void TbApp::setWindowTitle(const std::string& title) {
-    if (mMainWindow != platform::WindowHandle::None)
-        (void)WindowSys().SetWindowText(mMainWindow, title);
+    if (mMainWindow != platform::WindowHandle::None) (void)WindowSys().SetWindowText(mMainWindow, title);
 }
 
 void TbApp::GotFocus() {
@@ -373,19 +355,18 @@ void TbApp::RegisterWindowClassHook(platform::WindowClass& windowClass, int syst
 }
 
 bool TbApp::DebugKeyDown(int key) {
-    if (BoardInterface* board = getCurrentBoard(); board != nullptr && board->handleHotKey(key))
-        return true;
+    if (BoardInterface* board = getCurrentBoard(); board != nullptr && board->handleHotKey(key)) return true;
     return BaseApp::DebugKeyDown(key);
 }
 
 bool TbApp::WindowProcHook(const platform::Message& msg, std::intptr_t& result) {
     if (msg.message >= platform::WM_MOUSEFIRST && msg.message <= platform::WM_MOUSELAST)
-        if (BoardInterface* board = getCurrentBoard())
-            board->applyCursorThrow();
+        if (BoardInterface* board = getCurrentBoard()) board->applyCursorThrow();
     if (mInputLock > 0 && msg.message >= platform::WM_MOUSEFIRST && msg.message <= platform::WM_MOUSELAST) {
         if (msg.message == platform::WM_MOUSEMOVE) {
             platform::Point now{};
-            if (WinCurWrapper::instance().getCursorPos(now) && (now.x != mLastLockedMouse.x || now.y != mLastLockedMouse.y)) {
+            if (WinCurWrapper::instance().getCursorPos(now) &&
+                (now.x != mLastLockedMouse.x || now.y != mLastLockedMouse.y)) {
                 mLastLockedMouse = now;
                 if (wiring.boardOperations && currentWidget != nullptr)
                     wiring.boardOperations->idleMouseMoved(currentWidget);
@@ -407,8 +388,7 @@ void TbApp::SetCursor(int number) {
 }
 
 void TbApp::EnforceCursor() {
-    if (!mDDInterface)
-        return;
+    if (!mDDInterface) return;
     if (!cursors) {
         BaseApp::EnforceCursor();
         return;
@@ -422,9 +402,9 @@ void TbApp::ShowScreenModeUnavailable() {
         id = "WINDOWED_NOT_AVAILABLE_XY";
     else if (mFullScreenUnavailable && mWindowedMode)
         id = "FULLSCREEN_NOT_AVAILABLE_XY";
-    if (id == nullptr)
-        return;
-    const std::string text = formatWithTwoNumbers(texts ? texts->getText(id) : std::string(id), mWidth, mHeight);
+    if (id == nullptr) return;
+    const std::string text =
+        formatWithTwoNumbers(texts ? texts->getText(id) : std::string(id), mWidth, mHeight);
     if (wiring.showMessageDialog)
         wiring.showMessageDialog(*this, text, "");
     else
@@ -433,8 +413,7 @@ void TbApp::ShowScreenModeUnavailable() {
 
 void TbApp::SwitchScreenMode(bool windowed, bool is3D, bool force) {
     if (windowed != mWindowedMode) {
-        if (mSettingsRead)
-            WriteToRegistry();
+        if (mSettingsRead) WriteToRegistry();
         saveActiveProfile();
     }
     BaseApp::SwitchScreenMode(windowed, is3D, force);

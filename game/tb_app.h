@@ -30,8 +30,10 @@ public:
     void showMainMenu() override;
     // --- level switching (tb_app_levels.cpp) ---
     void goToLevel(const std::string& name, std::uint8_t option) override;
-    void loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board) override;
-    void loadLevelWithLoadingScreen(const std::string& name, std::uint8_t option, bool cameFromMovie) override;
+    void loadLevelNow(const std::string& name, std::uint8_t option,
+                      std::unique_ptr<BoardInterface> board) override;
+    void loadLevelWithLoadingScreen(const std::string& name, std::uint8_t option,
+                                    bool cameFromMovie) override;
     // The journal as the waiting screen (the loading screen when there is no journal to open).
     void switchLevel(const std::string& name, std::uint8_t option, bool cameFromMovie) override;
     void preloadNextLevel() override;
@@ -62,7 +64,8 @@ public:
     [[nodiscard]] bool quitRequested() const { return mQuitRequested.load(); }
     // The game's level change: by the level's role, at once, behind the loading screen or
     // after the transition (withTransition forces it).
-    void changeLevel(const std::string& name, std::uint8_t option, const std::string& context, bool withTransition);
+    void changeLevel(const std::string& name, std::uint8_t option, const std::string& context,
+                     bool withTransition);
     // The transition has covered the screen: the level it carries is switched to. Acts once.
     void onTransitionFinished();
     // A level started from the mini-games list: the interface is told `reported`.

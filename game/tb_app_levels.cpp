@@ -18,14 +18,16 @@
 
 namespace {
 
-
 constexpr int kMinigamesButton = 155;
 
 } // namespace
 
-void TbApp::goToLevel(const std::string& name, std::uint8_t option) { changeLevel(name, option, "", false); }
+void TbApp::goToLevel(const std::string& name, std::uint8_t option) {
+    changeLevel(name, option, "", false);
+}
 
-void TbApp::changeLevel(const std::string& name, std::uint8_t option, const std::string& context, bool withTransition) {
+void TbApp::changeLevel(const std::string& name, std::uint8_t option, const std::string& context,
+                        bool withTransition) {
     if (petFeatureOff && isPetLevel(name)) {
         changeLevel(skipPetLevels(name), option, "", true);
         return;
@@ -59,14 +61,14 @@ void TbApp::changeLevel(const std::string& name, std::uint8_t option, const std:
         loadLevelNow(name, option, nullptr);
     } else if (name == "Minigames Board") {
         changeLevel("Main Menu", 0, "minigames", false);
-    } else if ((levelFactory && levelFactory->isSuccessor(previous, name)) || withTransition || previous == "Main Menu") {
+    } else if ((levelFactory && levelFactory->isSuccessor(previous, name)) || withTransition ||
+               previous == "Main Menu") {
         // Leaving the first story level with the pet feature on, the pet's first cut-scene (which
         // the level's script starts through the interface's pet hooks) takes over and shows the
         // level loaded here when it ends; no transition plays.
         if (previous == "(01)_Tollamberine_01_Fruits" && !petFeatureOff) {
             if (!developerMode) {
-                if (sfxSystem)
-                    sfxSystem->stopAll();
+                if (sfxSystem) sfxSystem->stopAll();
                 if (levelLoader->isFinished() && levelLoader->getLevelName() != name)
                     (void)levelLoader->start(name, option, 5, 1.0f);
             }
@@ -82,12 +84,12 @@ void TbApp::changeLevel(const std::string& name, std::uint8_t option, const std:
 }
 
 void TbApp::startTransition(const std::string& name, std::uint8_t option, bool cameFromMovie) {
-    std::unique_ptr<LevelTransition> created = wiring.createTransition ? wiring.createTransition(kTransitionFile, {}) : nullptr;
+    std::unique_ptr<LevelTransition> created =
+        wiring.createTransition ? wiring.createTransition(kTransitionFile, {}) : nullptr;
     if (!created || created->widget() == nullptr) {
         // No transition file, or one that could never finish: the level changes at once
         // instead of waiting for a report that never comes.
-        if (journal)
-            journal->setLoading(true);
+        if (journal) journal->setLoading(true);
         switchLevel(name, option, cameFromMovie);
         return;
     }
@@ -95,17 +97,14 @@ void TbApp::startTransition(const std::string& name, std::uint8_t option, bool c
     transition = std::move(created);
     transition->setTarget(name, option, cameFromMovie);
     transition->start();
-    if (Kit::WidgetManager* tree = GetWidgetManager())
-        tree->AddWidget(transition->widget());
+    if (Kit::WidgetManager* tree = GetWidgetManager()) tree->AddWidget(transition->widget());
 }
 
 void TbApp::endTransition() {
-    if (!transition)
-        return;
+    if (!transition) return;
     // The widget is the transition; it may be in its own update (a finished handler).
     Kit::Widget* widget = transition->widget();
-    if (Kit::WidgetManager* tree = GetWidgetManager())
-        tree->RemoveWidget(widget);
+    if (Kit::WidgetManager* tree = GetWidgetManager()) tree->RemoveWidget(widget);
     (void)transition.release();
     SafeDeleteWidget(widget);
 }
@@ -122,10 +121,8 @@ void TbApp::abandonLevelChange() {
 }
 
 void TbApp::onTransitionFinished() {
-    if (!transition)
-        return;
-    if (journal)
-        journal->setLoading(true);
+    if (!transition) return;
+    if (journal) journal->setLoading(true);
     // Copies: switching may end the transition.
     const std::string name = transition->levelName();
     const std::uint8_t option = transition->option();
@@ -140,8 +137,7 @@ void TbApp::switchLevel(const std::string& name, std::uint8_t option, bool cameF
         loadLevelNow(name, option, nullptr);
         return;
     }
-    if (sfxSystem)
-        sfxSystem->stopAll();
+    if (sfxSystem) sfxSystem->stopAll();
     if (Kit::StringContains(name, "MOVIE")) {
         loadLevelNow(name, option, nullptr);
         return;
@@ -168,8 +164,10 @@ void TbApp::loadLevelWithLoadingScreen(const std::string& name, std::uint8_t opt
         BaseApp::loadLevelWithLoadingScreen(name, option, cameFromMovie);
 }
 
-void TbApp::loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board) {
-    const std::string shown = levelFactory && levelFactory->findLevel(name) != nullptr ? name : std::string("Main Menu");
+void TbApp::loadLevelNow(const std::string& name, std::uint8_t option,
+                         std::unique_ptr<BoardInterface> board) {
+    const std::string shown =
+        levelFactory && levelFactory->findLevel(name) != nullptr ? name : std::string("Main Menu");
     if (journal) {
         journal->setLoadingIndicator(false);
         journal->setLoading(false);
@@ -184,7 +182,8 @@ void TbApp::loadLevelNow(const std::string& name, std::uint8_t option, std::uniq
     // to be loaded behind the loading screen.
     if (shown == "Main Menu" && !returnLevel.empty()) {
         returnLevel.clear();
-        if (BoardOperations* boards = wiring.boardOperations.get(); boards != nullptr && currentWidget != nullptr)
+        if (BoardOperations* boards = wiring.boardOperations.get();
+            boards != nullptr && currentWidget != nullptr)
             boards->pressMainMenuButton(currentWidget, kMinigamesButton);
     }
 }
@@ -195,15 +194,13 @@ void TbApp::startLevelWithReturn(const std::string& name, const std::string& rep
 }
 
 void TbApp::preloadNextLevel() {
-    if (!nextLevelPreload || !levelFactory)
-        return;
+    if (!nextLevelPreload || !levelFactory) return;
     const std::string next = skipPetLevels(levelFactory->getLevelAfter(requestedLevelName));
     if (Kit::StringContains(requestedLevelName, "MOVIE") || next.empty() ||
         Kit::StringContains(next, "MOVIE") || developerMode)
         return;
     const LevelRecord* record = levelFactory->findLevel(levelFactory->currentLevel);
-    if (record == nullptr || record->level_after.empty())
-        return;
+    if (record == nullptr || record->level_after.empty()) return;
     const std::string type = record->type;
     const std::uint8_t option = record->option;
     const std::string after = skipPetLevels(record->level_after);
@@ -230,8 +227,7 @@ void TbApp::startNewGame() {
     std::string first;
     if (levelFactory)
         walkStoryChain(levelFactory->records(), [&](const std::string& name, const LevelRecord*) {
-            if (active != nullptr && active->isLevelCompleted(name))
-                return true;
+            if (active != nullptr && active->isLevelCompleted(name)) return true;
             first = name;
             return false;
         });

@@ -12,8 +12,12 @@
 
 namespace {
 
-bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+bool isCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool isBlankOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
 
 locale_t cLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -24,7 +28,8 @@ locale_t cLocale() {
 
 int cAtoi(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isCSpace(text[i])) ++i;
+    while (i < text.size() && isCSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::int64_t value = 0;
@@ -53,13 +58,15 @@ std::string formatFixed6(double value) {
 
 void trimLeft(std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && isBlankOrTab(text[i])) ++i;
+    while (i < text.size() && isBlankOrTab(text[i]))
+        ++i;
     text.erase(0, i);
 }
 
 void trimRight(std::string& text) {
     std::size_t n = text.size();
-    while (n > 0 && isBlankOrTab(text[n - 1])) --n;
+    while (n > 0 && isBlankOrTab(text[n - 1]))
+        --n;
     text.resize(n);
 }
 
@@ -68,14 +75,17 @@ void trimString(std::string& text) {
     trimRight(text);
 }
 
-int compareNoCase(std::string_view a, std::string_view b) { return platform::CompareNoCase(a, b); }
+int compareNoCase(std::string_view a, std::string_view b) {
+    return platform::CompareNoCase(a, b);
+}
 
 void SplitString(std::vector<std::string>& out, std::string_view text, std::string_view delimiters) {
     out.clear();
     std::size_t position = 0;
     for (;;) {
         const std::size_t end = text.find_first_of(delimiters, position);
-        std::string piece(text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position));
+        std::string piece(
+            text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position));
         trimString(piece);
         if (!piece.empty()) out.push_back(std::move(piece));
         if (end == std::string_view::npos) break;
@@ -88,8 +98,12 @@ namespace {
 // Numbers in lists come from data files as well: held in range like every attribute.
 constexpr Kit::DataSource kListSource{"number list", {}};
 
-int listInt(const std::string& piece) { return Kit::ReadDataInt(piece, kListSource); }
-float listFloat(const std::string& piece) { return static_cast<float>(Kit::ReadDataReal(piece, kListSource)); }
+int listInt(const std::string& piece) {
+    return Kit::ReadDataInt(piece, kListSource);
+}
+float listFloat(const std::string& piece) {
+    return static_cast<float>(Kit::ReadDataReal(piece, kListSource));
+}
 
 } // namespace
 
@@ -117,6 +131,7 @@ Kit::Rect parseRect(std::string_view text) {
 bool parseIntList(std::string_view text, std::vector<int>& values) {
     std::vector<std::string> pieces;
     SplitString(pieces, text, kNumberDelimiters);
-    for (const std::string& piece : pieces) values.push_back(listInt(piece));
+    for (const std::string& piece : pieces)
+        values.push_back(listInt(piece));
     return true;
 }

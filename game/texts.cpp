@@ -32,7 +32,8 @@ std::string Texts::getText(const std::string& id) const {
     if (found == mTable.end()) return "Undefined text: " + id;
     std::string text = found->second;
     const std::size_t token = text.find(kPlayerNameToken);
-    if (token != std::string::npos && mPlayerName) text.replace(token, kPlayerNameToken.size(), mPlayerName());
+    if (token != std::string::npos && mPlayerName)
+        text.replace(token, kPlayerNameToken.size(), mPlayerName());
     return text;
 }
 

@@ -40,5 +40,5 @@ public:
 // passes none. Null when there is no usable transition: a missing or unreadable file, an
 // unknown type, or a speed that would never reach the right edge. The caller then switches at
 // once.
-using LevelTransitionCreator =
-    std::function<std::unique_ptr<LevelTransition>(const std::string& path, std::function<void()> onFinished)>;
+using LevelTransitionCreator = std::function<std::unique_ptr<LevelTransition>(
+    const std::string& path, std::function<void()> onFinished)>;

@@ -34,7 +34,9 @@ struct TutorialEvent {
 
 class TutorialEventQueue {
 public:
-    void post(int id, boost::intrusive_ptr<msg::StringData> payload) { mEvents.push_back({id, std::move(payload)}); }
+    void post(int id, boost::intrusive_ptr<msg::StringData> payload) {
+        mEvents.push_back({id, std::move(payload)});
+    }
     [[nodiscard]] const std::vector<TutorialEvent>& pending() const { return mEvents; }
     [[nodiscard]] std::size_t count() const { return mEvents.size(); }
     // Empties the list, releasing every payload.

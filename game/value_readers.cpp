@@ -9,7 +9,9 @@ int hexDigit(char c) {
     return 0;
 }
 
-int hexByte(std::string_view text, std::size_t at) { return hexDigit(text[at]) * 16 + hexDigit(text[at + 1]); }
+int hexByte(std::string_view text, std::size_t at) {
+    return hexDigit(text[at]) * 16 + hexDigit(text[at + 1]);
+}
 
 } // namespace
 
@@ -26,7 +28,9 @@ Kit::TPoint<int> readIntPair(const XmlNode& node, const std::string& first, cons
     return Kit::TPoint<int>(node.getInt(first), node.getInt(second));
 }
 
-Kit::Color readColor(const XmlNode& node, const std::string& attribute) { return ParseColor(node.getString(attribute)); }
+Kit::Color readColor(const XmlNode& node, const std::string& attribute) {
+    return ParseColor(node.getString(attribute));
+}
 
 Kit::Color ParseColor(std::string_view text) {
     if (text.size() < 8) return Kit::Color();

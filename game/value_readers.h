@@ -14,7 +14,8 @@
 [[nodiscard]] Kit::Rect readRect(const XmlNode& node, const std::string& x, const std::string& y,
                                  const std::string& width, const std::string& height);
 [[nodiscard]] Vec2f readPointF(const XmlNode& node, const std::string& x, const std::string& y);
-[[nodiscard]] Kit::TPoint<int> readIntPair(const XmlNode& node, const std::string& first, const std::string& second);
+[[nodiscard]] Kit::TPoint<int> readIntPair(const XmlNode& node, const std::string& first,
+                                           const std::string& second);
 [[nodiscard]] Kit::Color readColor(const XmlNode& node, const std::string& attribute);
 
 // Eight hexadecimal digits in the order red, green, blue, alpha ("FF000080" is

@@ -7,7 +7,9 @@
 
 #include <cstdio>
 
-XmlDocument::XmlDocument(const std::string& fileName) { loadFile(fileName, Report::Constructor); }
+XmlDocument::XmlDocument(const std::string& fileName) {
+    loadFile(fileName, Report::Constructor);
+}
 
 XmlDocument::XmlDocument() : mLoaded(true) {
     mDocument.LinkEndChild(new TiXmlDeclaration("0.1", "UTF8", ""));
@@ -25,7 +27,9 @@ XmlDocument& XmlDocument::operator=(const XmlDocument& other) {
     return *this;
 }
 
-bool XmlDocument::load(const std::string& fileName) { return loadFile(fileName, Report::Load); }
+bool XmlDocument::load(const std::string& fileName) {
+    return loadFile(fileName, Report::Load);
+}
 
 bool XmlDocument::loadFromText(std::string_view text, const std::string& fileName) {
     mFileName = fileName;
@@ -92,7 +96,9 @@ void XmlDocument::fail(const char* description, int row, int column, Report repo
         std::printf("ERROR <%s>\n", description);
 }
 
-XmlNode XmlDocument::child(const std::string& name) const { return XmlNode(TiXmlHandle(&mDocument), name); }
+XmlNode XmlDocument::child(const std::string& name) const {
+    return XmlNode(TiXmlHandle(&mDocument), name);
+}
 
 XmlNode XmlDocument::addChild(const std::string& name) {
     TiXmlElement* added = mDocument.LinkEndChild(new TiXmlElement(name.c_str()))->ToElement();

@@ -8,7 +8,8 @@
 
 XmlNode::XmlNode(TiXmlHandle parent, std::string name, const TiXmlElement* target)
     : mParent(parent), mName(std::move(name)) {
-    for (const TiXmlElement* current = element(); current != nullptr && current != target; current = element())
+    for (const TiXmlElement* current = element(); current != nullptr && current != target;
+         current = element())
         ++mIndex;
 }
 
@@ -54,9 +55,10 @@ int XmlNode::getInt(const std::string& attribute) const {
 int XmlNode::getIntWithin(const std::string& attribute, int low, int high, int fallback) const {
     const int value = getInt(attribute);
     if (value >= low && value <= high) return value;
-    Kit::LogDataProblem("value " + std::to_string(value) + " of \"" + attribute + "\" of <" + mName + "> in \"" +
-                        std::string(fileOf(element())) + "\" refused: outside " + std::to_string(low) + ".." +
-                        std::to_string(high) + ", " + std::to_string(fallback) + " used");
+    Kit::LogDataProblem("value " + std::to_string(value) + " of \"" + attribute + "\" of <" + mName +
+                        "> in \"" + std::string(fileOf(element())) + "\" refused: outside " +
+                        std::to_string(low) + ".." + std::to_string(high) + ", " + std::to_string(fallback) +
+                        " used");
     return fallback;
 }
 

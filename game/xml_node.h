@@ -49,14 +49,18 @@ public:
     // allocates): a value outside gives `fallback` and one log line naming the attribute, the
     // element and the file. A missing attribute reads 0, as with getInt.
     [[nodiscard]] int getIntWithin(const std::string& attribute, int low, int high, int fallback) const;
-    [[nodiscard]] float getFloat(const std::string& attribute) const { return static_cast<float>(getDouble(attribute)); }
+    [[nodiscard]] float getFloat(const std::string& attribute) const {
+        return static_cast<float>(getDouble(attribute));
+    }
     // Booleans are numbers: any non-zero getInt is true; "true" or "yes" read false.
     [[nodiscard]] bool getBool(const std::string& attribute) const { return getInt(attribute) != 0; }
     [[nodiscard]] bool hasAttribute(const std::string& attribute) const;
 
     // An existing attribute keeps its place; a new one is appended after the others.
     void setAttribute(const std::string& attribute, const char* text);
-    void setString(const std::string& attribute, const std::string& text) { setAttribute(attribute, text.c_str()); }
+    void setString(const std::string& attribute, const std::string& text) {
+        setAttribute(attribute, text.c_str());
+    }
     // "%d".
     void setInt(const std::string& attribute, int value);
     // The value widened to double and written as "%f" in the C locale (0.5 -> "0.500000").

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool isAsciiSpace(unsigned char c) { return c < 0x80 && std::isspace(c) != 0; }
+bool isAsciiSpace(unsigned char c) {
+    return c < 0x80 && std::isspace(c) != 0;
+}
 
 bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) {
     return text.compare(at, prefix.size(), prefix) == 0;
@@ -21,7 +23,9 @@ bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view pr
 }
 
 // The parser's element-name start: a letter, "_", or any byte from 0x7F up.
-bool isNameStart(unsigned char c) { return c >= 0x7F || std::isalpha(c) != 0 || c == '_'; }
+bool isNameStart(unsigned char c) {
+    return c >= 0x7F || std::isalpha(c) != 0 || c == '_';
+}
 bool isNameChar(unsigned char c) {
     return isNameStart(c) || std::isdigit(c) != 0 || c == '-' || c == '.' || c == ':';
 }
@@ -37,7 +41,8 @@ bool isByteOrderMark(std::string_view text, std::size_t at) {
 // White space as the parser skips it inside a declaration. Byte-order marks, which it skips
 // too in UTF-8 mode, are gone from prepared text but for a leading one.
 std::size_t skipSpace(std::string_view text, std::size_t at) {
-    while (at < text.size() && isAsciiSpace(static_cast<unsigned char>(text[at]))) ++at;
+    while (at < text.size() && isAsciiSpace(static_cast<unsigned char>(text[at])))
+        ++at;
     return at;
 }
 
@@ -54,7 +59,8 @@ std::size_t skipDeclaration(std::string_view text, std::size_t at) {
         if (at >= text.size()) return kEnd;
         if (startsWithNoCase(text, at, "version") || startsWithNoCase(text, at, "encoding") ||
             startsWithNoCase(text, at, "standalone")) {
-            while (at < text.size() && isNameChar(static_cast<unsigned char>(text[at]))) ++at;
+            while (at < text.size() && isNameChar(static_cast<unsigned char>(text[at])))
+                ++at;
             at = skipSpace(text, at);
             if (at >= text.size() || text[at] != '=') return kEnd;
             at = skipSpace(text, at + 1);
@@ -64,14 +70,15 @@ std::size_t skipDeclaration(std::string_view text, std::size_t at) {
                 if (close == kEnd) return kEnd;
                 at = close + 1;
             } else {
-                while (at < text.size() && !isAsciiSpace(static_cast<unsigned char>(text[at])) && text[at] != '/' &&
-                       text[at] != '>') {
+                while (at < text.size() && !isAsciiSpace(static_cast<unsigned char>(text[at])) &&
+                       text[at] != '/' && text[at] != '>') {
                     if (text[at] == '"' || text[at] == '\'') return kEnd;
                     ++at;
                 }
             }
         } else {
-            while (at < text.size() && text[at] != '>' && !isAsciiSpace(static_cast<unsigned char>(text[at]))) ++at;
+            while (at < text.size() && text[at] != '>' && !isAsciiSpace(static_cast<unsigned char>(text[at])))
+                ++at;
         }
     }
     return kEnd;
@@ -91,8 +98,7 @@ void prepareXmlText(std::string& text) {
         const auto byte = static_cast<unsigned char>(c);
         return byte == 0 || byte == '\r' || byte >= 0x80;
     });
-    if (plain)
-        return;
+    if (plain) return;
     text.resize(std::min(text.size(), text.find('\0')));
     std::string normalized;
     normalized.reserve(text.size());
@@ -173,4 +179,6 @@ XmlScan scanXmlText(std::string_view text) {
     return scan;
 }
 
-int xmlNestingBound(std::string_view text) { return scanXmlText(text).deepest; }
+int xmlNestingBound(std::string_view text) {
+    return scanXmlText(text).deepest;
+}

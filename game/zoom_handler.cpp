@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-void ZoomRun::enter(int state) { mState = mHandler != nullptr ? mHandler->onState(state) : state; }
+void ZoomRun::enter(int state) {
+    mState = mHandler != nullptr ? mHandler->onState(state) : state;
+}
 
 bool ZoomRun::step(float dt, Kit::KitAppBase* app) {
     if (mHandler != nullptr) {

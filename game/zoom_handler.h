@@ -11,7 +11,7 @@
 namespace Kit {
 class Graphics;
 class KitAppBase;
-}
+} // namespace Kit
 
 class ZoomHandler {
 public:

@@ -411,8 +411,9 @@ void C2InterfaceElements::executeDialogCommands(const std::wstring& commands) {
         if (name == "phoneCall") {
             // Dialog, caller and delay: an item with fewer fields means nothing.
             if (fields.size() >= 4 && mCellPhone)
-                mCellPhone->queueDialogCall(fields[1], toWide(fields[2]),
-                                            static_cast<float>(Kit::ReadDataReal(fields[3], {"phoneCall", {}})));
+                mCellPhone->queueDialogCall(
+                    fields[1], toWide(fields[2]),
+                    static_cast<float>(Kit::ReadDataReal(fields[3], {"phoneCall", {}})));
         } else if (name == "phoneCallStop") {
             if (mCellPhone) mCellPhone->stopCall();
         } else if (name == "hideChar") {

@@ -50,7 +50,9 @@ constexpr int kLastPanelMessage = 102;
 // The debug lines start this far from the left.
 constexpr int kDebugTextX = 300;
 
-LevelFactory* levelFactoryOf(BaseApp* app) { return app != nullptr ? app->getLevelFactory() : nullptr; }
+LevelFactory* levelFactoryOf(BaseApp* app) {
+    return app != nullptr ? app->getLevelFactory() : nullptr;
+}
 
 bool currentLevelHasNextPart(BaseApp* app) {
     LevelFactory* factory = levelFactoryOf(app);
@@ -61,8 +63,7 @@ bool currentLevelHasNextPart(BaseApp* app) {
 
 C2ISpyBoard::C2ISpyBoard(BaseApp* app, const std::string& boardXml, const std::string& tutorialXml,
                          const std::string& storyXml, const std::string& levelName)
-    : ISpyBaseBoard(app, boardXml, tutorialXml, storyXml),
-      mBoardLevelName(levelName),
+    : ISpyBaseBoard(app, boardXml, tutorialXml, storyXml), mBoardLevelName(levelName),
       mBlackScreen(std::make_unique<tb_ispy::PenaltyBlackScreen>()),
       mSlowCursor(std::make_unique<tb_ispy::PenaltySlowCursor>()) {
     mBlackScreen->mDarkness = 0.0f;
@@ -111,7 +112,8 @@ C2ISpyBoard::~C2ISpyBoard() {
 
 std::unique_ptr<ispy::Interface> C2ISpyBoard::createInterface(const std::string& type) {
     if (type.find("C2ISpy_Spot") != std::string::npos)
-        return std::make_unique<C2InterfaceSpot>(gameApp(), ISpyBaseBoard::getLevel(), this, mGeneralHint.get());
+        return std::make_unique<C2InterfaceSpot>(gameApp(), ISpyBaseBoard::getLevel(), this,
+                                                 mGeneralHint.get());
     return std::make_unique<CTbIspyInterface>(gameApp(), ISpyBaseBoard::getLevel(), this, mGeneralHint.get());
 }
 
@@ -119,9 +121,12 @@ void C2ISpyBoard::loadLevelFiles(ispy::Level& level, const std::string& levelPat
     ISpyBaseBoard::loadLevelFiles(level, levelPath, meta);
 }
 
-const tb_ispy::ISpyGraph* C2ISpyBoard::locationGraph() const { return mGraph.isLoaded() ? &mGraph : nullptr; }
+const tb_ispy::ISpyGraph* C2ISpyBoard::locationGraph() const {
+    return mGraph.isLoaded() ? &mGraph : nullptr;
+}
 
-void C2ISpyBoard::loadGraph(const std::string& /*type*/, const XmlDocument& meta, const XmlDocument& /*config*/) {
+void C2ISpyBoard::loadGraph(const std::string& /*type*/, const XmlDocument& meta,
+                            const XmlDocument& /*config*/) {
     if (!mGraphEnabled) return;
     ispy::Interface* scene = getInterface();
     ispy::Level* current = scene != nullptr ? scene->getCurrentLevel() : nullptr;
@@ -137,7 +142,8 @@ void C2ISpyBoard::loadGraph(const std::string& /*type*/, const XmlDocument& meta
     }
 }
 
-void C2ISpyBoard::loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) {
+void C2ISpyBoard::loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                                    const XmlDocument& config) {
     ispy::Interface* scene = getInterface();
     ispy::Level* level = ISpyBaseBoard::getLevel();
 
@@ -164,20 +170,23 @@ void C2ISpyBoard::loadLevelSettings(const std::string& type, const XmlDocument& 
         panel->prepareTasks();
         if (scene != nullptr) {
             scene->setTaskList(panel);
-            if (ispy::AutoHighlights* lights = scene->getAutoHighlights(); lights != nullptr && level != nullptr)
+            if (ispy::AutoHighlights* lights = scene->getAutoHighlights();
+                lights != nullptr && level != nullptr)
                 lights->fillCandidates(*level, panel);
             panel->setMessageShower(scene->getMessageShower());
         }
         panel->setHintHandler(this);
         panel->setInterfaceLink(&messageQueue());
-        if (const XmlNode params = meta.child("TaskShowerParams"); params.isValid() && params.hasAttribute("tasksAddMode"))
+        if (const XmlNode params = meta.child("TaskShowerParams");
+            params.isValid() && params.hasAttribute("tasksAddMode"))
             panel->setTasksAddMode(params.getInt("tasksAddMode"));
     }
 
     if (mGameTutorial) {
         mGameTutorial->setTaskList(taskPanel());
         mGameTutorial->setBoard(this);
-        for (int id = kFirstPanelMessage; id <= kLastPanelMessage; ++id) messageQueue().subscribe(id, mGameTutorial.get());
+        for (int id = kFirstPanelMessage; id <= kLastPanelMessage; ++id)
+            messageQueue().subscribe(id, mGameTutorial.get());
     }
 
     // Only remembered here: the profile they are reset in belongs to the main thread, and this
@@ -215,7 +224,8 @@ void C2ISpyBoard::loadLevelSettings(const std::string& type, const XmlDocument& 
         mActionsBeforeStartDialog->getClickActions().load(mActionsBeforeStartDialog.get(), actions);
     }
 
-    if (const XmlNode secret = meta.child("TopSecret"); secret.isValid() && secret.hasAttribute("showCondition"))
+    if (const XmlNode secret = meta.child("TopSecret");
+        secret.isValid() && secret.hasAttribute("showCondition"))
         mShowCondition = secret.getString("showCondition");
 
     if (meta.child("DisableObjectBlinks").isValid()) mObjectBlinks = false;
@@ -288,7 +298,9 @@ void C2ISpyBoard::onSkipPressed() {
     }
 }
 
-void C2ISpyBoard::setSkipButton(bool show, float time) { enableSkipButton(show, time, 0.0f); }
+void C2ISpyBoard::setSkipButton(bool show, float time) {
+    enableSkipButton(show, time, 0.0f);
+}
 
 void C2ISpyBoard::setHelpTopic() {
     if (!mHelp) return;
@@ -338,11 +350,13 @@ void C2ISpyBoard::drawDebugInfo(Kit::Graphics* g) {
     line(text, white);
     if (ispy::Interface* scene = getInterface()) {
         ispy::Object* hovered = scene->getHoveredObject();
-        std::snprintf(text, sizeof text, "Hovered ispy object: %s", hovered != nullptr ? hovered->getName().c_str() : "-");
+        std::snprintf(text, sizeof text, "Hovered ispy object: %s",
+                      hovered != nullptr ? hovered->getName().c_str() : "-");
         line(text, white);
         if (ispy::SmallHintShower* shower = scene->getMessageShower()) {
             ispy::Object* target = shower->mOwner;
-            std::snprintf(text, sizeof text, "Smallhints target: %s", target != nullptr ? target->getName().c_str() : "-");
+            std::snprintf(text, sizeof text, "Smallhints target: %s",
+                          target != nullptr ? target->getName().c_str() : "-");
             line(text, white);
         }
     }
@@ -369,7 +383,8 @@ void C2ISpyBoard::checkSceneEnd() {
     if (continueOffered) setInterfaceFlags(kFlagContinue, true);
     if (unlockedStuffButton) {
         ispy::Level* level = ISpyBaseBoard::getLevel();
-        if (!mShowCondition.empty() && (level == nullptr || !level->getFlags().checkCondition(mShowCondition)))
+        if (!mShowCondition.empty() &&
+            (level == nullptr || !level->getFlags().checkCondition(mShowCondition)))
             return;
         setInterfaceFlags(kFlagUnlockedStuff, true);
         return;

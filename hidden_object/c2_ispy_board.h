@@ -122,8 +122,9 @@ public:
     [[nodiscard]] std::unique_ptr<tb::ShowObjectAnimHint> makeClawHint(ispy::Object* object);
     // The claw or arrow towards another place ("hint_goto"): over the object, or at (x, y)
     // turned by the position's direction; forceClaw draws the claw without an object.
-    [[nodiscard]] std::unique_ptr<tb::ShowObjectAnimHint> makeArrowHint(
-        ispy::Object* object, const tb_ispy::ISpyGraph::HintPosition* position, float x, float y, bool forceClaw);
+    [[nodiscard]] std::unique_ptr<tb::ShowObjectAnimHint>
+    makeArrowHint(ispy::Object* object, const tb_ispy::ISpyGraph::HintPosition* position, float x, float y,
+                  bool forceClaw);
     // (rand() mod 10000) × max × 0.0001.
     [[nodiscard]] static float randomFloat(float max);
 
@@ -131,7 +132,8 @@ public:
     // Steps 1–18 of the level settings (goal, task hints, graph, interface, task panel, tutorial,
     // help ids, close button, skip button, "Recharge", cursor throw, actions before the start
     // dialog, "TopSecret" showCondition, "DisableObjectBlinks").
-    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                           const XmlDocument& config) override;
     // "C2ISpy_Spot" in the type: the spotlight interface; else the game's scene interface.
     [[nodiscard]] std::unique_ptr<ispy::Interface> createInterface(const std::string& type) override;
     // Waits for the scene to settle; then the next part, the continue button, the unlocked-stuff
@@ -256,7 +258,7 @@ protected:
     std::string mShowCondition;
     // "AlwaysHelp" ids of the meta document.
     std::vector<std::string> mAlwaysHelp;
-    bool mAlwaysHelpReset = false;  // the topics above were reset in the profile
+    bool mAlwaysHelpReset = false; // the topics above were reset in the profile
     // The last press closed a message bubble: its release does not reach the scene either.
     bool mSwallowRelease = false;
 };

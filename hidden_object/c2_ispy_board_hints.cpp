@@ -259,9 +259,9 @@ std::unique_ptr<tb::ShowObjectAnimHint> C2ISpyBoard::makeClawHint(ispy::Object* 
     return hint;
 }
 
-std::unique_ptr<tb::ShowObjectAnimHint> C2ISpyBoard::makeArrowHint(ispy::Object* object,
-                                                                   const tb_ispy::ISpyGraph::HintPosition* position,
-                                                                   float x, float y, bool forceClaw) {
+std::unique_ptr<tb::ShowObjectAnimHint>
+C2ISpyBoard::makeArrowHint(ispy::Object* object, const tb_ispy::ISpyGraph::HintPosition* position, float x,
+                           float y, bool forceClaw) {
     boards::playSound(kSoundGoTo);
     auto hint = std::make_unique<tb::ShowObjectAnimHint>(getInterface(), object);
     tb::ShowObjectAnimHint::Params params;

@@ -52,7 +52,9 @@ Messaging::MessageQueue* petQueue() {
     return queue ? queue() : nullptr;
 }
 
-bool petFeatureOn(const BaseApp* app) { return app != nullptr && app->isPetFeatureOn(); }
+bool petFeatureOn(const BaseApp* app) {
+    return app != nullptr && app->isPetFeatureOn();
+}
 
 // The button's centre, in the board's coordinates.
 void drawHighlightAt(ParticlesWrapper* particles, const Kit::Widget& button, Kit::Graphics* g) {
@@ -98,7 +100,8 @@ int C2ISpyBoard::choosePenalty() {
     ispy::Interface* scene = getInterface();
     if (scene != nullptr && (scene->isSpotActive() || scene->isHoldingItem())) return kPenaltyThrow;
     if (BaseApp* app = gameApp()) {
-        if (const Cursors::CursorContainer* set = Cursors::getAppCursorContainer(*app); set != nullptr && !set->mCustomEnabled)
+        if (const Cursors::CursorContainer* set = Cursors::getAppCursorContainer(*app);
+            set != nullptr && !set->mCustomEnabled)
             return kPenaltyThrow;
     }
     return kPenaltySlowCursor;
@@ -204,7 +207,9 @@ void C2ISpyBoard::MouseLeave() {
     }
 }
 
-void C2ISpyBoard::Resize(int x, int y, int width, int height) { ISpyBaseBoard::Resize(x, y, width, height); }
+void C2ISpyBoard::Resize(int x, int y, int width, int height) {
+    ISpyBaseBoard::Resize(x, y, width, height);
+}
 
 // --- updates ----------------------------------------------------------------------------------------------
 
@@ -215,7 +220,8 @@ void C2ISpyBoard::Update() {
     // A button that asks for it keeps the cursor it set while the mouse rests on it.
     if (Kit::WidgetManager* manager = gameApp() != nullptr ? gameApp()->GetWidgetManager() : nullptr) {
         scene->setLastPointerPosition(manager->mLastMouseX, manager->mLastMouseY);
-        if (auto* button = dynamic_cast<TbButton*>(manager->mOverWidget); button != nullptr && button->hasProperty(kKeepCursorProperty))
+        if (auto* button = dynamic_cast<TbButton*>(manager->mOverWidget);
+            button != nullptr && button->hasProperty(kKeepCursorProperty))
             return;
     }
     scene->updateCursor();
@@ -321,11 +327,17 @@ void C2ISpyBoard::startGameplay() {
     }
 }
 
-void C2ISpyBoard::executeTutorialEvent(const std::string& command) { executeCommand(command); }
+void C2ISpyBoard::executeTutorialEvent(const std::string& command) {
+    executeCommand(command);
+}
 
-void C2ISpyBoard::executeTutorialClickEvent(const std::string& command) { executeClickCommand(command); }
+void C2ISpyBoard::executeTutorialClickEvent(const std::string& command) {
+    executeClickCommand(command);
+}
 
-void C2ISpyBoard::executeDialogLineCommands(const std::wstring& commands) { executeDialogCommands(commands); }
+void C2ISpyBoard::executeDialogLineCommands(const std::wstring& commands) {
+    executeDialogCommands(commands);
+}
 
 void C2ISpyBoard::dropHeldItem() {
     if (ispy::Interface* scene = getInterface()) scene->setHeldItem(nullptr);
@@ -355,7 +367,8 @@ void C2ISpyBoard::onGameMenu() {
     putOverlayBehind(menu);
 }
 
-// --- drawing ---------------------------------------------------------------------------------------------------
+// --- drawing
+// ---------------------------------------------------------------------------------------------------
 
 void C2ISpyBoard::Draw(Kit::Graphics* g) {
     g->PushState();
@@ -378,10 +391,12 @@ void C2ISpyBoard::drawOnTop(Kit::Graphics* g) {
         drawHighlightAt(unlockedStuffHighlight.get(), *unlockedStuffButton, g);
 }
 
-// --- end of the level ---------------------------------------------------------------------------------------------
+// --- end of the level
+// ---------------------------------------------------------------------------------------------
 
 void C2ISpyBoard::createLevelFinishedEffect() {
-    mLevelFinishedEffect = std::make_unique<TbLevelFinishedEffect>(static_cast<LevelFinishedEffectHandler*>(this));
+    mLevelFinishedEffect =
+        std::make_unique<TbLevelFinishedEffect>(static_cast<LevelFinishedEffectHandler*>(this));
     mLevelFinishedEffect->setPosition(static_cast<float>(mWidth - kFinishEffectInset) / 2.0f,
                                       static_cast<float>(mHeight) / 2.0f);
 }
@@ -399,7 +414,8 @@ void C2ISpyBoard::onFinishEffectDone() {
     finishLevel();
 }
 
-// --- the widget tree -------------------------------------------------------------------------------------------------
+// --- the widget tree
+// -------------------------------------------------------------------------------------------------
 
 void C2ISpyBoard::AddedToManager(Kit::WidgetManager* manager) {
     // The level's "AlwaysHelp" topics are shown as unseen: reset in the player's profile once,

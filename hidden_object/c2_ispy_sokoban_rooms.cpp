@@ -19,8 +19,9 @@ TrafficJamRoom* trafficJamRoomOf(ispy::SubLocationBase* sublocation) {
 
 } // namespace tb_ispy
 
-C2ISpySokobanRooms::C2ISpySokobanRooms(BaseApp* app, const std::string& boardXml, const std::string& tutorialXml,
-                                       const std::string& storyXml, const std::string& levelName)
+C2ISpySokobanRooms::C2ISpySokobanRooms(BaseApp* app, const std::string& boardXml,
+                                       const std::string& tutorialXml, const std::string& storyXml,
+                                       const std::string& levelName)
     : C2ISpyBoard(app, boardXml, tutorialXml, storyXml, levelName) {
     // The rooms are puzzles, not places to walk between: the level never has a location graph.
     mGraphEnabled = false;

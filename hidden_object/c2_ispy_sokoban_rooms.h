@@ -58,7 +58,8 @@ public:
     // Button 12 (skip) is skipRoom; every other id is the base's.
     void ButtonDepress(int id) override;
     // The base's, then the inventory tab "inv" is hidden and the objectives tab selected.
-    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                           const XmlDocument& config) override;
     // The base's, then the active profile's hint progress is 0.
     void startGameplay() override;
     // The base's; then, once a room was skipped and the open room's puzzle is solved, the

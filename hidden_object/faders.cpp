@@ -69,11 +69,13 @@ void SublocationDarkenFader::draw(Kit::Graphics* g) {
 }
 
 void SublocationDarkenFader::startBackFade(const Kit::Color& from, const Kit::Color& to, float time) {
-    if (mBack) mBack->setEffector(graphic::EffectorPtr(new graphic::ColorizeEffector(0.0f, time, false, from, to)));
+    if (mBack)
+        mBack->setEffector(graphic::EffectorPtr(new graphic::ColorizeEffector(0.0f, time, false, from, to)));
 }
 
 void SublocationDarkenFader::startFrontFade(float from, float to, float time) {
-    if (mFront) mFront->setEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, time, false, from, to)));
+    if (mFront)
+        mFront->setEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, time, false, from, to)));
 }
 
 void SublocationDarkenFader::placeFront() {
@@ -173,22 +175,27 @@ FadeMoveHandler::FadeMoveHandler(Vec2f source, float sourceScale, int screenWidt
 void FadeMoveHandler::fadeStartedIn(SublocationFader& fader) {
     if (!fader.mFront) return;
     const float time = fader.mTimeIn;
-    fader.mFront->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, time, false, mSourceScale, mTargetScale)));
-    fader.mFront->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(0.0f, time, false, mSource, mCenter)));
+    fader.mFront->addEffector(
+        graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, time, false, mSourceScale, mTargetScale)));
+    fader.mFront->addEffector(
+        graphic::EffectorPtr(new graphic::MoveEffector(0.0f, time, false, mSource, mCenter)));
 }
 
 void FadeMoveHandler::fadeStartedOut(SublocationFader& fader) {
     if (!fader.mFront) return;
     const float time = fader.mTimeOut;
-    fader.mFront->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, time, false, mTargetScale, mSourceScale)));
-    fader.mFront->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(0.0f, time, false, mCenter, mSource)));
+    fader.mFront->addEffector(
+        graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, time, false, mTargetScale, mSourceScale)));
+    fader.mFront->addEffector(
+        graphic::EffectorPtr(new graphic::MoveEffector(0.0f, time, false, mCenter, mSource)));
 }
 
 // --- the creator slot -------------------------------------------------------------------------
 
 void registerSublocationFaders() {
     SublocationFaderCreators creators;
-    creators.createFader = [](const std::string& kind, const XmlNode& fade) -> std::unique_ptr<SublocationFader> {
+    creators.createFader = [](const std::string& kind,
+                              const XmlNode& fade) -> std::unique_ptr<SublocationFader> {
         if (kind == "darken") {
             auto fader = std::make_unique<SublocationDarkenFader>();
             if (fade.hasAttribute("color")) fader->mColor = readColor(fade, "color");
@@ -199,7 +206,8 @@ void registerSublocationFaders() {
     };
     creators.createMoveHandler = [](const XmlNode& fade) -> std::unique_ptr<FadeHandler> {
         const FloatPair source = parseFloatPair(fade.getString("src_pos"));
-        return std::make_unique<FadeMoveHandler>(Vec2f(source.first, source.second), fade.getFloat("src_scale"));
+        return std::make_unique<FadeMoveHandler>(Vec2f(source.first, source.second),
+                                                 fade.getFloat("src_scale"));
     };
     setSublocationFaderCreators(std::move(creators));
 }

@@ -53,7 +53,8 @@ void C2FoundEffect::load(const XmlNode& node) {
     mFlySize = node.getFloat("fly_size");
 }
 
-C2FoundEffect::FlightAreas C2FoundEffect::loadFlightAreas(const XmlNode& node, int screenWidth, int screenHeight) {
+C2FoundEffect::FlightAreas C2FoundEffect::loadFlightAreas(const XmlNode& node, int screenWidth,
+                                                          int screenHeight) {
     FlightAreas areas;
     // Whole pixels: the last column and row reach the screen's edge, so that every point of
     // the screen lies in one area even when its size does not divide by three.
@@ -63,7 +64,8 @@ C2FoundEffect::FlightAreas C2FoundEffect::loadFlightAreas(const XmlNode& node, i
         for (int c = 0; c < 3; ++c) {
             const int left = c * screenWidth / 3;
             const int right = (c + 1) * screenWidth / 3;
-            areas[static_cast<std::size_t>(r * 3 + c)].rect = Kit::Rect(left, top, right - left, bottom - top);
+            areas[static_cast<std::size_t>(r * 3 + c)].rect =
+                Kit::Rect(left, top, right - left, bottom - top);
         }
     }
     for (XmlNode spline = node.child("Spline"); spline.isValid(); spline.next()) {
@@ -97,8 +99,10 @@ void C2FoundEffect::buildFlight(Vec2f target, const FlightAreas& areas) {
     const int width = graphic.getWidth();
     const int height = graphic.getHeight();
     const float pop = (width > kPopSizeLimit || height > kPopSizeLimit) ? kPopShrink : kPopGrow;
-    graphic.addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(kPopStart, kPopTop, false, 1.0f, pop)));
-    graphic.addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(kPopTop, kMoveStart, false, pop, 1.0f)));
+    graphic.addEffector(
+        graphic::EffectorPtr(new graphic::ScaleEffector(kPopStart, kPopTop, false, 1.0f, pop)));
+    graphic.addEffector(
+        graphic::EffectorPtr(new graphic::ScaleEffector(kPopTop, kMoveStart, false, pop, 1.0f)));
     graphic.addEffector(
         graphic::EffectorPtr(new graphic::AlphaEffector(kPopTop, kShrinkEnd, false, 255.0f, kHalfVisible)));
 
@@ -106,8 +110,8 @@ void C2FoundEffect::buildFlight(Vec2f target, const FlightAreas& areas) {
     if (mFlySize < static_cast<float>(largest)) {
         const float arrival = mFlySize / static_cast<float>(largest);
         if (arrival > 0)
-            graphic.addEffector(
-                graphic::EffectorPtr(new graphic::ScaleEffector(kMoveStart, kShrinkEnd, false, 1.0f, arrival)));
+            graphic.addEffector(graphic::EffectorPtr(
+                new graphic::ScaleEffector(kMoveStart, kShrinkEnd, false, 1.0f, arrival)));
     }
 
     const int screenWidth = Kit::gAppBase != nullptr ? Kit::gAppBase->mWidth : kDefaultScreenWidth;
@@ -129,7 +133,8 @@ void C2FoundEffect::buildFlight(Vec2f target, const FlightAreas& areas) {
     mPath.setClosed(false);
     mPath.addPoint(startX, startY, false, true);
     if (area != nullptr) {
-        for (const Kit::Point& point : area->spline.getPoints()) mPath.addPoint(point.mX, point.mY, false, true);
+        for (const Kit::Point& point : area->spline.getPoints())
+            mPath.addPoint(point.mX, point.mY, false, true);
     }
     const int targetX = static_cast<int>(target.x);
     const int targetY = static_cast<int>(target.y);
@@ -141,9 +146,10 @@ void C2FoundEffect::buildFlight(Vec2f target, const FlightAreas& areas) {
     mPath.rebuild();
 
     mFlightEnd = (area != nullptr ? area->time : 0.0f) + kMoveStart;
-    graphic.addEffector(graphic::EffectorPtr(
-        new graphic::MoveAlongSplineEffector(kMoveStart, mFlightEnd, false, {}, mPath, 0.0f, mPath.getLength())));
-    graphic.addEffector(graphic::EffectorPtr(new graphic::RotateEffector(kMoveStart, mFlightEnd, false, 0.0f, kTurn)));
+    graphic.addEffector(graphic::EffectorPtr(new graphic::MoveAlongSplineEffector(
+        kMoveStart, mFlightEnd, false, {}, mPath, 0.0f, mPath.getLength())));
+    graphic.addEffector(
+        graphic::EffectorPtr(new graphic::RotateEffector(kMoveStart, mFlightEnd, false, 0.0f, kTurn)));
     graphic.addEffector(graphic::EffectorPtr(
         new graphic::AlphaEffector(mFlightEnd - kFadeOut, mFlightEnd, false, kHalfVisible, 0.0f)));
 }

@@ -52,7 +52,8 @@ void TbBaseSubloc::setShown(ispy::SceneInterface* sceneInterface, bool shown) {
     C2InterfaceElements* elements = currentInterfaceElements();
     if (shown) {
         if (!mStarted) start(currentBoard());
-        if (mSkippable && elements != nullptr) elements->enableSkipButton(true, mSkipRechargeTime, mSkipElapsed);
+        if (mSkippable && elements != nullptr)
+            elements->enableSkipButton(true, mSkipRechargeTime, mSkipElapsed);
     } else {
         storeSkipProgress();
         if (mSkippable && elements != nullptr) elements->enableSkipButton(false, -1.0f, -1.0f);

@@ -10,7 +10,9 @@
 
 namespace ispy {
 
-HintOwner::~HintOwner() { setHint(nullptr); }
+HintOwner::~HintOwner() {
+    setHint(nullptr);
+}
 
 void HintOwner::setHint(BasicHint* hint) {
     if (hint == mHint) return;
@@ -35,7 +37,9 @@ void HintOwner::drawHint(Kit::Graphics* g) {
     if (mHint != nullptr) mHint->draw(g);
 }
 
-bool HintOwner::hintSetsCursor() { return mHint != nullptr && mHint->setsCursor(); }
+bool HintOwner::hintSetsCursor() {
+    return mHint != nullptr && mHint->setsCursor();
+}
 
 void HintOwner::hintObjectFound(Object* object) {
     if (mHint != nullptr) mHint->objectFound(object);
@@ -81,7 +85,9 @@ ShowObjectAnimHint::ShowObjectAnimHint(ispy::HintOwner* owner, ispy::Object* tar
 
 ShowObjectAnimHint::~ShowObjectAnimHint() = default;
 
-void ShowObjectAnimHint::setExtraObject(std::unique_ptr<ispy::Object> object) { mExtraObject = std::move(object); }
+void ShowObjectAnimHint::setExtraObject(std::unique_ptr<ispy::Object> object) {
+    mExtraObject = std::move(object);
+}
 
 void ShowObjectAnimHint::start(const Params& params) {
     mParams = params;
@@ -103,8 +109,8 @@ void ShowObjectAnimHint::start(const Params& params) {
             for (int i = 0; i < params.mPulseCount; ++i) {
                 const float top = t + params.mGrowTime;
                 pulsed->addEffector(new graphic::ScaleEffector(t, top, false, 1.0f, params.mPulseScale));
-                pulsed->addEffector(
-                    new graphic::ScaleEffector(top, top + params.mShrinkTime, false, params.mPulseScale, 1.0f));
+                pulsed->addEffector(new graphic::ScaleEffector(top, top + params.mShrinkTime, false,
+                                                               params.mPulseScale, 1.0f));
                 t += params.mGrowTime + params.mPause + params.mShrinkTime;
             }
         }

@@ -135,8 +135,8 @@ public:
 
 protected:
     // What checkSceneEnd waits for: no zoom running, every layer of the level idle, the task
-    // list (when there is one) idle, the interface able to finish. `needEmptyTasks` also asks the task list to be
-    // empty (the one-shot test of tryFinishLevel).
+    // list (when there is one) idle, the interface able to finish. `needEmptyTasks` also asks the task list
+    // to be empty (the one-shot test of tryFinishLevel).
     [[nodiscard]] bool sceneSettled(bool needEmptyTasks);
     // The scene is declared finished: "[finish]" runs and the level timer stops. Once.
     void finishScene();

@@ -192,7 +192,8 @@ void ISpyButtonContainer::loadButtons(const XmlNode& element, const std::string&
     for (XmlNode child = element.child(name); child.isValid(); child.next()) {
         ispy::Level* buttonLevel = level;
         if (level != nullptr && child.hasAttribute("level")) {
-            if (auto* embedded = dynamic_cast<ispy::EmbeddedISpy*>(level->findSublocation(child.getString("level"))))
+            if (auto* embedded =
+                    dynamic_cast<ispy::EmbeddedISpy*>(level->findSublocation(child.getString("level"))))
                 buttonLevel = embedded;
         }
         mButtons.push_back(std::make_unique<ISpyButton>(child, listener, buttonLevel));

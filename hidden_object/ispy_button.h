@@ -33,7 +33,7 @@ class ISpyButton {
 public:
     static constexpr int kPressNone = 0;
     static constexpr int kPressLeft = 1;
-    static constexpr int kPressOther = 2;  // right or middle
+    static constexpr int kPressOther = 2; // right or middle
 
     // Reads the element; all four layers hidden, then the enabled state applied ("btnDisabled"),
     // which shows the right layer and sets or clears the level flag.

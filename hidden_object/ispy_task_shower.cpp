@@ -54,15 +54,17 @@ ISpyTaskShower::~ISpyTaskShower() {
 void ISpyTaskShower::retireTask(TaskData* task) {
     if (task == nullptr) return;
     tasks.remove(task);
-    const bool kept = std::any_of(retiredTasks.begin(), retiredTasks.end(),
-                                  [task](const std::unique_ptr<TaskData>& held) { return held.get() == task; });
+    const bool kept =
+        std::any_of(retiredTasks.begin(), retiredTasks.end(),
+                    [task](const std::unique_ptr<TaskData>& held) { return held.get() == task; });
     if (!kept) retiredTasks.emplace_back(task);
 }
 
 void ISpyTaskShower::retireObject(Object* object) {
     if (object == nullptr) return;
-    const bool kept = std::any_of(retiredObjects.begin(), retiredObjects.end(),
-                                  [object](const std::unique_ptr<Object>& held) { return held.get() == object; });
+    const bool kept =
+        std::any_of(retiredObjects.begin(), retiredObjects.end(),
+                    [object](const std::unique_ptr<Object>& held) { return held.get() == object; });
     if (!kept) retiredObjects.emplace_back(object);
 }
 

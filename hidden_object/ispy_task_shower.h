@@ -144,8 +144,12 @@ public:
     void retireTask(TaskData* task);
     // Keeps an object that only the retired or listed records point at until the list goes.
     void retireObject(Object* object);
-    [[nodiscard]] const std::vector<std::unique_ptr<TaskData>>& getRetiredTasks() const { return retiredTasks; }
-    [[nodiscard]] const std::vector<std::unique_ptr<Object>>& getRetiredObjects() const { return retiredObjects; }
+    [[nodiscard]] const std::vector<std::unique_ptr<TaskData>>& getRetiredTasks() const {
+        return retiredTasks;
+    }
+    [[nodiscard]] const std::vector<std::unique_ptr<Object>>& getRetiredObjects() const {
+        return retiredObjects;
+    }
 
     [[nodiscard]] const std::list<TaskData*>& getTasks() const { return tasks; }
     [[nodiscard]] Level* getLevel() const { return level; }

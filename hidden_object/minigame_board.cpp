@@ -30,20 +30,20 @@ namespace {
 // A mini-game board's tutorial starts only through the explicit callers, never by delay.
 constexpr float kNoTutorialDelay = 0.0f;
 
-bool hasReturnLevel(const BaseApp* app) { return app != nullptr && !app->returnLevel.empty(); }
+bool hasReturnLevel(const BaseApp* app) {
+    return app != nullptr && !app->returnLevel.empty();
+}
 
 } // namespace
 
 C2MinigameBoard::C2MinigameBoard(BaseApp* app, const std::string& dialogXml, const std::string& tutorialXml)
     : BaseBoard(app, hasReturnLevel(app) ? std::string() : dialogXml, tutorialXml) {
-    if (hasReturnLevel(app))
-        mTutorial.reset();
+    if (hasReturnLevel(app)) mTutorial.reset();
     mTutorialDelay = kNoTutorialDelay;
 }
 
 C2MinigameBoard::~C2MinigameBoard() {
-    if (mSublocation)
-        reportStatistics = false;
+    if (mSublocation) reportStatistics = false;
 }
 
 // --- loading --------------------------------------------------------------------------------------
@@ -53,18 +53,17 @@ void C2MinigameBoard::loadLevel(const std::string& levelPath, const std::string&
     XmlDocument level;
     mLevelLoadFailure.clear();
     if (!level.load(levelPath))
-        mLevelLoadFailure = levelPath.empty() ? std::string("the level names no level file")
-                                              : levelPath + (platform::FileExists(levelPath) ? " is damaged" : " is missing");
+        mLevelLoadFailure =
+            levelPath.empty() ? std::string("the level names no level file")
+                              : levelPath + (platform::FileExists(levelPath) ? " is damaged" : " is missing");
     GoalContainer::readGoal(XmlDocument(level), nullptr, *this);
     readLevelSettings(levelPath, level);
-    if (levelName.find("subloc") != std::string::npos)
-        mSublocation = true;
+    if (levelName.find("subloc") != std::string::npos) mSublocation = true;
     mInterfacePath = interfacePath;
     XmlDocument interfaceDocument;
     interfaceDocument.load(interfacePath);
     loadInterface(this, interfaceDocument, levelName, level, nullptr);
-    if (tb_ispy::TaskShower* tasks = taskPanel())
-        tasks->setInterfaceLink(&messageQueue());
+    if (tb_ispy::TaskShower* tasks = taskPanel()) tasks->setInterfaceLink(&messageQueue());
     if (const XmlNode recharge = level.child("Recharge"); recharge.isValid()) {
         mSkipRechargeTime = recharge.getFloat("skip");
         if (recharge.hasAttribute("continue"))
@@ -73,7 +72,9 @@ void C2MinigameBoard::loadLevel(const std::string& levelPath, const std::string&
     loadBoard(level, interfaceDocument);
 }
 
-void C2MinigameBoard::loadBoard(const XmlDocument&, const XmlDocument&) { tabControl().mContainer = this; }
+void C2MinigameBoard::loadBoard(const XmlDocument&, const XmlDocument&) {
+    tabControl().mContainer = this;
+}
 
 // --- skip, hints ------------------------------------------------------------------------------------
 
@@ -83,7 +84,9 @@ void C2MinigameBoard::useHint(const std::string& name) {
     boards::playSound("hint_minigame");
 }
 
-void C2MinigameBoard::enableSkip(bool enabled, float rechargeTime) { enableSkipButton(enabled, rechargeTime, 0.0f); }
+void C2MinigameBoard::enableSkip(bool enabled, float rechargeTime) {
+    enableSkipButton(enabled, rechargeTime, 0.0f);
+}
 
 void C2MinigameBoard::skipPuzzle() {
     enableSkipButton(false, 0.0f, 0.0f);
@@ -92,15 +95,13 @@ void C2MinigameBoard::skipPuzzle() {
 }
 
 RechargeSkipButton* C2MinigameBoard::getSkipButton() {
-    if (!mSublocation)
-        return C2InterfaceElements::getSkipButton();
+    if (!mSublocation) return C2InterfaceElements::getSkipButton();
     // The hidden-object board this mini-game was opened from keeps the skip button.
     auto* app = dynamic_cast<TbApp*>(gameApp());
     BoardInterface* kept = app != nullptr ? app->getKeptBoard() : nullptr;
     auto* keptBoard = kept != nullptr ? dynamic_cast<BaseBoard*>(kept->boardWidget()) : nullptr;
     auto* keptInterface = keptBoard != nullptr ? dynamic_cast<C2InterfaceElements*>(keptBoard) : nullptr;
-    if (keptInterface == nullptr || keptInterface == static_cast<C2InterfaceElements*>(this))
-        return nullptr;
+    if (keptInterface == nullptr || keptInterface == static_cast<C2InterfaceElements*>(this)) return nullptr;
     return keptInterface->getSkipButton();
 }
 
@@ -122,8 +123,7 @@ void C2MinigameBoard::Update() {
         if (mSkipped) {
             if (canFinishAfterSkip() && !mFinishAfterSkipStarted) {
                 mFinishAfterSkipStarted = true;
-                if (ispy::Level* level = getLevel())
-                    level->finish();
+                if (ispy::Level* level = getLevel()) level->finish();
                 // The continue flag without a continue button would wait for a click nobody can
                 // give: finish at once then, as the hidden-object board's end test does.
                 if (continueFlag && continueButton() != nullptr)
@@ -132,8 +132,7 @@ void C2MinigameBoard::Update() {
                     ButtonDepress(kButtonContinue);
             }
         } else if (mFailed) {
-            if (BaseApp* app = gameApp())
-                app->goToLevelMap();
+            if (BaseApp* app = gameApp()) app->goToLevelMap();
         }
     }
     BaseBoard::Update();
@@ -142,8 +141,7 @@ void C2MinigameBoard::Update() {
 void C2MinigameBoard::UpdateF(float fraction) {
     const float seconds = fraction * Kit::kTickSeconds;
     BaseApp* app = gameApp();
-    if (app == nullptr || app->mActive)
-        C2InterfaceElements::update(seconds);
+    if (app == nullptr || app->mActive) C2InterfaceElements::update(seconds);
     if (isPlayable()) {
         updateTamaData(seconds);
         updateBoard(seconds);
@@ -152,44 +150,45 @@ void C2MinigameBoard::UpdateF(float fraction) {
 
 void C2MinigameBoard::startGameplay() {
     RechargeSkipButton* skip = getSkipButton();
-    if (skip == nullptr)
-        return;
+    if (skip == nullptr) return;
     skip->SetVisible(true);
     setInterfaceFlags(2, true);
-    if (mSkipRechargeTime > 0.0f)
-        skip->restart(mSkipRechargeTime, 0.0f);
+    if (mSkipRechargeTime > 0.0f) skip->restart(mSkipRechargeTime, 0.0f);
     enableSkipButton(true, 0.0f, 0.0f);
 }
 
-void C2MinigameBoard::executeTutorialEvent(const std::string& command) { executeCommand(command); }
+void C2MinigameBoard::executeTutorialEvent(const std::string& command) {
+    executeCommand(command);
+}
 
-void C2MinigameBoard::executeTutorialClickEvent(const std::string& command) { executeClickCommand(command); }
+void C2MinigameBoard::executeTutorialClickEvent(const std::string& command) {
+    executeClickCommand(command);
+}
 
-void C2MinigameBoard::executeDialogLineCommands(const std::wstring& commands) { executeDialogCommands(commands); }
+void C2MinigameBoard::executeDialogLineCommands(const std::wstring& commands) {
+    executeDialogCommands(commands);
+}
 
 bool C2MinigameBoard::canInteract() const {
-    if (isPetViewOpen())
-        return false;
+    if (isPetViewOpen()) return false;
     return BaseBoard::canInteract();
 }
 
-// --- dialogs -------------------------------------------------------------------------------------------------
+// --- dialogs
+// -------------------------------------------------------------------------------------------------
 
 void C2MinigameBoard::releaseDialogScreenshot(bool) {
-    if (!mDialogs)
-        return;
+    if (!mDialogs) return;
     if (auto* screenshot = dynamic_cast<graphic::ScreenshotImage*>(mDialogs->backgroundGraphic()))
         screenshot->releaseImage();
 }
 
 void C2MinigameBoard::startCharDialog(int index, ToolTipSequenceHandler* handler, int mode) {
-    if (!canInteract())
-        return;
+    if (!canInteract()) return;
     // The skip button waits while the dialog runs; its recharge is left as it is.
     enableSkipButton(false, -1.0f, -1.0f);
     releaseDialogScreenshot(false);
-    if (ispy::SmallHintShower* hints = getShower())
-        hints->reset();
+    if (ispy::SmallHintShower* hints = getShower()) hints->reset();
     if (canInteract() && mDialogs) {
         mDialogs->startDialog(this, index, handler, false, false);
         if (mDialogs->currentDialog() == -1 || (!mDialogs->isHolding() && mDialogs->isFinished()))
@@ -227,7 +226,8 @@ void C2MinigameBoard::onEndDialogFinished() {
     BaseBoard::onEndDialogFinished();
 }
 
-// --- level end --------------------------------------------------------------------------------------------------
+// --- level end
+// --------------------------------------------------------------------------------------------------
 
 void C2MinigameBoard::onFinishEffectDone() {
     const float value = journalProgress();
@@ -242,12 +242,14 @@ void C2MinigameBoard::onFinishEffectDone() {
 }
 
 void C2MinigameBoard::createLevelFinishedEffect() {
-    mLevelFinishedEffect = std::make_unique<TbLevelFinishedEffect>(static_cast<LevelFinishedEffectHandler*>(this));
+    mLevelFinishedEffect =
+        std::make_unique<TbLevelFinishedEffect>(static_cast<LevelFinishedEffectHandler*>(this));
     mLevelFinishedEffect->setPosition(static_cast<float>(boards::screenWidth()) * 0.5f,
                                       static_cast<float>(boards::screenHeight()) * 0.5f);
 }
 
-// --- buttons and menus -------------------------------------------------------------------------------------------
+// --- buttons and menus
+// -------------------------------------------------------------------------------------------
 
 void C2MinigameBoard::ButtonDepress(int id) {
     switch (id) {
@@ -268,12 +270,10 @@ void C2MinigameBoard::ButtonDepress(int id) {
         useHintButtonById(kButtonHint);
         break;
     case kButtonJournal:
-        if (BaseApp* app = gameApp())
-            app->onJournalShown();
+        if (BaseApp* app = gameApp()) app->onJournalShown();
         break;
     case kButtonContinue: {
-        if (Kit::Widget* button = continueButton())
-            animator().animate(button, false, false, true);
+        if (Kit::Widget* button = continueButton()) animator().animate(button, false, false, true);
         BaseApp* app = gameApp();
         LevelFactory* factory = app != nullptr ? app->getLevelFactory() : nullptr;
         if (factory != nullptr && factory->hasNextPart(app->currentLevelName))
@@ -290,18 +290,17 @@ void C2MinigameBoard::ButtonDepress(int id) {
 void C2MinigameBoard::onGameMenu() {
     // Unlike the board base, a mini-game opens its menu even while it cannot interact or is
     // completing; but there is one menu per process, so never a second one over an open menu.
-    if (openGameMenu() != nullptr || !boardSeamCreators().createGameMenu)
-        return;
+    if (openGameMenu() != nullptr || !boardSeamCreators().createGameMenu) return;
     CommonMenuWidget* menu = boardSeamCreators().createGameMenu(gameApp(), "interface/game_menu.xml");
-    if (menu == nullptr)
-        return;
+    if (menu == nullptr) return;
     menu->Resize(0, 0, mWidth, mHeight);
     if (Kit::WidgetManager* manager = gameApp() != nullptr ? gameApp()->GetWidgetManager() : nullptr)
         manager->AddWidget(menu);
     putOverlayBehind(menu);
 }
 
-// --- drawing ------------------------------------------------------------------------------------------------------
+// --- drawing
+// ------------------------------------------------------------------------------------------------------
 
 void C2MinigameBoard::drawOnTop(Kit::Graphics* g) {
     BaseBoard::drawOnTop(g);

@@ -41,7 +41,8 @@ public:
     // interface, "Recharge", loadBoard. A file that does not load reads as empty; a level file
     // that is missing or damaged is also kept as levelLoadFailure, so the factory refuses the
     // level instead of playing an empty board (an interface file may be absent: its defaults hold).
-    void loadLevel(const std::string& levelPath, const std::string& interfacePath, const std::string& levelName) override;
+    void loadLevel(const std::string& levelPath, const std::string& interfacePath,
+                   const std::string& levelName) override;
     // Which file kept the last loadLevel from loading, or "" when it loaded.
     [[nodiscard]] std::string levelLoadFailure() const override { return mLevelLoadFailure; }
     // The board's own settings from the level file (nothing here).

@@ -13,7 +13,8 @@
 
 template <class Board>
 [[nodiscard]] std::unique_ptr<BoardInterface> createMinigameBoard(const BoardRequest& request) {
-    auto board = std::make_unique<Board>(boards::gameApp(), request.record.story_path, request.record.story_path);
+    auto board =
+        std::make_unique<Board>(boards::gameApp(), request.record.story_path, request.record.story_path);
     board->setLevelDescription(request.record);
     board->loadLevel(request.record.xml_cfg_path, request.interfaceFile, "minigame");
     return board;

@@ -98,7 +98,8 @@ PenaltySlowCursor::~PenaltySlowCursor() {
 void PenaltySlowCursor::publish() {
     const auto x = static_cast<std::uint32_t>(static_cast<int>(mVirtualPos.x));
     const auto y = static_cast<std::uint32_t>(static_cast<int>(mVirtualPos.y));
-    mReportedPoint.store(static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(y) << 32), std::memory_order_relaxed);
+    mReportedPoint.store(static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(y) << 32),
+                         std::memory_order_relaxed);
     mBending.store(mBoard != nullptr && mInside, std::memory_order_release);
 }
 
@@ -150,7 +151,8 @@ void PenaltySlowCursor::update(float dt) {
     int ly = client.y;
     manager->WindowToLogical(lx, ly);
     const Kit::Rect logicalScreen(manager->mX, manager->mY, manager->mWidth, manager->mHeight);
-    const bool nowInside = logicalScreen.Contains(lx, ly) && (mBoard == nullptr || inPlayArea(mBoard, lx, ly));
+    const bool nowInside =
+        logicalScreen.Contains(lx, ly) && (mBoard == nullptr || inPlayArea(mBoard, lx, ly));
 
     if (nowInside != mInside) {
         if (nowInside) {

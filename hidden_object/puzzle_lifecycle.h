@@ -42,8 +42,8 @@ class PuzzleLifecycle : public ModalInputHandler {
 public:
     // What an end after the first does.
     enum class Repeat {
-        kOnce,      // the sublocation closes again, the actions do not run again
-        kEveryEnd,  // the actions run at every end
+        kOnce,     // the sublocation closes again, the actions do not run again
+        kEveryEnd, // the actions run at every end
     };
 
     explicit PuzzleLifecycle(Repeat repeat);

@@ -42,8 +42,12 @@ int decimalOrZero(const std::string& text) {
 
 } // namespace
 
-TbInterfacePetHooks* tbInterfacePetHooks() { return gPetHooks; }
-void setTbInterfacePetHooks(TbInterfacePetHooks* hooks) { gPetHooks = hooks; }
+TbInterfacePetHooks* tbInterfacePetHooks() {
+    return gPetHooks;
+}
+void setTbInterfacePetHooks(TbInterfacePetHooks* hooks) {
+    gPetHooks = hooks;
+}
 
 // --- construction ---------------------------------------------------------------------------------
 
@@ -52,7 +56,8 @@ CTbBaseInterface::CTbBaseInterface(BaseApp* app, ispy::Level* level, LevelButton
     : ispy::Interface(app, level, levelButtons, generalHint) {
     const XmlDocument globals("./globals.xml");
     const XmlNode penalties = globals.child("Penalties");
-    if (penalties.isValid() && penalties.hasAttribute("maxClicks")) mClickLimit = penalties.getInt("maxClicks");
+    if (penalties.isValid() && penalties.hasAttribute("maxClicks"))
+        mClickLimit = penalties.getInt("maxClicks");
     setMaxWrongClicks(mClickLimit);
 
     mScriptFunctions["EnablePenalties"] = &CTbBaseInterface::enablePenalties;
@@ -151,7 +156,8 @@ bool CTbBaseInterface::applyHeldItem(ispy::Object* target, ispy::Object* item) {
         auto* inventory = dynamic_cast<C2Inventory*>(mInventory);
         if (inventory != nullptr && inventory->findItem(itemName) == item) return result;
     }
-    if (tb_ispy::TaskShower* panel = elements->taskPanel(); panel != nullptr && !panel->hasTasksLeft()) return result;
+    if (tb_ispy::TaskShower* panel = elements->taskPanel(); panel != nullptr && !panel->hasTasksLeft())
+        return result;
     elements->switchTab("items");
     return result;
 }
@@ -191,7 +197,9 @@ void CTbBaseInterface::setTotalTasksCount(int total) {
     panel->updateTasksLeftText();
 }
 
-void CTbBaseInterface::showIncorrectUse(ispy::Object* object) { ispy::Interface::showIncorrectUse(object); }
+void CTbBaseInterface::showIncorrectUse(ispy::Object* object) {
+    ispy::Interface::showIncorrectUse(object);
+}
 
 // --- wrong clicks ---------------------------------------------------------------------------------
 
@@ -234,19 +242,22 @@ void CTbBaseInterface::showGoalText(ispy::SubLocationBase* sublocation, bool sho
             return;
         }
     }
-    const GoalContainer* owner = mGoalOwner != nullptr ? mGoalOwner : dynamic_cast<const GoalContainer*>(currentBoard());
+    const GoalContainer* owner =
+        mGoalOwner != nullptr ? mGoalOwner : dynamic_cast<const GoalContainer*>(currentBoard());
     if (owner != nullptr) objectives->setGoalText(owner->getGoalText());
 }
 
 void CTbBaseInterface::closeAllSublocations() {
     // Closing changes the list.
     const std::vector<ispy::SubLocationBase*> open = mSublocationStack;
-    for (ispy::SubLocationBase* sublocation : open) setSublocationShown(sublocation, false);
+    for (ispy::SubLocationBase* sublocation : open)
+        setSublocationShown(sublocation, false);
 }
 
 // --- script functions -----------------------------------------------------------------------------
 
-void CTbBaseInterface::callFunction(const std::string& name, ispy::Object* /*object*/, const std::string& params) {
+void CTbBaseInterface::callFunction(const std::string& name, ispy::Object* /*object*/,
+                                    const std::string& params) {
     (void)runScriptFunction(name, params);
 }
 
@@ -275,7 +286,8 @@ bool CTbBaseInterface::switchTab(CTbBaseInterface& self, int /*unused*/, const s
 
 bool CTbBaseInterface::setSmallHint(CTbBaseInterface& self, int /*unused*/, const std::string& argument) {
     if (!self.mMessageShower) return false;
-    self.mMessageShower->showMessage(nullptr, self.mApp != nullptr ? self.mApp->resolveText(argument) : argument);
+    self.mMessageShower->showMessage(nullptr,
+                                     self.mApp != nullptr ? self.mApp->resolveText(argument) : argument);
     return false;
 }
 
@@ -300,7 +312,8 @@ bool CTbBaseInterface::startFirstTamaCutsceneEffect(CTbBaseInterface& self, int 
     self.mFirstCutscene->owner = &self;
     elements->firstPetCutscene = self.mFirstCutscene.get();
     // Boards that are not hidden-object boards give no level.
-    self.mFirstCutscene->load(argument, dynamic_cast<ISpyBaseBoard*>(board) != nullptr ? board->getLevel() : nullptr);
+    self.mFirstCutscene->load(argument,
+                              dynamic_cast<ISpyBaseBoard*>(board) != nullptr ? board->getLevel() : nullptr);
     return false;
 }
 

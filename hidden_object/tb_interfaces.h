@@ -68,7 +68,8 @@ class TbInterfacePetHooks {
 public:
     virtual ~TbInterfacePetHooks() = default;
     // Whether the pet data has an entry for the level and the object's name.
-    [[nodiscard]] virtual bool hasFoundReaction(const std::string& levelName, const std::string& objectName) = 0;
+    [[nodiscard]] virtual bool hasFoundReaction(const std::string& levelName,
+                                                const std::string& objectName) = 0;
     virtual void reactToFound(const std::string& levelName, ispy::Object* object) = 0;
     [[nodiscard]] virtual std::unique_ptr<FirstCutsceneWidget> createFirstCutscene() = 0;
 };
@@ -85,7 +86,8 @@ public:
     static constexpr int kBubbleMargin = 60;
 
     // A script function: (interface, an integer the functions ignore, argument) → result.
-    using TbScriptFunction = std::function<bool(CTbBaseInterface& self, int unused, const std::string& argument)>;
+    using TbScriptFunction =
+        std::function<bool(CTbBaseInterface& self, int unused, const std::string& argument)>;
 
     // Reads the wrong-click limit ("Penalties" "maxClicks" of "./globals.xml", 3 when absent),
     // registers the five script functions and switches hover tracking on.
@@ -136,7 +138,9 @@ public:
     [[nodiscard]] bool autoItemsTab() const { return mAutoItemsTab; }
     void setAutoItemsTab(bool on) { mAutoItemsTab = on; }
     [[nodiscard]] ParticlesAutoStopWrapper* appliedOkParticles() const { return mAppliedOkParticles.get(); }
-    [[nodiscard]] const std::map<std::string, TbScriptFunction>& scriptFunctions() const { return mScriptFunctions; }
+    [[nodiscard]] const std::map<std::string, TbScriptFunction>& scriptFunctions() const {
+        return mScriptFunctions;
+    }
     // The first pet cut-scene the script started last (owned), or null.
     [[nodiscard]] FirstCutsceneWidget* firstCutscene() const { return mFirstCutscene.get(); }
     // Gives up the held cut-scene when it is that one (its pointer is forgotten, nothing is
@@ -195,7 +199,9 @@ public:
 
     [[nodiscard]] const C2FoundEffect& foundEffectPrototype() const { return mFoundEffectPrototype; }
     [[nodiscard]] const C2FoundEffect::FlightAreas& flightAreas() const { return mFlightAreas; }
-    [[nodiscard]] const std::list<ParticlesWrapperPtr>& trailingParticles() const { return mTrailingParticles; }
+    [[nodiscard]] const std::list<ParticlesWrapperPtr>& trailingParticles() const {
+        return mTrailingParticles;
+    }
     // Whether makeFoundAnimation uses the base's animation (the interface's default-animation
     // switch; off in the game).
     bool useDefaultAnimation = false;

@@ -66,13 +66,15 @@ void CTbIspyInterface::loadConfig(const XmlDocument& document) {
 void CTbIspyInterface::drawTop(Kit::Graphics* g) {
     CTbBaseInterface::drawTop(g);
     if (mAppliedOkParticles) mAppliedOkParticles->draw(g);
-    for (const ParticlesWrapperPtr& trail : mTrailingParticles) trail->draw(g);
+    for (const ParticlesWrapperPtr& trail : mTrailingParticles)
+        trail->draw(g);
 }
 
 void CTbIspyInterface::update(float seconds) {
     CTbBaseInterface::update(seconds);
     if (mAppliedOkParticles) mAppliedOkParticles->update(seconds);
-    for (const ParticlesWrapperPtr& trail : mTrailingParticles) trail->update(seconds);
+    for (const ParticlesWrapperPtr& trail : mTrailingParticles)
+        trail->update(seconds);
 }
 
 void CTbIspyInterface::everyFrame(float seconds) {
@@ -105,10 +107,12 @@ std::unique_ptr<ispy::Interface::FoundData> CTbIspyInterface::makeFoundAnimation
     if (object->hasClicker) {
         if (mTaskList == nullptr) return record;
         const Kit::Point target = mTaskList->getTargetPoint(object->taskName, object);
-        record->buildFlight(Vec2f(static_cast<float>(target.mX), static_cast<float>(target.mY)), mFlightAreas);
+        record->buildFlight(Vec2f(static_cast<float>(target.mX), static_cast<float>(target.mY)),
+                            mFlightAreas);
     } else if (object->hasInventoryData() && mInventory != nullptr) {
         const Kit::Point target = mInventory->getFlyTarget(object);
-        record->buildFlight(Vec2f(static_cast<float>(target.mX), static_cast<float>(target.mY)), mFlightAreas);
+        record->buildFlight(Vec2f(static_cast<float>(target.mX), static_cast<float>(target.mY)),
+                            mFlightAreas);
     }
     return record;
 }

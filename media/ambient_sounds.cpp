@@ -48,7 +48,8 @@ RangeList parseRangeList(const std::string& text, const Kit::DataSource& where) 
                 const float value = parseNumber(item, where);
                 list.emplace_back(value, value);
             } else {
-                list.emplace_back(parseNumber(item.substr(0, slash), where), parseNumber(item.substr(slash + 1), where));
+                list.emplace_back(parseNumber(item.substr(0, slash), where),
+                                  parseNumber(item.substr(slash + 1), where));
             }
         }
         start = end + 1;
@@ -68,7 +69,8 @@ AmbientSounds::AmbientSounds(AbstractSoundSystem* system) : mSystem(system) {}
 
 AmbientSounds::~AmbientSounds() {
     if (mSystem != nullptr)
-        for (const std::unique_ptr<AmbientSound>& sound : mSounds) mSystem->unloadSound(sound->id);
+        for (const std::unique_ptr<AmbientSound>& sound : mSounds)
+            mSystem->unloadSound(sound->id);
 }
 
 int AmbientSounds::load(const std::string& iniPath, const std::string& soundsFolder) {
@@ -76,8 +78,9 @@ int AmbientSounds::load(const std::string& iniPath, const std::string& soundsFol
     const std::uint32_t listed = platform::GetIniSectionNames(buffer.data(), kBufferSize, iniPath);
     if (listed == 0) return 1;
     if (listed == kBufferSize - 2) {
-        std::printf("AmbientSounds FAIL! Not enough space in buffer to load sections from file! (current buffer "
-                    "size too small)\n");
+        std::printf(
+            "AmbientSounds FAIL! Not enough space in buffer to load sections from file! (current buffer "
+            "size too small)\n");
         std::fflush(stdout);
         return 2;
     }
@@ -87,10 +90,12 @@ int AmbientSounds::load(const std::string& iniPath, const std::string& soundsFol
 
     std::vector<char> value(kBufferSize);
     const auto readKey = [&](const std::string& section, const char* key) {
-        const std::uint32_t length = platform::GetIniString(section, key, "", value.data(), kBufferSize, iniPath);
+        const std::uint32_t length =
+            platform::GetIniString(section, key, "", value.data(), kBufferSize, iniPath);
         if (length == kBufferSize - 2 || length == kBufferSize - 1) {
-            std::printf("AmbientSounds FAIL! Not enough space in buffer to load param string from file! (current "
-                        "buffer size too small)\n");
+            std::printf(
+                "AmbientSounds FAIL! Not enough space in buffer to load param string from file! (current "
+                "buffer size too small)\n");
             std::fflush(stdout);
             return RangeList();
         }
@@ -188,7 +193,9 @@ void AmbientsHolder::activate(const std::string& name) {
     }
 }
 
-bool AmbientsHolder::contains(const std::string& name) const { return mSets.contains(name); }
+bool AmbientsHolder::contains(const std::string& name) const {
+    return mSets.contains(name);
+}
 
 AmbientSounds* AmbientsHolder::find(const std::string& name) const {
     const auto it = mSets.find(name);
@@ -197,7 +204,8 @@ AmbientSounds* AmbientsHolder::find(const std::string& name) const {
 
 void AmbientsHolder::update(float seconds) {
     if (!mEnabled) return;
-    for (auto& [name, set] : mSets) set->update(seconds);
+    for (auto& [name, set] : mSets)
+        set->update(seconds);
 }
 
 void setAmbientFolders(const std::string& settingsFolder, const std::string& soundsFolder) {

@@ -32,7 +32,8 @@ using RangeList = std::vector<std::pair<float, float>>;
 // Parses "0.3/0.6,0.9" into {(0.3, 0.6), (0.9, 0.9)}; text that is no number reads as 0.
 // Numbers are held inside the data range (base/data_number.h); `where` names the value in
 // the log line of a clamped one.
-[[nodiscard]] RangeList parseRangeList(const std::string& text, const Kit::DataSource& where = {"ambient value", {}});
+[[nodiscard]] RangeList parseRangeList(const std::string& text,
+                                       const Kit::DataSource& where = {"ambient value", {}});
 // A random value of the list (0 for an empty one).
 [[nodiscard]] float randomValue(const RangeList& list);
 
@@ -40,9 +41,9 @@ using RangeList = std::vector<std::pair<float, float>>;
 struct AmbientSound {
     std::string id;
     RangeList volume, delay, pause, loop, pan, fade;
-    float timer = 0.0f;      // seconds since the last play (non-looping) or since the start
-    float nextDelay = 0.0f;  // wait before the next play of a non-looping sound
-    bool started = false;    // a looping sound has been started
+    float timer = 0.0f;     // seconds since the last play (non-looping) or since the start
+    float nextDelay = 0.0f; // wait before the next play of a non-looping sound
+    bool started = false;   // a looping sound has been started
 
     // Loops when the loop list is not empty and its first pair's min is not 0.
     [[nodiscard]] bool isLooping() const { return !loop.empty() && loop.front().first != 0.0f; }
@@ -84,7 +85,8 @@ public:
 
     // The system the sets play through, the prefix of the ini names and the prefix of the sound
     // paths and ids.
-    void setup(AbstractSoundSystem* system, const std::string& settingsFolder, const std::string& soundsFolder);
+    void setup(AbstractSoundSystem* system, const std::string& settingsFolder,
+               const std::string& soundsFolder);
     // 0 loaded (paused until activated); 1 empty name; 2 a set of that name is held already;
     // 3 the file gave no set (nothing kept).
     int loadAmbient(const std::string& name) override;

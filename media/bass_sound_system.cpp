@@ -14,9 +14,13 @@ int BassSoundSystem::songOf(const std::string& id) const {
     return it != mSongIds.end() ? it->second : 0;
 }
 
-int BassSoundSystem::getSongNumber(const std::string& id) const { return songOf(id); }
+int BassSoundSystem::getSongNumber(const std::string& id) const {
+    return songOf(id);
+}
 
-bool BassSoundSystem::isValid() { return mMusic != nullptr; }
+bool BassSoundSystem::isValid() {
+    return mMusic != nullptr;
+}
 
 void BassSoundSystem::update(float seconds) {
     mClock += seconds;
@@ -41,14 +45,17 @@ bool BassSoundSystem::loadTrack(std::string path, std::string id, std::string) {
     const bool loaded = mMusic != nullptr && mMusic->LoadSong(song, path);
     // A track that does not load plays as silence; the log says which and why.
     if (mMusic != nullptr && !loaded)
-        Kit::LogDataProblem("music \"" + path + "\" not loaded: missing, not a regular file, too large or not playable");
+        Kit::LogDataProblem("music \"" + path +
+                            "\" not loaded: missing, not a regular file, too large or not playable");
     mSongIds[id] = song;
     mLoopFlags[id] = false;
     mVolumes[id] = 1.0f;
     return loaded;
 }
 
-bool BassSoundSystem::hasSound(std::string id) { return songOf(id) != 0; }
+bool BassSoundSystem::hasSound(std::string id) {
+    return songOf(id) != 0;
+}
 
 void BassSoundSystem::unloadSound(std::string id) {
     const int song = songOf(id);
@@ -70,7 +77,9 @@ void BassSoundSystem::stop(std::string id) {
     if (const int song = songOf(id); song != 0 && mMusic != nullptr) mMusic->StopSong(song);
 }
 
-void BassSoundSystem::setLooping(std::string id, bool looping) { mLoopFlags[id] = looping; }
+void BassSoundSystem::setLooping(std::string id, bool looping) {
+    mLoopFlags[id] = looping;
+}
 
 void BassSoundSystem::setVolume(std::string id, float volume) {
     const int song = songOf(id);
@@ -80,7 +89,8 @@ void BassSoundSystem::setVolume(std::string id, float volume) {
 }
 
 void BassSoundSystem::fadeIn(std::string id, float rate) {
-    if (const int song = songOf(id); song != 0 && mMusic != nullptr) mMusic->FadeInSong(song, -1, rate, false);
+    if (const int song = songOf(id); song != 0 && mMusic != nullptr)
+        mMusic->FadeInSong(song, -1, rate, false);
 }
 
 void BassSoundSystem::fadeOut(std::string id, float rate) {

@@ -17,7 +17,9 @@ namespace {
 constexpr const char* kCategory = "DSoundSoundSystem";
 
 // The device takes the pan in hundredths of a decibel.
-int devicePan(float pan) { return static_cast<int>(pan * 100.0f); }
+int devicePan(float pan) {
+    return static_cast<int>(pan * 100.0f);
+}
 
 } // namespace
 
@@ -31,9 +33,13 @@ DSoundSoundSystem::~DSoundSoundSystem() {
     if (mDSoundManager != nullptr) mDSoundManager->SetInstanceDeletedHandler(nullptr);
 }
 
-Kit::Logger& DSoundSoundSystem::logger() { return mLogger != nullptr ? *mLogger : *Kit::GetGameLogger(); }
+Kit::Logger& DSoundSoundSystem::logger() {
+    return mLogger != nullptr ? *mLogger : *Kit::GetGameLogger();
+}
 
-bool DSoundSoundSystem::isValid() { return mManager != nullptr; }
+bool DSoundSoundSystem::isValid() {
+    return mManager != nullptr;
+}
 
 DSoundSoundSystem::Sound* DSoundSoundSystem::findSound(const std::string& id) {
     const auto it = mSounds.find(id);
@@ -110,8 +116,9 @@ bool DSoundSoundSystem::loadSound(std::string path, std::string id, std::string 
     // there goes through the XML layer with its usual reports.
     XmlDocument document;
     std::string bytes;
-    const bool hasParams = readFileBytes(path + ".xml", XmlDocument::kMaxFileSize, bytes) == ReadFileResult::Ok &&
-                           document.loadFromText(bytes, path + ".xml");
+    const bool hasParams =
+        readFileBytes(path + ".xml", XmlDocument::kMaxFileSize, bytes) == ReadFileResult::Ok &&
+        document.loadFromText(bytes, path + ".xml");
     if (hasParams) {
         const XmlNode params = document.child("params");
         SoundParams record;
@@ -161,7 +168,8 @@ void DSoundSoundSystem::play(std::string id) {
         instance = mManager->GetSoundInstance(sound->managerSoundId);
     }
     if (instance == nullptr) {
-        logger().Log(kCategory, Kit::Logger::Warning, "failed to get new sound instance for sound %s", id.c_str());
+        logger().Log(kCategory, Kit::Logger::Warning, "failed to get new sound instance for sound %s",
+                     id.c_str());
         return;
     }
     // The address as the other system's %p printed it: upper-case hex after our own "0x".
@@ -244,7 +252,8 @@ void DSoundSoundSystem::fadeOut(std::string id, float rate) {
 
 void DSoundSoundSystem::stopAll() {
     std::lock_guard lock(systemLock());
-    for (auto& [id, sound] : mSounds) stopLocked(*sound);
+    for (auto& [id, sound] : mSounds)
+        stopLocked(*sound);
     if (mManager != nullptr) mManager->StopAllSounds();
     prune();
 }

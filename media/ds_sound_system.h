@@ -22,7 +22,7 @@ namespace Kit {
 class Logger;
 class SoundInstance;
 class SoundManager;
-}
+} // namespace Kit
 class MusicController;
 
 class DSoundSoundSystem : public AbstractSoundSystem, public Kit::DSoundInstanceDeletedHandler {
@@ -30,23 +30,23 @@ public:
     // The playback state of one loaded id.
     struct Sound {
         virtual ~Sound() = default;
-        int managerSoundId = -1;  // the manager's slot, 0..255
+        int managerSoundId = -1; // the manager's slot, 0..255
         bool looping = false;
-        float volume = 0.0f;  // also what the next play starts with
-        float pan = 0.0f;     // the device receives pan × 100 (hundredths of a decibel)
+        float volume = 0.0f; // also what the next play starts with
+        float pan = 0.0f;    // the device receives pan × 100 (hundredths of a decibel)
         // The instance of the last play while it plays; the manager owns it.
         Kit::SoundInstance* instance = nullptr;
         float fadeTarget = 0.0f;
-        float fadeStep = 0.0f;  // added per update; negative when fading out
+        float fadeStep = 0.0f; // added per update; negative when fading out
         bool fadingUp = false;
     };
 
     // What a sound's parameter file gives.
     struct SoundParams {
-        float baseVolume = 0.0f;   // "v" / 100
-        float duckAmount = 0.0f;   // "m" / 100
-        float duckSeconds = 0.0f;  // "t"
-        bool looping = false;      // "lp" != 0
+        float baseVolume = 0.0f;  // "v" / 100
+        float duckAmount = 0.0f;  // "m" / 100
+        float duckSeconds = 0.0f; // "t"
+        bool looping = false;     // "lp" != 0
     };
 
     // music: the controller that receives the duck requests (may be null). manager: the

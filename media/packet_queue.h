@@ -16,7 +16,7 @@ namespace movie {
 class PacketQueue {
 public:
     struct Entry {
-        PacketPtr packet;   // null for the flush marker
+        PacketPtr packet; // null for the flush marker
         bool flush = false;
         // The engine's seek count when the packet was read.
         unsigned generation = 0;

@@ -39,15 +39,16 @@ public:
     // Empty when the file opened; else why not.
     std::string open(const std::string& path) {
         mFile = platform::OpenFile(path.c_str(), "rb");
-        if (mFile == nullptr)
-            return platform::PathExists(path) ? "not a regular file" : "missing";
+        if (mFile == nullptr) return platform::PathExists(path) ? "not a regular file" : "missing";
         if (fseeko(mFile, 0, SEEK_END) != 0 || (mSize = ftello(mFile)) < 0 || fseeko(mFile, 0, SEEK_SET) != 0)
             return "not readable";
         if (mSize == 0) return "empty";
-        if (mSize > PlayerImpl::kMaxFileBytes) return "larger than " + std::to_string(PlayerImpl::kMaxFileBytes) + " bytes";
+        if (mSize > PlayerImpl::kMaxFileBytes)
+            return "larger than " + std::to_string(PlayerImpl::kMaxFileBytes) + " bytes";
         auto* buffer = static_cast<unsigned char*>(av_malloc(kReadBufferBytes));
         if (buffer == nullptr) return "no memory for its reader";
-        mContext = avio_alloc_context(buffer, kReadBufferBytes, 0, this, &VideoSource::read, nullptr, &VideoSource::seek);
+        mContext = avio_alloc_context(buffer, kReadBufferBytes, 0, this, &VideoSource::read, nullptr,
+                                      &VideoSource::seek);
         if (mContext == nullptr) {
             av_free(buffer);
             return "no memory for its reader";
@@ -151,7 +152,9 @@ bool PlayerImpl::open(const std::string& path) {
         mEndOfInput = false;
         mDecodingDone = false;
     }
-    if (!createPictureResources()) return refuse("pictures of " + std::to_string(mWidth) + " x " + std::to_string(mHeight) + " cannot be held");
+    if (!createPictureResources())
+        return refuse("pictures of " + std::to_string(mWidth) + " x " + std::to_string(mHeight) +
+                      " cannot be held");
     return true;
 }
 
@@ -285,12 +288,14 @@ void PlayerImpl::readThread() {
     std::unique_lock<std::recursive_mutex> lock(mLock);
     while (!mQuit) {
         if (mSeekPending) {
-            const std::int64_t target = av_rescale_q(mSeekTarget, AVRational{1, AV_TIME_BASE}, mStream->time_base);
+            const std::int64_t target =
+                av_rescale_q(mSeekTarget, AVRational{1, AV_TIME_BASE}, mStream->time_base);
             if (av_seek_frame(mInput.get(), mStreamIndex, target, mSeekFlags & ~kSeekKeepClock) >= 0) {
                 ++mSeekGeneration;
                 mQueue.clear();
                 mQueue.pushFlush(mSeekGeneration);
-                if ((mSeekFlags & kSeekKeepClock) == 0) setTime(static_cast<double>(mSeekTarget) * 0.000001, -1.0);
+                if ((mSeekFlags & kSeekKeepClock) == 0)
+                    setTime(static_cast<double>(mSeekTarget) * 0.000001, -1.0);
             }
             mSeekPending = false;
         }

@@ -34,8 +34,8 @@ bool PictureRing::create(int slotCount, int width, int height) {
     for (Slot& slot : slots) {
         slot.buffer.reset(static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(size))));
         if (!slot.buffer) return false;
-        if (av_image_fill_arrays(slot.planes, slot.lineSizes, slot.buffer.get(), AV_PIX_FMT_RGB24, width, height,
-                                 kAlign) < 0)
+        if (av_image_fill_arrays(slot.planes, slot.lineSizes, slot.buffer.get(), AV_PIX_FMT_RGB24, width,
+                                 height, kAlign) < 0)
             return false;
     }
     return true;
@@ -57,8 +57,8 @@ boost::intrusive_ptr<Kit::DDImage> PlayerImpl2::getFrame() {
 }
 
 bool PlayerImpl2::createPictureResources() {
-    if (mWidth <= 0 || mHeight <= 0 || mWidth > kMaxSide || mHeight > kMaxSide || av_image_check_size(static_cast<unsigned>(mWidth),
-                                                           static_cast<unsigned>(mHeight), 0, nullptr) < 0)
+    if (mWidth <= 0 || mHeight <= 0 || mWidth > kMaxSide || mHeight > kMaxSide ||
+        av_image_check_size(static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight), 0, nullptr) < 0)
         return false;
     const std::size_t pictureBytes = static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight) * 4;
     const auto slots = static_cast<std::size_t>(mFramesSetting);
@@ -166,7 +166,8 @@ void PlayerImpl2::showOldest(Kit::DDImage& target) {
         const std::uint8_t* source = slot.planes[0] + static_cast<std::ptrdiff_t>(y) * slot.lineSizes[0];
         std::uint32_t* row = bits + static_cast<std::ptrdiff_t>(y) * mWidth;
         for (int x = 0; x < mWidth; ++x, source += 3)
-            row[x] = 0xFF000000u | (std::uint32_t{source[0]} << 16) | (std::uint32_t{source[1]} << 8) | source[2];
+            row[x] =
+                0xFF000000u | (std::uint32_t{source[0]} << 16) | (std::uint32_t{source[1]} << 8) | source[2];
     }
     {
         // The changed bits release the image's display surface (the main thread builds a new

@@ -85,9 +85,9 @@ private:
     std::vector<boost::intrusive_ptr<Kit::DDImage>> mPool; // under mLock
     int mResourceBuilds = 0;                               // under mLock
     int mPixelFormat = -1;                                 // what the ring and scaler were made for
-    double mLastShown = 0.0;  // under mLock
-    bool mHasFrame = false;   // under mLock
-    double mFrontTime = -1.0; // under mLock
+    double mLastShown = 0.0;                               // under mLock
+    bool mHasFrame = false;                                // under mLock
+    double mFrontTime = -1.0;                              // under mLock
 };
 
 } // namespace movie

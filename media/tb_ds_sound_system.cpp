@@ -23,7 +23,9 @@ void TbDSoundSoundSystem::unloadSound(std::string id) {
     unloadIfUnlocked(id);
 }
 
-void TbDSoundSoundSystem::play(std::string id) { DSoundSoundSystem::play(std::move(id)); }
+void TbDSoundSoundSystem::play(std::string id) {
+    DSoundSoundSystem::play(std::move(id));
+}
 
 void TbDSoundSoundSystem::unloadIfUnlocked(std::string id) {
     std::lock_guard lock(systemLock());

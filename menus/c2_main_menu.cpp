@@ -50,10 +50,11 @@ constexpr int kTopSecret = 156;
 constexpr int kFirstGroup[] = {kPlay, kExit, kOptions, kPlayers, kExtras};
 constexpr int kSecondGroup[] = {kCredits, kMovies, kWebCam, kMinigames, kTopSecret};
 
-const tb::GameFeaturesUnlockInfo* unlockInfo(BaseApp* app) { return dynamic_cast<TbApp*>(app); }
+const tb::GameFeaturesUnlockInfo* unlockInfo(BaseApp* app) {
+    return dynamic_cast<TbApp*>(app);
+}
 
-template <class Window>
-std::unique_ptr<Window> buildWindow(BaseApp* app, const char* path) {
+template <class Window> std::unique_ptr<Window> buildWindow(BaseApp* app, const char* path) {
     auto window = std::make_unique<Window>(app, std::string(), path, C2MainMenu::kEmptyInterface);
     window->loadWindow(path, C2MainMenu::kEmptyInterface);
     return window;
@@ -236,7 +237,8 @@ void C2MainMenu::showButton(int id, bool logMissing) {
 
 void C2MainMenu::firstGroup() {
     mButtonsReady = true;
-    for (int id : kFirstGroup) showButton(id, false);
+    for (int id : kFirstGroup)
+        showButton(id, false);
     if (mLevel) (void)mLevel->getFlags().setFlags("btns_ready");
     showNamePrompt();
     showWelcome();
@@ -244,7 +246,8 @@ void C2MainMenu::firstGroup() {
 
 void C2MainMenu::secondGroup() {
     mMagicStickReady = true;
-    for (int id : kSecondGroup) showButton(id, false);
+    for (int id : kSecondGroup)
+        showButton(id, false);
     if (mLevel) (void)mLevel->getFlags().setFlags("magicstickready");
     applyWebCamButton();
 }
@@ -279,7 +282,8 @@ void C2MainMenu::showNamePrompt() {
     prompt->nameRequired = true;
     prompt->Resize(0, 0, mWidth, mHeight);
     // Setting the text selects all of it, so typing replaces the suggestion.
-    if (Kit::EditWidget* field = prompt->editField()) field->SetText(mApp->texts->getText("DEFAULT_PLAYER_NAME"));
+    if (Kit::EditWidget* field = prompt->editField())
+        field->SetText(mApp->texts->getText("DEFAULT_PLAYER_NAME"));
     mPlayerNameDialog = prompt;
     AddWidget(prompt);
     if (mWidgetManager != nullptr) mWidgetManager->SetFocus(prompt);
@@ -317,7 +321,8 @@ void C2MainMenu::showWelcome() {
         return;
     }
     mWelcomeButton->setDisabled(false);
-    const std::string format = mApp != nullptr && mApp->texts ? mApp->texts->getText("BUTTON_WELCOME_PLAYER") : "%s";
+    const std::string format =
+        mApp != nullptr && mApp->texts ? mApp->texts->getText("BUTTON_WELCOME_PLAYER") : "%s";
     mWelcomeButton->setText(formatWelcome(format, name));
 }
 
@@ -346,7 +351,9 @@ void C2MainMenu::AddedToManager(Kit::WidgetManager* manager) {
     if (auto* app = dynamic_cast<TbApp*>(mApp)) app->resetHintProgress();
 }
 
-void C2MainMenu::Update() { MarkDirty(); }
+void C2MainMenu::Update() {
+    MarkDirty();
+}
 
 void C2MainMenu::UpdateF(float fraction) {
     const float dt = fraction * Kit::kTickSeconds;
@@ -375,7 +382,9 @@ void C2MainMenu::Draw(Kit::Graphics* g) {
     g->FillRect(0, 0, mWidth, mHeight);
 }
 
-void C2MainMenu::MouseMove(int x, int y) { (void)containerMouseMove(x, y); }
+void C2MainMenu::MouseMove(int x, int y) {
+    (void)containerMouseMove(x, y);
+}
 
 void C2MainMenu::MouseDown(int x, int y, int signedClickCount) {
     // The hover follows the press point first: a button that appeared (or was enabled) under a
@@ -512,7 +521,7 @@ void registerMenuWindows() {
     c2ISpyBoardSeams().openPage = [](BaseApp* app, Kit::Widget* page, const std::string& levelName) {
         if (page == nullptr) return;
         if (auto* window = dynamic_cast<TbMenuSubWindow*>(page)) window->restartLevel(levelName);
-        if (page->mParent != nullptr) return;  // already shown
+        if (page->mParent != nullptr) return; // already shown
         tb::startMenuOpener(app, page, app != nullptr ? app->GetWidgetManager() : nullptr, true);
     };
 }

@@ -27,7 +27,8 @@ Vec2f readPos(const char* text) {
     float values[2] = {0, 0};
     const char* at = text;
     for (float& value : values) {
-        while (*at == ' ' || *at == ',' || *at == ';' || *at == '\t') ++at;
+        while (*at == ' ' || *at == ',' || *at == ';' || *at == '\t')
+            ++at;
         char* end = nullptr;
         value = std::strtof(at, &end);
         if (end == at) break;
@@ -42,10 +43,13 @@ constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 CreditsLayer::CreditsLayer(float layerSpeed) : ispy::SpecLayer(std::string()), speed(layerSpeed) {}
 
-CreditsLayer::~CreditsLayer() { release(); }
+CreditsLayer::~CreditsLayer() {
+    release();
+}
 
 void CreditsLayer::release() {
-    for (const graphic::GraphicPtr& graphic : allGraphics) graphic->releaseResources();
+    for (const graphic::GraphicPtr& graphic : allGraphics)
+        graphic->releaseResources();
 }
 
 void CreditsLayer::build(BaseApp* app, ispy::Level& level, const XmlNode& credits) {
@@ -63,19 +67,22 @@ void CreditsLayer::build(BaseApp* app, ispy::Level& level, const XmlNode& credit
             allGraphics.push_back(picture);
             continue;
         }
-        std::unique_ptr<Kit::ImageFont> font = app != nullptr ? app->createFontCopy(entry.getString("font")) : nullptr;
+        std::unique_ptr<Kit::ImageFont> font =
+            app != nullptr ? app->createFontCopy(entry.getString("font")) : nullptr;
         auto* text = new graphic::ScaledMultilineImageTextFixedWidth(font.release());
         graphic::GraphicPtr held(text);
         const int align = entry.getInt("align");
         text->mWidth = width;
         text->mAlign = align;
         text->setColor(readColor(entry, "color"));
-        text->setText(app != nullptr ? app->resolveText(entry.getString("text")) : std::string(entry.getString("text")));
+        text->setText(app != nullptr ? app->resolveText(entry.getString("text"))
+                                     : std::string(entry.getString("text")));
         if (entry.hasAttribute("angle")) text->setRotation(entry.getFloat("angle") * kDegreesToRadians);
         text->setAlpha(255);
-        const float left = align != 0 ? pos.x
-                                      : static_cast<float>(width) / 2.0f -
-                                            static_cast<float>(text->getWidth()) * text->mXScale / 2.0f + pos.x;
+        const float left = align != 0
+                               ? pos.x
+                               : static_cast<float>(width) / 2.0f -
+                                     static_cast<float>(text->getWidth()) * text->mXScale / 2.0f + pos.x;
         text->setLeftTop(columnX + left, y + pos.y);
         y += pos.y + static_cast<float>(text->getHeight()) * text->mYScale;
         allGraphics.push_back(held);
@@ -100,7 +107,8 @@ void CreditsLayer::reset() {
 }
 
 void CreditsLayer::setAlpha(int alpha) {
-    for (const graphic::GraphicPtr& graphic : allGraphics) graphic->setAlpha(alpha);
+    for (const graphic::GraphicPtr& graphic : allGraphics)
+        graphic->setAlpha(alpha);
 }
 
 bool CreditsLayer::update(float dt) {
@@ -114,8 +122,8 @@ bool CreditsLayer::update(float dt) {
 }
 
 void CreditsLayer::draw(Kit::Graphics* g) {
-    const Kit::Rect view(static_cast<int>(viewRect[0]), static_cast<int>(viewRect[1]), static_cast<int>(viewRect[2]),
-                         static_cast<int>(viewRect[3]));
+    const Kit::Rect view(static_cast<int>(viewRect[0]), static_cast<int>(viewRect[1]),
+                         static_cast<int>(viewRect[2]), static_cast<int>(viewRect[3]));
     for (auto it = activeGraphics.begin(); it != activeGraphics.end();) {
         graphic::Graphic* graphic = *it;
         const Kit::Rect rect = graphic->getScreenRect();
@@ -136,7 +144,8 @@ void CreditsLayer::draw(Kit::Graphics* g) {
 
 // --- the window ---------------------------------------------------------------------------------
 
-Credits::Credits(BaseApp* app, const std::string& name, const std::string& levelPath, const std::string& interfacePath)
+Credits::Credits(BaseApp* app, const std::string& name, const std::string& levelPath,
+                 const std::string& interfacePath)
     : tb::TbMenuSubWindow(app, name, levelPath, interfacePath) {
     makeDimmer(Kit::Color(0, 0, 0, 192));
 }
@@ -160,7 +169,9 @@ void Credits::loadLevelSettings(const std::string& type, const XmlDocument& meta
     if (XmlNode song = meta.child("FinalSong"); song.isValid()) finalSongPath = song.getString("path");
 }
 
-bool Credits::isEnd() const { return layer != nullptr && layer->scrollOffset > layer->contentHeight; }
+bool Credits::isEnd() const {
+    return layer != nullptr && layer->scrollOffset > layer->contentHeight;
+}
 
 void Credits::ButtonDepress(int id) {
     if (id != kCloseButton) return;
@@ -168,7 +179,9 @@ void Credits::ButtonDepress(int id) {
     close();
 }
 
-void Credits::MouseDown(int /*x*/, int /*y*/, int /*signedClickCount*/) { close(); }
+void Credits::MouseDown(int /*x*/, int /*y*/, int /*signedClickCount*/) {
+    close();
+}
 
 void Credits::AddedToManager(Kit::WidgetManager* manager) {
     tb::TbMenuSubWindow::AddedToManager(manager);
@@ -178,7 +191,8 @@ void Credits::AddedToManager(Kit::WidgetManager* manager) {
     if (!finalSongPath.empty() && app != nullptr) {
         bool finished = forceFinalSong;
         GameProfiles* profiles = app->getProfiles();
-        if (!finished && profiles != nullptr && profiles->getActive() != nullptr && app->getLevelFactory() != nullptr)
+        if (!finished && profiles != nullptr && profiles->getActive() != nullptr &&
+            app->getLevelFactory() != nullptr)
             finished = isStoryCompleted(*app->getLevelFactory(), *profiles->getActive());
         if (finished && app->musicPlayer) {
             app->musicPlayer->playLevelMusic(finalSongPath);
@@ -198,7 +212,8 @@ void Credits::UpdateF(float fraction) {
         if (songPlaying) {
             // 1 / songFadeTime / 100 per music update: silent after songFadeTime seconds.
             if (app != nullptr && app->musicPlayer)
-                app->musicPlayer->getMusicSystem().fadeOut(app->musicPlayer->getActiveSlot(), 1.0f / songFadeTime / 100.0f);
+                app->musicPlayer->getMusicSystem().fadeOut(app->musicPlayer->getActiveSlot(),
+                                                           1.0f / songFadeTime / 100.0f);
         } else {
             close();
         }
@@ -218,9 +233,11 @@ void Credits::close() {
     if (finishHandler != nullptr) finishHandler->creditsFinished();
     if (owner != nullptr) owner->unfreeze();
     if (layer != nullptr)
-        for (graphic::Graphic* graphic : layer->activeGraphics) graphic->setAlpha(0);
+        for (graphic::Graphic* graphic : layer->activeGraphics)
+            graphic->setAlpha(0);
     BaseApp* app = boards::gameApp();
     if (app != nullptr && app->musicPlayer && app->getLevelFactory() != nullptr)
-        app->musicPlayer->playLevelMusic(app->getLevelFactory()->getLevelMusic(app->getLevelFactory()->currentLevel));
+        app->musicPlayer->playLevelMusic(
+            app->getLevelFactory()->getLevelMusic(app->getLevelFactory()->currentLevel));
     tb::TbMenuSubWindow::close();
 }

@@ -61,11 +61,13 @@ class Credits : public tb::TbMenuSubWindow {
 public:
     static constexpr int kCloseButton = 100;
 
-    Credits(BaseApp* app, const std::string& name, const std::string& levelPath, const std::string& interfacePath);
+    Credits(BaseApp* app, const std::string& name, const std::string& levelPath,
+            const std::string& interfacePath);
     // The credits layer leaves the level and is deleted.
     ~Credits() override;
 
-    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                           const XmlDocument& config) override;
     void refresh() override {}
     // The scroll has passed its end.
     [[nodiscard]] virtual bool isEnd() const;

@@ -13,7 +13,8 @@ namespace tb {
 FinalMovie::FinalMovie(BaseApp* app, const std::string& descriptionPath, const std::string& storyPath,
                        const std::string& name)
     : MovieBoardEx(app, descriptionPath, storyPath, name) {
-    mCredits = std::make_unique<Credits>(app, std::string(), kCreditsFile, ISpyBasedCommonWidget::kEmptyInterface);
+    mCredits =
+        std::make_unique<Credits>(app, std::string(), kCreditsFile, ISpyBasedCommonWidget::kEmptyInterface);
     mCredits->loadWindow(kCreditsFile, ISpyBasedCommonWidget::kEmptyInterface);
     mCredits->Resize(0, 0, boards::screenWidth(), boards::screenHeight());
     // The board ends the credits by a click: their close button is not offered.
@@ -48,9 +49,13 @@ FinalMovie::~FinalMovie() {
     }
 }
 
-void FinalMovie::GotFocus() { Kit::Widget::GotFocus(); }
+void FinalMovie::GotFocus() {
+    Kit::Widget::GotFocus();
+}
 
-void FinalMovie::LostFocus() { Kit::Widget::LostFocus(); }
+void FinalMovie::LostFocus() {
+    Kit::Widget::LostFocus();
+}
 
 void FinalMovie::movieEnded() {
     clearFinished();
@@ -85,8 +90,8 @@ void FinalMovie::creditsFinished() {
 }
 
 std::unique_ptr<BoardInterface> createFinalMovie(const BoardRequest& request) {
-    auto board = std::make_unique<FinalMovie>(boards::gameApp(), request.record.xml_cfg_path, request.record.story_path,
-                                              std::string());
+    auto board = std::make_unique<FinalMovie>(boards::gameApp(), request.record.xml_cfg_path,
+                                              request.record.story_path, std::string());
     board->loadMovie(request.record.xml_cfg_path, request.record.name);
     board->setLevelDescription(request.record);
     return board;

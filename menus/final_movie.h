@@ -28,7 +28,8 @@ public:
     // The movie board on (description, story path, name), then the credits, loaded at once,
     // with their close button hidden, this board as their finish handler and the final song
     // forced; then "FinalMovieParams" of the description.
-    FinalMovie(BaseApp* app, const std::string& descriptionPath, const std::string& storyPath, const std::string& name);
+    FinalMovie(BaseApp* app, const std::string& descriptionPath, const std::string& storyPath,
+               const std::string& name);
     ~FinalMovie() override;
 
     // The movie board's, then: an ended video is reopened at loopTimeStart; from loopTimeStart

@@ -15,7 +15,8 @@
 #include "scene/sublocation_base.h"
 #include "base/logic_tick.h"
 
-void CommonMenuWidgetSublocHandler::shown(ispy::SubLocationBase* top, ispy::SubLocationBase* sublocation, bool shown) {
+void CommonMenuWidgetSublocHandler::shown(ispy::SubLocationBase* top, ispy::SubLocationBase* sublocation,
+                                          bool shown) {
     if (mWindow != nullptr) mWindow->sublocationNotice(std::string(), sublocation, shown);
     ispy::BoardSublocationHandler::shown(top, sublocation, shown);
 }
@@ -24,8 +25,8 @@ void menuLog(const std::string& line) {
     if (BaseApp* app = boards::gameApp()) app->logToFile(line);
 }
 
-ISpyBasedCommonWidget::ISpyBasedCommonWidget(BaseApp* app, const std::string& name, const std::string& levelPath,
-                                             const std::string& interfacePath)
+ISpyBasedCommonWidget::ISpyBasedCommonWidget(BaseApp* app, const std::string& name,
+                                             const std::string& levelPath, const std::string& interfacePath)
     : C2ISpyBoard(app, name, levelPath, interfacePath, std::string()) {
     // The graph of linked scenes is never read for a menu window, and a window is no level:
     // it writes no statistics record when it goes.
@@ -106,7 +107,8 @@ void ISpyBasedCommonWidget::MouseUp(int x, int y, int signedClickCount) {
 void ISpyBasedCommonWidget::close() {
     if (!animatedClose || mClosing) return;
     mClosing = true;
-    Kit::WidgetContainer* holder = mParent != nullptr ? mParent : static_cast<Kit::WidgetContainer*>(mWidgetManager);
+    Kit::WidgetContainer* holder =
+        mParent != nullptr ? mParent : static_cast<Kit::WidgetContainer*>(mWidgetManager);
     if (holder == nullptr) return;
     tb::startMenuOpener(boards::gameApp(), this, holder, false);
 }
@@ -130,7 +132,8 @@ void ISpyBasedCommonWidget::copyFlagsToEmbeddedLevels() {
 ISpyButton* ISpyBasedCommonWidget::sceneButton(int id, const char* purpose) {
     ISpyButton* button = findButton(id);
     if (button == nullptr)
-        menuLog("QD: Menu window " + mLevelPath + ": no scene button " + std::to_string(id) + " for " + purpose);
+        menuLog("QD: Menu window " + mLevelPath + ": no scene button " + std::to_string(id) + " for " +
+                purpose);
     return button;
 }
 

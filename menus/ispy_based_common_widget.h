@@ -48,7 +48,9 @@ protected:
     ISpyBasedCommonWidget* mWindow = nullptr;
 };
 
-class ISpyBasedCommonWidget : public C2ISpyBoard, public FourStateButtonContainer, public ISpyButtonContainer {
+class ISpyBasedCommonWidget : public C2ISpyBoard,
+                              public FourStateButtonContainer,
+                              public ISpyButtonContainer {
 public:
     static constexpr const char* kEmptyInterface = "./interface/tb_ispy/ispy_empty.xml";
 
@@ -71,7 +73,8 @@ public:
     void MouseDown(int x, int y, int signedClickCount) override;
     using C2ISpyBoard::MouseUp;
     void MouseUp(int x, int y, int signedClickCount) override;
-    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                           const XmlDocument& config) override;
     // The frame and scene buttons of the window report here; the hidden-object board's own
     // buttons are not used.
     void ButtonDepress(int /*id*/) override {}
@@ -88,7 +91,9 @@ public:
     void copyFlagsToEmbeddedLevels();
 
     [[nodiscard]] bool hasClipRect() const { return clipEnabled; }
-    [[nodiscard]] const std::vector<std::string>& finishIfSublocCloses() const { return mFinishIfSublocCloses; }
+    [[nodiscard]] const std::vector<std::string>& finishIfSublocCloses() const {
+        return mFinishIfSublocCloses;
+    }
     [[nodiscard]] graphic::Dimmer* dimmer() const { return mDimmer.get(); }
     // The scene buttons: the frame buttons are reached through FourStateButtonContainer.
     using ISpyButtonContainer::findButton;

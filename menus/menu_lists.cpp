@@ -38,7 +38,8 @@ MinigamesLevel::MinigamesLevel(BaseApp* app, const std::string& name, const std:
     makeDimmer(Kit::Color(0, 0, 0, 128));
 }
 
-void MinigamesLevel::loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) {
+void MinigamesLevel::loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                                       const XmlDocument& config) {
     tb::TbMenuSubWindow::loadLevelSettings(type, meta, config);
     for (XmlNode element = meta.child("Minigame"); element.isValid(); element.next()) {
         MinigameEntry entry;
@@ -94,7 +95,8 @@ void MinigamesLevel::MouseDown(int x, int y, int signedClickCount) {
 
 // --- movies -------------------------------------------------------------------------------------
 
-MovieList::MovieList(BaseApp* app, const std::string& name, const std::string& levelPath, const std::string& interfacePath)
+MovieList::MovieList(BaseApp* app, const std::string& name, const std::string& levelPath,
+                     const std::string& interfacePath)
     : tb::TbMenuSubWindow(app, name, levelPath, interfacePath) {
     makeDimmer(Kit::Color(0, 0, 0, 128));
 }
@@ -108,20 +110,23 @@ MovieList::~MovieList() {
     }
 }
 
-void MovieList::loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) {
+void MovieList::loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                                  const XmlDocument& config) {
     tb::TbMenuSubWindow::loadLevelSettings(type, meta, config);
     for (XmlNode element = meta.child("MovieList").child("Movie"); element.isValid(); element.next()) {
         MovieEntry entry;
         entry.buttonId = element.getInt("btnId");
         entry.level = element.getString("level");
-        entry.levelToPass = element.hasAttribute("levelToPass") ? element.getString("levelToPass") : entry.level;
+        entry.levelToPass =
+            element.hasAttribute("levelToPass") ? element.getString("levelToPass") : entry.level;
         if (sceneButton(entry.buttonId, "a movie entry") != nullptr) mMovies.push_back(std::move(entry));
     }
 }
 
 void MovieList::refresh() {
     for (const MovieEntry& entry : mMovies)
-        if (ISpyButton* button = findButton(entry.buttonId)) button->setDisabled(!completedByActive(entry.levelToPass));
+        if (ISpyButton* button = findButton(entry.buttonId))
+            button->setDisabled(!completedByActive(entry.levelToPass));
 }
 
 void MovieList::ButtonDepress(int id) {
@@ -142,7 +147,7 @@ void MovieList::ButtonDepress(int id) {
     if (factory == nullptr || mPlayingMovie != nullptr) return;
     std::unique_ptr<BoardInterface> board = factory->createLevel(level);
     auto* movie = dynamic_cast<MovieBoardEx*>(board.get());
-    if (movie == nullptr) return;  // another kind of board is deleted here
+    if (movie == nullptr) return; // another kind of board is deleted here
     (void)board.release();
     mPlayingMovie = movie;
     movie->setFinishListener(this);
@@ -157,7 +162,8 @@ void MovieList::ButtonDepress(int id) {
 void MovieList::MouseDown(int x, int y, int signedClickCount) {
     ispy::Interface* scene = getInterface();
     ispy::Level* level = ISpyBaseBoard::getLevel();
-    if ((scene == nullptr || scene->currentSublocation().empty()) && level != nullptr && level->layerAt(x, y) == nullptr)
+    if ((scene == nullptr || scene->currentSublocation().empty()) && level != nullptr &&
+        level->layerAt(x, y) == nullptr)
         close();
     tb::TbMenuSubWindow::MouseDown(x, y, signedClickCount);
 }

@@ -27,9 +27,11 @@ public:
         std::string miniGameName;
     };
 
-    MinigamesLevel(BaseApp* app, const std::string& name, const std::string& levelPath, const std::string& interfacePath);
+    MinigamesLevel(BaseApp* app, const std::string& name, const std::string& levelPath,
+                   const std::string& interfacePath);
 
-    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                           const XmlDocument& config) override;
     void refresh() override;
     void ButtonDepress(int id) override;
     using tb::TbMenuSubWindow::MouseDown;
@@ -57,11 +59,13 @@ public:
         std::string levelToPass;
     };
 
-    MovieList(BaseApp* app, const std::string& name, const std::string& levelPath, const std::string& interfacePath);
+    MovieList(BaseApp* app, const std::string& name, const std::string& levelPath,
+              const std::string& interfacePath);
     // A movie still playing from this list leaves the manager and is deleted later.
     ~MovieList() override;
 
-    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                           const XmlDocument& config) override;
     void refresh() override;
     // Called by the main menu before it opens the list: nothing.
     virtual void beforeOpen() {}

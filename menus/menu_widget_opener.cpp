@@ -42,20 +42,24 @@ void MenuWidgetOpener::cancelOpenersOf(const Kit::WidgetContainer* widget) {
     }
 }
 
-float MenuWidgetOpener::duration() const { return mApp != nullptr ? mApp->windowAnimationTime : 0.5f; }
+float MenuWidgetOpener::duration() const {
+    return mApp != nullptr ? mApp->windowAnimationTime : 0.5f;
+}
 
 void MenuWidgetOpener::startOpening() {
     if (target == nullptr) return;
     target->SetVisible(true);
     picture = captureWidgetImage(target, mWidth, mHeight);
-    picture->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, duration(), false, 0.0f, 255.0f)));
+    picture->addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, duration(), false, 0.0f, 255.0f)));
     target->SetVisible(false);
 }
 
 void MenuWidgetOpener::startClosing() {
     if (target == nullptr) return;
     picture = captureWidgetImage(target, mWidth, mHeight);
-    picture->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, duration(), false, 255.0f, 0.0f)));
+    picture->addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, duration(), false, 255.0f, 0.0f)));
     target->mVisible = false;
 }
 
@@ -110,7 +114,8 @@ graphic::GraphicPtr captureWidgetImage(Kit::Widget* widget, int width, int heigh
     return graphic::GraphicPtr(graphic);
 }
 
-MenuWidgetOpener* startMenuOpener(BaseApp* app, Kit::Widget* target, Kit::WidgetContainer* destination, bool opening) {
+MenuWidgetOpener* startMenuOpener(BaseApp* app, Kit::Widget* target, Kit::WidgetContainer* destination,
+                                  bool opening) {
     auto* opener = new MenuWidgetOpener(app);
     opener->target = target;
     opener->destination = destination;
@@ -119,8 +124,7 @@ MenuWidgetOpener* startMenuOpener(BaseApp* app, Kit::Widget* target, Kit::Widget
         opener->startOpening();
     else
         opener->startClosing();
-    if (app != nullptr && app->GetWidgetManager() != nullptr)
-        app->GetWidgetManager()->AddWidget(opener);
+    if (app != nullptr && app->GetWidgetManager() != nullptr) app->GetWidgetManager()->AddWidget(opener);
     return opener;
 }
 

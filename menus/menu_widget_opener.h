@@ -66,6 +66,7 @@ private:
 
 // Starts an opener on `target` into `destination` (opening or closing) and adds it to the
 // application's manager. Returns the opener (owned by the manager's deferred deletion).
-MenuWidgetOpener* startMenuOpener(BaseApp* app, Kit::Widget* target, Kit::WidgetContainer* destination, bool opening);
+MenuWidgetOpener* startMenuOpener(BaseApp* app, Kit::Widget* target, Kit::WidgetContainer* destination,
+                                  bool opening);
 
 } // namespace tb

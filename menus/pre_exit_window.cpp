@@ -18,7 +18,8 @@ PreExitWindow::~PreExitWindow() {
     mSkipButtonDesc.reset();
 }
 
-void PreExitWindow::loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) {
+void PreExitWindow::loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                                      const XmlDocument& config) {
     tb::TbMenuSubWindow::loadLevelSettings(type, meta, config);
     readSkipButton(meta);
 }
@@ -38,7 +39,8 @@ void PreExitWindow::readSkipButton(const XmlDocument& meta) {
     const Kit::Color colour = readColor(node, "color");
     const Kit::Color hover = readColor(node, "color_hover");
     mSkipButton->mTextColor = colour;
-    for (const int entry : {0, 2, 3}) mSkipButton->SetColor(entry, colour);
+    for (const int entry : {0, 2, 3})
+        mSkipButton->SetColor(entry, colour);
     mSkipButton->SetColor(1, hover);
 }
 

@@ -30,7 +30,8 @@ public:
     ~PreExitWindow() override;
 
     // The hidden-object board's, then the skip button from the meta file.
-    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                           const XmlDocument& config) override;
     void AddedToManager(Kit::WidgetManager* manager) override;
     void RemovedFromManager(Kit::WidgetManager* manager) override;
     // Ambients and dirty; then a finished video ends the program.

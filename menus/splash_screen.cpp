@@ -23,13 +23,14 @@ const Kit::Color kBlack(0, 0, 0, 255);
 const Kit::Color kWhite(255, 255, 255, 255);
 
 graphic::EffectorPtr colourFade(float end, const Kit::Color& from, const Kit::Color& to) {
-    return graphic::EffectorPtr(new graphic::ColorizeEffector(0.0f, end, false, from, to,
-                                                              graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand)));
+    return graphic::EffectorPtr(new graphic::ColorizeEffector(
+        0.0f, end, false, from, to, graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand)));
 }
 
 graphic::EffectorPtr titlePulse(float from) {
-    return graphic::EffectorPtr(new graphic::ScaleAdvEffector(0.0f, 0.6f, false, from, 1.0f, false, from, 1.0f, false,
-                                                              graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand)));
+    return graphic::EffectorPtr(
+        new graphic::ScaleAdvEffector(0.0f, 0.6f, false, from, 1.0f, false, from, 1.0f, false,
+                                      graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand)));
 }
 
 // A picture of the file; null for an empty path.
@@ -39,8 +40,7 @@ graphic::GraphicPtr optionalImage(const char* path) {
 }
 
 // Numbers separated by commas or spaces; missing ones stay 0.
-template <std::size_t N>
-void readNumbers(const char* text, float (&out)[N]) {
+template <std::size_t N> void readNumbers(const char* text, float (&out)[N]) {
     std::string line(text != nullptr ? text : "");
     for (char& c : line)
         if (c == ',' || c == ';') c = ' ';
@@ -55,7 +55,9 @@ void advance(const graphic::GraphicPtr& graphic) {
     if (graphic) graphic->update(Kit::kTickSeconds);
 }
 
-bool done(const graphic::GraphicPtr& graphic) { return !graphic || graphic->effectorsFinished(); }
+bool done(const graphic::GraphicPtr& graphic) {
+    return !graphic || graphic->effectorsFinished();
+}
 
 } // namespace
 
@@ -67,9 +69,13 @@ SplashScreen::~SplashScreen() {
     if (mLoadedSound && mGame != nullptr && mGame->sfxSystem) mGame->sfxSystem->unloadSound(kPulseSound);
 }
 
-void SplashScreen::AddedToManager(Kit::WidgetManager* manager) { Kit::Widget::AddedToManager(manager); }
+void SplashScreen::AddedToManager(Kit::WidgetManager* manager) {
+    Kit::Widget::AddedToManager(manager);
+}
 
-void SplashScreen::RemovedFromManager(Kit::WidgetManager* manager) { Kit::Widget::RemovedFromManager(manager); }
+void SplashScreen::RemovedFromManager(Kit::WidgetManager* manager) {
+    Kit::Widget::RemovedFromManager(manager);
+}
 
 void SplashScreen::load(BaseApp* app, const std::string& fileName, const std::string& elementName) {
     mGame = app != nullptr ? app : boards::gameApp();
@@ -116,8 +122,8 @@ void SplashScreen::load(BaseApp* app, const std::string& fileName, const std::st
         thumbImage->setAlpha(0);
         float track[4];
         readNumbers(loader.getString("thumb_rect"), track);
-        thumbRect = Kit::Rect(static_cast<int>(track[0]), static_cast<int>(track[1]), static_cast<int>(track[2]),
-                              static_cast<int>(track[3]));
+        thumbRect = Kit::Rect(static_cast<int>(track[0]), static_cast<int>(track[1]),
+                              static_cast<int>(track[2]), static_cast<int>(track[3]));
         thumbImage->setLeftTop(static_cast<float>(thumbRect.mX), static_cast<float>(thumbRect.mY));
         thumbProgress = 0;
         if (loader.hasAttribute("visible")) loaderVisible = loader.getBool("visible");
@@ -188,7 +194,8 @@ void SplashScreen::updateLoader() {
         thumbImage->setEffector(colourFade(kFadeOut, kWhite, kBlack));
         return;
     }
-    thumbImage->setLeftTop(static_cast<float>(thumbRect.mX + thumbProgress), static_cast<float>(thumbRect.mY));
+    thumbImage->setLeftTop(static_cast<float>(thumbRect.mX + thumbProgress),
+                           static_cast<float>(thumbRect.mY));
     thumbProgress += 2;
     if (thumbProgress > thumbRect.mWidth) thumbProgress = 0;
 }
@@ -201,13 +208,16 @@ void SplashScreen::updateSplash() {
             if (loaderPhase == kLoaderWaiting && isLast()) {
                 startLoading();
                 loaderPhase = kLoaderFadingIn;
-                loaderImage->setEffector(graphic::EffectorPtr(new graphic::AlphaEffectorEx(0.0f, 0.5f, false, 0.0f, 255.0f)));
-                thumbImage->setEffector(graphic::EffectorPtr(new graphic::AlphaEffectorEx(0.3f, 0.5f, false, 0.0f, 255.0f)));
+                loaderImage->setEffector(
+                    graphic::EffectorPtr(new graphic::AlphaEffectorEx(0.0f, 0.5f, false, 0.0f, 255.0f)));
+                thumbImage->setEffector(
+                    graphic::EffectorPtr(new graphic::AlphaEffectorEx(0.3f, 0.5f, false, 0.0f, 255.0f)));
             }
             if (!isLast() || (loaderPhase == kLoaderNone && loaderFinished())) {
                 fadeStarted = true;
                 if (fadeOut[current]) {
-                    for (const graphic::GraphicPtr* part : {&images[current], &logos[current], &texts[current]})
+                    for (const graphic::GraphicPtr* part :
+                         {&images[current], &logos[current], &texts[current]})
                         if (*part) (*part)->addEffector(colourFade(kFadeOut, kWhite, kBlack));
                 }
             }
@@ -238,7 +248,8 @@ void SplashScreen::animateLogoAndTitle() {
     const graphic::GraphicPtr& title = texts[current];
     if (animStage == 0 && logo && images[current]->effectorsFinished()) {
         logo->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, 1.0f, false, 0.0f, 1.0f)));
-        logo->addEffector(graphic::EffectorPtr(new graphic::RotateEffector(0.0f, 1.0f, false, 0.0f, kTwoTurns)));
+        logo->addEffector(
+            graphic::EffectorPtr(new graphic::RotateEffector(0.0f, 1.0f, false, 0.0f, kTwoTurns)));
         logo->setCenter(static_cast<float>(mScreenWidth) / 2 + 30, static_cast<float>(mScreenHeight) / 2);
         playSound("object_fly");
         animStage = 1;

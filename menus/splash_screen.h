@@ -53,8 +53,8 @@ public:
 
     std::vector<bool> fadeOut;
     std::vector<graphic::GraphicPtr> images;
-    std::vector<graphic::GraphicPtr> logos;  // null entries: no logo
-    std::vector<graphic::GraphicPtr> texts;  // null entries: no title
+    std::vector<graphic::GraphicPtr> logos; // null entries: no logo
+    std::vector<graphic::GraphicPtr> texts; // null entries: no title
     graphic::GraphicPtr loaderImage;
     graphic::GraphicPtr thumbImage;
     bool loaderVisible = true;

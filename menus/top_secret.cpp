@@ -18,7 +18,9 @@
 
 namespace {
 
-const tb::GameFeaturesUnlockInfo* unlockInfo() { return dynamic_cast<TbApp*>(boards::gameApp()); }
+const tb::GameFeaturesUnlockInfo* unlockInfo() {
+    return dynamic_cast<TbApp*>(boards::gameApp());
+}
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {
     return !name.empty() && std::find(list.begin(), list.end(), name) != list.end();
@@ -43,7 +45,8 @@ void TopSecretSublocationHandler::closed(ispy::SubLocationBase* sublocation) {
     CommonMenuWidgetSublocHandler::closed(sublocation);
 }
 
-TopSecret::TopSecret(BaseApp* app, const std::string& name, const std::string& levelPath, const std::string& interfacePath)
+TopSecret::TopSecret(BaseApp* app, const std::string& name, const std::string& levelPath,
+                     const std::string& interfacePath)
     : tb::TbMenuSubWindow(app, name, levelPath, interfacePath) {
     auto handler = std::make_unique<TopSecretSublocationHandler>();
     handler->setWindow(this);
@@ -109,7 +112,9 @@ void TopSecret::refreshPages(const std::string& levelName, bool includeLevel) {
     applyPages(passed, false, !levelName.empty());
 }
 
-void TopSecret::unlockAllPages() { applyPages({}, true); }
+void TopSecret::unlockAllPages() {
+    applyPages({}, true);
+}
 
 void TopSecret::ButtonDepress(int id) {
     if (id == kCloseButton) close();
@@ -119,7 +124,8 @@ void TopSecret::MouseDown(int x, int y, int signedClickCount) {
     ispy::Interface* scene = getInterface();
     ispy::Level* current = scene != nullptr ? scene->getCurrentLevel() : ISpyBaseBoard::getLevel();
     const bool noSublocation = scene == nullptr || scene->currentSublocation().empty();
-    const bool ignoreSublocs = current != nullptr && current->getFlags().checkCondition("IgnoreSublocsAndClickExit");
+    const bool ignoreSublocs =
+        current != nullptr && current->getFlags().checkCondition("IgnoreSublocsAndClickExit");
     if ((noSublocation || ignoreSublocs) && current != nullptr && current->layerAt(x, y) == nullptr) close();
     tb::TbMenuSubWindow::MouseDown(x, y, signedClickCount);
 }
@@ -154,7 +160,8 @@ void TopSecret::sublocationNotice(const std::string& name, ispy::SubLocationBase
 
 // --- web cam ------------------------------------------------------------------------------------
 
-WebCam::WebCam(BaseApp* app, const std::string& name, const std::string& levelPath, const std::string& interfacePath)
+WebCam::WebCam(BaseApp* app, const std::string& name, const std::string& levelPath,
+               const std::string& interfacePath)
     : tb::TbMenuSubWindow(app, name, levelPath, interfacePath) {
     makeDimmer(Kit::Color(0, 0, 0, 128));
 }
@@ -170,12 +177,14 @@ void WebCam::ButtonDepress(int id) {
 
 void WebCam::MouseDown(int x, int y, int signedClickCount) {
     if (clipEnabled) {
-        if (x < clipRect.mX || x >= clipRect.mX + clipRect.mWidth || y < clipRect.mY || y >= clipRect.mY + clipRect.mHeight)
+        if (x < clipRect.mX || x >= clipRect.mX + clipRect.mWidth || y < clipRect.mY ||
+            y >= clipRect.mY + clipRect.mHeight)
             close();
     } else {
         ispy::Interface* scene = getInterface();
         ispy::Level* level = ISpyBaseBoard::getLevel();
-        if ((scene == nullptr || scene->currentSublocation().empty()) && level != nullptr && level->layerAt(x, y) == nullptr)
+        if ((scene == nullptr || scene->currentSublocation().empty()) && level != nullptr &&
+            level->layerAt(x, y) == nullptr)
             close();
     }
     tb::TbMenuSubWindow::MouseDown(x, y, signedClickCount);

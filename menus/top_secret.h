@@ -31,7 +31,8 @@ class TopSecret : public tb::TbMenuSubWindow {
 public:
     static constexpr int kCloseButton = 115;
 
-    TopSecret(BaseApp* app, const std::string& name, const std::string& levelPath, const std::string& interfacePath);
+    TopSecret(BaseApp* app, const std::string& name, const std::string& levelPath,
+              const std::string& interfacePath);
 
     // The active profile's resume point: the pages before its first uncompleted level, every
     // page for a finished story, nothing at the hub.
@@ -60,9 +61,11 @@ private:
 
 class WebCam : public tb::TbMenuSubWindow {
 public:
-    WebCam(BaseApp* app, const std::string& name, const std::string& levelPath, const std::string& interfacePath);
+    WebCam(BaseApp* app, const std::string& name, const std::string& levelPath,
+           const std::string& interfacePath);
 
-    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                           const XmlDocument& config) override;
     void refresh() override {}
     virtual void beforeOpen() {}
     void ButtonDepress(int id) override;

@@ -41,21 +41,21 @@ constexpr float kKeep = TgFeedingView::kKeepTimer;
 // it goes then. Four steps wait for nothing and pass on at once, so the player meets eleven.
 constexpr TgFeedingView::TutorialTable kSteps{{
     // step             timer           entry          sequence           waits for        next
-    {S::kStart,         kStartDelay,    Do::kNothing,  "",                Wait::kTimer,    S::kText},
-    {S::kText,          0,              Do::kText,     "",                Wait::kTooltip,  S::kCavyWishes},
-    {S::kCavyWishes,    0,              Do::kTextGone, "cavy_wishes",     Wait::kSequence, S::kFeed},
-    {S::kFeed,          kKeep,          Do::kNothing,  "",                Wait::kFulfils,  S::kFed},
-    {S::kFed,           kKeep,          Do::kNothing,  "",                Wait::kAtOnce,   S::kFedHearts},
-    {S::kFedHearts,     kKeep,          Do::kNothing,  "",                Wait::kShown,    S::kFoodApplied},
-    {S::kFoodApplied,   kKeep,          Do::kCavyTip,  "food_applied",    Wait::kSequence, S::kPause},
-    {S::kPause,         kPlayWishDelay, Do::kNothing,  "",                Wait::kTimer,    S::kPlayWish},
-    {S::kPlayWish,      0,              Do::kPlayWish, "",                Wait::kAtOnce,   S::kPlayWishWait},
-    {S::kPlayWishWait,  kKeep,          Do::kNothing,  "",                Wait::kPlayOver, S::kPlayWishAdded},
-    {S::kPlayWishAdded, kKeep,          Do::kCavyTip,  "play_wish_added", Wait::kFulfils,  S::kPlayed},
-    {S::kPlayed,        kKeep,          Do::kNothing,  "",                Wait::kAtOnce,   S::kPlayHearts},
-    {S::kPlayHearts,    kKeep,          Do::kNothing,  "",                Wait::kShown,    S::kCavyHappy},
-    {S::kCavyHappy,     kKeep,          Do::kTipsGone, "cavy_happy",      Wait::kForever,  S::kEnd},
-    {S::kEnd,           kKeep,          Do::kEnd,      "",                Wait::kForever,  S::kEnd},
+    {S::kStart, kStartDelay, Do::kNothing, "", Wait::kTimer, S::kText},
+    {S::kText, 0, Do::kText, "", Wait::kTooltip, S::kCavyWishes},
+    {S::kCavyWishes, 0, Do::kTextGone, "cavy_wishes", Wait::kSequence, S::kFeed},
+    {S::kFeed, kKeep, Do::kNothing, "", Wait::kFulfils, S::kFed},
+    {S::kFed, kKeep, Do::kNothing, "", Wait::kAtOnce, S::kFedHearts},
+    {S::kFedHearts, kKeep, Do::kNothing, "", Wait::kShown, S::kFoodApplied},
+    {S::kFoodApplied, kKeep, Do::kCavyTip, "food_applied", Wait::kSequence, S::kPause},
+    {S::kPause, kPlayWishDelay, Do::kNothing, "", Wait::kTimer, S::kPlayWish},
+    {S::kPlayWish, 0, Do::kPlayWish, "", Wait::kAtOnce, S::kPlayWishWait},
+    {S::kPlayWishWait, kKeep, Do::kNothing, "", Wait::kPlayOver, S::kPlayWishAdded},
+    {S::kPlayWishAdded, kKeep, Do::kCavyTip, "play_wish_added", Wait::kFulfils, S::kPlayed},
+    {S::kPlayed, kKeep, Do::kNothing, "", Wait::kAtOnce, S::kPlayHearts},
+    {S::kPlayHearts, kKeep, Do::kNothing, "", Wait::kShown, S::kCavyHappy},
+    {S::kCavyHappy, kKeep, Do::kTipsGone, "cavy_happy", Wait::kForever, S::kEnd},
+    {S::kEnd, kKeep, Do::kEnd, "", Wait::kForever, S::kEnd},
 }};
 
 constexpr bool indexedByStep() {
@@ -80,7 +80,8 @@ void TgFeedingView::startFeedingTutorial() {
     TgPet* cavy = TgData::instance().findPet(kTutorialPet);
     if (cavy == nullptr) {
         // Blocking and feeding a pet that is not there would leave the tutorial without an end.
-        Kit::AppLogToFile("Pet laboratory: no pet \"" + std::string(kTutorialPet) + "\"; the feeding tutorial does not start");
+        Kit::AppLogToFile("Pet laboratory: no pet \"" + std::string(kTutorialPet) +
+                          "\"; the feeding tutorial does not start");
         return;
     }
     mTutorialRunning = true;
@@ -120,7 +121,8 @@ void TgFeedingView::enterTutorialStep(TutorialEntry entry) {
         tb::C2ToolTipHolder* holder = tooltipHolder2();
         if (holder == nullptr) break;
         BaseApp* app = gameApp();
-        const std::string text = app != nullptr && app->texts ? app->texts->getText(kTutorialText) : kTutorialText;
+        const std::string text =
+            app != nullptr && app->texts ? app->texts->getText(kTutorialText) : kTutorialText;
         holder->requestTipDefaultWidth(text, Kit::Point(kTextX, kTextY), kTextPlacement);
         // Shown now: while locked the holder's countdowns stand still.
         holder->scheduleShow(0);

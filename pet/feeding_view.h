@@ -23,9 +23,9 @@ class TgItem;
 // setViewMode, CellPhonePetData::createPhoneView), so the views keep their own modes in it and
 // take and give the numbers at those calls.
 enum class PetMode : int {
-    kNone = 0,       // no pet in the level
-    kPetScreen = 1,  // an ordinary level: the phone pet calls, the pet screen opens over it
-    kPetLevel = 2,   // the pet level itself, played like a hidden-object level
+    kNone = 0,      // no pet in the level
+    kPetScreen = 1, // an ordinary level: the phone pet calls, the pet screen opens over it
+    kPetLevel = 2,  // the pet level itself, played like a hidden-object level
 };
 
 class FeedingView {

@@ -37,7 +37,9 @@ constexpr float kLoaderDelay = 1.0f;
 
 } // namespace
 
-FirstTamaCutsceneEffect::FirstTamaCutsceneEffect() { mZOrder = kZOrder; }
+FirstTamaCutsceneEffect::FirstTamaCutsceneEffect() {
+    mZOrder = kZOrder;
+}
 
 FirstTamaCutsceneEffect::~FirstTamaCutsceneEffect() {
     leaveManager();
@@ -127,9 +129,13 @@ bool FirstTamaCutsceneEffect::isChildOf(Kit::WidgetManager* manager) const {
     return manager != nullptr && mWidgetManager == manager;
 }
 
-BaseBoard* FirstTamaCutsceneEffect::interfaceBoard() { return interface != nullptr ? interface->getBoard() : nullptr; }
+BaseBoard* FirstTamaCutsceneEffect::interfaceBoard() {
+    return interface != nullptr ? interface->getBoard() : nullptr;
+}
 
-CellPhone* FirstTamaCutsceneEffect::cellPhone() { return interface != nullptr ? interface->cellPhone() : nullptr; }
+CellPhone* FirstTamaCutsceneEffect::cellPhone() {
+    return interface != nullptr ? interface->cellPhone() : nullptr;
+}
 
 void FirstTamaCutsceneEffect::showCallerTooltip() {
     if (tooltipShown) return;
@@ -144,7 +150,8 @@ void FirstTamaCutsceneEffect::showCallerTooltip() {
     }
     if (tb::C2ToolTipHolder* holder = phone->mHolder) {
         BaseApp* app = boards::gameApp();
-        const std::string text = app != nullptr && app->texts ? app->texts->getText(tooltipText) : tooltipText;
+        const std::string text =
+            app != nullptr && app->texts ? app->texts->getText(tooltipText) : tooltipText;
         holder->requestTipDefaultWidth(text, Kit::Point(tooltipPos[0], tooltipPos[1]), "left");
         holder->scheduleShow(0.0f);
         // Locked: nothing hides or replaces the caller's tooltip until the call connects.
@@ -157,7 +164,8 @@ void FirstTamaCutsceneEffect::showCallerTooltip() {
     call->condition.clear();
     call->delay = callPrewait;
     call->callerImagePath = callerImage;
-    call->callerImagePos = Vec2f(static_cast<float>(callerImageOffset[0]), static_cast<float>(callerImageOffset[1]));
+    call->callerImagePos =
+        Vec2f(static_cast<float>(callerImageOffset[0]), static_cast<float>(callerImageOffset[1]));
     phone->addCall(std::move(call));
 }
 
@@ -179,10 +187,12 @@ bool FirstTamaCutsceneEffect::loaderHoldsBoard() {
 
 bool FirstTamaCutsceneEffect::startLoader(const std::string& levelName, std::uint8_t option) {
     BaseApp* app = boards::gameApp();
-    return app != nullptr && app->levelLoader && app->levelLoader->start(levelName, option, kLoaderPriority, kLoaderDelay);
+    return app != nullptr && app->levelLoader &&
+           app->levelLoader->start(levelName, option, kLoaderPriority, kLoaderDelay);
 }
 
-std::unique_ptr<BoardInterface> FirstTamaCutsceneEffect::takeLoadedLevel(std::string& levelName, std::uint8_t& option) {
+std::unique_ptr<BoardInterface> FirstTamaCutsceneEffect::takeLoadedLevel(std::string& levelName,
+                                                                         std::uint8_t& option) {
     BaseApp* app = boards::gameApp();
     if (app == nullptr || !app->levelLoader) return nullptr;
     levelName = app->levelLoader->getLevelName();
@@ -237,11 +247,13 @@ void FirstTamaCutsceneEffect::startLoaderIfIdle() {
     LevelFactory* factory = app->getLevelFactory();
     const LevelRecord* record = factory != nullptr ? factory->findLevel(app->currentLevelName) : nullptr;
     if (record == nullptr || record->level_after.empty()) {
-        Kit::AppLogToFile("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName + "\" to load");
+        Kit::AppLogToFile("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName +
+                          "\" to load");
         return;
     }
     if (!startLoader(record->level_after, record->option))
-        Kit::AppLogToFile("FirstTamaCutsceneEffect: the level \"" + record->level_after + "\" could not be loaded");
+        Kit::AppLogToFile("FirstTamaCutsceneEffect: the level \"" + record->level_after +
+                          "\" could not be loaded");
 }
 
 void FirstTamaCutsceneEffect::enterCallOver() {
@@ -257,7 +269,8 @@ void FirstTamaCutsceneEffect::enterCallOver() {
         if (ispy::Object* finished = level->findObject(kFinishedObject))
             (void)finished->runClick();
         else
-            Kit::AppLogToFile(std::string("FirstTamaCutsceneEffect: the scene has no object \"") + kFinishedObject + "\"");
+            Kit::AppLogToFile(std::string("FirstTamaCutsceneEffect: the scene has no object \"") +
+                              kFinishedObject + "\"");
     }
 }
 

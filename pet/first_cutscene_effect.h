@@ -51,17 +51,17 @@ public:
     // work and the move on. The numbers are the ones the scene interface and the whole-game runs
     // read (FirstPetCutscene::stage).
     enum Stage : int {
-        kIdle = 0,            // not loaded yet
-        kWaitingForCall = 1,  // until the call connects (onCallConnected)
-        kGrowing = 2,         // the phone grows over durationStart
-        kMovie = 3,           // until the movie ends, or at most preMovieEndBlackIn is left and
-                              // the next level is loaded
-        kCallOver = 4,        // the call stopped, "tama_cutscene_finished" clicked; waits for
-                              // the loader
-        kFadingOut = 5,       // the next level is shown (developer mode: the kept board again)
-                              // under a fade to black
-        kFadingIn = 6,        // the fade from black
-        kDone = 7,            // the effect leaves and is deleted after the update
+        kIdle = 0,           // not loaded yet
+        kWaitingForCall = 1, // until the call connects (onCallConnected)
+        kGrowing = 2,        // the phone grows over durationStart
+        kMovie = 3,          // until the movie ends, or at most preMovieEndBlackIn is left and
+                             // the next level is loaded
+        kCallOver = 4,       // the call stopped, "tama_cutscene_finished" clicked; waits for
+                             // the loader
+        kFadingOut = 5,      // the next level is shown (developer mode: the kept board again)
+                             // under a fade to black
+        kFadingIn = 6,       // the fade from black
+        kDone = 7,           // the effect leaves and is deleted after the update
     };
 
     FirstTamaCutsceneEffect();
@@ -141,7 +141,7 @@ protected:
     [[nodiscard]] virtual bool loaderHoldsBoard();
     virtual bool startLoader(const std::string& levelName, std::uint8_t option);
     [[nodiscard]] virtual std::unique_ptr<BoardInterface> takeLoadedLevel(std::string& levelName,
-                                                                        std::uint8_t& option);
+                                                                          std::uint8_t& option);
 
     // Whether the effect owns itself (its interface let go in kCallOver).
     bool mSelfOwned = false;

@@ -81,7 +81,8 @@ void HintGrantedEffect::update(float dt) {
 }
 
 void HintGrantedEffect::draw(Kit::Graphics* g) {
-    for (const auto& cloud : mClouds) cloud->draw(g);
+    for (const auto& cloud : mClouds)
+        cloud->draw(g);
 }
 
 void startHearts(PetEffectsBoard& board, HeartsRequest request) {
@@ -128,15 +129,16 @@ void updateHearts(PetEffectsBoard& board, float dt) {
         else
             ++i;
     }
-    for (const auto& [petName, happiness] : arrivals) addHappiness(petName, happiness);
+    for (const auto& [petName, happiness] : arrivals)
+        addHappiness(petName, happiness);
 }
 
 void fadeOutHearts(PetEffectsBoard& board, const std::string& petName, int kind) {
     for (const std::unique_ptr<HeartsEffect>& effect : board.heartsList()) {
         if (effect->mRequest.petName != petName || effect->mRequest.kind != kind) continue;
         effect->mCloud->finishEffectors();
-        effect->mCloud->addEffector(graphic::EffectorPtr(
-            new graphic::AlphaEffector(0, 1.0f, false, static_cast<float>(effect->mCloud->mColor.mAlpha), 0)));
+        effect->mCloud->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(
+            0, 1.0f, false, static_cast<float>(effect->mCloud->mColor.mAlpha), 0)));
     }
 }
 

@@ -43,7 +43,8 @@ void restoreLayer(const LevelState::LayerState& state, ispy::Layer& layer) {
             animated->mAnimation.setState(state.animation);
     // Effectors added during the visit end where they are; the saved ones come back below.
     for (const graphic::EffectorPtr& effector : graphic->mEffectors) {
-        if (std::find(state.mEffectors.begin(), state.mEffectors.end(), effector) != state.mEffectors.end()) continue;
+        if (std::find(state.mEffectors.begin(), state.mEffectors.end(), effector) != state.mEffectors.end())
+            continue;
         effector->mElapsed = effector->mTimeRange.mEnd;
         effector->mActive = false;
     }
@@ -51,9 +52,9 @@ void restoreLayer(const LevelState::LayerState& state, ispy::Layer& layer) {
     graphic->update(0);
 }
 
-template <class T>
-bool inScene(const std::vector<std::unique_ptr<T>>& list, const T* item) {
-    return std::any_of(list.begin(), list.end(), [item](const std::unique_ptr<T>& entry) { return entry.get() == item; });
+template <class T> bool inScene(const std::vector<std::unique_ptr<T>>& list, const T* item) {
+    return std::any_of(list.begin(), list.end(),
+                       [item](const std::unique_ptr<T>& entry) { return entry.get() == item; });
 }
 
 } // namespace

@@ -14,22 +14,22 @@ namespace TamagotchiStuff {
 struct TgPetWish;
 
 enum TamaMsgId : int {
-    kMsgCarePhaseOver = 301,    // pet data: every freed pet is content (text "")
-    kMsgPhoneCall = 302,        // pet data: a pet calls; object = the phone settings
-    kMsgPhoneHold = 303,        // phone view → pet data: a call holds its last pose
-    kMsgItemFulfils = 304,      // pet data: an applied item fulfils a wish (plain message)
-    kMsgCarePhaseStart = 305,   // pet data: the pet screen opened (text "")
-    kMsgWishAdded = 308,        // pet: object = the new wish
-    kMsgWishRemoved = 309,      // pet: object = the wish, freed after the dispatch
-    kMsgWishFulfilled = 310,    // pet: TamaPetWishMsg, delta = bonus or 0
-    kMsgWishExpired = 312,      // pet: TamaPetWishMsg, delta 0
-    kMsgWishPenalty = 313,      // pet: TamaPetWishMsg, delta = -penalty
-    kMsgMoodChanged = 314,      // pet: value = the new mood level
-    kMsgHappinessSet = 315,     // pet: TamaPetWishMsg, delta = new - old, no wish
-    kMsgHappinessShown = 316,   // pet: the shown happiness reached the target
-    kMsgShowIdea = 317,         // laboratory → pet data: value = item result code
-    kMsgNewIdea = 318,          // pet → the current pet view's listener
-    kMsgClearIdea = 320,        // pet layer → pet data
+    kMsgCarePhaseOver = 301,  // pet data: every freed pet is content (text "")
+    kMsgPhoneCall = 302,      // pet data: a pet calls; object = the phone settings
+    kMsgPhoneHold = 303,      // phone view → pet data: a call holds its last pose
+    kMsgItemFulfils = 304,    // pet data: an applied item fulfils a wish (plain message)
+    kMsgCarePhaseStart = 305, // pet data: the pet screen opened (text "")
+    kMsgWishAdded = 308,      // pet: object = the new wish
+    kMsgWishRemoved = 309,    // pet: object = the wish, freed after the dispatch
+    kMsgWishFulfilled = 310,  // pet: TamaPetWishMsg, delta = bonus or 0
+    kMsgWishExpired = 312,    // pet: TamaPetWishMsg, delta 0
+    kMsgWishPenalty = 313,    // pet: TamaPetWishMsg, delta = -penalty
+    kMsgMoodChanged = 314,    // pet: value = the new mood level
+    kMsgHappinessSet = 315,   // pet: TamaPetWishMsg, delta = new - old, no wish
+    kMsgHappinessShown = 316, // pet: the shown happiness reached the target
+    kMsgShowIdea = 317,       // laboratory → pet data: value = item result code
+    kMsgNewIdea = 318,        // pet → the current pet view's listener
+    kMsgClearIdea = 320,      // pet layer → pet data
 };
 
 // The happiness change a wish message reports or proposes. Lives with the poster for the

@@ -35,7 +35,8 @@ void PetRecord::play(const graphic::FrameAnimation& animation) {
     graphic->play();
 }
 
-void PetRecord::loadFromXml(const XmlNode& pet, ispy::Level& scene, Kit::Image* barBack, Kit::Image* barFront) {
+void PetRecord::loadFromXml(const XmlNode& pet, ispy::Level& scene, Kit::Image* barBack,
+                            Kit::Image* barFront) {
     mName = pet.getString("name");
     mObject = scene.findObject(mName);
     mLayer = scene.findLayer(mName);
@@ -89,7 +90,8 @@ void PetRecord::update() {
     const std::string* choice = candidates.front();
     if (!afterTransition && candidates.size() > 1) {
         long long sum = 0;
-        for (const std::string* name : candidates) sum += mChances[*name];
+        for (const std::string* name : candidates)
+            sum += mChances[*name];
         if (sum != 0) {
             // Weighted: the first candidate whose running sum of chances exceeds r.
             const long long r = platform::Rand() % sum;

@@ -19,7 +19,9 @@ TgPetService::TgPetService() {
     setInterfacePetData(this);
     setCellPhonePetData(this);
     setTbInterfacePetHooks(this);
-    c2ISpyBoardSeams().petMessageQueue = [] { return static_cast<Messaging::MessageQueue*>(&TgData::instance()); };
+    c2ISpyBoardSeams().petMessageQueue = [] {
+        return static_cast<Messaging::MessageQueue*>(&TgData::instance());
+    };
     mInstalled = true;
 }
 
@@ -117,8 +119,8 @@ int TgPetService::state() const {
     return TgData::instance().mCareState;
 }
 
-std::unique_ptr<CellPhonePetView> TgPetService::createPhoneView(const Kit::Rect& screen, const XmlNode& element,
-                                                                int mode) {
+std::unique_ptr<CellPhonePetView> TgPetService::createPhoneView(const Kit::Rect& screen,
+                                                                const XmlNode& element, int mode) {
     auto view = std::make_unique<TgCellPhoneView>();
     view->loadPetAnims(element, TgData::instance(), mode, screen);
     return view;
@@ -130,7 +132,8 @@ void TgPetService::subscribe(CellPhonePetView* view, int lowerExclusive, int upp
 }
 
 void TgPetService::unsubscribe(CellPhonePetView* view) {
-    if (auto* listener = dynamic_cast<Messaging::MessageListener*>(view)) TgData::instance().unsubscribeAll(listener);
+    if (auto* listener = dynamic_cast<Messaging::MessageListener*>(view))
+        TgData::instance().unsubscribeAll(listener);
 }
 
 bool TgPetService::hasFoundReaction(const std::string& levelName, const std::string& objectName) {
@@ -185,7 +188,8 @@ PetStateView* TgScriptService::findPetState(const std::string& name) {
 
 void TgScriptService::addTooltip(const TamaMessageParams& params) {
     auto* view = dynamic_cast<TgFeedingView*>(currentFeedingView());
-    if (PetToolTipHolder* holder = view != nullptr ? view->getTooltipHolder() : nullptr) holder->addTooltip(params);
+    if (PetToolTipHolder* holder = view != nullptr ? view->getTooltipHolder() : nullptr)
+        holder->addTooltip(params);
 }
 
 void TgScriptService::ensurePetData() {

@@ -64,8 +64,8 @@ public:
     // CellPhonePetData
     [[nodiscard]] int state() const override;
     // A TgCellPhoneView loaded from the element with the pet data's pets, in that mode.
-    [[nodiscard]] std::unique_ptr<CellPhonePetView> createPhoneView(const Kit::Rect& screen, const XmlNode& element,
-                                                                    int mode) override;
+    [[nodiscard]] std::unique_ptr<CellPhonePetView>
+    createPhoneView(const Kit::Rect& screen, const XmlNode& element, int mode) override;
     void subscribe(CellPhonePetView* view, int lowerExclusive, int upperExclusive) override;
     void unsubscribe(CellPhonePetView* view) override;
 

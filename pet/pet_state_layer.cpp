@@ -81,7 +81,8 @@ bool PetStateLayer::update(float dt) {
 
 void PetStateLayer::draw(Kit::Graphics* g) {
     if (mShown && mBar) mBar->draw(g);
-    for (const graphic::GraphicPtr& bubble : mIdeaBubbles) bubble->draw(g);
+    for (const graphic::GraphicPtr& bubble : mIdeaBubbles)
+        bubble->draw(g);
 }
 
 void PetStateLayer::fade(bool show, float time) {
@@ -94,13 +95,15 @@ void PetStateLayer::blink(float start, float duration) {
     if (!mBar) return;
     const float middle = start + duration / 2;
     mBar->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(start, middle, false, 1.0f, 0.8f)));
-    mBar->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(middle, start + duration, false, 0.8f, 1.0f)));
+    mBar->addEffector(
+        graphic::EffectorPtr(new graphic::ScaleEffector(middle, start + duration, false, 0.8f, 1.0f)));
 }
 
 Vec2f PetStateLayer::heartsTarget() const {
     if (!mBar) return getPosition();
     // centre − 0.4 × scaled width: a tenth of the bar in from its left end.
-    return Vec2f(mBar->mCenter.x + mBar->mOffset.x - 0.4f * static_cast<float>(mBar->getWidth()) * mBar->mXScale,
+    return Vec2f(mBar->mCenter.x + mBar->mOffset.x -
+                     0.4f * static_cast<float>(mBar->getWidth()) * mBar->mXScale,
                  mBar->mCenter.y + mBar->mOffset.y);
 }
 
@@ -122,7 +125,8 @@ void PetStateLayer::showIdea() {
     record.textId = idea.textId;
     record.color = idea.color;
     record.font = idea.font;
-    record.lines = wrapTextLines(mWrapFont != nullptr ? mWrapFont : ideaWrapFont(), ideaText(idea.textId), kIdeaWrapWidth);
+    record.lines = wrapTextLines(mWrapFont != nullptr ? mWrapFont : ideaWrapFont(), ideaText(idea.textId),
+                                 kIdeaWrapWidth);
     mIdeaQueue.push_back(std::move(record));
 }
 

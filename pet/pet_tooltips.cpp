@@ -59,7 +59,8 @@ void removeMoveEffectors(graphic::Graphic& graphic) {
     std::vector<graphic::EffectorPtr> moves;
     for (const graphic::EffectorPtr& effector : graphic.mEffectors)
         if (dynamic_cast<graphic::MoveEffector*>(effector.get()) != nullptr) moves.push_back(effector);
-    for (const graphic::EffectorPtr& effector : moves) graphic.removeEffector(effector);
+    for (const graphic::EffectorPtr& effector : moves)
+        graphic.removeEffector(effector);
 }
 
 } // namespace
@@ -76,7 +77,7 @@ PetEffectsBoard* installedHeartsView() {
 
 Kit::Point PetTooltipArrowWidget::placement(int anchorX, int anchorY, int iw, int ih) const {
     if (mVertical) {
-        if (mMirrored) return Kit::Point(clampTo(anchorX - 28, 30, 750), anchorY + 7);  // "top"
+        if (mMirrored) return Kit::Point(clampTo(anchorX - 28, 30, 750), anchorY + 7); // "top"
         return Kit::Point(clampTo(anchorX - 7, 15, 740), anchorY - 47);                // "bottom"
     }
     const int y = clampTo(anchorY - ih + 7, 21, 579 - ih);
@@ -85,8 +86,8 @@ Kit::Point PetTooltipArrowWidget::placement(int anchorX, int anchorY, int iw, in
 
 // --- frame ---------------------------------------------------------------------------------------
 
-PetTooltipFrameDialog::PetTooltipFrameDialog(boost::intrusive_ptr<Kit::Image> frameImage, const std::string& text,
-                                             float animTime)
+PetTooltipFrameDialog::PetTooltipFrameDialog(boost::intrusive_ptr<Kit::Image> frameImage,
+                                             const std::string& text, float animTime)
     : Dialog(frameImage.get(), nullptr, 0, false, "", text, "", BUTTONS_NONE), mAppear(0, animTime),
       mFrameImage(std::move(frameImage)) {
     if (const FontRecord* style = tutorialStyle(); style != nullptr) {
@@ -99,7 +100,8 @@ PetTooltipFrameDialog::PetTooltipFrameDialog(boost::intrusive_ptr<Kit::Image> fr
         SetColor(COLOR_LINES, style->color);
     }
     mTextAlign = -1;
-    if (mFrameImage) mStartRect = Kit::Rect(0, 0, mFrameImage->GetWidth() / 3 * 2, mFrameImage->GetHeight() / 3 * 2);
+    if (mFrameImage)
+        mStartRect = Kit::Rect(0, 0, mFrameImage->GetWidth() / 3 * 2, mFrameImage->GetHeight() / 3 * 2);
     mMouseVisible = false;
 }
 
@@ -112,7 +114,8 @@ Kit::Point PetTooltipFrameDialog::wishOrigin() const {
                       mWishArea.mY + mContentInsets.mTop + mBackgroundInsets.mTop);
 }
 
-void PetTooltipFrameDialog::place(const std::string& placement, int width, int height, int pointX, int pointY) {
+void PetTooltipFrameDialog::place(const std::string& placement, int width, int height, int pointX,
+                                  int pointY) {
     mPointX = tooltipCoordinate(pointX);
     mPointY = tooltipCoordinate(pointY);
     width = tooltipCoordinate(width);
@@ -132,7 +135,8 @@ void PetTooltipFrameDialog::place(const std::string& placement, int width, int h
     Resize(x, y, width, height);
     if (mPet == nullptr) return;
 
-    for (std::size_t i = 0; i < mPet->wishes().size(); ++i) addWishView(mPet->wishes()[i].get(), false, false);
+    for (std::size_t i = 0; i < mPet->wishes().size(); ++i)
+        addWishView(mPet->wishes()[i].get(), false, false);
     if (!wishFixedPositions) layoutWishes(false);
     mNoWishesText = new graphic::ScaledMultilineImageText(mFont);
     mNoWishesText->mWidth = mWishArea.mWidth;
@@ -151,7 +155,8 @@ void PetTooltipFrameDialog::addWishView(TgPetWish* wish, bool animateIn, bool re
     entry.view = new WishView();
     entry.view->setup(wish);
     if (animateIn)
-        entry.view->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, wishAppearDur, false, 0, 255)));
+        entry.view->addEffector(
+            graphic::EffectorPtr(new graphic::AlphaEffector(0, wishAppearDur, false, 0, 255)));
     mWishViews.push_back(entry);
     if (wishFixedPositions) {
         if (const WishSlot* slot = wish != nullptr ? findWishSlot(wish->type) : nullptr) {
@@ -176,8 +181,8 @@ void PetTooltipFrameDialog::removeWishView(TgPetWish* wish) {
         if (entry.wish != wish || entry.removing) continue;
         entry.removing = true;
         entry.view->mFrozen = true;
-        entry.view->addEffector(graphic::EffectorPtr(
-            new graphic::AlphaEffector(0, kWishFadeOut, false, static_cast<float>(entry.view->mColor.mAlpha), 0)));
+        entry.view->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(
+            0, kWishFadeOut, false, static_cast<float>(entry.view->mColor.mAlpha), 0)));
         // The view stays until its fade ends; the wish itself is freed after this message.
         entry.view->mWish = nullptr;
         entry.wish = nullptr;
@@ -206,16 +211,19 @@ void PetTooltipFrameDialog::layoutWishes(bool animate) {
         if (entry.placed) {
             from = view.getAbsoluteCenter();
         } else {
-            from = Vec2f(static_cast<float>(origin.mX) + static_cast<float>(mWishArea.mWidth) - static_cast<float>(size) * 0.5f,
+            from = Vec2f(static_cast<float>(origin.mX) + static_cast<float>(mWishArea.mWidth) -
+                             static_cast<float>(size) * 0.5f,
                          static_cast<float>(origin.mY) + static_cast<float>(mWishArea.mHeight) * 0.5f);
             entry.placed = true;
         }
-        const Vec2f target(static_cast<float>(origin.mX) + static_cast<float>(i + 1) * static_cast<float>(spacing) +
-                               static_cast<float>(i) * static_cast<float>(size) + static_cast<float>(size) * 0.5f,
-                           static_cast<float>(origin.mY) + static_cast<float>(mWishArea.mHeight) * 0.5f);
+        const Vec2f target(
+            static_cast<float>(origin.mX) + static_cast<float>(i + 1) * static_cast<float>(spacing) +
+                static_cast<float>(i) * static_cast<float>(size) + static_cast<float>(size) * 0.5f,
+            static_cast<float>(origin.mY) + static_cast<float>(mWishArea.mHeight) * 0.5f);
         if (animate) {
             view.setCenter(from.x - view.mOffset.x, from.y - view.mOffset.y);
-            view.addEffector(graphic::EffectorPtr(new graphic::MoveEffector(0, wishMoveDur, false, from, target)));
+            view.addEffector(
+                graphic::EffectorPtr(new graphic::MoveEffector(0, wishMoveDur, false, from, target)));
         } else {
             view.setCenter(target.x, target.y);
         }
@@ -232,8 +240,10 @@ Kit::Rect PetTooltipFrameDialog::appearBox(float p) const {
     const Kit::Rect full(mBackgroundInsets.mLeft, mBackgroundInsets.mTop,
                          mWidth - mBackgroundInsets.mLeft - mBackgroundInsets.mRight,
                          mHeight - mBackgroundInsets.mTop - mBackgroundInsets.mBottom);
-    const int w = mStartRect.mWidth + static_cast<int>(static_cast<float>(full.mWidth - mStartRect.mWidth) * p);
-    const int h = mStartRect.mHeight + static_cast<int>(static_cast<float>(full.mHeight - mStartRect.mHeight) * p);
+    const int w =
+        mStartRect.mWidth + static_cast<int>(static_cast<float>(full.mWidth - mStartRect.mWidth) * p);
+    const int h =
+        mStartRect.mHeight + static_cast<int>(static_cast<float>(full.mHeight - mStartRect.mHeight) * p);
     const Kit::Rect wanted(mPointX - mX - w / 2, mPointY - mY - h / 2, w, h);
     return fitRectInside(full, wanted);
 }
@@ -277,7 +287,8 @@ void PetTooltipFrameDialog::layOutNow() {
     measure.SetFont(mLinesFont);
     const int width = mWidth - mContentInsets.mLeft - mContentInsets.mRight - mBackgroundInsets.mLeft -
                       mBackgroundInsets.mRight - 4;
-    const int h = measure.GetWordWrappedHeight(width, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset);
+    const int h =
+        measure.GetWordWrappedHeight(width, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset);
     const int newHeight = std::max(h + mContentInsets.mTop + mContentInsets.mBottom, mHeight);
     int y = mY;
     if (mPlacement != "top") y = std::min(std::max(mY + mHeight - newHeight, 0), kScreenHeight - newHeight);
@@ -408,15 +419,16 @@ void PetToolTipHolder::addTooltip(const TamaMessageParams& request) {
     // Every number comes from data: each is held to the tooltip range first, so the sums fit.
     TamaMessageParams r = request;
     for (int* v : {r.outerInsets, r.innerInsets, r.wishArea})
-        for (int i = 0; i < 4; ++i) v[i] = tooltipCoordinate(v[i]);
+        for (int i = 0; i < 4; ++i)
+            v[i] = tooltipCoordinate(v[i]);
     r.wishSize[0] = tooltipCoordinate(r.wishSize[0]);
     const bool petTip = r.pet != nullptr;
     const int contentWidth = tooltipCoordinate(petTip ? r.wishArea[0] + r.wishArea[2] : r.contentWidth);
     const int contentHeight = tooltipCoordinate(petTip ? r.wishArea[1] + r.wishArea[3] : r.contentHeight);
-    const int width = tooltipCoordinate(r.outerInsets[0] + r.outerInsets[2] + r.innerInsets[0] + r.innerInsets[2] +
-                                        contentWidth);
-    const int height = tooltipCoordinate(r.outerInsets[1] + r.outerInsets[3] + r.innerInsets[1] + r.innerInsets[3] +
-                                         contentHeight);
+    const int width = tooltipCoordinate(r.outerInsets[0] + r.outerInsets[2] + r.innerInsets[0] +
+                                        r.innerInsets[2] + contentWidth);
+    const int height = tooltipCoordinate(r.outerInsets[1] + r.outerInsets[3] + r.innerInsets[1] +
+                                         r.innerInsets[3] + contentHeight);
 
     auto* frame = new PetTooltipFrameDialog(mFrameImage, r.text, mAnimTime);
     if (petTip) {
@@ -431,10 +443,10 @@ void PetToolTipHolder::addTooltip(const TamaMessageParams& request) {
             TgData::instance().subscribe(id, frame);
     }
     frame->mAnchor = r.anchor;
-    frame->mBackgroundInsets = Kit::Insets(r.outerInsets[0], r.outerInsets[1], r.outerInsets[2],
-                                           r.outerInsets[3]);
-    frame->mContentInsets = Kit::Insets(r.innerInsets[0], r.innerInsets[1], r.innerInsets[2],
-                                        r.innerInsets[3]);
+    frame->mBackgroundInsets =
+        Kit::Insets(r.outerInsets[0], r.outerInsets[1], r.outerInsets[2], r.outerInsets[3]);
+    frame->mContentInsets =
+        Kit::Insets(r.innerInsets[0], r.innerInsets[1], r.innerInsets[2], r.innerInsets[3]);
     frame->place(r.placement, width, height, r.pointX, r.pointY);
     entry.frame = frame;
     mTips.push_back(entry);
@@ -446,14 +458,16 @@ void PetToolTipHolder::showTooltipNow(const TamaMessageParams& request) {
 }
 
 bool PetToolTipHolder::holds(const PetTooltipFrameDialog* frame) const {
-    return std::any_of(mTips.begin(), mTips.end(), [frame](const Entry& entry) { return entry.frame == frame; });
+    return std::any_of(mTips.begin(), mTips.end(),
+                       [frame](const Entry& entry) { return entry.frame == frame; });
 }
 
 // Adding a widget moves the mouse over the tree again (RehupMouse), and the laboratory's hover
 // test may hide every tooltip in the middle of it: the entry is looked up again after each add,
 // and an arrow whose frame went is never added.
 void PetToolTipHolder::show(PetTooltipFrameDialog* frame) {
-    const auto found = std::find_if(mTips.begin(), mTips.end(), [frame](const Entry& entry) { return entry.frame == frame; });
+    const auto found = std::find_if(mTips.begin(), mTips.end(),
+                                    [frame](const Entry& entry) { return entry.frame == frame; });
     if (found == mTips.end()) return;
     found->shown = true;
     PetTooltipArrowWidget* arrow = found->arrow;
@@ -473,19 +487,22 @@ void PetToolTipHolder::update(float dt) {
         entry.delay -= dt;
         if (entry.delay < 0) due.push_back(entry.frame);
     }
-    for (PetTooltipFrameDialog* frame : due) show(frame);
+    for (PetTooltipFrameDialog* frame : due)
+        show(frame);
 }
 
 void PetToolTipHolder::hideAllTips(bool force) {
     std::vector<Entry> kept;
     std::vector<Entry> gone;
-    for (Entry& entry : mTips) (entry.pinned && !force ? kept : gone).push_back(entry);
+    for (Entry& entry : mTips)
+        (entry.pinned && !force ? kept : gone).push_back(entry);
     mTips = std::move(kept);
     for (Entry& entry : gone) {
         // A hidden frame hears no more wish messages: it waits for its deletion after the update
         // and must not send hearts from where it stood.
         if (entry.frame != nullptr) TgData::instance().unsubscribeAll(entry.frame);
-        for (Kit::Widget* widget : {static_cast<Kit::Widget*>(entry.frame), static_cast<Kit::Widget*>(entry.arrow)}) {
+        for (Kit::Widget* widget :
+             {static_cast<Kit::Widget*>(entry.frame), static_cast<Kit::Widget*>(entry.arrow)}) {
             if (widget == nullptr) continue;
             if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
             boards::deleteWidgetLater(widget);
@@ -508,9 +525,11 @@ void loadWishSlots(const XmlNode& petTooltips) {
     const int spacing = evenSpacing(publishedWishArea.mWidth, n, size);
     for (int i = 0; i < n; ++i) {
         WishSlot& slot = gWishSlots[static_cast<std::size_t>(i)];
-        slot.x = static_cast<float>(publishedWishArea.mX) + static_cast<float>(spacing) * static_cast<float>(i + 1) +
+        slot.x = static_cast<float>(publishedWishArea.mX) +
+                 static_cast<float>(spacing) * static_cast<float>(i + 1) +
                  static_cast<float>(i) * static_cast<float>(size) + static_cast<float>(size) * 0.5f;
-        slot.y = static_cast<float>(publishedWishArea.mY) + static_cast<float>(publishedWishArea.mHeight) * 0.5f;
+        slot.y =
+            static_cast<float>(publishedWishArea.mY) + static_cast<float>(publishedWishArea.mHeight) * 0.5f;
     }
 }
 

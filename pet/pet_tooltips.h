@@ -72,7 +72,8 @@ public:
         bool placed = false;
     };
 
-    PetTooltipFrameDialog(boost::intrusive_ptr<Kit::Image> frameImage, const std::string& text, float animTime);
+    PetTooltipFrameDialog(boost::intrusive_ptr<Kit::Image> frameImage, const std::string& text,
+                          float animTime);
     // Unsubscribes from the pet data.
     ~PetTooltipFrameDialog() override;
 

@@ -114,7 +114,7 @@ void TamaOpenEffect::capturePetView() {
     // The size comes from the file: a picture no image may have is not made.
     if (!ImageLib::IsAllowedImageSize(width, height)) {
         Kit::AppLogToFile("TamaOpenEffect: no picture of the pet screen at " + std::to_string(width) + " x " +
-                std::to_string(height));
+                          std::to_string(height));
         petScreenPicture.reset();
         return;
     }

@@ -40,15 +40,15 @@ public:
     // stage's entry work, update its per-tick work and the move on. The numbers are the ones
     // the whole-game runs read.
     enum Stage : int {
-        kIdle = 0,       // before the first run: nothing drawn
-        kOpening = 1,    // the frozen screen with the small phone; on to kGrowing at once
-        kGrowing = 2,    // the big phone grows to full size over showUpDuration
-        kRevealing = 3,  // the phone and the veil fade away over the live pet screen
-        kOpen = 4,       // out of the widget manager: the pet screen plays
-        kClosing = 5,    // a fresh picture of the pet screen; on to kCovering at once
-        kCovering = 6,   // the phone and the veil come back over phoneHideStageDuration
-        kShrinking = 7,  // the phone shrinks into the interface's phone over hideDuration
-        kClosed = 8,     // out of the widget manager
+        kIdle = 0,      // before the first run: nothing drawn
+        kOpening = 1,   // the frozen screen with the small phone; on to kGrowing at once
+        kGrowing = 2,   // the big phone grows to full size over showUpDuration
+        kRevealing = 3, // the phone and the veil fade away over the live pet screen
+        kOpen = 4,      // out of the widget manager: the pet screen plays
+        kClosing = 5,   // a fresh picture of the pet screen; on to kCovering at once
+        kCovering = 6,  // the phone and the veil come back over phoneHideStageDuration
+        kShrinking = 7, // the phone shrinks into the interface's phone over hideDuration
+        kClosed = 8,    // out of the widget manager
     };
 
     // Sized to the application's screen; durations 2.0 s, kIdle.

@@ -154,7 +154,8 @@ void TgData::spawnWishes(float dt) {
             }
             static const std::vector<TgWishSpawn> kNoScheme;
             const auto scheme = mSpawnSchemes.find(switches[i].scheme);
-            found->second.setScheme(switches[i].scheme, scheme != mSpawnSchemes.end() ? scheme->second : kNoScheme, false);
+            found->second.setScheme(switches[i].scheme,
+                                    scheme != mSpawnSchemes.end() ? scheme->second : kNoScheme, false);
             switches.erase(switches.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -177,7 +178,7 @@ int TgData::collectAtRiskPets(std::vector<TgPet*>& list) const {
 }
 
 void TgData::balanceSadPets() {
-    if (!mBalancing) return;  // no rules: the floors stay as they are
+    if (!mBalancing) return; // no rules: the floors stay as they are
     const int sad = countSadPets();
     std::vector<TgPet*> atRisk;
     const int risky = collectAtRiskPets(atRisk);

@@ -53,10 +53,10 @@ public:
     // ones the whole-game runs read.
     struct Idle {
         enum Stage : int {
-            kWaiting = 0,    // the appear countdown runs; nothing shows
-            kAppearing = 1,  // the idle animation plays in once
-            kShowing = 2,    // it loops on the loop countdown until the life countdown runs out
-            kLeaving = 3,    // it plays out backwards and fades; the wait is rolled again
+            kWaiting = 0,   // the appear countdown runs; nothing shows
+            kAppearing = 1, // the idle animation plays in once
+            kShowing = 2,   // it loops on the loop countdown until the life countdown runs out
+            kLeaving = 3,   // it plays out backwards and fades; the wait is rolled again
         };
         Stage state = kWaiting;
         Rolled appear{6.0f, 3.0f, 0};
@@ -69,9 +69,9 @@ public:
     // (kHiding → kHolding). The numbers are the ones the whole-game runs read.
     struct Call {
         enum Stage : int {
-            kPoppingUp = 0,  // the call animation plays in for the first time
-            kHiding = 1,     // it plays backwards
-            kHolding = 2,    // it plays in again, then holds its last frame and sends 303
+            kPoppingUp = 0, // the call animation plays in for the first time
+            kHiding = 1,    // it plays backwards
+            kHolding = 2,   // it plays in again, then holds its last frame and sends 303
         };
         // Seconds left.
         float timer = 0;

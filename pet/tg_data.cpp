@@ -98,7 +98,8 @@ void TgData::subscribe(int id, Messaging::MessageListener* listener) {
 void TgData::dropListeners() {
     const std::set<Messaging::MessageListener*> listeners = std::move(mSubscribers);
     mSubscribers.clear();
-    for (Messaging::MessageListener* listener : listeners) MessageQueue::unsubscribeAll(listener);
+    for (Messaging::MessageListener* listener : listeners)
+        MessageQueue::unsubscribeAll(listener);
 }
 
 void TgData::loadFromXml(const XmlNode& tamagotchi) {
@@ -140,7 +141,8 @@ const TgWishDesc* TgData::wishDesc(const std::string& type) const {
 std::vector<std::string> TgData::levelsBefore(const std::string& level) {
     std::vector<std::string> list;
     BaseApp* app = boards::gameApp();
-    if (app != nullptr && app->getLevelFactory() != nullptr) app->getLevelFactory()->collectLevelsBefore(level, list);
+    if (app != nullptr && app->getLevelFactory() != nullptr)
+        app->getLevelFactory()->collectLevelsBefore(level, list);
     return list;
 }
 
@@ -174,7 +176,8 @@ void TgData::loadBalancing(const std::string& level) {
     std::vector<std::string> met;
     for (int depth = 0; depth < kMaxCopyDepth; ++depth) {
         if (std::find(met.begin(), met.end(), name) != met.end()) {
-            Kit::AppLogToFile("Pets: the balancing of \"" + level + "\" copies itself through \"" + name + "\"; no balancing");
+            Kit::AppLogToFile("Pets: the balancing of \"" + level + "\" copies itself through \"" + name +
+                              "\"; no balancing");
             return;
         }
         met.push_back(name);
@@ -220,7 +223,8 @@ void TgData::loadBalancing(const std::string& level) {
         if (found.hasAttribute("penaltyPetHasNoWishForItem"))
             balancing->penaltyPetHasNoWishForItem = found.getFloat("penaltyPetHasNoWishForItem");
         if (found.hasAttribute("penaltyWrongPetAlthoughWishAndItemSuite"))
-            balancing->penaltyWrongPetAlthoughWishAndItemSuite = found.getFloat("penaltyWrongPetAlthoughWishAndItemSuite");
+            balancing->penaltyWrongPetAlthoughWishAndItemSuite =
+                found.getFloat("penaltyWrongPetAlthoughWishAndItemSuite");
         balancing->wishPenaltyPrewait = found.getFloat("wishPenaltyPrewait");
         mBalancing = std::move(balancing);
         return;
@@ -231,7 +235,8 @@ void TgData::loadWishTables(const std::string& level) {
     mSpawnStates.clear();
     mSpawnSchemes.clear();
     const XmlDocument file(kWishTablesFile);
-    for (XmlNode scheme = file.child("WishSpawnSchemes").child("WishSpawnScheme"); scheme.isValid(); scheme.next()) {
+    for (XmlNode scheme = file.child("WishSpawnSchemes").child("WishSpawnScheme"); scheme.isValid();
+         scheme.next()) {
         std::vector<TgWishSpawn>& list = mSpawnSchemes[scheme.getString("id")];
         list.clear();
         for (XmlNode entry = scheme.child("WishSpawn"); entry.isValid(); entry.next()) {
@@ -240,7 +245,8 @@ void TgData::loadWishTables(const std::string& level) {
             spawn.period = entry.getFloat("period");
             spawn.periodRnd = entry.getFloat("periodRnd");
             spawn.wishDuration = entry.getFloat("wishDuration");
-            spawn.penaltyPrewait = entry.hasAttribute("penaltyPrewait") ? entry.getFloat("penaltyPrewait") : defaultPenaltyPrewait();
+            spawn.penaltyPrewait = entry.hasAttribute("penaltyPrewait") ? entry.getFloat("penaltyPrewait")
+                                                                        : defaultPenaltyPrewait();
             spawn.penalty = entry.getFloat("penalty");
             spawn.bonus = entry.getFloat("bonus");
             list.push_back(spawn);
@@ -249,7 +255,8 @@ void TgData::loadWishTables(const std::string& level) {
     static const std::vector<TgWishSpawn> kNoScheme;
     const auto defaultScheme = mSpawnSchemes.find("default");
     for (const auto& pet : mPets)
-        mSpawnStates[pet->mName].setScheme("default", defaultScheme != mSpawnSchemes.end() ? defaultScheme->second : kNoScheme, true);
+        mSpawnStates[pet->mName].setScheme(
+            "default", defaultScheme != mSpawnSchemes.end() ? defaultScheme->second : kNoScheme, true);
 
     // Pauses: every TamaLevel of the level's name; "default" only when none has it.
     const XmlNode pauses = file.child("TamaWishSpawnPausesPerLevel");
@@ -261,11 +268,12 @@ void TgData::loadWishTables(const std::string& level) {
             for (XmlNode change = entry.child("ChangeSpawnPause"); change.isValid(); change.next()) {
                 auto state = mSpawnStates.find(change.getString("name"));
                 if (state == mSpawnStates.end()) {
-                    Kit::AppLogToFile(std::string("Pets: a spawn pause names no pet: \"") + change.getString("name") + "\"");
+                    Kit::AppLogToFile(std::string("Pets: a spawn pause names no pet: \"") +
+                                      change.getString("name") + "\"");
                     continue;
                 }
-                state->second.pauseChanges.push_back(
-                    SpawnPauseChange{change.getFloat("time"), change.getFloat("pause"), change.getFloat("pauseRnd")});
+                state->second.pauseChanges.push_back(SpawnPauseChange{
+                    change.getFloat("time"), change.getFloat("pause"), change.getFloat("pauseRnd")});
             }
         }
         return matched;
@@ -281,10 +289,12 @@ void TgData::loadWishTables(const std::string& level) {
             for (XmlNode change = entry.child("SwitchScheme"); change.isValid(); change.next()) {
                 auto state = mSpawnStates.find(change.getString("name"));
                 if (state == mSpawnStates.end()) {
-                    Kit::AppLogToFile(std::string("Pets: a scheme switch names no pet: \"") + change.getString("name") + "\"");
+                    Kit::AppLogToFile(std::string("Pets: a scheme switch names no pet: \"") +
+                                      change.getString("name") + "\"");
                     continue;
                 }
-                state->second.switches.push_back(SchemeSwitch{change.getFloat("time"), change.getString("scheme")});
+                state->second.switches.push_back(
+                    SchemeSwitch{change.getFloat("time"), change.getString("scheme")});
             }
             return true;
         }
@@ -341,7 +351,8 @@ void TgData::rebuildInventory(const std::string& level, bool collect) {
 void TgData::collectItem(const std::string& objectName, const std::string& level, ispy::Object* sceneObject) {
     TgItem* item = findItem(level, objectName);
     TgItemSpot* spot = item != nullptr ? item->findSpot(level, objectName) : nullptr;
-    if (spot == nullptr) Kit::AppLogToFile("Pets: \"" + objectName + "\" on \"" + level + "\" is no item spot");
+    if (spot == nullptr)
+        Kit::AppLogToFile("Pets: \"" + objectName + "\" on \"" + level + "\" is no item spot");
     FeedingView* view = currentFeedingView();
     ispy::Level* owner = view != nullptr ? view->sceneLevel() : nullptr;
     if (spot != nullptr && owner != nullptr && !spot->collected) {
@@ -349,7 +360,8 @@ void TgData::collectItem(const std::string& objectName, const std::string& level
         auto object = std::make_unique<ispy::Object>(owner);
         object->mName = item->mName;
         object->taskName = item->mName;
-        if (item->mInventory) object->inventory = std::make_unique<ispy::Object::InventoryData>(*item->mInventory);
+        if (item->mInventory)
+            object->inventory = std::make_unique<ispy::Object::InventoryData>(*item->mInventory);
         object->mUsesInventory = item->mNeedUseInventory;
         object->hideCursorOnUse = item->mNeedHideCursor;
         ispy::Object* added = owner->addObject(std::move(object));
@@ -434,7 +446,8 @@ void TgData::onMessage(Messaging::Message& message) {
         } else if (tama->mId == kMsgClearIdea || tama->mId == kMsgShowIdea) {
             TgPet* pet = findPet(tama->text());
             if (pet == nullptr)
-                Kit::AppLogToFile("Pets: message " + std::to_string(tama->mId) + " names no pet: \"" + tama->text() + "\"");
+                Kit::AppLogToFile("Pets: message " + std::to_string(tama->mId) + " names no pet: \"" +
+                                  tama->text() + "\"");
             else if (tama->mId == kMsgClearIdea)
                 pet->clearIdea();
             else

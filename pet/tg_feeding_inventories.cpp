@@ -80,7 +80,8 @@ bool TgFeedingView::addPetItemTo(ispy::Object* object, TgItem* item) {
 }
 
 void TgFeedingView::clearPetInventories() {
-    for (auto& [category, inventory] : mPetInventories) inventory->clearItems();
+    for (auto& [category, inventory] : mPetInventories)
+        inventory->clearItems();
 }
 
 void TgFeedingView::scrollBack() {
@@ -102,7 +103,8 @@ void TgFeedingView::takePetItem(int category, const std::string& itemName) {
 void TgFeedingView::dropHeldItem() {
     if (ispy::Interface* scene = getInterface()) scene->setHeldItem(nullptr);
     if (C2Inventory* items = inventory()) items->dropHeldItem();
-    for (auto& [category, inventory] : mPetInventories) inventory->dropHeldItem();
+    for (auto& [category, inventory] : mPetInventories)
+        inventory->dropHeldItem();
 }
 
 void TgFeedingView::executeClickCommand(const std::string& command) {

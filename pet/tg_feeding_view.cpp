@@ -64,8 +64,7 @@ void readFour(const std::string& text, int (&out)[4]) {
 
 TgFeedingView::TgFeedingView(BaseApp* app, const std::string& boardXml, const std::string& tutorialXml,
                              const std::string& storyXml, const std::string& levelName, int mode)
-    : C2ISpyBoard(app, boardXml, tutorialXml, storyXml, levelName),
-      mMode(static_cast<PetMode>(mode)),
+    : C2ISpyBoard(app, boardXml, tutorialXml, storyXml, levelName), mMode(static_cast<PetMode>(mode)),
       mQuestMode(mMode == PetMode::kPetLevel) {
     SetVisible(false);
     Resize(0, 0, boards::screenWidth(), boards::screenHeight());
@@ -83,8 +82,10 @@ TgFeedingView::~TgFeedingView() {
         if (inventory->mParent != nullptr) inventory->mParent->RemoveWidget(inventory.get());
         inventory.reset();
     };
-    for (auto& [category, inventory] : mPetInventories) dropInventory(inventory);
-    for (auto& inventory : mReplacedInventories) dropInventory(inventory);
+    for (auto& [category, inventory] : mPetInventories)
+        dropInventory(inventory);
+    for (auto& inventory : mReplacedInventories)
+        dropInventory(inventory);
     if (ispy::Interface* scene = getInterface()) scene->setInventory(inventory());
     mSceneState.reset();
     if (mTooltipHolder) mTooltipHolder->hideAllTips(true);
@@ -98,13 +99,15 @@ TgFeedingView::~TgFeedingView() {
 
 std::unique_ptr<ispy::Interface> TgFeedingView::createInterface(const std::string& type) {
     if (type.find("TbTama_Feeding") != std::string::npos)
-        return std::make_unique<CTamaInterface>(gameApp(), ISpyBaseBoard::getLevel(), this, mGeneralHint.get());
+        return std::make_unique<CTamaInterface>(gameApp(), ISpyBaseBoard::getLevel(), this,
+                                                mGeneralHint.get());
     return C2ISpyBoard::createInterface(type);
 }
 
 // --- level settings ----------------------------------------------------------------------------------
 
-void TgFeedingView::loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) {
+void TgFeedingView::loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                                      const XmlDocument& config) {
     C2ISpyBoard::loadLevelSettings(type, meta, config);
     readUnlockedStuffButton(meta);
     readPetInventories(meta);
@@ -133,10 +136,9 @@ void TgFeedingView::readUnlockedStuffButton(const XmlDocument& meta) {
     // The page the interface opens follows the application's unlock settings.
     if (auto* app = dynamic_cast<TbApp*>(gameApp())) {
         const std::string& name = boardLevelName();
-        const bool topSecret = std::any_of(app->pages.begin(), app->pages.end(),
-                                           [&](const tb::GameFeaturesUnlockInfo::Page& page) {
-                                               return page.unlockedInTheEndOf == name;
-                                           });
+        const bool topSecret = std::any_of(
+            app->pages.begin(), app->pages.end(),
+            [&](const tb::GameFeaturesUnlockInfo::Page& page) { return page.unlockedInTheEndOf == name; });
         if (topSecret)
             openTopSecret();
         else if (name == app->webCamAfterLevel)
@@ -158,13 +160,16 @@ void TgFeedingView::readViewFile() {
     const XmlNode root = file.child("TamaLargeView");
     mHealthColourBack = readColor(root, "petHealthClrBack");
     mHealthColourFront = readColor(root, "petHealthClrFront");
-    mWishProgressBack = root.hasAttribute("wishProgressBack") ? loadImage(root.getString("wishProgressBack")) : nullptr;
+    mWishProgressBack =
+        root.hasAttribute("wishProgressBack") ? loadImage(root.getString("wishProgressBack")) : nullptr;
     mWishProgressFront =
         root.hasAttribute("wishProgressFront") ? loadImage(root.getString("wishProgressFront")) : nullptr;
-    mHealthProgressBack =
-        root.hasAttribute("petHealthProgressBack") ? loadImage(root.getString("petHealthProgressBack")) : nullptr;
-    mHealthProgressFront =
-        root.hasAttribute("petHealthProgressFront") ? loadImage(root.getString("petHealthProgressFront")) : nullptr;
+    mHealthProgressBack = root.hasAttribute("petHealthProgressBack")
+                              ? loadImage(root.getString("petHealthProgressBack"))
+                              : nullptr;
+    mHealthProgressFront = root.hasAttribute("petHealthProgressFront")
+                               ? loadImage(root.getString("petHealthProgressFront"))
+                               : nullptr;
     const IntPair alphas = parseIntPair(root.getString("wishAlphasBackFront"));
     wishAlphasBackFront[0] = alphas.first;
     wishAlphasBackFront[1] = alphas.second;
@@ -215,7 +220,8 @@ void TgFeedingView::readViewFile() {
             place.arrowPos = tip.getString("arrowPos");
             mTooltipPlaces[tip.getString("name")] = place;
         }
-        if (const XmlNode area = tooltips.child("WishArea"); area.isValid()) readFour(area.getString("rect"), mWishArea);
+        if (const XmlNode area = tooltips.child("WishArea"); area.isValid())
+            readFour(area.getString("rect"), mWishArea);
     }
     publishedWishArea = Kit::Rect(mWishArea[0], mWishArea[1], mWishArea[2], mWishArea[3]);
     loadWishSlots(tooltips);
@@ -230,7 +236,8 @@ void TgFeedingView::setViewMode(int mode) {
     ispy::Level* scene = getLevel();
     TgData& data = TgData::instance();
     const int places = data.countPetPlaces(currentLevelName());
-    if (scene != nullptr) (void)scene->getFlags().setFlags("free_animal" + std::to_string(places) + "_active");
+    if (scene != nullptr)
+        (void)scene->getFlags().setFlags("free_animal" + std::to_string(places) + "_active");
     setEnabled(true);
     if (mMode == PetMode::kPetScreen) {
         mQuestMode = false;
@@ -311,7 +318,8 @@ void TgFeedingView::onTamaOpen() {
     callSceneFunction(getLevel(), "OnTamaOpen");
     if (mMode == PetMode::kPetScreen && !mTutorialDone) {
         ispy::Level* scene = getLevel();
-        if (scene != nullptr && scene->getFlags().checkCondition(kTutorialPlace) && currentLevelName() == kTutorialLevel)
+        if (scene != nullptr && scene->getFlags().checkCondition(kTutorialPlace) &&
+            currentLevelName() == kTutorialLevel)
             startFeedingTutorial();
     }
 }
@@ -340,7 +348,8 @@ void TgFeedingView::onTamaClose() {
 // button stands in the widget manager, and the interface that would slide it out is not updated
 // while the screen is closed.
 void TgFeedingView::stopTutorialSequence() {
-    if (TutorialSequenceInterface* player = tutorial(); player != nullptr && player->isRunning()) player->stop();
+    if (TutorialSequenceInterface* player = tutorial(); player != nullptr && player->isRunning())
+        player->stop();
     setInterfaceFlags(kFlagTutorial, false);
     applyInterfaceFlags(this);
     if (tutorialObject != nullptr) {
@@ -404,7 +413,8 @@ void TgFeedingView::UpdateF(float fraction) {
     // 2. The pet clock.
     TgData::instance().tick(dt);
     // 3. The records' idle picks.
-    for (auto& [name, record] : mPetRecords) record->update();
+    for (auto& [name, record] : mPetRecords)
+        record->update();
     // 4. Hearts.
     updateHearts(*this, dt);
     // 5. The blink clock.
@@ -497,7 +507,8 @@ void TgFeedingView::MouseDown(int x, int y, int signedClickCount) {
 void TgFeedingView::showPetTooltip(TgPet& pet, PetRecord& record, bool immediately, bool anchored) {
     if (!mTooltipHolder) return;
     TooltipPlace place;
-    if (const auto found = mTooltipPlaces.find(pet.mName); found != mTooltipPlaces.end()) place = found->second;
+    if (const auto found = mTooltipPlaces.find(pet.mName); found != mTooltipPlaces.end())
+        place = found->second;
     TamaMessageParams request;
     BaseApp* app = gameApp();
     request.owner = app != nullptr ? app->GetWidgetManager() : nullptr;
@@ -574,7 +585,8 @@ void TgFeedingView::onMessage(Messaging::Message& message) {
             if (mHoveredRecord != nullptr) mHoveredRecord->mTooltipShown = false;
         }
         if (C2InterfaceElements* kept = keptInterface()) {
-            if (BaseRechargingButton* recharger = kept->getShowObjectRecharger(); recharger != nullptr && !recharger->isReady())
+            if (BaseRechargingButton* recharger = kept->getShowObjectRecharger();
+                recharger != nullptr && !recharger->isReady())
                 recharger->setElapsed(recharger->getElapsed() + TgData::instance().mHintRefillSpeed);
             kept->showHintEarnedEffect(kHintEmission);
         }
@@ -593,7 +605,8 @@ void TgFeedingView::onMessage(Messaging::Message& message) {
     TgPet* pet = TgData::instance().findPet(tama->text());
     switch (message.mId) {
     case kMsgWishAdded:
-        if (pet != nullptr && pet->mShownHappiness < mPetHeartsBlinkMinHappiness && record->mStateLayer != nullptr) {
+        if (pet != nullptr && pet->mShownHappiness < mPetHeartsBlinkMinHappiness &&
+            record->mStateLayer != nullptr) {
             if (record->mTooltipShown) {
                 record->mStateLayer->mBlinkRepeats = 3;
                 record->mStateLayer->mBlinking = false;
@@ -627,7 +640,8 @@ void TgFeedingView::onMessage(Messaging::Message& message) {
     }
 }
 
-// --- buttons, sequences, hints -------------------------------------------------------------------------------
+// --- buttons, sequences, hints
+// -------------------------------------------------------------------------------
 
 C2InterfaceElements* TgFeedingView::keptInterface() const {
     auto* app = dynamic_cast<TbApp*>(boards::gameApp());
@@ -689,7 +703,8 @@ std::unique_ptr<BoardInterface> createPetLevelBoard(const BoardRequest& request)
     return board;
 }
 
-// --- the laboratory of the pet service ------------------------------------------------------------------------
+// --- the laboratory of the pet service
+// ------------------------------------------------------------------------
 
 std::unique_ptr<TgFeedingView> createLaboratory(BaseApp* app) {
     static constexpr const char* kStory = "./tb/laboratory_story.xml";

@@ -135,7 +135,9 @@ public:
     [[nodiscard]] const std::map<int, std::unique_ptr<C2Inventory>>& petInventories() const {
         return mPetInventories;
     }
-    [[nodiscard]] const std::map<std::string, std::unique_ptr<PetRecord>>& petRecords() const { return mPetRecords; }
+    [[nodiscard]] const std::map<std::string, std::unique_ptr<PetRecord>>& petRecords() const {
+        return mPetRecords;
+    }
     [[nodiscard]] PetRecord* hoveredRecord() const { return mHoveredRecord; }
     [[nodiscard]] float hoverTime() const { return mHoverTime; }
     [[nodiscard]] float tooltipDelay() const { return mTooltipDelay; }
@@ -175,33 +177,33 @@ public:
     // What a step does on entry, after setting its timer and before starting its sequence.
     enum class TutorialEntry {
         kNothing,
-        kText,         // the text shown at once, its holder locked
-        kTextGone,     // the holder unlocked, the text hidden: the sequences' texts come
-        kCavyTip,      // the cavy's tooltip forced open
-        kPlayWish,     // a play wish forced on the cavy
-        kTipsGone,     // the pet tooltips hidden
-        kEnd,          // endFeedingTutorial
+        kText,     // the text shown at once, its holder locked
+        kTextGone, // the holder unlocked, the text hidden: the sequences' texts come
+        kCavyTip,  // the cavy's tooltip forced open
+        kPlayWish, // a play wish forced on the cavy
+        kTipsGone, // the pet tooltips hidden
+        kEnd,      // endFeedingTutorial
     };
     // What moves a step on to its next.
     enum class TutorialWait {
-        kAtOnce,    // nothing: the next step follows at once
-        kTimer,     // the timer runs out (it counts down at any step while above 0)
-        kTooltip,   // a pet's tooltip shows on hover
-        kSequence,  // the step's sequence ends (a sequence that cannot play ends at once)
-        kFulfils,   // 304: an applied item fulfilled a wish
-        kShown,     // 316: a pet's shown happiness arrived
-        kPlayOver,  // 312: a wish expired; the play wish served (looked for every frame) goes
-                    // to kPlayed instead
-        kForever,   // nothing in play: the step stays until the screen closes
+        kAtOnce,   // nothing: the next step follows at once
+        kTimer,    // the timer runs out (it counts down at any step while above 0)
+        kTooltip,  // a pet's tooltip shows on hover
+        kSequence, // the step's sequence ends (a sequence that cannot play ends at once)
+        kFulfils,  // 304: an applied item fulfilled a wish
+        kShown,    // 316: a pet's shown happiness arrived
+        kPlayOver, // 312: a wish expired; the play wish served (looked for every frame) goes
+                   // to kPlayed instead
+        kForever,  // nothing in play: the step stays until the screen closes
     };
     static constexpr float kKeepTimer = -1.0f;
     struct TutorialStepRow {
         TutorialStep step;
-        float timer;           // set on entry, in seconds; kKeepTimer: left as it is
+        float timer; // set on entry, in seconds; kKeepTimer: left as it is
         TutorialEntry entry;
-        const char* sequence;  // the laboratory's tutorial sequence started on entry; "" none
+        const char* sequence; // the laboratory's tutorial sequence started on entry; "" none
         TutorialWait waitsFor;
-        TutorialStep next;     // where advanceTutorial goes (kEnd: nowhere)
+        TutorialStep next; // where advanceTutorial goes (kEnd: nowhere)
     };
     static constexpr std::size_t kTutorialStepCount = 15;
     using TutorialTable = std::array<TutorialStepRow, kTutorialStepCount>;
@@ -224,7 +226,8 @@ public:
 
     // --- overrides ----------------------------------------------------------------------------------
     void onMessage(Messaging::Message& message) override;
-    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                           const XmlDocument& config) override;
     [[nodiscard]] std::unique_ptr<ispy::Interface> createInterface(const std::string& type) override;
     [[nodiscard]] bool canFinishScene() override;
     void setHelpTopic() override;

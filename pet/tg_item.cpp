@@ -21,7 +21,8 @@ void TgItem::loadFromXml(const XmlNode& item) {
     mForPets = splitNameList(item.getString("forPets"));
     const XmlNode inventory = item.child("Inventory");
     if (inventory.isValid()) {
-        if (inventory.hasAttribute("needUseInventory")) mNeedUseInventory = inventory.getBool("needUseInventory");
+        if (inventory.hasAttribute("needUseInventory"))
+            mNeedUseInventory = inventory.getBool("needUseInventory");
         if (inventory.hasAttribute("needHideCursor")) mNeedHideCursor = inventory.getBool("needHideCursor");
         // The scene model's own reader, on an object named after the item.
         ispy::Object reader;

@@ -36,10 +36,14 @@ bool hasText(const std::string& id) {
 
 std::string moodLevelName(int level) {
     switch (level) {
-    case kMoodSad: return "sad";
-    case kMoodNorm: return "norm";
-    case kMoodHappy: return "happy";
-    default: return "";
+    case kMoodSad:
+        return "sad";
+    case kMoodNorm:
+        return "norm";
+    case kMoodHappy:
+        return "happy";
+    default:
+        return "";
     }
 }
 
@@ -68,7 +72,8 @@ void TgPet::loadFromXml(const XmlNode& pet) {
         char number[16];
         std::snprintf(number, sizeof number, "%02d", n);
         std::string id = "TB_IDEA_" + mName + "_" + number;
-        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::transform(id.begin(), id.end(), id.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         if (!hasText(id)) break;
         mIdeaCount = n;
     }
@@ -116,7 +121,8 @@ void TgPet::addHappiness(float delta) {
 
 void TgPet::changeMood(int level) {
     mMoodLevel = level;
-    if (const TgBalancing* balancing = TgData::instance().balancing()) mCastFactor = balancing->castTimeFactor(level);
+    if (const TgBalancing* balancing = TgData::instance().balancing())
+        mCastFactor = balancing->castTimeFactor(level);
     onMoodChanged(level);
 }
 
@@ -127,7 +133,8 @@ void TgPet::setMoodLevel(int level, bool moveHappiness, bool toHighEnd) {
         const auto [low, high] = moodRange(level);
         setHappiness(toHighEnd ? high : low, false);
     }
-    if (const TgBalancing* balancing = TgData::instance().balancing()) mCastFactor = balancing->castTimeFactor(level);
+    if (const TgBalancing* balancing = TgData::instance().balancing())
+        mCastFactor = balancing->castTimeFactor(level);
     if (level != old) onMoodChanged(level);
 }
 
@@ -208,7 +215,8 @@ TgPetWish* TgPet::findWish(const std::string& type) const {
 
 void TgPet::removeWish(const std::string& type) {
     for (;;) {
-        auto it = std::find_if(mWishes.begin(), mWishes.end(), [&](const auto& w) { return w->type == type; });
+        auto it =
+            std::find_if(mWishes.begin(), mWishes.end(), [&](const auto& w) { return w->type == type; });
         if (it == mWishes.end()) return;
         // Out of the list first, freed only after the dispatch: listeners read it meanwhile.
         std::unique_ptr<TgPetWish> wish = std::move(*it);
@@ -247,11 +255,19 @@ bool TgPet::hasWishServedBy(const TgItem& item) const {
 void TgPet::showIdea(int code) {
     const char* textId = nullptr;
     switch (code) {
-    case 3: textId = "TB_IDEA_APPLY_SET_ME_FREE_FIRST"; break;
+    case 3:
+        textId = "TB_IDEA_APPLY_SET_ME_FREE_FIRST";
+        break;
     case 4:
-    case 5: textId = "TB_IDEA_APPLY_NOT_FOR_PET"; break;
-    case 6: textId = "TB_IDEA_APPLY_NO_WISH_TO_APPLYTO"; break;
-    default: mIdea.reset(); return;
+    case 5:
+        textId = "TB_IDEA_APPLY_NOT_FOR_PET";
+        break;
+    case 6:
+        textId = "TB_IDEA_APPLY_NO_WISH_TO_APPLYTO";
+        break;
+    default:
+        mIdea.reset();
+        return;
     }
     auto idea = std::make_unique<TgIdea>();
     idea->textId = textId;
@@ -261,7 +277,8 @@ void TgPet::showIdea(int code) {
     Messaging::MessageListener* listener = view != nullptr ? view->messageListener() : nullptr;
     TamaMsg message(mName, kMsgNewIdea, 0);
     if (listener == nullptr) {
-        if (BaseApp* app = boards::gameApp()) app->logToFile("Pets: no pet view for the idea of \"" + mName + "\"");
+        if (BaseApp* app = boards::gameApp())
+            app->logToFile("Pets: no pet view for the idea of \"" + mName + "\"");
         return;
     }
     if (listener->isEnabled()) listener->deliver(message);

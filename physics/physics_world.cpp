@@ -12,12 +12,20 @@ namespace physics {
 namespace {
 
 // Box2D stops on a position that is not a number; such a value from level data counts as 0.
-b2Vec2 valid(Vec v) { return b2Vec2(std::isfinite(v.x) ? v.x : 0.0f, std::isfinite(v.y) ? v.y : 0.0f); }
+b2Vec2 valid(Vec v) {
+    return b2Vec2(std::isfinite(v.x) ? v.x : 0.0f, std::isfinite(v.y) ? v.y : 0.0f);
+}
 
-bool finite(Vec v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool finite(float v) { return std::isfinite(v); }
+bool finite(Vec v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+bool finite(float v) {
+    return std::isfinite(v);
+}
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 
 b2FixtureDef fixtureDef(const b2Shape* shape, const Material& material) {
     b2FixtureDef def;
@@ -102,13 +110,17 @@ struct World::Impl {
     }
 
     // Handles are stored in the user data as handle + 1, so 0 stays "none".
-    static int idOf(const b2Body* body) { return static_cast<int>(const_cast<b2Body*>(body)->GetUserData().pointer) - 1; }
+    static int idOf(const b2Body* body) {
+        return static_cast<int>(const_cast<b2Body*>(body)->GetUserData().pointer) - 1;
+    }
     static int idOf(const b2Fixture* fixture) {
         return static_cast<int>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer) - 1;
     }
 
     [[nodiscard]] b2Fixture* fixture(FixtureId id) const {
-        return id >= 0 && static_cast<std::size_t>(id) < fixtures.size() ? fixtures[static_cast<std::size_t>(id)] : nullptr;
+        return id >= 0 && static_cast<std::size_t>(id) < fixtures.size()
+                   ? fixtures[static_cast<std::size_t>(id)]
+                   : nullptr;
     }
     FixtureId addFixture(b2Body* body, const b2FixtureDef& def) {
         // Creating a fixture recomputes a dynamic body's mass from its fixtures.
@@ -119,12 +131,16 @@ struct World::Impl {
     }
 
     [[nodiscard]] b2Body* body(BodyId id) const {
-        return id >= 0 && static_cast<std::size_t>(id) < bodies.size() ? bodies[static_cast<std::size_t>(id)] : nullptr;
+        return id >= 0 && static_cast<std::size_t>(id) < bodies.size() ? bodies[static_cast<std::size_t>(id)]
+                                                                       : nullptr;
     }
     [[nodiscard]] b2Joint* joint(JointId id) const {
-        return id >= 0 && static_cast<std::size_t>(id) < joints.size() ? joints[static_cast<std::size_t>(id)] : nullptr;
+        return id >= 0 && static_cast<std::size_t>(id) < joints.size() ? joints[static_cast<std::size_t>(id)]
+                                                                       : nullptr;
     }
-    [[nodiscard]] bool outside(const b2Vec2& p) const { return p.x < lower.x || p.y < lower.y || p.x > upper.x || p.y > upper.y; }
+    [[nodiscard]] bool outside(const b2Vec2& p) const {
+        return p.x < lower.x || p.y < lower.y || p.x > upper.x || p.y > upper.y;
+    }
 
     b2World world;
     Vec lower;
@@ -137,7 +153,8 @@ struct World::Impl {
     Listener listener;
 };
 
-World::World(Vec gravity, bool allowSleeping, Vec lower, Vec upper) : mImpl(std::make_unique<Impl>(gravity, lower, upper)) {
+World::World(Vec gravity, bool allowSleeping, Vec lower, Vec upper)
+    : mImpl(std::make_unique<Impl>(gravity, lower, upper)) {
     mImpl->world.SetAllowSleeping(allowSleeping);
     mImpl->world.SetWarmStarting(true);
     mImpl->world.SetContinuousPhysics(true);
@@ -175,7 +192,9 @@ bool World::destroyBody(BodyId id) {
         for (b2Joint*& joint : mImpl->joints)
             if (joint == edge->joint) joint = nullptr;
     for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
-        if (b2Fixture*& slot = mImpl->fixtures[static_cast<std::size_t>(Impl::idOf(fixture))]; slot == fixture) slot = nullptr;
+        if (b2Fixture*& slot = mImpl->fixtures[static_cast<std::size_t>(Impl::idOf(fixture))];
+            slot == fixture)
+            slot = nullptr;
     mImpl->world.DestroyBody(body);
     mImpl->bodies[static_cast<std::size_t>(id)] = nullptr;
     return true;
@@ -187,7 +206,8 @@ void World::addCircle(BodyId id, const CircleDef& circle) {
     b2CircleShape shape;
     shape.m_radius = circle.radius;
     shape.m_p = valid(circle.localPosition);
-    mImpl->addFixture(body, fixtureDef(&shape, Material{circle.density, circle.friction, circle.restitution}));
+    mImpl->addFixture(body,
+                      fixtureDef(&shape, Material{circle.density, circle.friction, circle.restitution}));
 }
 
 FixtureId World::addBox(BodyId id, float halfWidth, float halfHeight, const Material& material) {
@@ -216,7 +236,8 @@ FixtureId World::addPolygon(BodyId id, const std::array<Vec, 4>& vertices, const
     }
     if (!(std::fabs(doubleArea(vertices)) > 2.0f * kMinVertexDistance * kMinVertexDistance)) return kNone;
     b2Vec2 points[4];
-    for (std::size_t i = 0; i < vertices.size(); ++i) points[i].Set(vertices[i].x, vertices[i].y);
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        points[i].Set(vertices[i].x, vertices[i].y);
     b2PolygonShape shape;
     shape.Set(points, 4);
     return mImpl->addFixture(body, fixtureDef(&shape, material));
@@ -265,10 +286,13 @@ void World::step(float dt, int iterations) {
     mImpl->world.Step(dt, iterations, iterations);
     // Bodies that left the world's bounds stand still from now on.
     for (b2Body* body : mImpl->bodies)
-        if (body != nullptr && body->IsEnabled() && mImpl->outside(body->GetPosition())) body->SetEnabled(false);
+        if (body != nullptr && body->IsEnabled() && mImpl->outside(body->GetPosition()))
+            body->SetEnabled(false);
 }
 
-void World::setContactRecorder(ContactRecorder* recorder) { mImpl->recorder = recorder; }
+void World::setContactRecorder(ContactRecorder* recorder) {
+    mImpl->recorder = recorder;
+}
 
 void World::applyForce(BodyId id, Vec force) {
     b2Body* body = mImpl->body(id);
@@ -309,7 +333,9 @@ std::vector<BodyId> World::bodiesAt(Vec point, bool dynamicOnly) const {
     return found;
 }
 
-int World::bodyCount() const { return static_cast<int>(mImpl->bodies.size()); }
+int World::bodyCount() const {
+    return static_cast<int>(mImpl->bodies.size());
+}
 
 Vec World::position(BodyId id) const {
     const b2Body* body = mImpl->body(id);
@@ -343,7 +369,9 @@ bool World::isAwake(BodyId id) const {
     return body != nullptr && body->IsAwake();
 }
 
-bool World::exists(BodyId id) const { return mImpl->body(id) != nullptr; }
+bool World::exists(BodyId id) const {
+    return mImpl->body(id) != nullptr;
+}
 
 BodyId World::bodyOf(FixtureId id) const {
     const b2Fixture* fixture = mImpl->fixture(id);

@@ -86,7 +86,9 @@ public:
     void record(const Point& point);
     void resetContacts() { mContactCount = 0; }
     [[nodiscard]] int contactCount() const { return mContactCount; }
-    [[nodiscard]] const Point& contact(int index) const { return (*mContacts)[static_cast<std::size_t>(index)]; }
+    [[nodiscard]] const Point& contact(int index) const {
+        return (*mContacts)[static_cast<std::size_t>(index)];
+    }
 
 private:
     std::unique_ptr<std::array<Point, kCapacity>> mContacts;
@@ -126,8 +128,8 @@ public:
     // A spring between two anchor points given in world coordinates: its rest length is their
     // distance, it may stretch and shrink without limit, and it pulls back with the frequency
     // (Hz) and damping ratio given. kNone for unknown bodies.
-    JointId createSoftDistanceJoint(BodyId a, BodyId b, Vec anchorA, Vec anchorB, float frequencyHz, float dampingRatio,
-                                    bool collideConnected);
+    JointId createSoftDistanceJoint(BodyId a, BodyId b, Vec anchorA, Vec anchorB, float frequencyHz,
+                                    float dampingRatio, bool collideConnected);
     // Pulls the body towards the target with at most maxForce, springing with the frequency
     // and damping ratio given; the ground body is the joint's other end. kNone for unknown bodies.
     JointId createMouseJoint(BodyId ground, BodyId body, Vec target, float maxForce, float frequencyHz,

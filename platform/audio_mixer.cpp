@@ -15,10 +15,8 @@ namespace {
 
 // Gain of a level in hundredths of a decibel: 10^(h / 2000); -10000 and below is off.
 float GainOf(int hundredths) {
-    if (hundredths <= AudioMixer::kSilence)
-        return 0.0f;
-    if (hundredths >= 0)
-        return 1.0f;
+    if (hundredths <= AudioMixer::kSilence) return 0.0f;
+    if (hundredths >= 0) return 1.0f;
     return static_cast<float>(std::pow(10.0, hundredths / 2000.0));
 }
 
@@ -39,7 +37,8 @@ std::shared_ptr<const AudioSamples> AudioSamples::FromPcm(const void* data, std:
     if ((channels != 1 && channels != 2) || (bitsPerSample != 8 && bitsPerSample != 16) || rate <= 0 ||
         rate > 1000000 || (data == nullptr && bytes != 0))
         return nullptr;
-    const std::size_t frameBytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(bitsPerSample / 8);
+    const std::size_t frameBytes =
+        static_cast<std::size_t>(channels) * static_cast<std::size_t>(bitsPerSample / 8);
     const std::size_t frames = bytes / frameBytes;
     std::shared_ptr<AudioSamples> samples(new AudioSamples());
     samples->mChannels = channels;
@@ -54,7 +53,8 @@ std::shared_ptr<const AudioSamples> AudioSamples::FromPcm(const void* data, std:
             samples->mData[i] = static_cast<std::int16_t>((static_cast<int>(in[i]) - 128) * 256);
     } else {
         for (std::size_t i = 0; i < count; ++i)
-            samples->mData[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
+            samples->mData[i] =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
     }
     return samples;
 }
@@ -66,8 +66,8 @@ struct AudioMixer::Stream {
     std::unique_ptr<AudioStreamSource> source;
     std::string label;
     bool looping = false;
-    bool sourceEnded = false;  // the end block is queued; nothing more to render
-    std::int64_t nextPosition = 0;  // the source position of the next block to be written
+    bool sourceEnded = false;      // the end block is queued; nothing more to render
+    std::int64_t nextPosition = 0; // the source position of the next block to be written
 
     // Resampler: source frames as stereo, the read index and the fraction between two frames.
     std::array<std::int16_t, kSourceFrames * 2> sourceBuffer{};
@@ -82,7 +82,7 @@ struct AudioMixer::Stream {
     std::atomic<std::uint64_t> writeBlock{0};
     std::atomic<std::uint64_t> readBlock{0};
     std::atomic<std::uint64_t> flushTo{0};
-    std::atomic<std::size_t> readOffset{0};  // frames into readBlock; written by the pull only
+    std::atomic<std::size_t> readOffset{0}; // frames into readBlock; written by the pull only
 
     std::atomic<bool> open{false};
     std::atomic<int> volume{100};
@@ -93,8 +93,7 @@ struct AudioMixer::Stream {
 AudioMixer::AudioMixer(Feeder feeder, bool clockDriven) : mFeederMode(feeder), mClockDriven(clockDriven) {
     for (std::unique_ptr<Stream>& stream : mStreams)
         stream = std::make_unique<Stream>();
-    if (mFeederMode == Feeder::Threaded)
-        mFeederThread = StartThread([this] { FeederLoop(); });
+    if (mFeederMode == Feeder::Threaded) mFeederThread = StartThread([this] { FeederLoop(); });
 }
 
 AudioMixer::~AudioMixer() {
@@ -110,8 +109,7 @@ AudioMixer::~AudioMixer() {
 
 void AudioMixer::Record(AudioRecord::Kind kind, int target, std::int64_t value, const std::string& name) {
     std::lock_guard<std::mutex> guard(mRecordLock);
-    if (!mRecording)
-        return;
+    if (!mRecording) return;
     // A long headless run keeps the newer half once the record is full.
     if (mRecords.size() >= kMaxRecords)
         mRecords.erase(mRecords.begin(), mRecords.begin() + static_cast<std::ptrdiff_t>(kMaxRecords / 2));
@@ -134,8 +132,7 @@ void AudioMixer::ClearRecords() {
 }
 
 void AudioMixer::BeginRequest() {
-    if (mClockDriven)
-        CatchUp();
+    if (mClockDriven) CatchUp();
     PurgeRetired();
 }
 
@@ -143,13 +140,11 @@ void AudioMixer::BeginRequest() {
 // Voices
 
 int AudioMixer::CreateVoice(AudioSamplesRef samples, std::size_t loopStart, std::string label) {
-    if (!samples)
-        return -1;
+    if (!samples) return -1;
     BeginRequest();
     std::lock_guard<std::mutex> guard(mVoiceLock);
     for (int voice = 0; voice < kMaxVoices; ++voice) {
-        if (mVoiceOwners[voice])
-            continue;
+        if (mVoiceOwners[voice]) continue;
         VoiceParams params;
         params.samples = samples.get();
         params.loopStart = loopStart < samples->Frames() ? loopStart : 0;
@@ -167,14 +162,12 @@ int AudioMixer::CreateVoice(AudioSamplesRef samples, std::size_t loopStart, std:
 }
 
 void AudioMixer::DestroyVoice(int voice) {
-    if (!ValidVoice(voice))
-        return;
+    if (!ValidVoice(voice)) return;
     BeginRequest();
     AudioSamplesRef owner;
     {
         std::lock_guard<std::mutex> guard(mVoiceLock);
-        if (!mVoiceOwners[voice])
-            return;
+        if (!mVoiceOwners[voice]) return;
         {
             std::lock_guard<std::mutex> paramGuard(mParamLock);
             mParams[voice].samples = nullptr;
@@ -193,8 +186,7 @@ void AudioMixer::Retire(AudioSamplesRef samples) {
     std::uint64_t waitFor = 0;
     {
         std::lock_guard<std::mutex> paramGuard(mParamLock);
-        if (!mInPull)
-            return;  // `samples` is released here, outside every lock the pull takes
+        if (!mInPull) return; // `samples` is released here, outside every lock the pull takes
         waitFor = mPullCount.load(std::memory_order_relaxed) + 1;
     }
     std::lock_guard<std::mutex> guard(mVoiceLock);
@@ -205,8 +197,7 @@ void AudioMixer::PurgeRetired() {
     std::vector<AudioSamplesRef> drop;
     {
         std::lock_guard<std::mutex> guard(mVoiceLock);
-        if (mRetired.empty())
-            return;
+        if (mRetired.empty()) return;
         const std::uint64_t done = mPullCount.load(std::memory_order_acquire);
         for (auto it = mRetired.begin(); it != mRetired.end();) {
             if (done >= it->second) {
@@ -219,31 +210,27 @@ void AudioMixer::PurgeRetired() {
     }
 }
 
-template <class Change>
-static void ChangeVoice(std::mutex& lock, Change&& change) {
+template <class Change> static void ChangeVoice(std::mutex& lock, Change&& change) {
     std::lock_guard<std::mutex> guard(lock);
     change();
 }
 
 void AudioMixer::SetVoiceVolume(int voice, int hundredths) {
-    if (!ValidVoice(voice))
-        return;
+    if (!ValidVoice(voice)) return;
     BeginRequest();
     ChangeVoice(mParamLock, [&] { mParams[voice].volume = std::clamp(hundredths, kSilence, 0); });
     Record(AudioRecord::Kind::VoiceVolume, voice, hundredths, {});
 }
 
 void AudioMixer::SetVoicePan(int voice, int hundredths) {
-    if (!ValidVoice(voice))
-        return;
+    if (!ValidVoice(voice)) return;
     BeginRequest();
     ChangeVoice(mParamLock, [&] { mParams[voice].pan = std::clamp(hundredths, kSilence, -kSilence); });
     Record(AudioRecord::Kind::VoicePan, voice, hundredths, {});
 }
 
 void AudioMixer::SetVoiceFrequency(int voice, int hz) {
-    if (!ValidVoice(voice))
-        return;
+    if (!ValidVoice(voice)) return;
     BeginRequest();
     const int clamped = std::clamp(hz, kMinFrequency, kMaxFrequency);
     ChangeVoice(mParamLock, [&] { mParams[voice].frequency = clamped; });
@@ -251,21 +238,18 @@ void AudioMixer::SetVoiceFrequency(int voice, int hz) {
 }
 
 int AudioMixer::GetVoiceFrequency(int voice) const {
-    if (!ValidVoice(voice))
-        return 0;
+    if (!ValidVoice(voice)) return 0;
     std::lock_guard<std::mutex> guard(mParamLock);
     return mParams[voice].frequency;
 }
 
 void AudioMixer::PlayVoice(int voice, bool looping) {
-    if (!ValidVoice(voice))
-        return;
+    if (!ValidVoice(voice)) return;
     BeginRequest();
     std::string label;
     {
         std::lock_guard<std::mutex> guard(mVoiceLock);
-        if (!mVoiceOwners[voice])
-            return;
+        if (!mVoiceOwners[voice]) return;
         label = mVoiceLabels[voice];
     }
     ChangeVoice(mParamLock, [&] {
@@ -278,8 +262,7 @@ void AudioMixer::PlayVoice(int voice, bool looping) {
 }
 
 void AudioMixer::StopVoice(int voice) {
-    if (!ValidVoice(voice))
-        return;
+    if (!ValidVoice(voice)) return;
     BeginRequest();
     ChangeVoice(mParamLock, [&] {
         mParams[voice].playing = false;
@@ -289,16 +272,14 @@ void AudioMixer::StopVoice(int voice) {
 }
 
 void AudioMixer::SetVoicePaused(int voice, bool paused) {
-    if (!ValidVoice(voice))
-        return;
+    if (!ValidVoice(voice)) return;
     BeginRequest();
     ChangeVoice(mParamLock, [&] { mParams[voice].paused = paused; });
     Record(AudioRecord::Kind::VoicePause, voice, paused ? 1 : 0, {});
 }
 
 bool AudioMixer::IsVoicePlaying(int voice) {
-    if (!ValidVoice(voice))
-        return false;
+    if (!ValidVoice(voice)) return false;
     BeginRequest();
     std::lock_guard<std::mutex> guard(mParamLock);
     const VoiceParams& params = mParams[voice];
@@ -369,8 +350,7 @@ void AudioMixer::WaitForRunningPull() {
     std::uint64_t count = 0;
     {
         std::lock_guard<std::mutex> guard(mParamLock);
-        if (!mInPull)
-            return;
+        if (!mInPull) return;
         count = mPullCount.load(std::memory_order_relaxed);
     }
     // One pull lasts a few milliseconds; give up after a generous wait rather than hang if the
@@ -396,13 +376,11 @@ int AudioMixer::OpenStream(const SourceFactory& factory, std::string label) {
     int result = -1;
     const std::function<void()> job = [&] {
         std::unique_ptr<AudioStreamSource> source = factory ? factory() : nullptr;
-        if (!source || (source->Channels() != 1 && source->Channels() != 2) || source->Rate() <= 0)
-            return;
+        if (!source || (source->Channels() != 1 && source->Channels() != 2) || source->Rate() <= 0) return;
         for (int id = 0; id < kMaxStreams; ++id) {
             Stream& stream = *mStreams[id];
             std::lock_guard<std::mutex> guard(stream.lock);
-            if (stream.open.load(std::memory_order_relaxed) || stream.source)
-                continue;
+            if (stream.open.load(std::memory_order_relaxed) || stream.source) continue;
             stream.source = std::move(source);
             stream.label = label;
             stream.looping = false;
@@ -419,18 +397,15 @@ int AudioMixer::OpenStream(const SourceFactory& factory, std::string label) {
     // A pull that began while a closed slot was still open may be reading its ring.
     WaitForRunningPull();
     RunOnFeeder(job);
-    if (result >= 0)
-        Record(AudioRecord::Kind::StreamLoad, result, 0, label);
+    if (result >= 0) Record(AudioRecord::Kind::StreamLoad, result, 0, label);
     return result;
 }
 
 void AudioMixer::CloseStream(int stream) {
-    if (!ValidStream(stream))
-        return;
+    if (!ValidStream(stream)) return;
     BeginRequest();
     Stream& s = *mStreams[stream];
-    if (!s.open.load(std::memory_order_acquire))
-        return;
+    if (!s.open.load(std::memory_order_acquire)) return;
     s.active.store(0, std::memory_order_relaxed);
     s.open.store(false, std::memory_order_release);
     std::string label;
@@ -445,20 +420,17 @@ void AudioMixer::CloseStream(int stream) {
 }
 
 void AudioMixer::PlayStream(int stream, bool restart) {
-    if (!ValidStream(stream))
-        return;
+    if (!ValidStream(stream)) return;
     BeginRequest();
     Stream& s = *mStreams[stream];
-    if (!s.open.load(std::memory_order_acquire))
-        return;
+    if (!s.open.load(std::memory_order_acquire)) return;
     std::string label;
     const std::function<void()> job = [&] {
         std::lock_guard<std::mutex> guard(s.lock);
         label = s.label;
         // A stream that played to its end starts again.
         if (restart || s.endReached.load(std::memory_order_acquire)) {
-            if (s.source)
-                (void)s.source->Seek(0);
+            if (s.source) (void)s.source->Seek(0);
             FlushStream(s);
             FillStream(s);
         }
@@ -470,16 +442,14 @@ void AudioMixer::PlayStream(int stream, bool restart) {
 }
 
 void AudioMixer::StopStream(int stream) {
-    if (!ValidStream(stream))
-        return;
+    if (!ValidStream(stream)) return;
     BeginRequest();
     mStreams[stream]->active.store(0, std::memory_order_release);
     Record(AudioRecord::Kind::StreamStop, stream, 0, {});
 }
 
 void AudioMixer::PauseStream(int stream) {
-    if (!ValidStream(stream))
-        return;
+    if (!ValidStream(stream)) return;
     BeginRequest();
     int playing = 1;
     mStreams[stream]->active.compare_exchange_strong(playing, 3, std::memory_order_acq_rel);
@@ -487,28 +457,22 @@ void AudioMixer::PauseStream(int stream) {
 }
 
 void AudioMixer::ResumeStream(int stream) {
-    if (!ValidStream(stream))
-        return;
+    if (!ValidStream(stream)) return;
     BeginRequest();
     int paused = 3;
-    if (mStreams[stream]->active.compare_exchange_strong(paused, 1, std::memory_order_acq_rel))
-        WakeFeeder();
+    if (mStreams[stream]->active.compare_exchange_strong(paused, 1, std::memory_order_acq_rel)) WakeFeeder();
     Record(AudioRecord::Kind::StreamResume, stream, 0, {});
 }
 
 void AudioMixer::SetStreamPosition(int stream, std::int64_t position) {
-    if (!ValidStream(stream))
-        return;
+    if (!ValidStream(stream)) return;
     BeginRequest();
     Stream& s = *mStreams[stream];
-    if (!s.open.load(std::memory_order_acquire))
-        return;
+    if (!s.open.load(std::memory_order_acquire)) return;
     const std::function<void()> job = [&] {
         std::lock_guard<std::mutex> guard(s.lock);
-        if (!s.source)
-            return;
-        if (!s.source->Seek(position))
-            (void)s.source->Seek(0);
+        if (!s.source) return;
+        if (!s.source->Seek(position)) (void)s.source->Seek(0);
         FlushStream(s);
         FillStream(s);
     };
@@ -517,54 +481,46 @@ void AudioMixer::SetStreamPosition(int stream, std::int64_t position) {
 }
 
 std::int64_t AudioMixer::GetStreamPosition(int stream) {
-    if (!ValidStream(stream))
-        return -1;
+    if (!ValidStream(stream)) return -1;
     BeginRequest();
     Stream& s = *mStreams[stream];
     // The block metadata is written by the feeder under this lock, so it holds still here.
     std::lock_guard<std::mutex> guard(s.lock);
-    if (!s.open.load(std::memory_order_acquire))
-        return -1;
-    const std::uint64_t read = std::max(s.readBlock.load(std::memory_order_acquire),
-                                        s.flushTo.load(std::memory_order_acquire));
-    if (read >= s.writeBlock.load(std::memory_order_acquire))
-        return s.nextPosition;
+    if (!s.open.load(std::memory_order_acquire)) return -1;
+    const std::uint64_t read =
+        std::max(s.readBlock.load(std::memory_order_acquire), s.flushTo.load(std::memory_order_acquire));
+    if (read >= s.writeBlock.load(std::memory_order_acquire)) return s.nextPosition;
     return s.blocks[read % kRingBlocks].position;
 }
 
 void AudioMixer::SetStreamLoop(int stream, bool looping) {
-    if (!ValidStream(stream))
-        return;
+    if (!ValidStream(stream)) return;
     BeginRequest();
     Stream& s = *mStreams[stream];
     const std::function<void()> job = [&] {
         std::lock_guard<std::mutex> guard(s.lock);
         s.looping = looping;
-        if (s.source)
-            s.source->SetLooping(looping);
+        if (s.source) s.source->SetLooping(looping);
     };
     RunOnFeeder(job);
     Record(AudioRecord::Kind::StreamLoop, stream, looping ? 1 : 0, {});
 }
 
 void AudioMixer::SetStreamAmplify(int stream, int amplify) {
-    if (!ValidStream(stream))
-        return;
+    if (!ValidStream(stream)) return;
     BeginRequest();
     Stream& s = *mStreams[stream];
     const int clamped = std::clamp(amplify, 0, 200);
     const std::function<void()> job = [&] {
         std::lock_guard<std::mutex> guard(s.lock);
-        if (s.source)
-            s.source->SetAmplify(clamped);
+        if (s.source) s.source->SetAmplify(clamped);
     };
     RunOnFeeder(job);
     Record(AudioRecord::Kind::StreamAmplify, stream, clamped, {});
 }
 
 void AudioMixer::SetStreamVolume(int stream, int volume) {
-    if (!ValidStream(stream))
-        return;
+    if (!ValidStream(stream)) return;
     BeginRequest();
     const int clamped = std::clamp(volume, 0, 100);
     mStreams[stream]->volume.store(clamped, std::memory_order_relaxed);
@@ -576,8 +532,7 @@ int AudioMixer::GetStreamVolume(int stream) const {
 }
 
 int AudioMixer::GetStreamActive(int stream) {
-    if (!ValidStream(stream))
-        return 0;
+    if (!ValidStream(stream)) return 0;
     BeginRequest();
     const Stream& s = *mStreams[stream];
     return s.open.load(std::memory_order_acquire) ? s.active.load(std::memory_order_acquire) : 0;
@@ -593,7 +548,9 @@ void AudioMixer::SetMusicVolume(int volume) {
 // ------------------------------------------------------------------------------------------
 // The feeder
 
-bool AudioMixer::Feed() { return FeedPass() >= 0; }
+bool AudioMixer::Feed() {
+    return FeedPass() >= 0;
+}
 
 int AudioMixer::FeedPass() {
     // The output plays a block in kBlockFrames / 44.1 ms; a playing stream's ring is worth
@@ -606,13 +563,13 @@ int AudioMixer::FeedPass() {
     int wait = -1;
     for (std::unique_ptr<Stream>& stream : mStreams) {
         std::lock_guard<std::mutex> guard(stream->lock);
-        if (stream->source)
-            FillStream(*stream);
+        if (stream->source) FillStream(*stream);
         if (stream->source && !stream->sourceEnded && stream->active.load(std::memory_order_acquire) == 1) {
             const std::uint64_t queued = stream->writeBlock.load(std::memory_order_relaxed) -
                                          stream->readBlock.load(std::memory_order_acquire);
-            const int due = queued > kLowBlocks ? static_cast<int>(static_cast<double>(queued - kLowBlocks) * kBlockMs)
-                                                : 0;
+            const int due = queued > kLowBlocks
+                                ? static_cast<int>(static_cast<double>(queued - kLowBlocks) * kBlockMs)
+                                : 0;
             wait = wait < 0 ? std::max(due, kShortestWaitMs) : std::min(wait, std::max(due, kShortestWaitMs));
         }
     }
@@ -620,15 +577,12 @@ int AudioMixer::FeedPass() {
 }
 
 void AudioMixer::SetResting(bool resting) {
-    if (mResting.exchange(resting, std::memory_order_acq_rel) == resting)
-        return;
-    if (!resting)
-        WakeFeeder();
+    if (mResting.exchange(resting, std::memory_order_acq_rel) == resting) return;
+    if (!resting) WakeFeeder();
 }
 
 void AudioMixer::WakeFeeder() {
-    if (mFeederMode != Feeder::Threaded)
-        return;
+    if (mFeederMode != Feeder::Threaded) return;
     std::lock_guard<std::mutex> guard(mFeederLock);
     mFeederKick = true;
     mFeederWake.notify_all();
@@ -637,21 +591,20 @@ void AudioMixer::WakeFeeder() {
 // Renders blocks into the free part of the ring: the source resampled to the output rate
 // (linear interpolation), mono spread to both channels. Under the stream's lock.
 void AudioMixer::FillStream(Stream& s) {
-    if (!s.source || s.sourceEnded)
-        return;
+    if (!s.source || s.sourceEnded) return;
     AudioStreamSource& source = *s.source;
     const int channels = source.Channels();
     const double step = static_cast<double>(source.Rate()) / kAudioOutputRate;
 
     // Makes frames sourceIndex and sourceIndex + 1 available; false once the source is over.
     const auto refill = [&]() -> bool {
-        if (s.sourceDrained)
-            return false;
+        if (s.sourceDrained) return false;
         // Keep the last frame: it is the left side of the next interpolation.
         std::size_t keep = 0;
         if (s.sourceIndex < s.sourceCount) {
             keep = s.sourceCount - s.sourceIndex;
-            std::memmove(s.sourceBuffer.data(), s.sourceBuffer.data() + s.sourceIndex * 2, keep * 2 * sizeof(std::int16_t));
+            std::memmove(s.sourceBuffer.data(), s.sourceBuffer.data() + s.sourceIndex * 2,
+                         keep * 2 * sizeof(std::int16_t));
         }
         s.sourceIndex = 0;
         s.sourceCount = keep;
@@ -680,8 +633,7 @@ void AudioMixer::FillStream(Stream& s) {
     while (!s.sourceEnded) {
         const std::uint64_t write = s.writeBlock.load(std::memory_order_relaxed);
         const std::uint64_t read = s.readBlock.load(std::memory_order_acquire);
-        if (write - read >= kRingBlocks)
-            return;  // full
+        if (write - read >= kRingBlocks) return; // full
         Block& block = s.blocks[write % kRingBlocks];
         std::int16_t* out = s.ring.data() + (write % kRingBlocks) * kBlockFrames * 2;
         block.position = s.sourceBufferPosition;
@@ -716,10 +668,8 @@ void AudioMixer::FillStream(Stream& s) {
         block.frames = frames;
         block.end = end;
         s.nextPosition = source.Position();
-        if (end)
-            s.sourceEnded = true;
-        if (frames == 0 && !end)
-            return;
+        if (end) s.sourceEnded = true;
+        if (frames == 0 && !end) return;
         s.writeBlock.store(write + 1, std::memory_order_release);
     }
 }
@@ -738,7 +688,8 @@ bool AudioMixer::AnythingPlaying() {
         }
     }
     for (const std::unique_ptr<Stream>& stream : mStreams)
-        if (stream->open.load(std::memory_order_acquire) && stream->active.load(std::memory_order_acquire) == 1)
+        if (stream->open.load(std::memory_order_acquire) &&
+            stream->active.load(std::memory_order_acquire) == 1)
             return true;
     return false;
 }
@@ -747,8 +698,7 @@ void AudioMixer::CatchUp() {
     std::lock_guard<std::mutex> guard(mCatchUpLock);
     const std::uint32_t now = GetTickCount();
     // A clock that went back (another clock made active) starts the count again.
-    if (mClockStarted && static_cast<std::int32_t>(now - mLastTick) < 0)
-        mClockStarted = false;
+    if (mClockStarted && static_cast<std::int32_t>(now - mLastTick) < 0) mClockStarted = false;
     mLastTick = now;
     if (!mClockStarted) {
         mClockStarted = true;
@@ -757,16 +707,15 @@ void AudioMixer::CatchUp() {
         return;
     }
     const std::uint64_t target = static_cast<std::uint64_t>(now - mStartTick) * kAudioOutputRate / 1000;
-    if (target <= mFramesMixed)
-        return;
+    if (target <= mFramesMixed) return;
     if (!AnythingPlaying()) {
         mFramesMixed = target;
         return;
     }
-    if (target - mFramesMixed > kMaxCatchUpFrames)
-        mFramesMixed = target - kMaxCatchUpFrames;
+    if (target - mFramesMixed > kMaxCatchUpFrames) mFramesMixed = target - kMaxCatchUpFrames;
     while (mFramesMixed < target) {
-        const auto frames = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxPullFrames, target - mFramesMixed));
+        const auto frames =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kMaxPullFrames, target - mFramesMixed));
         Pull(mDiscard.data(), frames);
         mFramesMixed += frames;
     }
@@ -776,8 +725,7 @@ void AudioMixer::Pull(std::int16_t* out, std::size_t frames) {
     std::lock_guard<std::mutex> pullGuard(mPullLock);
     while (frames > 0) {
         const std::size_t chunk = std::min(frames, kMaxPullFrames);
-        if (mFeederMode == Feeder::Synchronous)
-            Feed();
+        if (mFeederMode == Feeder::Synchronous) Feed();
         MixChunk(out, chunk);
         out += chunk * 2;
         frames -= chunk;
@@ -825,13 +773,13 @@ void AudioMixer::MixChunk(std::int16_t* out, std::size_t frames) {
                     break;
                 }
                 const double span = static_cast<double>(length - loopStart);
-                position = static_cast<double>(loopStart) + std::fmod(position - static_cast<double>(length), span);
+                position =
+                    static_cast<double>(loopStart) + std::fmod(position - static_cast<double>(length), span);
             }
             const auto index = static_cast<std::size_t>(position);
             const auto fraction = static_cast<float>(position - static_cast<double>(index));
             std::size_t next = index + 1;
-            if (next >= length)
-                next = params.looping ? loopStart : index;
+            if (next >= length) next = params.looping ? loopStart : index;
             float left, right;
             if (stereo) {
                 left = data[index * 2] + (data[next * 2] - data[index * 2]) * fraction;
@@ -843,11 +791,9 @@ void AudioMixer::MixChunk(std::int16_t* out, std::size_t frames) {
             mAccumulator[i * 2 + 1] += right * rightGain;
             position += step;
         }
-        if (!ended && !params.looping && position >= static_cast<double>(length))
-            ended = true;
+        if (!ended && !params.looping && position >= static_cast<double>(length)) ended = true;
         mix.position = position;
-        if (ended)
-            mVoiceEnded[voice].store(params.playSeq, std::memory_order_release);
+        if (ended) mVoiceEnded[voice].store(params.playSeq, std::memory_order_release);
     }
 
     MixStreams(mAccumulator.data(), frames);
@@ -867,8 +813,7 @@ void AudioMixer::MixStreams(float* acc, std::size_t frames) {
     const float music = static_cast<float>(mMusicVolume.load(std::memory_order_relaxed)) / 100.0f;
     for (std::unique_ptr<Stream>& pointer : mStreams) {
         Stream& s = *pointer;
-        if (!s.open.load(std::memory_order_acquire))
-            continue;
+        if (!s.open.load(std::memory_order_acquire)) continue;
         std::uint64_t read = s.readBlock.load(std::memory_order_relaxed);
         std::size_t offset = s.readOffset.load(std::memory_order_relaxed);
         const std::uint64_t flush = s.flushTo.load(std::memory_order_acquire);
@@ -878,17 +823,17 @@ void AudioMixer::MixStreams(float* acc, std::size_t frames) {
             s.readOffset.store(0, std::memory_order_relaxed);
             s.readBlock.store(read, std::memory_order_release);
         }
-        if (s.active.load(std::memory_order_acquire) != 1)
-            continue;
+        if (s.active.load(std::memory_order_acquire) != 1) continue;
         // Volume and pause are applied here, not in the ring, so fades take effect at once.
         const float gain = static_cast<float>(s.volume.load(std::memory_order_relaxed)) / 100.0f * music;
         std::size_t done = 0;
         while (done < frames) {
             if (read >= s.writeBlock.load(std::memory_order_acquire))
-                break;  // nothing decoded yet: silence, never a wait
+                break; // nothing decoded yet: silence, never a wait
             const Block& block = s.blocks[read % kRingBlocks];
             const std::int16_t* data = s.ring.data() + (read % kRingBlocks) * kBlockFrames * 2;
-            const std::size_t take = std::min(frames - done, block.frames > offset ? block.frames - offset : 0);
+            const std::size_t take =
+                std::min(frames - done, block.frames > offset ? block.frames - offset : 0);
             for (std::size_t i = 0; i < take; ++i) {
                 acc[(done + i) * 2] += data[(offset + i) * 2] * gain;
                 acc[(done + i) * 2 + 1] += data[(offset + i) * 2 + 1] * gain;

@@ -42,8 +42,8 @@ class AudioSamples {
 public:
     // Converts 8-bit unsigned or 16-bit signed little-endian PCM. Null for a format outside
     // 1..2 channels, 8 or 16 bits, rate 1..1,000,000. A trailing partial frame is dropped.
-    [[nodiscard]] static std::shared_ptr<const AudioSamples> FromPcm(const void* data, std::size_t bytes, int channels,
-                                                                     int bitsPerSample, int rate);
+    [[nodiscard]] static std::shared_ptr<const AudioSamples>
+    FromPcm(const void* data, std::size_t bytes, int channels, int bitsPerSample, int rate);
 
     [[nodiscard]] int Channels() const { return mChannels; }
     [[nodiscard]] int Rate() const { return mRate; }
@@ -67,7 +67,7 @@ public:
     AudioStreamSource(const AudioStreamSource&) = delete;
     AudioStreamSource& operator=(const AudioStreamSource&) = delete;
 
-    [[nodiscard]] virtual int Channels() const = 0;  // 1 or 2
+    [[nodiscard]] virtual int Channels() const = 0; // 1 or 2
     [[nodiscard]] virtual int Rate() const = 0;
     // Up to `frames` frames of interleaved 16-bit samples; 0 at the end (or on a decode error).
     virtual std::size_t Render(std::int16_t* out, std::size_t frames) = 0;
@@ -85,30 +85,30 @@ public:
 // What the null sink records: every request, in order, with the clock tick it came at.
 struct AudioRecord {
     enum class Kind {
-        SoundLoad,       // target: voice-less sound load; value: frames
-        VoicePlay,       // value: 1 looping, 0 once
+        SoundLoad, // target: voice-less sound load; value: frames
+        VoicePlay, // value: 1 looping, 0 once
         VoiceStop,
-        VoicePause,      // value: 1 paused, 0 resumed
-        VoiceVolume,     // value: hundredths of a decibel
-        VoicePan,        // value: hundredths of a decibel
-        VoiceFrequency,  // value: Hz
+        VoicePause,     // value: 1 paused, 0 resumed
+        VoiceVolume,    // value: hundredths of a decibel
+        VoicePan,       // value: hundredths of a decibel
+        VoiceFrequency, // value: Hz
         StreamLoad,
         StreamUnload,
-        StreamPlay,      // value: 1 restart, 0 continue
+        StreamPlay, // value: 1 restart, 0 continue
         StreamStop,
         StreamPause,
         StreamResume,
-        StreamVolume,    // value: 0..100
-        StreamPosition,  // value: the position asked for
-        StreamLoop,      // value: 1 looping
-        StreamAmplify,   // value: 0..200
-        MusicVolume,     // value: 0..100
-        MasterGain,      // value: 0..65535
+        StreamVolume,   // value: 0..100
+        StreamPosition, // value: the position asked for
+        StreamLoop,     // value: 1 looping
+        StreamAmplify,  // value: 0..200
+        MusicVolume,    // value: 0..100
+        MasterGain,     // value: 0..65535
     };
     Kind kind;
-    int target = -1;  // voice or stream id
+    int target = -1; // voice or stream id
     std::int64_t value = 0;
-    std::string name;  // the sound's or stream's label
+    std::string name; // the sound's or stream's label
     std::uint32_t tick = 0;
 };
 
@@ -118,11 +118,11 @@ public:
     static constexpr int kMaxStreams = 16;
     static constexpr int kMinFrequency = 100;
     static constexpr int kMaxFrequency = 100000;
-    static constexpr int kSilence = -10000;  // hundredths of a decibel that mean "off"
+    static constexpr int kSilence = -10000; // hundredths of a decibel that mean "off"
     static constexpr std::size_t kBlockFrames = 512;
-    static constexpr std::size_t kRingBlocks = 32;  // about 370 ms ahead
-    static constexpr std::size_t kMaxPullFrames = 1024;  // one pull is mixed in chunks of this
-    static constexpr std::size_t kMaxRecords = 100000;   // the null sink's record keeps at most this
+    static constexpr std::size_t kRingBlocks = 32;      // about 370 ms ahead
+    static constexpr std::size_t kMaxPullFrames = 1024; // one pull is mixed in chunks of this
+    static constexpr std::size_t kMaxRecords = 100000;  // the null sink's record keeps at most this
 
     enum class Feeder { Threaded, Synchronous };
     // clockDriven: the null sink. Every request first mixes (and discards) the output that the
@@ -168,19 +168,19 @@ public:
     // restart: from position 0; else a stopped stream goes on where it stopped (a stream that
     // played to its end starts again).
     void PlayStream(int stream, bool restart);
-    void StopStream(int stream);   // keeps the position
-    void PauseStream(int stream);  // active state 3
+    void StopStream(int stream);  // keeps the position
+    void PauseStream(int stream); // active state 3
     void ResumeStream(int stream);
     // Moves the source (bytes of decoded PCM, or module order) and drops what was queued.
     void SetStreamPosition(int stream, std::int64_t position);
     [[nodiscard]] std::int64_t GetStreamPosition(int stream);
     void SetStreamLoop(int stream, bool looping);
     void SetStreamAmplify(int stream, int amplify);
-    void SetStreamVolume(int stream, int volume);  // 0..100, applied while mixing
+    void SetStreamVolume(int stream, int volume); // 0..100, applied while mixing
     [[nodiscard]] int GetStreamVolume(int stream) const;
     // 0 stopped, 1 playing, 3 paused.
     [[nodiscard]] int GetStreamActive(int stream);
-    void SetMusicVolume(int volume);  // 0..100, all streams
+    void SetMusicVolume(int volume); // 0..100, all streams
     [[nodiscard]] int GetMusicVolume() const { return mMusicVolume.load(std::memory_order_relaxed); }
 
     // --- pulling -------------------------------------------------------------------------
@@ -215,7 +215,7 @@ private:
         bool playing = false;
         bool looping = false;
         bool paused = false;
-        std::uint32_t playSeq = 0;  // a new play or a stop rewinds
+        std::uint32_t playSeq = 0; // a new play or a stop rewinds
     };
     struct VoiceMix {
         double position = 0;
@@ -224,7 +224,7 @@ private:
     struct Block {
         std::size_t frames = 0;
         bool end = false;
-        std::int64_t position = 0;  // the source position at the block's first frame
+        std::int64_t position = 0; // the source position at the block's first frame
     };
     struct Stream;
 
@@ -253,20 +253,20 @@ private:
     mutable std::mutex mVoiceLock;
     std::array<AudioSamplesRef, kMaxVoices> mVoiceOwners{};
     std::array<std::string, kMaxVoices> mVoiceLabels{};
-    std::vector<std::pair<AudioSamplesRef, std::uint64_t>> mRetired;  // reference, pull count to wait for
+    std::vector<std::pair<AudioSamplesRef, std::uint64_t>> mRetired; // reference, pull count to wait for
 
     // The records the pull copies; held only while copying.
     mutable std::mutex mParamLock;
     std::array<VoiceParams, kMaxVoices> mParams{};
-    bool mInPull = false;  // under mParamLock
+    bool mInPull = false; // under mParamLock
     std::atomic<std::uint64_t> mPullCount{0};
 
     // Owned by the pulling side.
     std::array<VoiceParams, kMaxVoices> mPullParams{};
     std::array<VoiceMix, kMaxVoices> mVoiceMix{};
-    std::array<std::atomic<std::uint32_t>, kMaxVoices> mVoiceEnded{};  // seq of the play that ran out
+    std::array<std::atomic<std::uint32_t>, kMaxVoices> mVoiceEnded{}; // seq of the play that ran out
     std::array<float, kMaxPullFrames * 2> mAccumulator{};
-    std::mutex mPullLock;  // one pull at a time (the null sink may be driven from two threads)
+    std::mutex mPullLock; // one pull at a time (the null sink may be driven from two threads)
 
     std::atomic<unsigned> mMasterGain{65535};
     std::atomic<int> mMusicVolume{100};
@@ -281,7 +281,7 @@ private:
     std::uint64_t mJobsQueued = 0;
     std::uint64_t mJobsDone = 0;
     bool mStopFeeder = false;
-    bool mFeederKick = false;  // a stream started playing: feed at once
+    bool mFeederKick = false; // a stream started playing: feed at once
     std::atomic<bool> mResting{false};
     std::thread mFeederThread;
 

@@ -13,7 +13,9 @@ std::weak_ptr<AudioOutput> gOutput;
 
 } // namespace
 
-NullAudioOutput::NullAudioOutput() : mMixer(AudioMixer::Feeder::Synchronous, true) { mMixer.SetRecording(true); }
+NullAudioOutput::NullAudioOutput() : mMixer(AudioMixer::Feeder::Synchronous, true) {
+    mMixer.SetRecording(true);
+}
 
 AudioOutputFactory SetAudioOutputFactory(AudioOutputFactory factory) {
     std::lock_guard<std::mutex> guard(gOutputLock);
@@ -26,8 +28,7 @@ AudioOutputFactory NoAudioDevice() {
 
 std::shared_ptr<AudioOutput> AcquireAudioOutput() {
     std::lock_guard<std::mutex> guard(gOutputLock);
-    if (std::shared_ptr<AudioOutput> open = gOutput.lock())
-        return open;
+    if (std::shared_ptr<AudioOutput> open = gOutput.lock()) return open;
     std::unique_ptr<AudioOutput> made = gFactory ? gFactory() : std::make_unique<NullAudioOutput>();
     std::shared_ptr<AudioOutput> output(std::move(made));
     gOutput = output;

@@ -16,7 +16,7 @@ constexpr std::uint64_t kNsPerMs = 1000000;
 constexpr std::uint64_t kNsPerSecond = 1000000000;
 
 std::uint64_t monotonicNs() {
-    timespec ts {};
+    timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::uint64_t>(ts.tv_sec) * kNsPerSecond + static_cast<std::uint64_t>(ts.tv_nsec);
 }
@@ -26,9 +26,15 @@ std::atomic<Clock*> gActiveClock{&gSystemClock};
 
 } // namespace
 
-std::uint32_t SystemClock::TickCount() { return static_cast<std::uint32_t>(monotonicNs() / kNsPerMs); }
-std::uint64_t SystemClock::PerformanceCounter() { return monotonicNs(); }
-std::uint64_t SystemClock::PerformanceFrequency() { return kNsPerSecond; }
+std::uint32_t SystemClock::TickCount() {
+    return static_cast<std::uint32_t>(monotonicNs() / kNsPerMs);
+}
+std::uint64_t SystemClock::PerformanceCounter() {
+    return monotonicNs();
+}
+std::uint64_t SystemClock::PerformanceFrequency() {
+    return kNsPerSecond;
+}
 
 std::uint64_t SystemClock::CycleCounter() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -38,24 +44,30 @@ std::uint64_t SystemClock::CycleCounter() {
 #endif
 }
 
-std::int64_t SystemClock::CalendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t SystemClock::CalendarSeconds() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 std::tm SystemClock::LocalTime() {
     const std::time_t now = std::time(nullptr);
-    std::tm out {};
+    std::tm out{};
     ::localtime_r(&now, &out);
     return out;
 }
 
 void SystemClock::Sleep(std::uint32_t milliseconds) {
-    if (milliseconds == 0) std::this_thread::yield();
-    else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 ManualClock::ManualClock(std::uint32_t startTick, std::int64_t startCalendarSeconds)
     : mStartTick(startTick), mStartCalendar(startCalendarSeconds) {}
 
-void ManualClock::Advance(std::uint32_t milliseconds) { AdvanceNanoseconds(milliseconds * kNsPerMs); }
+void ManualClock::Advance(std::uint32_t milliseconds) {
+    AdvanceNanoseconds(milliseconds * kNsPerMs);
+}
 
 void ManualClock::AdvanceNanoseconds(std::uint64_t nanoseconds) {
     const std::lock_guard<std::mutex> lock(mLock);
@@ -89,9 +101,13 @@ std::uint64_t ManualClock::PerformanceCounter() {
     return mElapsedNs;
 }
 
-std::uint64_t ManualClock::PerformanceFrequency() { return kNsPerSecond; }
+std::uint64_t ManualClock::PerformanceFrequency() {
+    return kNsPerSecond;
+}
 
-std::uint64_t ManualClock::CycleCounter() { return PerformanceCounter(); }
+std::uint64_t ManualClock::CycleCounter() {
+    return PerformanceCounter();
+}
 
 std::int64_t ManualClock::CalendarSeconds() {
     const std::lock_guard<std::mutex> lock(mLock);
@@ -100,7 +116,7 @@ std::int64_t ManualClock::CalendarSeconds() {
 
 std::tm ManualClock::LocalTime() {
     const std::time_t t = static_cast<std::time_t>(CalendarSeconds());
-    std::tm out {};
+    std::tm out{};
     ::gmtime_r(&t, &out);
     return out;
 }
@@ -120,21 +136,41 @@ void ManualClock::Sleep(std::uint32_t milliseconds) {
     mWakes.erase(entry);
 }
 
-Clock& GetClock() { return *gActiveClock.load(std::memory_order_acquire); }
+Clock& GetClock() {
+    return *gActiveClock.load(std::memory_order_acquire);
+}
 
 Clock* SetClock(Clock* clock) {
     return gActiveClock.exchange(clock != nullptr ? clock : &gSystemClock, std::memory_order_acq_rel);
 }
 
-std::uint32_t GetTickCount() { return GetClock().TickCount(); }
-std::uint64_t QueryPerformanceCounter() { return GetClock().PerformanceCounter(); }
-std::uint64_t QueryPerformanceFrequency() { return GetClock().PerformanceFrequency(); }
-std::uint64_t ReadCycleCounter() { return GetClock().CycleCounter(); }
-std::int64_t CalendarSeconds() { return GetClock().CalendarSeconds(); }
-std::tm LocalTime() { return GetClock().LocalTime(); }
-void Sleep(std::uint32_t milliseconds) { GetClock().Sleep(milliseconds); }
+std::uint32_t GetTickCount() {
+    return GetClock().TickCount();
+}
+std::uint64_t QueryPerformanceCounter() {
+    return GetClock().PerformanceCounter();
+}
+std::uint64_t QueryPerformanceFrequency() {
+    return GetClock().PerformanceFrequency();
+}
+std::uint64_t ReadCycleCounter() {
+    return GetClock().CycleCounter();
+}
+std::int64_t CalendarSeconds() {
+    return GetClock().CalendarSeconds();
+}
+std::tm LocalTime() {
+    return GetClock().LocalTime();
+}
+void Sleep(std::uint32_t milliseconds) {
+    GetClock().Sleep(milliseconds);
+}
 
-std::uint32_t BeginTimerPeriod(std::uint32_t) { return 0; }
-std::uint32_t EndTimerPeriod(std::uint32_t) { return 0; }
+std::uint32_t BeginTimerPeriod(std::uint32_t) {
+    return 0;
+}
+std::uint32_t EndTimerPeriod(std::uint32_t) {
+    return 0;
+}
 
 } // namespace platform

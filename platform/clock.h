@@ -82,7 +82,7 @@ private:
     std::uint64_t mElapsedNs = 0;
     std::uint64_t mSleptMs = 0;
     std::optional<std::thread::id> mStepper;
-    std::multiset<std::uint64_t> mWakes;  // the waiting sleepers' wake-up times
+    std::multiset<std::uint64_t> mWakes; // the waiting sleepers' wake-up times
 };
 
 // The active clock (the system clock until one is set).

@@ -48,7 +48,8 @@ class SafeWriter {
 public:
     explicit SafeWriter(int fd) : mFd(fd) {}
     SafeWriter& Text(const char* text) {
-        while (*text != '\0') Char(*text++);
+        while (*text != '\0')
+            Char(*text++);
         return *this;
     }
     SafeWriter& Char(char c) {
@@ -66,7 +67,8 @@ public:
             magnitude /= 10;
         } while (magnitude != 0);
         if (value < 0) Char('-');
-        while (n > 0) Char(digits[--n]);
+        while (n > 0)
+            Char(digits[--n]);
         return *this;
     }
     // "0x" and 16 hexadecimal digits.
@@ -100,21 +102,29 @@ private:
 
 const char* SignalName(int signal) {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
 std::uintptr_t InstructionPointer(const void* context) {
 #if defined(__x86_64__)
     if (context != nullptr)
-        return static_cast<std::uintptr_t>(static_cast<const ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+        return static_cast<std::uintptr_t>(
+            static_cast<const ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
 #elif defined(__aarch64__)
-    if (context != nullptr) return static_cast<std::uintptr_t>(static_cast<const ucontext_t*>(context)->uc_mcontext.pc);
+    if (context != nullptr)
+        return static_cast<std::uintptr_t>(static_cast<const ucontext_t*>(context)->uc_mcontext.pc);
 #endif
     return 0;
 }
@@ -132,7 +142,9 @@ void WriteReport(int signal, const siginfo_t* info, const void* context) {
     out.Text("Crash report\n");
     out.Text("Signal: ").Decimal(signal).Text(" (").Text(SignalName(signal)).Text(")\n");
     out.Text("Code: ").Decimal(info != nullptr ? info->si_code : 0).Char('\n');
-    out.Text("Address: ").Hex(reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr)).Char('\n');
+    out.Text("Address: ")
+        .Hex(reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr))
+        .Char('\n');
     out.Text("Instruction: ").Hex(InstructionPointer(context)).Char('\n');
     out.Text("Process: ").Decimal(::getpid()).Char('\n');
     out.Text("Thread: ").Decimal(static_cast<long long>(::syscall(SYS_gettid))).Char('\n');
@@ -144,8 +156,10 @@ void WriteReport(int signal, const siginfo_t* info, const void* context) {
     ::backtrace_symbols_fd(frames, count, fd);
     const bool failed = out.Failed() || count <= 0;
     const bool closed = ::close(fd) == 0;
-    if (failed || !closed) error.Text("Error writing dump\n");
-    else error.Text("Error dumped to '").Text(path).Text("'.\n");
+    if (failed || !closed)
+        error.Text("Error writing dump\n");
+    else
+        error.Text("Error dumped to '").Text(path).Text("'.\n");
     error.Flush();
 }
 
@@ -160,7 +174,8 @@ void CrashSignalHandler(int signal, siginfo_t* info, void* context) {
         // Another thread is writing the report (or this one crashed while writing it): give
         // it a moment to finish before the process goes.
         const timespec pause{0, 10 * 1000 * 1000};
-        for (int i = 0; i < 200 && gCrashState.load() == 1; ++i) ::nanosleep(&pause, nullptr);
+        for (int i = 0; i < 200 && gCrashState.load() == 1; ++i)
+            ::nanosleep(&pause, nullptr);
     }
     // The default action ends the process when the signal is delivered again: at once for a
     // raised one once the handler returns (it is blocked meanwhile), by the same fault again
@@ -207,8 +222,10 @@ void InstallCrashHandler(std::string_view folder) {
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     // While one report is written, the other fatal signals wait.
     sigemptyset(&action.sa_mask);
-    for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
-    for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &action, &gPrevious[i]);
+    for (int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (std::size_t i = 0; i < kSignalCount; ++i)
+        ::sigaction(kSignals[i], &action, &gPrevious[i]);
     gCrashState.store(0);
     gInstalled.store(true);
 }
@@ -216,7 +233,8 @@ void InstallCrashHandler(std::string_view folder) {
 void RemoveCrashHandler() {
     std::lock_guard<std::mutex> lock(gSetupLock);
     if (!gInstalled.load()) return;
-    for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+    for (std::size_t i = 0; i < kSignalCount; ++i)
+        ::sigaction(kSignals[i], &gPrevious[i], nullptr);
     if (gHavePreviousStack) {
         // Back to the previous stack, or none: our buffer is then no longer in use.
         if (gPreviousStack.ss_flags & SS_DISABLE) {
@@ -231,7 +249,9 @@ void RemoveCrashHandler() {
     gInstalled.store(false);
 }
 
-bool IsCrashHandlerInstalled() { return gInstalled.load(); }
+bool IsCrashHandlerInstalled() {
+    return gInstalled.load();
+}
 
 void SetCrashReportFolder(std::string_view folder) {
     std::lock_guard<std::mutex> lock(gSetupLock);
@@ -248,7 +268,9 @@ namespace {
 std::atomic<int> gLiveSignalStacks{0};
 } // namespace
 
-int LiveThreadSignalStacks() { return gLiveSignalStacks.load(std::memory_order_relaxed); }
+int LiveThreadSignalStacks() {
+    return gLiveSignalStacks.load(std::memory_order_relaxed);
+}
 
 ThreadSignalStack::ThreadSignalStack() {
     const long page = ::sysconf(_SC_PAGESIZE);
@@ -288,6 +310,8 @@ ThreadSignalStack::~ThreadSignalStack() {
     ::munmap(mMemory, guard + kAltStackSize);
 }
 
-void SetCrashHook(CrashHook hook) { gHook.store(hook, std::memory_order_release); }
+void SetCrashHook(CrashHook hook) {
+    gHook.store(hook, std::memory_order_release);
+}
 
 } // namespace platform

@@ -47,7 +47,7 @@ public:
     [[nodiscard]] bool Installed() const { return mMemory != nullptr; }
 
 private:
-    void* mMemory = nullptr;  // the mapping, its lowest page a guard
+    void* mMemory = nullptr; // the mapping, its lowest page a guard
     stack_t mPrevious{};
 };
 

@@ -18,6 +18,8 @@ int Rand() {
     return static_cast<int>((next >> 16) & 0x7FFFu);
 }
 
-void SRand(std::uint32_t seed) { gState.store(seed, std::memory_order_relaxed); }
+void SRand(std::uint32_t seed) {
+    gState.store(seed, std::memory_order_relaxed);
+}
 
 } // namespace platform

@@ -67,7 +67,8 @@ bool DecodeImage(std::span<const std::uint8_t> img, Point hotSpot, CursorShape& 
             if (bits == 32) {
                 const std::size_t p = row + static_cast<std::size_t>(x) * 4;
                 argb = static_cast<std::uint32_t>(img[p]) | (static_cast<std::uint32_t>(img[p + 1]) << 8) |
-                       (static_cast<std::uint32_t>(img[p + 2]) << 16) | (static_cast<std::uint32_t>(img[p + 3]) << 24);
+                       (static_cast<std::uint32_t>(img[p + 2]) << 16) |
+                       (static_cast<std::uint32_t>(img[p + 3]) << 24);
                 anyAlpha = anyAlpha || (argb >> 24) != 0;
             } else if (bits == 24) {
                 const std::size_t p = row + static_cast<std::size_t>(x) * 3;
@@ -80,7 +81,8 @@ bool DecodeImage(std::span<const std::uint8_t> img, Point hotSpot, CursorShape& 
                 if (index >= paletteEntries) return false;
                 argb = Read32(img, paletteAt + index * 4) & 0x00FFFFFF;
             }
-            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = argb;
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = argb;
         }
     }
     // Without an alpha channel the AND mask decides: 1 is transparent (or, over a non-black
@@ -123,9 +125,12 @@ bool MakeMaskCursorShape(int width, int height, Point hotSpot, std::span<const s
             const bool a = MaskBit(andMask, rowBytes, x, y);
             const bool b = MaskBit(xorMask, rowBytes, x, y);
             std::uint32_t argb = 0;
-            if (!a) argb = b ? 0xFFFFFFFFu : 0xFF000000u;
-            else if (b) argb = 0xFF000000u; // inverted
-            shape.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = argb;
+            if (!a)
+                argb = b ? 0xFFFFFFFFu : 0xFF000000u;
+            else if (b)
+                argb = 0xFF000000u; // inverted
+            shape.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                         static_cast<std::size_t>(x)] = argb;
         }
     }
     shape.andMask.assign(andMask.begin(), andMask.begin() + static_cast<std::ptrdiff_t>(need));

@@ -36,7 +36,8 @@ struct CursorShape {
 // Builds a shape from AND and XOR masks (rows from the top, MaskRowBytes each). Per pixel:
 // AND 1 XOR 0 transparent, AND 0 XOR 0 black, AND 0 XOR 1 white, AND 1 XOR 1 inverted.
 // Returns false (shape unchanged) when the size is not 1..256 or a mask is too short.
-[[nodiscard]] bool MakeMaskCursorShape(int width, int height, Point hotSpot, std::span<const std::uint8_t> andMask,
+[[nodiscard]] bool MakeMaskCursorShape(int width, int height, Point hotSpot,
+                                       std::span<const std::uint8_t> andMask,
                                        std::span<const std::uint8_t> xorMask, CursorShape& out);
 
 // Decodes a ".cur" file (uncompressed 1, 4, 8, 24 or 32-bit images; the 32×32 image when the

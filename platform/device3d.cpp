@@ -63,7 +63,9 @@ std::string HexLine(const char* format, DeviceResult result) {
 namespace {
 
 // Whole 32-bit words per row of the format.
-int RowWords(int width, const PixelFormat& format) { return (width * (format.bitsPerPixel / 8) + 3) / 4; }
+int RowWords(int width, const PixelFormat& format) {
+    return (width * (format.bitsPerPixel / 8) + 3) / 4;
+}
 
 std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bytes) {
     if (bytes == 2) return reinterpret_cast<const std::uint16_t*>(row)[x];
@@ -89,7 +91,8 @@ std::uint32_t Widen(std::uint32_t p, std::uint32_t mask) {
 
 } // namespace
 
-Surface3D::Surface3D(SurfaceKind kind, int width, int height, bool withPixels, bool opaque, const PixelFormat& format)
+Surface3D::Surface3D(SurfaceKind kind, int width, int height, bool withPixels, bool opaque,
+                     const PixelFormat& format)
     : mKind(kind), mWidth(width), mHeight(height), mOpaque(opaque), mFormat(format) {
     if (withPixels)
         mPixels.assign(static_cast<std::size_t>(RowWords(width, format)) * static_cast<std::size_t>(height),
@@ -133,7 +136,8 @@ Surface3D::Raw Surface3D::RawPixels(bool forCopy) const {
         return Raw{reinterpret_cast<std::uint8_t*>(frame.pixels), frame.width, frame.height, frame.pitch * 4};
     }
     if (mPixels.empty()) return Raw{};
-    return Raw{reinterpret_cast<std::uint8_t*>(mPixels.data()), mWidth, mHeight, RowWords(mWidth, mFormat) * 4};
+    return Raw{reinterpret_cast<std::uint8_t*>(mPixels.data()), mWidth, mHeight,
+               RowWords(mWidth, mFormat) * 4};
 }
 
 DeviceResult Surface3D::Lock(SurfaceDesc& desc) {
@@ -168,17 +172,34 @@ DeviceResult Surface3D::Unlock() {
     return kDeviceOk;
 }
 
-DeviceResult Surface3D::CopyFrom(const Surface3D& src, int srcX, int srcY, int width, int height, int x, int y) {
+DeviceResult Surface3D::CopyFrom(const Surface3D& src, int srcX, int srcY, int width, int height, int x,
+                                 int y) {
     if (mLocked || src.mLocked) return kDeviceInvalidCall;
     if (src.mFormat != mFormat) return kDeviceInvalidCall;
     const Raw from = src.RawPixels(true);
     const Raw to = RawPixels(true);
     if (!from.bits || !to.bits) return kDeviceFailed;
     // Clip the source rectangle to the source, then the placed rectangle to the destination.
-    if (srcX < 0) { width += srcX; x -= srcX; srcX = 0; }
-    if (srcY < 0) { height += srcY; y -= srcY; srcY = 0; }
-    if (x < 0) { width += x; srcX -= x; x = 0; }
-    if (y < 0) { height += y; srcY -= y; y = 0; }
+    if (srcX < 0) {
+        width += srcX;
+        x -= srcX;
+        srcX = 0;
+    }
+    if (srcY < 0) {
+        height += srcY;
+        y -= srcY;
+        srcY = 0;
+    }
+    if (x < 0) {
+        width += x;
+        srcX -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        height += y;
+        srcY -= y;
+        y = 0;
+    }
     width = std::min({width, from.width - srcX, to.width - x});
     height = std::min({height, from.height - srcY, to.height - y});
     if (width <= 0 || height <= 0) return kDeviceOk;
@@ -187,7 +208,8 @@ DeviceResult Surface3D::CopyFrom(const Surface3D& src, int srcX, int srcY, int w
     const bool bottomUp = from.bits == to.bits && y > srcY;
     for (int i = 0; i < height; ++i) {
         const int row = bottomUp ? height - 1 - i : i;
-        const std::uint8_t* in = from.bits + static_cast<std::ptrdiff_t>(srcY + row) * from.pitch + srcX * bytes;
+        const std::uint8_t* in =
+            from.bits + static_cast<std::ptrdiff_t>(srcY + row) * from.pitch + srcX * bytes;
         std::uint8_t* out = to.bits + static_cast<std::ptrdiff_t>(y + row) * to.pitch + x * bytes;
         std::memmove(out, in, static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes));
     }
@@ -201,8 +223,8 @@ DeviceResult Surface3D::StretchFrom(const Surface3D& src, const SurfaceCopy& cop
                        copy.srcHeight == copy.height && copy.srcX == std::trunc(copy.srcX) &&
                        copy.srcY == std::trunc(copy.srcY);
     if (plain)
-        return CopyFrom(src, static_cast<int>(copy.srcX), static_cast<int>(copy.srcY), copy.width, copy.height, copy.x,
-                        copy.y);
+        return CopyFrom(src, static_cast<int>(copy.srcX), static_cast<int>(copy.srcY), copy.width,
+                        copy.height, copy.x, copy.y);
     if (mLocked || src.mLocked) return kDeviceInvalidCall;
     if (src.mFormat != mFormat) return kDeviceInvalidCall;
     const Raw from = src.RawPixels(true);
@@ -228,7 +250,8 @@ DeviceResult Surface3D::StretchFrom(const Surface3D& src, const SurfaceCopy& cop
             if (dx < 0 || dx >= to.width || column < 0 || column >= from.width) continue;
             if (copy.keep != nullptr &&
                 (copy.keep[static_cast<std::size_t>(row) * static_cast<std::size_t>(src.mWidth) +
-                           static_cast<std::size_t>(column)] >> 24) == 0)
+                           static_cast<std::size_t>(column)] >>
+                 24) == 0)
                 continue;
             WritePixel(out, dx, bytes, ReadPixel(in, static_cast<int>(column), bytes) | copy.setBits);
         }
@@ -254,7 +277,9 @@ Device3D* Device3D::Create() {
     return device.get();
 }
 
-Device3D* Device3D::Get() { return CurrentDevice().get(); }
+Device3D* Device3D::Get() {
+    return CurrentDevice().get();
+}
 
 void Device3D::Release() {
     std::unique_ptr<Device3D>& device = CurrentDevice();
@@ -282,7 +307,8 @@ DeviceResult Device3D::CreateSurface(const SurfaceRequest& request, Surface3D*& 
             const int width = mModeSet ? mModeWidth : request.width;
             const int height = mModeSet ? mModeHeight : request.height;
             if (!SizeAllowed(width, height)) return kDeviceInvalidCall;
-            mPrimary = new Surface3D(SurfaceKind::Primary, width, height, false, true, GetHooks().displayFormat);
+            mPrimary =
+                new Surface3D(SurfaceKind::Primary, width, height, false, true, GetHooks().displayFormat);
         }
         mPrimary->AddRef();
         out = mPrimary;
@@ -314,7 +340,8 @@ DeviceResult Device3D::AttachWindow(WindowHandle window) {
     const int width = mModeSet ? mModeWidth : (mPrimary ? mPrimary->mWidth : 0);
     const int height = mModeSet ? mModeHeight : (mPrimary ? mPrimary->mHeight : 0);
     // A lost device cannot be made again yet; one waiting to be reset is reset by this.
-    if (!SizeAllowed(width, height) || Fails(DeviceCall::AttachWindow) || GetHooks().cooperativeLevel == kDeviceLost)
+    if (!SizeAllowed(width, height) || Fails(DeviceCall::AttachWindow) ||
+        GetHooks().cooperativeLevel == kDeviceLost)
         return kDeviceFailed;
     GetHooks().cooperativeLevel = kDeviceOk;
     mBackWidth = width;
@@ -345,7 +372,8 @@ Surface3D::Raw Device3D::PrimaryShadow() const {
     const int words = RowWords(mBackWidth, format);
     const std::size_t size = static_cast<std::size_t>(words) * static_cast<std::size_t>(mBackHeight);
     if (mPrimaryShadow.size() != size) mPrimaryShadow.assign(size, 0u);
-    return Surface3D::Raw{reinterpret_cast<std::uint8_t*>(mPrimaryShadow.data()), mBackWidth, mBackHeight, words * 4};
+    return Surface3D::Raw{reinterpret_cast<std::uint8_t*>(mPrimaryShadow.data()), mBackWidth, mBackHeight,
+                          words * 4};
 }
 
 void Device3D::ShowPrimaryShadow() const {
@@ -387,14 +415,17 @@ DeviceResult Device3D::EndScene() {
 DeviceResult Device3D::Clear(std::uint32_t colour) {
     const PixelView target = RenderTarget();
     if (!target.pixels) return kDeviceFailed;
-    std::fill(target.pixels, target.pixels + static_cast<std::size_t>(target.pitch) * static_cast<std::size_t>(target.height),
+    std::fill(target.pixels,
+              target.pixels +
+                  static_cast<std::size_t>(target.pitch) * static_cast<std::size_t>(target.height),
               colour | 0xFF000000u);
     return kDeviceOk;
 }
 
 bool Device3D::RenderTargetIs(int width, int height) const {
     const PixelView target = RenderTarget();
-    return target.pixels != nullptr && target.width == width && target.height == height && width > 0 && height > 0;
+    return target.pixels != nullptr && target.width == width && target.height == height && width > 0 &&
+           height > 0;
 }
 
 bool Device3D::ReadRenderTarget(std::uint32_t* pixels, int width, int height) const {
@@ -408,13 +439,15 @@ bool Device3D::WriteRenderTarget(const std::uint32_t* pixels, int width, int hei
 namespace {
 
 // Each row of [left, right) × [top, bottom), clamped to width × height first: row(y, left, count).
-template <class Row> void ForEachRowOf(int width, int height, int left, int top, int right, int bottom, Row row) {
+template <class Row>
+void ForEachRowOf(int width, int height, int left, int top, int right, int bottom, Row row) {
     left = std::clamp(left, 0, width);
     right = std::clamp(right, left, width);
     top = std::clamp(top, 0, height);
     bottom = std::clamp(bottom, top, height);
-    for (int y = top; y < bottom && left < right; ++y) row(static_cast<std::size_t>(y), static_cast<std::size_t>(left),
-                                                          static_cast<std::size_t>(right - left) * 4);
+    for (int y = top; y < bottom && left < right; ++y)
+        row(static_cast<std::size_t>(y), static_cast<std::size_t>(left),
+            static_cast<std::size_t>(right - left) * 4);
 }
 
 } // namespace
@@ -424,47 +457,66 @@ bool Device3D::ReadRenderTarget(std::uint32_t* pixels, int width, int height, in
     if (pixels == nullptr || !RenderTargetIs(width, height)) return false;
     const PixelView target = RenderTarget();
     const std::size_t w = static_cast<std::size_t>(width), pitch = static_cast<std::size_t>(target.pitch);
-    ForEachRowOf(width, height, left, top, right, bottom, [&](std::size_t y, std::size_t x, std::size_t bytes) {
-        std::memcpy(pixels + y * w + x, target.pixels + y * pitch + x, bytes);
-    });
+    ForEachRowOf(width, height, left, top, right, bottom,
+                 [&](std::size_t y, std::size_t x, std::size_t bytes) {
+                     std::memcpy(pixels + y * w + x, target.pixels + y * pitch + x, bytes);
+                 });
     return true;
 }
 
-bool Device3D::WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top, int right,
-                                 int bottom) {
+bool Device3D::WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top,
+                                 int right, int bottom) {
     if (pixels == nullptr || !RenderTargetIs(width, height)) return false;
     const PixelView target = RenderTarget();
     const std::size_t w = static_cast<std::size_t>(width), pitch = static_cast<std::size_t>(target.pitch);
-    ForEachRowOf(width, height, left, top, right, bottom, [&](std::size_t y, std::size_t x, std::size_t bytes) {
-        std::memcpy(target.pixels + y * pitch + x, pixels + y * w + x, bytes);
-    });
+    ForEachRowOf(width, height, left, top, right, bottom,
+                 [&](std::size_t y, std::size_t x, std::size_t bytes) {
+                     std::memcpy(target.pixels + y * pitch + x, pixels + y * w + x, bytes);
+                 });
     return true;
 }
 
 void Device3D::SetWriteWindow(const Rect* window) {
-    if (window != nullptr) mWriteWindow = *window;
-    else mWriteWindow.reset();
+    if (window != nullptr)
+        mWriteWindow = *window;
+    else
+        mWriteWindow.reset();
 }
 
 DeviceResult Device3D::SetRenderState(RenderState state, std::uint32_t value) {
     if (Fails(DeviceCall::SetRenderState)) return kDeviceFailed;
     switch (state) {
-    case RenderState::AlphaBlendEnable: mBlendEnabled = value != 0; break;
-    case RenderState::SrcBlend: mSrcBlend = value; break;
-    case RenderState::DestBlend: mDestBlend = value; break;
-    case RenderState::FillMode: mFillMode = value; break;
-    default: mOtherStates[static_cast<std::uint32_t>(state)] = value; break;
+    case RenderState::AlphaBlendEnable:
+        mBlendEnabled = value != 0;
+        break;
+    case RenderState::SrcBlend:
+        mSrcBlend = value;
+        break;
+    case RenderState::DestBlend:
+        mDestBlend = value;
+        break;
+    case RenderState::FillMode:
+        mFillMode = value;
+        break;
+    default:
+        mOtherStates[static_cast<std::uint32_t>(state)] = value;
+        break;
     }
     return kDeviceOk;
 }
 
 std::uint32_t Device3D::GetRenderState(RenderState state) const {
     switch (state) {
-    case RenderState::AlphaBlendEnable: return mBlendEnabled ? 1 : 0;
-    case RenderState::SrcBlend: return mSrcBlend;
-    case RenderState::DestBlend: return mDestBlend;
-    case RenderState::FillMode: return mFillMode;
-    default: break;
+    case RenderState::AlphaBlendEnable:
+        return mBlendEnabled ? 1 : 0;
+    case RenderState::SrcBlend:
+        return mSrcBlend;
+    case RenderState::DestBlend:
+        return mDestBlend;
+    case RenderState::FillMode:
+        return mFillMode;
+    default:
+        break;
     }
     const auto it = mOtherStates.find(static_cast<std::uint32_t>(state));
     return it == mOtherStates.end() ? 0 : it->second;
@@ -474,20 +526,32 @@ DeviceResult Device3D::SetTextureStageState(TextureStageState state, std::uint32
     if (!mHasDevice) return kDeviceOk;
     if (Fails(DeviceCall::SetTextureStageState)) return kDeviceFailed;
     switch (state) {
-    case TextureStageState::MagFilter: mMagFilter = value; break;
-    case TextureStageState::MinFilter: mMinFilter = value; break;
-    case TextureStageState::MipFilter: mMipFilter = value; break;
-    default: mOtherStageStates[static_cast<std::uint32_t>(state)] = value; break;
+    case TextureStageState::MagFilter:
+        mMagFilter = value;
+        break;
+    case TextureStageState::MinFilter:
+        mMinFilter = value;
+        break;
+    case TextureStageState::MipFilter:
+        mMipFilter = value;
+        break;
+    default:
+        mOtherStageStates[static_cast<std::uint32_t>(state)] = value;
+        break;
     }
     return kDeviceOk;
 }
 
 std::uint32_t Device3D::GetTextureStageState(TextureStageState state) const {
     switch (state) {
-    case TextureStageState::MagFilter: return mMagFilter;
-    case TextureStageState::MinFilter: return mMinFilter;
-    case TextureStageState::MipFilter: return mMipFilter;
-    default: break;
+    case TextureStageState::MagFilter:
+        return mMagFilter;
+    case TextureStageState::MinFilter:
+        return mMinFilter;
+    case TextureStageState::MipFilter:
+        return mMipFilter;
+    default:
+        break;
     }
     const auto it = mOtherStageStates.find(static_cast<std::uint32_t>(state));
     return it == mOtherStageStates.end() ? 0 : it->second;
@@ -507,7 +571,8 @@ DeviceResult Device3D::DrawPrimitive(PrimitiveType type, const DeviceVertex* ver
     if (!vertices && count > 0) return kDeviceInvalidCall;
     const PixelView target = RenderTarget();
     RasterState state;
-    state.blend = !mBlendEnabled ? BlendOp::Replace : (mDestBlend == kBlendOne ? BlendOp::Additive : BlendOp::AlphaBlend);
+    state.blend = !mBlendEnabled ? BlendOp::Replace
+                                 : (mDestBlend == kBlendOne ? BlendOp::Additive : BlendOp::AlphaBlend);
     state.linearFilter = mMagFilter == kFilterLinear;
     state.wireframe = mFillMode == kFillWireframe;
     TexelView texels;
@@ -516,23 +581,30 @@ DeviceResult Device3D::DrawPrimitive(PrimitiveType type, const DeviceVertex* ver
     if (texels.texels && texels.texels != target.pixels) state.texture = &texels;
     PixelWindow window;
     if (mWriteWindow) {
-        window = PixelWindow{mWriteWindow->left, mWriteWindow->top, mWriteWindow->right, mWriteWindow->bottom};
+        window =
+            PixelWindow{mWriteWindow->left, mWriteWindow->top, mWriteWindow->right, mWriteWindow->bottom};
         state.window = &window;
     }
     RasterizePrimitive(target, state, type, vertices, count);
     return kDeviceOk;
 }
 
-void Device3D::GetCaps(DeviceCaps& caps) const { caps = GetHooks().caps.value_or(DeviceCaps{}); }
+void Device3D::GetCaps(DeviceCaps& caps) const {
+    caps = GetHooks().caps.value_or(DeviceCaps{});
+}
 
-void Device3D::EnumTextureFormats(const std::function<void(const PixelFormat&)>& callback) const { callback(PixelFormat{}); }
+void Device3D::EnumTextureFormats(const std::function<void(const PixelFormat&)>& callback) const {
+    callback(PixelFormat{});
+}
 
 DeviceResult Device3D::QueryDevice() const {
     if (!mHasDevice || Fails(DeviceCall::QueryDevice)) return kDeviceFailed;
     return kDeviceOk;
 }
 
-DeviceResult Device3D::TestCooperativeLevel() const { return GetHooks().cooperativeLevel; }
+DeviceResult Device3D::TestCooperativeLevel() const {
+    return GetHooks().cooperativeLevel;
+}
 
 // --- Device3D: widescreen target and presentation ------------------------------------------------
 
@@ -566,8 +638,10 @@ Rect Device3D::WidescreenPass() {
     mTargetSelected = false;
     mPassPieces.clear();
     const TexelView picture = mWidescreen->Texels();
-    const std::size_t texels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-    if (mBackIntact && picture.texels != nullptr && mPassedPicture.size() == texels) return StretchChangedPart(picture);
+    const std::size_t texels =
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    if (mBackIntact && picture.texels != nullptr && mPassedPicture.size() == texels)
+        return StretchChangedPart(picture);
     // A white back buffer: only around the presentation rectangle, which the picture then
     // replaces pixel for pixel (integer corners, top-left rule), so no pixel is written twice.
     const PixelView back = BackPixels();
@@ -598,9 +672,10 @@ Rect Device3D::WidescreenPass() {
     if (picture.texels != nullptr) {
         mPassedPicture.resize(texels);
         for (int y = 0; y < picture.height; ++y)
-            std::memcpy(mPassedPicture.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width),
-                        picture.texels + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.pitch),
-                        static_cast<std::size_t>(picture.width) * 4);
+            std::memcpy(
+                mPassedPicture.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width),
+                picture.texels + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.pitch),
+                static_cast<std::size_t>(picture.width) * 4);
     } else {
         mPassedPicture.clear();
     }
@@ -619,7 +694,8 @@ void Device3D::AddPassPiece(const Rect& band) {
     if (!mPassPieces.empty()) {
         Rect& last = mPassPieces.back();
         const Rect joined = box(last, band);
-        if (band.top <= last.bottom && (area(joined) - area(last) - area(band)) * 8 <= area(last) + area(band)) {
+        if (band.top <= last.bottom &&
+            (area(joined) - area(last) - area(band)) * 8 <= area(last) + area(band)) {
             last = joined;
             return;
         }
@@ -660,9 +736,11 @@ Rect Device3D::StretchChangedPart(const TexelView& picture) {
             std::uint32_t* before = mPassedPicture.data() + static_cast<std::size_t>(y) * width;
             if (std::memcmp(now, before, width * 4) == 0) continue;
             int x0 = 0;
-            while (x0 < left && now[x0] == before[x0]) ++x0;
+            while (x0 < left && now[x0] == before[x0])
+                ++x0;
             int x1 = picture.width;
-            while (x1 > std::max(x0, right) && now[x1 - 1] == before[x1 - 1]) --x1;
+            while (x1 > std::max(x0, right) && now[x1 - 1] == before[x1 - 1])
+                --x1;
             left = std::min(left, x0);
             right = std::max(right, x1);
             top = std::min(top, y);
@@ -679,7 +757,8 @@ Rect Device3D::StretchChangedPart(const TexelView& picture) {
         // The stretch drawn into the part of the back buffer alone: a view of it whose origin is
         // (x0, y0), the rectangle placed as in the whole frame. Target rows next to a band's
         // edge may be written by both bands, with the same pixels.
-        const PixelView part{back.pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(back.pitch) + x0,
+        const PixelView part{back.pixels +
+                                 static_cast<std::size_t>(y0) * static_cast<std::size_t>(back.pitch) + x0,
                              x1 - x0, y1 - y0, back.pitch};
         mStretch.Draw(part, mPresentX - x0, mPresentY - y0, mPresentWidth, mPresentHeight, picture);
         AddPassPiece(Rect{x0, y0, x1, y1});
@@ -716,8 +795,8 @@ DeviceResult Device3D::Present(Surface3D* surface, const Rect* changedHint, std:
             changedPieces = pieces;
         }
     }
-    return GetFrameSink().PresentFrameChanged(mWindow, back.pixels, back.width, back.height, back.pitch, changed,
-                                              changedPieces)
+    return GetFrameSink().PresentFrameChanged(mWindow, back.pixels, back.width, back.height, back.pitch,
+                                              changed, changedPieces)
                ? kDeviceOk
                : kDeviceFailed;
 }
@@ -728,13 +807,21 @@ void Device3D::Log(const std::string& line) const {
     if (GetHooks().log) GetHooks().log(line);
 }
 
-void Device3D::SetLogSink(std::function<void(const std::string&)> sink) { GetHooks().log = std::move(sink); }
+void Device3D::SetLogSink(std::function<void(const std::string&)> sink) {
+    GetHooks().log = std::move(sink);
+}
 
-void Device3D::SimulateCooperativeLevel(DeviceResult result) { GetHooks().cooperativeLevel = result; }
+void Device3D::SimulateCooperativeLevel(DeviceResult result) {
+    GetHooks().cooperativeLevel = result;
+}
 
-void Device3D::InjectFailure(DeviceCall call, int count) { GetHooks().failures[static_cast<std::size_t>(call)] = count; }
+void Device3D::InjectFailure(DeviceCall call, int count) {
+    GetHooks().failures[static_cast<std::size_t>(call)] = count;
+}
 
-void Device3D::ClearInjectedFailures() { GetHooks().failures.fill(0); }
+void Device3D::ClearInjectedFailures() {
+    GetHooks().failures.fill(0);
+}
 
 void Device3D::SetDisplayFormatForTests(const PixelFormat* format) {
     GetHooks().displayFormat = format ? *format : PixelFormat{};

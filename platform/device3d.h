@@ -107,14 +107,14 @@ struct PixelFormat {
 struct SurfaceDesc {
     int width = 0;
     int height = 0;
-    int pitch = 0;          // bytes per row
-    void* bits = nullptr;   // the first pixel; null when the surface has no pixel memory
+    int pitch = 0;        // bytes per row
+    void* bits = nullptr; // the first pixel; null when the surface has no pixel memory
     PixelFormat format;
 };
 
 enum class SurfaceKind {
-    Primary,  // the proxy of the screen: locks and presents the back buffer
-    Texture,  // an ARGB surface of its own (textures)
+    Primary,   // the proxy of the screen: locks and presents the back buffer
+    Texture,   // an ARGB surface of its own (textures)
     OffScreen, // a surface of its own in the display format (images drawn in software)
 };
 
@@ -284,8 +284,10 @@ public:
     bool WriteRenderTarget(const std::uint32_t* pixels, int width, int height);
     // Only the part [left, right) × [top, bottom) of the target copied out into the same place
     // of `pixels`, or replaced from it.
-    bool ReadRenderTarget(std::uint32_t* pixels, int width, int height, int left, int top, int right, int bottom) const;
-    bool WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top, int right, int bottom);
+    bool ReadRenderTarget(std::uint32_t* pixels, int width, int height, int left, int top, int right,
+                          int bottom) const;
+    bool WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top, int right,
+                           int bottom);
     // Primitives drawn from now on write only inside `window` (null: anywhere), and there
     // exactly the pixels they write without it: a frame drawn again part by part.
     void SetWriteWindow(const Rect* window);
@@ -328,7 +330,8 @@ public:
     // the same back buffer (the drawing that filled it knows; for a frame without the
     // widescreen pass only), and `pieces`, when not empty, the rectangles inside it that hold
     // every change.
-    DeviceResult Present(Surface3D* surface, const Rect* changed = nullptr, std::span<const Rect> pieces = {});
+    DeviceResult Present(Surface3D* surface, const Rect* changed = nullptr,
+                         std::span<const Rect> pieces = {});
 
     // --- process-wide hooks --------------------------------------------------------------------
     // Where the device's log lines go (the application's product log); null drops them.

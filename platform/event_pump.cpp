@@ -15,7 +15,9 @@
 namespace platform {
 namespace {
 
-bool IsMouseMessage(std::uint32_t m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
+bool IsMouseMessage(std::uint32_t m) {
+    return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST;
+}
 
 bool IsInputMessage(std::uint32_t m) {
     return (m >= WM_KEYDOWN && m <= WM_SYSCHAR) || IsMouseMessage(m) || m == WM_SETCURSOR;
@@ -49,7 +51,8 @@ void WindowSystem::PostLocked(WindowHandle window, std::uint32_t message, std::u
 }
 
 void WindowSystem::BroadcastLocked(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    for (const auto& [id, state] : mWindows) PostLocked(static_cast<WindowHandle>(id), message, wParam, lParam);
+    for (const auto& [id, state] : mWindows)
+        PostLocked(static_cast<WindowHandle>(id), message, wParam, lParam);
 }
 
 bool WindowSystem::CloseIsPendingLocked(WindowHandle window) const {
@@ -240,7 +243,8 @@ WindowHandle WindowSystem::KeyboardTargetLocked(WindowHandle reported) const {
     return WindowHandle::None;
 }
 
-void WindowSystem::NativeKey(WindowHandle window, int vk, int physicalKey, int scanCode, bool extended, bool down) {
+void WindowSystem::NativeKey(WindowHandle window, int vk, int physicalKey, int scanCode, bool extended,
+                             bool down) {
     std::lock_guard lock(mLock);
     mLastInput = mTicks();
     const bool altBefore = IsKeyDownLocked(VK_MENU);
@@ -269,7 +273,8 @@ void WindowSystem::NativeKey(WindowHandle window, int vk, int physicalKey, int s
     } else {
         lParam |= KF_REPEAT_BIT | KF_UP_BIT;
     }
-    const std::uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    const std::uint32_t message =
+        down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     PostLocked(target, message, static_cast<std::uintptr_t>(vk), lParam);
     if (!down) return;
     mLastKeyLParam = lParam;
@@ -279,15 +284,24 @@ void WindowSystem::NativeKey(WindowHandle window, int vk, int physicalKey, int s
     const bool ctrlOnly = ctrl && !alt;
     int ch = -1;
     switch (vk) {
-    case VK_BACK: ch = ctrlOnly ? 0x7F : 8; break;
-    case VK_TAB: ch = 9; break;
-    case VK_RETURN: ch = ctrlOnly ? 10 : 13; break;
-    case VK_ESCAPE: ch = 27; break;
+    case VK_BACK:
+        ch = ctrlOnly ? 0x7F : 8;
+        break;
+    case VK_TAB:
+        ch = 9;
+        break;
+    case VK_RETURN:
+        ch = ctrlOnly ? 10 : 13;
+        break;
+    case VK_ESCAPE:
+        ch = 27;
+        break;
     default:
         if (ctrlOnly && vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 1;
         break;
     }
-    if (ch >= 0) PostLocked(target, alt && !ctrl ? WM_SYSCHAR : WM_CHAR, static_cast<std::uintptr_t>(ch), lParam);
+    if (ch >= 0)
+        PostLocked(target, alt && !ctrl ? WM_SYSCHAR : WM_CHAR, static_cast<std::uintptr_t>(ch), lParam);
 }
 
 void WindowSystem::NativeText(WindowHandle window, std::string_view utf8) {
@@ -309,10 +323,14 @@ void WindowSystem::NativeText(WindowHandle window, std::string_view utf8) {
     }
 }
 
-bool WindowSystem::MouseTargetLocked(WindowHandle reported, Point screen, WindowHandle& target, Point& client) const {
-    if (mCapture != WindowHandle::None) target = mCapture;
-    else if (FindLocked(reported)) target = reported;
-    else target = WindowFromPointLocked(screen);
+bool WindowSystem::MouseTargetLocked(WindowHandle reported, Point screen, WindowHandle& target,
+                                     Point& client) const {
+    if (mCapture != WindowHandle::None)
+        target = mCapture;
+    else if (FindLocked(reported))
+        target = reported;
+    else
+        target = WindowFromPointLocked(screen);
     const WindowState* w = FindLocked(target);
     if (!w) return false;
     const Point origin = ClientOriginLocked(*w);
@@ -352,7 +370,8 @@ void WindowSystem::NativeMouseMove(WindowHandle window, Point p) {
         }
     }
     if (mCapture == WindowHandle::None)
-        PostLocked(target, WM_SETCURSOR, static_cast<std::uintptr_t>(target), MakeLParam(HTCLIENT, WM_MOUSEMOVE));
+        PostLocked(target, WM_SETCURSOR, static_cast<std::uintptr_t>(target),
+                   MakeLParam(HTCLIENT, WM_MOUSEMOVE));
     PostLocked(target, WM_MOUSEMOVE, flags, MakeLParam(client.x, client.y));
 }
 
@@ -360,9 +379,13 @@ void WindowSystem::NativeMouseButton(WindowHandle window, Point p, MouseButton b
     std::lock_guard lock(mLock);
     const std::uint32_t now = mTicks();
     const Point screen = NoteMouseInputLocked(window, p, now);
-    const unsigned bit = button == MouseButton::Left ? MK_LBUTTON : button == MouseButton::Right ? MK_RBUTTON : MK_MBUTTON;
-    if (down) mButtons |= bit;
-    else mButtons &= ~bit;
+    const unsigned bit = button == MouseButton::Left    ? MK_LBUTTON
+                         : button == MouseButton::Right ? MK_RBUTTON
+                                                        : MK_MBUTTON;
+    if (down)
+        mButtons |= bit;
+    else
+        mButtons &= ~bit;
     WindowHandle target;
     Point client;
     if (!MouseTargetLocked(window, screen, target, client)) {
@@ -378,8 +401,8 @@ void WindowSystem::NativeMouseButton(WindowHandle window, Point p, MouseButton b
         // A second press of the same button on the same window, soon and close to the first,
         // is a double click when the window's class asks for them; a third press starts over.
         const WindowState* w = FindLocked(target);
-        const bool isDouble = (w->classStyle & CS_DBLCLKS) != 0 && mLastClick.valid && mLastClick.button == button &&
-                              mLastClick.window == target &&
+        const bool isDouble = (w->classStyle & CS_DBLCLKS) != 0 && mLastClick.valid &&
+                              mLastClick.button == button && mLastClick.window == target &&
                               static_cast<std::uint32_t>(now - mLastClick.time) <= kDoubleClickTime &&
                               std::abs(screen.x - mLastClick.point.x) <= kDoubleClickSize / 2 &&
                               std::abs(screen.y - mLastClick.point.y) <= kDoubleClickSize / 2;
@@ -392,7 +415,8 @@ void WindowSystem::NativeMouseButton(WindowHandle window, Point p, MouseButton b
         }
     }
     if (mCapture == WindowHandle::None)
-        PostLocked(target, WM_SETCURSOR, static_cast<std::uintptr_t>(target), MakeLParam(HTCLIENT, static_cast<int>(message)));
+        PostLocked(target, WM_SETCURSOR, static_cast<std::uintptr_t>(target),
+                   MakeLParam(HTCLIENT, static_cast<int>(message)));
     PostLocked(target, message, MouseKeyFlagsLocked(), MakeLParam(client.x, client.y));
 }
 
@@ -407,10 +431,12 @@ void WindowSystem::NativeWheel(WindowHandle window, double notches) {
     const int units = static_cast<int>(std::lround(notches * WHEEL_DELTA));
     if ((units > 0 && mWheelRemainder < 0) || (units < 0 && mWheelRemainder > 0)) mWheelRemainder = 0;
     mWheelRemainder += units;
-    const int whole = std::clamp(mWheelRemainder / WHEEL_DELTA, -kMaxNotchesPerMessage, kMaxNotchesPerMessage);
+    const int whole =
+        std::clamp(mWheelRemainder / WHEEL_DELTA, -kMaxNotchesPerMessage, kMaxNotchesPerMessage);
     if (whole == 0) return;
     mWheelRemainder -= whole * WHEEL_DELTA;
-    PostLocked(target, WM_MOUSEWHEEL, MakeWParam(static_cast<int>(MouseKeyFlagsLocked()), whole * WHEEL_DELTA),
+    PostLocked(target, WM_MOUSEWHEEL,
+               MakeWParam(static_cast<int>(MouseKeyFlagsLocked()), whole * WHEEL_DELTA),
                MakeLParam(mCursorPos.x, mCursorPos.y));
 }
 
@@ -418,8 +444,9 @@ void WindowSystem::NativeMoved(WindowHandle window, Point outerTopLeft) {
     std::lock_guard lock(mLock);
     WindowState* w = FindLocked(window);
     if (!w || w->kind != WindowKind::Windowed) return;
-    ApplyOuterLocked(window, *w, {outerTopLeft.x, outerTopLeft.y, outerTopLeft.x + w->outer.Width(),
-                                  outerTopLeft.y + w->outer.Height()});
+    ApplyOuterLocked(window, *w,
+                     {outerTopLeft.x, outerTopLeft.y, outerTopLeft.x + w->outer.Width(),
+                      outerTopLeft.y + w->outer.Height()});
 }
 
 void WindowSystem::NativeResized(WindowHandle window, Size client) {
@@ -427,8 +454,9 @@ void WindowSystem::NativeResized(WindowHandle window, Size client) {
     WindowState* w = FindLocked(window);
     if (!w || w->kind != WindowKind::Windowed) return;
     const Rect& f = mDesktop.frame;
-    ApplyOuterLocked(window, *w, {w->outer.left, w->outer.top, w->outer.left + client.width + f.left + f.right,
-                                  w->outer.top + client.height + f.top + f.bottom});
+    ApplyOuterLocked(window, *w,
+                     {w->outer.left, w->outer.top, w->outer.left + client.width + f.left + f.right,
+                      w->outer.top + client.height + f.top + f.bottom});
 }
 
 void WindowSystem::NativeShowState(WindowHandle window, ShowState state) {
@@ -461,7 +489,9 @@ void WindowSystem::WaitForEvents(std::uint32_t milliseconds) {
     BackendWaitEvents(milliseconds);
 }
 
-void WindowSystem::BackendWaitEvents(std::uint32_t milliseconds) { Sleep(milliseconds); }
+void WindowSystem::BackendWaitEvents(std::uint32_t milliseconds) {
+    Sleep(milliseconds);
+}
 
 void WindowSystem::NativeExposed(WindowHandle window) {
     std::lock_guard lock(mLock);
@@ -477,7 +507,8 @@ void WindowSystem::NativeDisplayChanged() {
     const DesktopInfo desktop = QueryDesktop();
     std::lock_guard lock(mLock);
     mDesktop = desktop;
-    if (!mChangedMode) BroadcastLocked(WM_DISPLAYCHANGE, 32, MakeLParam(desktop.size.width, desktop.size.height));
+    if (!mChangedMode)
+        BroadcastLocked(WM_DISPLAYCHANGE, 32, MakeLParam(desktop.size.width, desktop.size.height));
 }
 
 void WindowSystem::NativeCursorPosition(Point screen) {

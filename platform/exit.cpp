@@ -17,8 +17,12 @@ void Exit(int code) {
     std::_Exit(code);
 }
 
-ExitHandler SetExitHandler(ExitHandler handler) { return gHandler.exchange(handler, std::memory_order_acq_rel); }
+ExitHandler SetExitHandler(ExitHandler handler) {
+    return gHandler.exchange(handler, std::memory_order_acq_rel);
+}
 
-void ThrowExitRequest(int code) { throw ExitRequest{code}; }
+void ThrowExitRequest(int code) {
+    throw ExitRequest{code};
+}
 
 } // namespace platform

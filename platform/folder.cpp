@@ -39,7 +39,8 @@ bool matchGlob(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -57,7 +58,8 @@ bool MatchWildcard(std::string_view pattern, std::string_view name) {
 
 std::vector<FolderEntry> ListFolder(std::string_view pattern) {
     std::size_t cut = pattern.size();
-    while (cut > 0 && !IsPathSeparator(pattern[cut - 1])) --cut;
+    while (cut > 0 && !IsPathSeparator(pattern[cut - 1]))
+        --cut;
     const std::string_view namePattern = pattern.substr(cut);
     std::string folder = cut == 0 ? std::string(".") : ResolvePath(pattern.substr(0, cut));
 

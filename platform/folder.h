@@ -13,9 +13,9 @@
 namespace platform {
 
 struct FolderEntry {
-    std::string name;            // the entry's own name, without its folder
+    std::string name; // the entry's own name, without its folder
     bool isFolder = false;
-    std::uint64_t size = 0;      // bytes; 0 for folders
+    std::uint64_t size = 0;          // bytes; 0 for folders
     std::uint64_t lastWriteTime = 0; // 100-ns intervals since 1601-01-01 (see file.h)
 };
 

@@ -19,21 +19,24 @@ namespace {
 // A row part copied and made opaque while it is still in the cache.
 void CopyOpaque(std::uint32_t* out, const std::uint32_t* in, int count) {
     std::memcpy(out, in, static_cast<std::size_t>(count) * 4);
-    for (int x = 0; x < count; ++x) out[x] |= 0xFF000000u;
+    for (int x = 0; x < count; ++x)
+        out[x] |= 0xFF000000u;
 }
 
 // Whether two runs of pixels differ: one pass of XORs the compiler vectorises, without the
 // call and the byte order work of memcmp for a run as short as a block.
 bool Differ(const std::uint32_t* a, const std::uint32_t* b, int count) {
     std::uint32_t any = 0;
-    for (int i = 0; i < count; ++i) any |= a[i] ^ b[i];
+    for (int i = 0; i < count; ++i)
+        any |= a[i] ^ b[i];
     return any != 0;
 }
 
 } // namespace
 
-bool HeadlessFrameSink::PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height,
-                                            int pitch, const Rect& changed, std::span<const Rect> pieces) {
+bool HeadlessFrameSink::PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width,
+                                            int height, int pitch, const Rect& changed,
+                                            std::span<const Rect> pieces) {
     if (pixels == nullptr || pixels != mSource || pitch != mSourcePitch || width != mLast.width ||
         height != mLast.height || mCount == 0) {
         const bool shown = PresentFrame(window, pixels, width, height, pitch);
@@ -49,14 +52,16 @@ bool HeadlessFrameSink::PresentFrameChanged(WindowHandle window, const std::uint
         const int left = std::clamp(part.left, 0, width), right = std::clamp(part.right, left, width);
         const int top = std::clamp(part.top, 0, height), bottom = std::clamp(part.bottom, top, height);
         for (int y = top; y < bottom && left < right; ++y)
-            CopyOpaque(mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + left,
-                       pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + left, right - left);
+            CopyOpaque(
+                mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + left,
+                pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + left, right - left);
     }
     ++mCount;
     return true;
 }
 
-bool HeadlessFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) {
+bool HeadlessFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                                     int pitch) {
     mSource = nullptr;
     if (!pixels || width <= 0 || height <= 0 || pitch < width) return false;
     mLast.width = width;
@@ -90,8 +95,8 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
     return Update(pixels, width, height, pitch, std::span<const Rect>(&within, 1), bands);
 }
 
-Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int pitch, std::span<const Rect> within,
-                        std::vector<Rect>& bands) {
+Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int pitch,
+                        std::span<const Rect> within, std::vector<Rect>& bands) {
     bands.clear();
     const Rect whole{0, 0, width, height};
     if (!pixels || width <= 0 || height <= 0 || pitch < width) {
@@ -99,7 +104,9 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
         return {};
     }
     const auto row = static_cast<std::size_t>(width);
-    const auto source = [&](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch); };
+    const auto source = [&](int y) {
+        return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+    };
     const auto kept = [&](int y) { return mPixels.data() + static_cast<std::size_t>(y) * row; };
     if (width != mWidth || height != mHeight) {
         mPixels.resize(row * static_cast<std::size_t>(height));
@@ -142,16 +149,19 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
                 if (std::memcmp(now + part.left, before + part.left, span * 4) == 0) continue;
                 int firstBlock = -1, lastBlock = -1;
                 for (int b = part.left / kBlock; b * kBlock < part.right; ++b) {
-                    const int from = std::max(b * kBlock, part.left), to = std::min((b + 1) * kBlock, part.right);
+                    const int from = std::max(b * kBlock, part.left),
+                              to = std::min((b + 1) * kBlock, part.right);
                     if (!Differ(now + from, before + from, to - from)) continue;
                     marks[static_cast<std::size_t>(b)] = 1;
                     if (firstBlock < 0) firstBlock = b;
                     lastBlock = b;
                 }
                 int x0 = std::max(firstBlock * kBlock, part.left);
-                while (now[x0] == before[x0]) ++x0;
+                while (now[x0] == before[x0])
+                    ++x0;
                 int x1 = std::min((lastBlock + 1) * kBlock, part.right);
-                while (now[x1 - 1] == before[x1 - 1]) --x1;
+                while (now[x1 - 1] == before[x1 - 1])
+                    --x1;
                 left = std::min(left, x0);
                 right = std::max(right, x1);
                 top = std::min(top, y);
@@ -170,11 +180,13 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
             int end = b + 1;
             while (end <= lastBlock) {
                 int next = end;
-                while (next <= lastBlock && marks[static_cast<std::size_t>(next)] == 0) ++next;
+                while (next <= lastBlock && marks[static_cast<std::size_t>(next)] == 0)
+                    ++next;
                 if (next > lastBlock || next - end >= kGapBlocks) break;
                 end = next + 1;
             }
-            bands.push_back(Rect{std::max(b * kBlock, band.left), top, std::min(end * kBlock, band.right), bottom});
+            bands.push_back(
+                Rect{std::max(b * kBlock, band.left), top, std::min(end * kBlock, band.right), bottom});
             b = end;
         }
         all = all.Width() > 0 ? Rect{std::min(all.left, band.left), std::min(all.top, band.top),
@@ -208,8 +220,9 @@ bool WritePngStream(std::FILE* file, const std::uint8_t* const* rows, int width,
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, const_cast<png_bytepp>(rows));
     png_write_end(png, nullptr);
@@ -219,9 +232,13 @@ bool WritePngStream(std::FILE* file, const std::uint8_t* const* rows, int width,
 
 } // namespace
 
-FrameSink& GetFrameSink() { return gFrameSink ? *gFrameSink : GetHeadlessFrameSink(); }
+FrameSink& GetFrameSink() {
+    return gFrameSink ? *gFrameSink : GetHeadlessFrameSink();
+}
 
-void SetFrameSink(FrameSink* sink) { gFrameSink = sink; }
+void SetFrameSink(FrameSink* sink) {
+    gFrameSink = sink;
+}
 
 HeadlessFrameSink& GetHeadlessFrameSink() {
     static HeadlessFrameSink sink;
@@ -246,7 +263,8 @@ bool WriteArgbPng(const std::string& path, const std::uint32_t* pixels, int widt
             *out++ = static_cast<std::uint8_t>(c >> 24);
         }
     }
-    return WriteFileSafely(path, [&](std::FILE* file) { return WritePngStream(file, rows.data(), width, height); });
+    return WriteFileSafely(path,
+                           [&](std::FILE* file) { return WritePngStream(file, rows.data(), width, height); });
 }
 
 } // namespace platform

@@ -20,13 +20,14 @@ public:
     // rows from the top, pitch in pixels. The frame is opaque and its top byte means nothing
     // (software drawing leaves it as it likes): a sink that keeps or shows alpha makes it 255.
     // False when the frame could not be shown.
-    virtual bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) = 0;
+    virtual bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                              int pitch) = 0;
     // The same, from the device that presented the frame before it from the same pixels:
     // outside `changed` the frame holds what that one held, and when `pieces` is not empty,
     // outside those rectangles within it too (a ring's two sides, not the middle between them).
     // A sink may take only that part; by default the frame is presented whole.
-    virtual bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
-                                     const Rect& changed, std::span<const Rect> pieces) {
+    virtual bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                                     int pitch, const Rect& changed, std::span<const Rect> pieces) {
         (void)changed;
         (void)pieces;
         return PresentFrame(window, pixels, width, height, pitch);
@@ -43,19 +44,21 @@ struct Frame {
     std::vector<std::uint32_t> pixels; // width × height, no padding
 
     [[nodiscard]] std::uint32_t At(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
     }
 };
 
 // Keeps the last presented frame (opaque: 0xFFRRGGBB) and counts the frames.
 class HeadlessFrameSink final : public FrameSink {
 public:
-    bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
+    bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                      int pitch) override;
     // Copies only the changed part (the pieces, or the box without them) when the frame kept is
     // the one presented from the same pixels just before (no other frame and no reset in
     // between).
-    bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
-                             const Rect& changed, std::span<const Rect> pieces) override;
+    bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                             int pitch, const Rect& changed, std::span<const Rect> pieces) override;
     [[nodiscard]] const Frame& LastFrame() const { return mLast; }
     [[nodiscard]] int PresentCount() const { return mCount; }
     // Forgets the frame and the count.
@@ -98,9 +101,9 @@ public:
     void Forget();
 
 private:
-    std::vector<std::uint32_t> mPixels;  // width × height, no padding
-    std::vector<std::uint8_t> mMarks;    // Update's changed blocks of a band
-    std::vector<Rect> mParts;            // Update's parts to compare, cut to the frame
+    std::vector<std::uint32_t> mPixels; // width × height, no padding
+    std::vector<std::uint8_t> mMarks;   // Update's changed blocks of a band
+    std::vector<Rect> mParts;           // Update's parts to compare, cut to the frame
     int mWidth = 0;
     int mHeight = 0;
 };

@@ -6,7 +6,9 @@ namespace platform {
 namespace {
 
 // Left and right twins of a key are two physical keys.
-int PhysicalKey(int vk, bool extended) { return vk | (extended ? 0x100 : 0); }
+int PhysicalKey(int vk, bool extended) {
+    return vk | (extended ? 0x100 : 0);
+}
 
 } // namespace
 
@@ -57,7 +59,9 @@ WindowSystem::DesktopInfo HeadlessWindowSystem::QueryDesktop() const {
     return info;
 }
 
-void HeadlessWindowSystem::BackendWarpCursor(Point screen) { NativeMouseMove(WindowHandle::None, screen); }
+void HeadlessWindowSystem::BackendWarpCursor(Point screen) {
+    NativeMouseMove(WindowHandle::None, screen);
+}
 
 void HeadlessWindowSystem::InjectKeyDown(int vk, bool extended) {
     NativeKey(GetFocus(), vk, PhysicalKey(vk, extended), 0, extended, true);
@@ -77,7 +81,9 @@ void HeadlessWindowSystem::InjectText(std::string_view utf8) {
     if (focus != WindowHandle::None) NativeText(focus, utf8);
 }
 
-void HeadlessWindowSystem::InjectMouseMove(Point screen) { NativeMouseMove(WindowHandle::None, screen); }
+void HeadlessWindowSystem::InjectMouseMove(Point screen) {
+    NativeMouseMove(WindowHandle::None, screen);
+}
 
 void HeadlessWindowSystem::InjectMouseButton(MouseButton button, bool down) {
     const Point at = GetCursorPos();
@@ -94,9 +100,13 @@ void HeadlessWindowSystem::InjectClick(Point screen, MouseButton button) {
     InjectMouseButton(button, false);
 }
 
-void HeadlessWindowSystem::InjectWheel(double notches) { NativeWheel(WindowFromPoint(GetCursorPos()), notches); }
+void HeadlessWindowSystem::InjectWheel(double notches) {
+    NativeWheel(WindowFromPoint(GetCursorPos()), notches);
+}
 
-void HeadlessWindowSystem::InjectCloseRequest(WindowHandle window) { NativeCloseRequest(window); }
+void HeadlessWindowSystem::InjectCloseRequest(WindowHandle window) {
+    NativeCloseRequest(window);
+}
 
 void HeadlessWindowSystem::InjectActivation(bool active) {
     if (!active) {
@@ -116,7 +126,9 @@ void HeadlessWindowSystem::BackendWaitEvents(std::uint32_t milliseconds) {
     WindowSystem::BackendWaitEvents(milliseconds);
 }
 
-void HeadlessWindowSystem::InjectMinimize(WindowHandle window) { NativeShowState(window, ShowState::Minimized); }
+void HeadlessWindowSystem::InjectMinimize(WindowHandle window) {
+    NativeShowState(window, ShowState::Minimized);
+}
 
 void HeadlessWindowSystem::InjectMaximize(WindowHandle window) {
     NativeShowState(window, ShowState::Maximized);
@@ -128,8 +140,12 @@ void HeadlessWindowSystem::InjectRestore(WindowHandle window) {
     NativeActivation(window, true);
 }
 
-void HeadlessWindowSystem::InjectExpose(WindowHandle window) { NativeExposed(window); }
+void HeadlessWindowSystem::InjectExpose(WindowHandle window) {
+    NativeExposed(window);
+}
 
-void HeadlessWindowSystem::InjectEndSession() { NativeEndSession(); }
+void HeadlessWindowSystem::InjectEndSession() {
+    NativeEndSession();
+}
 
 } // namespace platform

@@ -91,6 +91,7 @@ private:
 // The back end of a program run without a display (asked for, or none could be opened): the
 // emulated desktop, saying that nobody sees its windows, so the run leaves the user's window and
 // screen-mode settings alone. Every place that runs the program headless takes it from here.
-[[nodiscard]] std::unique_ptr<HeadlessWindowSystem> CreateDisplaylessWindowSystem(WindowSystem::TickSource ticks = {});
+[[nodiscard]] std::unique_ptr<HeadlessWindowSystem>
+CreateDisplaylessWindowSystem(WindowSystem::TickSource ticks = {});
 
 } // namespace platform

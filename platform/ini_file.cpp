@@ -17,8 +17,10 @@ namespace {
 std::mutex gWriteLock;
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -55,8 +57,8 @@ std::optional<std::string> readDisk(std::string_view file, bool* refused = nullp
         text.append(buf, n);
         if (text.size() > kMaxIniFileSize) {
             std::fclose(f);
-            std::printf("ini file \"%.*s\" not read: larger than %zu bytes\n", static_cast<int>(file.size()), file.data(),
-                        kMaxIniFileSize);
+            std::printf("ini file \"%.*s\" not read: larger than %zu bytes\n", static_cast<int>(file.size()),
+                        file.data(), kMaxIniFileSize);
             std::fflush(stdout);
             if (refused != nullptr) *refused = true;
             return std::nullopt;
@@ -91,8 +93,8 @@ bool writeFile(std::string_view file, const std::string& text) {
 
 // One line of the file, with its end kept so that untouched lines are written back as read.
 struct Line {
-    std::string_view text;  // without the line end
-    std::string_view end;   // "\r\n", "\n" or "" for a last line without one
+    std::string_view text; // without the line end
+    std::string_view end;  // "\r\n", "\n" or "" for a last line without one
 };
 
 std::vector<Line> splitLines(std::string_view text) {
@@ -145,7 +147,8 @@ std::optional<std::string> lookUp(std::string_view text, std::string_view sectio
             continue;
         }
         std::string_view k, v;
-        if (inSection && keyValueOf(line.text, k, v) && EqualsNoCase(k, key)) return std::string(stripQuotes(v));
+        if (inSection && keyValueOf(line.text, k, v) && EqualsNoCase(k, key))
+            return std::string(stripQuotes(v));
     }
     return std::nullopt;
 }
@@ -239,7 +242,9 @@ IniWriteBatch::IniWriteBatch(std::string_view file) {
     mOwner = true;
 }
 
-IniWriteBatch::~IniWriteBatch() { (void)Commit(); }
+IniWriteBatch::~IniWriteBatch() {
+    (void)Commit();
+}
 
 bool IniWriteBatch::Commit() {
     if (!mOwner) return true;
@@ -272,7 +277,8 @@ std::string GetIniString(std::string_view section, std::string_view key, std::st
     return std::string(trim(defaultValue));
 }
 
-bool WriteIniString(std::string_view section, std::string_view key, std::string_view value, std::string_view file) {
+bool WriteIniString(std::string_view section, std::string_view key, std::string_view value,
+                    std::string_view file) {
     return update(section, key, value, file);
 }
 
@@ -288,7 +294,8 @@ std::vector<std::string> GetIniSectionNames(std::string_view file) {
         const auto name = sectionOf(line.text);
         if (!name) continue;
         bool seen = false;
-        for (const std::string& n : names) seen = seen || EqualsNoCase(n, *name);
+        for (const std::string& n : names)
+            seen = seen || EqualsNoCase(n, *name);
         if (!seen) names.emplace_back(*name);
     }
     return names;

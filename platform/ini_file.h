@@ -57,7 +57,8 @@ private:
     bool mOwner = false;
 };
 
-bool WriteIniString(std::string_view section, std::string_view key, std::string_view value, std::string_view file);
+bool WriteIniString(std::string_view section, std::string_view key, std::string_view value,
+                    std::string_view file);
 
 // Removes the key's line from the section. True when the key is gone (also when it never was).
 bool DeleteIniKey(std::string_view section, std::string_view key, std::string_view file);

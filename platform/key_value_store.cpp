@@ -53,8 +53,8 @@ std::string unescape(std::string_view text) {
         if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
             out.push_back('\\');
             ++i;
-        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && hexDigit(text[i + 2]) >= 0 &&
-                   hexDigit(text[i + 3]) >= 0) {
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+                   hexDigit(text[i + 2]) >= 0 && hexDigit(text[i + 3]) >= 0) {
             out.push_back(static_cast<char>(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3])));
             i += 3;
         } else {
@@ -69,9 +69,11 @@ std::string normalizeKeyPath(std::string_view path) {
     std::string out;
     std::size_t i = 0;
     while (i < path.size()) {
-        while (i < path.size() && (path[i] == '\\' || path[i] == '/')) ++i;
+        while (i < path.size() && (path[i] == '\\' || path[i] == '/'))
+            ++i;
         std::size_t j = i;
-        while (j < path.size() && path[j] != '\\' && path[j] != '/') ++j;
+        while (j < path.size() && path[j] != '\\' && path[j] != '/')
+            ++j;
         if (j > i) {
             if (!out.empty()) out.push_back('\\');
             out.append(path.substr(i, j - i));
@@ -81,11 +83,13 @@ std::string normalizeKeyPath(std::string_view path) {
     return out;
 }
 
-std::string storeFile() { return KeyValueStorePath(); }
+std::string storeFile() {
+    return KeyValueStorePath();
+}
 
 std::vector<std::uint8_t> littleEndian(std::uint32_t n) {
-    return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16),
-            static_cast<std::uint8_t>(n >> 24)};
+    return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+            static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
 }
 
 std::uint32_t fromLittleEndian(const std::vector<std::uint8_t>& b) {
@@ -119,7 +123,8 @@ std::optional<RegistryKey> RegistryKey::Open(std::string_view keyPath) {
 
 std::optional<RegistryKey> RegistryKey::Create(std::string_view keyPath) {
     std::string path = normalizeKeyPath(keyPath);
-    if (path.empty() || path.find_first_of(std::string_view("]\r\n\0", 4)) != std::string::npos) return std::nullopt;
+    if (path.empty() || path.find_first_of(std::string_view("]\r\n\0", 4)) != std::string::npos)
+        return std::nullopt;
     return RegistryKey(std::move(path));
 }
 
@@ -153,7 +158,8 @@ std::optional<RegistryValue> RegistryKey::QueryValue(std::string_view name) cons
         }
     } else {
         // "sz:" strings; a hand-written value without a prefix reads as the text it is.
-        const std::string s = t.substr(0, kString.size()) == kString ? unescape(t.substr(kString.size())) : text;
+        const std::string s =
+            t.substr(0, kString.size()) == kString ? unescape(t.substr(kString.size())) : text;
         value.type = ValueType::String;
         value.data.assign(s.begin(), s.end());
     }
@@ -183,7 +189,8 @@ bool RegistryKey::SetValue(std::string_view name, const RegistryValue& value) {
     std::string text;
     switch (value.type) {
     case ValueType::String:
-        text = std::string(kString) + escape(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+        text = std::string(kString) +
+               escape(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
         break;
     case ValueType::Dword: {
         if (value.data.size() != 4) return false;
@@ -192,7 +199,8 @@ bool RegistryKey::SetValue(std::string_view name, const RegistryValue& value) {
     }
     case ValueType::Binary:
         text = std::string(kBinary);
-        for (std::uint8_t b : value.data) appendHexByte(text, b);
+        for (std::uint8_t b : value.data)
+            appendHexByte(text, b);
         break;
     default:
         return false;
@@ -204,7 +212,8 @@ bool RegistryKey::SetValue(std::string_view name, const RegistryValue& value) {
 }
 
 bool RegistryKey::SetString(std::string_view name, std::string_view text) {
-    return SetValue(name, RegistryValue{ValueType::String, std::vector<std::uint8_t>(text.begin(), text.end())});
+    return SetValue(name,
+                    RegistryValue{ValueType::String, std::vector<std::uint8_t>(text.begin(), text.end())});
 }
 
 bool RegistryKey::SetDword(std::string_view name, std::uint32_t number) {

@@ -13,11 +13,12 @@
 
 namespace platform {
 
-MappedFile::~MappedFile() { Close(); }
+MappedFile::~MappedFile() {
+    Close();
+}
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
-    : mData(std::exchange(other.mData, nullptr)),
-      mSize(std::exchange(other.mSize, 0)),
+    : mData(std::exchange(other.mData, nullptr)), mSize(std::exchange(other.mSize, 0)),
       mOpen(std::exchange(other.mOpen, false)) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {

@@ -13,9 +13,12 @@ std::atomic<MessageBoxSink*> gActiveSink{nullptr};
 MessageBoxKind MessageBoxKindFromFlags(std::uint32_t flags) {
     if ((flags & 0x0F) == 0x04) return MessageBoxKind::YesNo;
     switch (flags & 0xF0) {
-    case 0x10: return MessageBoxKind::Error;
-    case 0x30: return MessageBoxKind::Warning;
-    default: return MessageBoxKind::Ok;
+    case 0x10:
+        return MessageBoxKind::Error;
+    case 0x30:
+        return MessageBoxKind::Warning;
+    default:
+        return MessageBoxKind::Ok;
     }
 }
 
@@ -24,8 +27,7 @@ std::string OneLine(std::string_view text) {
     line.reserve(text.size());
     for (const char c : text) {
         if (c == '\r' || c == '\n') {
-            if (!line.empty() && line.back() != ' ')
-                line += ' ';
+            if (!line.empty() && line.back() != ' ') line += ' ';
         } else {
             line += c;
         }

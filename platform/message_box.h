@@ -1,8 +1,9 @@
 #pragma once
 
 // Message boxes: a text, a caption and a kind, answered with the pressed button's id; and the
-// system beep that goes with them. Boxes and beeps go to the active sink: the headless one (the default: records every box and answers at once,
-// also on fatal paths just before exit) or the real one that the SDL back end installs.
+// system beep that goes with them. Boxes and beeps go to the active sink: the headless one (the default:
+// records every box and answers at once, also on fatal paths just before exit) or the real one that the SDL
+// back end installs.
 
 #include <cstdint>
 #include <deque>

@@ -20,9 +20,11 @@ std::vector<std::string_view> splitNormalized(std::string_view path) {
     std::vector<std::string_view> parts;
     std::size_t i = 0;
     while (i < path.size()) {
-        while (i < path.size() && IsPathSeparator(path[i])) ++i;
+        while (i < path.size() && IsPathSeparator(path[i]))
+            ++i;
         std::size_t j = i;
-        while (j < path.size() && !IsPathSeparator(path[j])) ++j;
+        while (j < path.size() && !IsPathSeparator(path[j]))
+            ++j;
         if (j > i) parts.push_back(path.substr(i, j - i));
         i = j;
     }
@@ -72,7 +74,9 @@ constexpr std::int64_t kSettledSeconds = 2;
 std::mutex gListingLock;
 std::unordered_map<FolderKey, Listing, FolderKeyHash> gListings;
 
-bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 Listing readListing(const std::string& folder, const timespec& modified) {
     Listing listing;
@@ -129,8 +133,10 @@ std::string NormalizePath(std::string_view path) {
     for (std::string_view part : splitNormalized(path)) {
         if (part == ".") continue;
         if (part == "..") {
-            if (!out.empty() && out.back() != "..") out.pop_back();
-            else if (!absolute) out.push_back(part);
+            if (!out.empty() && out.back() != "..")
+                out.pop_back();
+            else if (!absolute)
+                out.push_back(part);
             continue;
         }
         out.push_back(part);
@@ -159,7 +165,8 @@ std::string ResolvePath(std::string_view path) {
         const std::string match = findNoCase(out, parts[i]);
         if (match.empty()) {
             // Nothing further exists: keep the rest as the caller spelled it.
-            for (; i < parts.size(); ++i) out = join(out, parts[i]);
+            for (; i < parts.size(); ++i)
+                out = join(out, parts[i]);
             return out;
         }
         out = join(out, match);
@@ -168,7 +175,8 @@ std::string ResolvePath(std::string_view path) {
 }
 
 bool IsInsideFolder(std::string_view folder, std::string_view path) {
-    if (folder.find('\0') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;
+    if (folder.find('\0') != std::string_view::npos || path.find('\0') != std::string_view::npos)
+        return false;
     if (folder.empty() || path.empty()) return false;
     const std::string f = absoluteNormal(folder);
     const std::string p = absoluteNormal(path);

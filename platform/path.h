@@ -10,7 +10,9 @@
 namespace platform {
 
 // Either separator data paths use, '/' or '\\'.
-[[nodiscard]] constexpr bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+[[nodiscard]] constexpr bool IsPathSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // Lexical normal form: '\' becomes '/', runs of separators fold into one, "." components go,
 // ".." removes the component before it (a leading ".." of a relative path stays; at the root of

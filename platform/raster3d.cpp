@@ -371,7 +371,8 @@ void Triangle::DrawRow(const Shader& sh, std::int64_t row) const {
             end[k] = start[k] + mColour[k].dx * (count - 1);
         }
         SetColourRun(in, start, end, count);
-        for (int k = 0; k < 4; ++k) in.c[k] += in.dc[k] * static_cast<std::int32_t>(skip);
+        for (int k = 0; k < 4; ++k)
+            in.c[k] += in.dc[k] * static_cast<std::int32_t>(skip);
     }
     mSpan(target.pixels + row * target.pitch + first, static_cast<int>(last - first + 1), in, sh.texture);
 }
@@ -422,12 +423,11 @@ void DrawTriangles(const RasterState& state, const Shader& sh, PrimitiveType typ
             const Tint tint = TintOf(v, 3);
             Triangle triangle;
             const Sampler sampler = SamplerOf(state);
-            if (!triangle.Setup(sh, sh.kernels->Select(sampler, tint, state.blend), tint, a, b, c))
-                return;
+            if (!triangle.Setup(sh, sh.kernels->Select(sampler, tint, state.blend), tint, a, b, c)) return;
             const bool linear = sampler == Sampler::Linear || sampler == Sampler::LinearOpaque;
             if (linear && triangle.TexelAligned())
-                triangle.UseSpan(sh.kernels->Select(sampler == Sampler::Linear ? Sampler::Point : Sampler::PointOpaque,
-                                                    tint, state.blend));
+                triangle.UseSpan(sh.kernels->Select(
+                    sampler == Sampler::Linear ? Sampler::Point : Sampler::PointOpaque, tint, state.blend));
             if (!pairRows) {
                 triangle.Draw(sh);
             } else if (!hasPending) {

@@ -112,8 +112,8 @@ inline constexpr RasterPath kAllRasterPaths[] = {RasterPath::Reference, RasterPa
 [[nodiscard]] const char* RasterPathName(RasterPath path);
 // Draws with the given form (for tests and benchmarks); false, drawing nothing, when this
 // build or processor cannot run it.
-bool RasterizePrimitive(RasterPath path, const PixelView& target, const RasterState& state, PrimitiveType type,
-                        const DeviceVertex* vertices, std::size_t count);
+bool RasterizePrimitive(RasterPath path, const PixelView& target, const RasterState& state,
+                        PrimitiveType type, const DeviceVertex* vertices, std::size_t count);
 
 // The per-channel arithmetic, exposed for the tests' reference values.
 // a × b / 255, rounded to nearest, for a and b in 0..255.

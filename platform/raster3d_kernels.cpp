@@ -41,7 +41,6 @@ inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
     odd = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-
 // No gathers: bilinear spans fetch their texels a pixel at a time (the names are there for
 // the compiler only).
 constexpr bool kGather = false;
@@ -75,7 +74,6 @@ inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
     odd = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))),
                                    _MM_SHUFFLE(3, 1, 2, 0));
 }
-
 
 // Bilinear columns of kLanes pixels: for s, s + ds, ... (0 <= s < 2^56 for the pixels the
 // span has), the texel column
@@ -124,8 +122,10 @@ namespace {
 #include "platform/simd_avx512.inc"
 
 inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
-    even = _mm512_permutex2var_epi32(a, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), b);
-    odd = _mm512_permutex2var_epi32(a, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), b);
+    even = _mm512_permutex2var_epi32(
+        a, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), b);
+    odd = _mm512_permutex2var_epi32(
+        a, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), b);
 }
 
 // Bilinear columns of kLanes pixels, as the AVX2 form's walk: for s, s + ds, ... (0 <= s <
@@ -143,7 +143,8 @@ struct ColumnWalk {
     RASTER_INLINE void Next(Vec& x, Vec& w, int lanes) {
         // (s >> 24) of each pixel, below 2^32: the column above the weight byte.
         Vec packed, unused;
-        Deinterleave(_mm512_maskz_srli_epi64(0xFF, lo, 24), _mm512_maskz_srli_epi64(0xFF, hi, 24), packed, unused);
+        Deinterleave(_mm512_maskz_srli_epi64(0xFF, lo, 24), _mm512_maskz_srli_epi64(0xFF, hi, 24), packed,
+                     unused);
         x = _mm512_maskz_srli_epi32(PartMask(lanes), packed, 8);
         const Vec byte0 = _mm512_set4_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0x00000000);
         w = _mm512_shuffle_epi8(packed, byte0);

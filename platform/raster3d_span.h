@@ -160,8 +160,8 @@ struct StretchColumns {
 };
 struct StretchKernels {
     // The texel row mixed across at the target columns first .. end - 1 into mixed[first ..].
-    void (*across)(const std::uint32_t* row, int textureWidth, const StretchColumns& columns, int first, int end,
-                   std::uint32_t* mixed);
+    void (*across)(const std::uint32_t* row, int textureWidth, const StretchColumns& columns, int first,
+                   int end, std::uint32_t* mixed);
     // count pixels of two mixed rows mixed down at the fraction f (lower unused when f is 0),
     // made opaque, into dst.
     void (*down)(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t f, std::uint32_t* dst,

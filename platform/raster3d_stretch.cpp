@@ -22,9 +22,11 @@ struct Clip {
 };
 
 Clip ClipTo(const PixelView& target, int left, int top, int width, int height) {
-    const auto clamp = [](std::int64_t v, int hi) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, hi)); };
-    return Clip{clamp(left, target.width), clamp(std::int64_t{left} + width, target.width), clamp(top, target.height),
-                clamp(std::int64_t{top} + height, target.height)};
+    const auto clamp = [](std::int64_t v, int hi) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, 0, hi));
+    };
+    return Clip{clamp(left, target.width), clamp(std::int64_t{left} + width, target.width),
+                clamp(top, target.height), clamp(std::int64_t{top} + height, target.height)};
 }
 
 void DrawReference(const PixelView& target, const Clip& clip, int left, int top, int width, int height,
@@ -35,15 +37,17 @@ void DrawReference(const PixelView& target, const Clip& clip, int left, int top,
         const int j = static_cast<int>(py >> 8);
         const auto fy = static_cast<std::uint32_t>(py & 0xFF);
         const std::uint32_t* row0 = texture.texels + static_cast<std::size_t>(j) * pitch;
-        const std::uint32_t* row1 = texture.texels + static_cast<std::size_t>(std::min(j + 1, texture.height - 1)) * pitch;
-        std::uint32_t* out = target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.pitch);
+        const std::uint32_t* row1 =
+            texture.texels + static_cast<std::size_t>(std::min(j + 1, texture.height - 1)) * pitch;
+        std::uint32_t* out =
+            target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.pitch);
         for (int x = clip.x0; x < clip.x1; ++x) {
             const std::int64_t px = Position(x - left, texture.width, width);
             const int i0 = static_cast<int>(px >> 8);
             const int i1 = std::min(i0 + 1, texture.width - 1);
             const auto fx = static_cast<std::uint32_t>(px & 0xFF);
-            out[x] = raster::LerpPixel(raster::LerpPixel(row0[i0], row0[i1], fx), raster::LerpPixel(row1[i0], row1[i1], fx),
-                                       fy) |
+            out[x] = raster::LerpPixel(raster::LerpPixel(row0[i0], row0[i1], fx),
+                                       raster::LerpPixel(row1[i0], row1[i1], fx), fy) |
                      0xFF000000u;
         }
     }
@@ -83,7 +87,8 @@ void BilinearStretch::PrepareColumns(int textureWidth, int width) {
     mWidth = width;
 }
 
-void BilinearStretch::Draw(const PixelView& target, int left, int top, int width, int height, const TexelView& texture) {
+void BilinearStretch::Draw(const PixelView& target, int left, int top, int width, int height,
+                           const TexelView& texture) {
     static const RasterPath fastest = FastestRasterPath();
     Draw(fastest, target, left, top, width, height, texture);
 }
@@ -92,7 +97,8 @@ bool BilinearStretch::Draw(RasterPath path, const PixelView& target, int left, i
                            const TexelView& texture) {
     const raster::StretchKernels* kernels = raster::StretchKernelsFor(path);
     if (path != RasterPath::Reference && kernels == nullptr) return false;
-    if (!target.pixels || !texture.texels || width <= 0 || height <= 0 || texture.width <= 0 || texture.height <= 0)
+    if (!target.pixels || !texture.texels || width <= 0 || height <= 0 || texture.width <= 0 ||
+        texture.height <= 0)
         return true;
     const Clip clip = ClipTo(target, left, top, width, height);
     if (clip.Empty()) return true;
@@ -116,7 +122,8 @@ bool BilinearStretch::Draw(RasterPath path, const PixelView& target, int left, i
                 return mMixed[k].data();
             }
         const int k = keep >= 0 ? 1 - keep : 1 - lastUsed;
-        kernels->across(texture.texels + static_cast<std::size_t>(j) * static_cast<std::size_t>(texture.pitch),
+        kernels->across(texture.texels +
+                            static_cast<std::size_t>(j) * static_cast<std::size_t>(texture.pitch),
                         texture.width, columns, first, end, mMixed[k].data());
         held[k] = j;
         lastUsed = k;
@@ -128,9 +135,11 @@ bool BilinearStretch::Draw(RasterPath path, const PixelView& target, int left, i
         const auto fy = static_cast<std::uint32_t>(py & 0xFF);
         const std::uint32_t* upper = mixedRow(j, -1);
         const int upperSlot = lastUsed;
-        const std::uint32_t* lower = fy == 0 ? upper : mixedRow(std::min(j + 1, texture.height - 1), upperSlot);
+        const std::uint32_t* lower =
+            fy == 0 ? upper : mixedRow(std::min(j + 1, texture.height - 1), upperSlot);
         kernels->down(upper + first, lower + first, fy,
-                      target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.pitch) + clip.x0,
+                      target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.pitch) +
+                          clip.x0,
                       end - first);
     }
     return true;

@@ -112,7 +112,8 @@ std::string KeepFileAside(std::string_view path) {
     for (int n = 1; n <= 99; ++n) {
         std::string aside = source + ".bad" + (n == 1 ? std::string() : std::to_string(n));
         // Never replace an earlier broken copy: refuse names that are taken.
-        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return {};
         struct stat taken {}; // a file system without the no-replace flag

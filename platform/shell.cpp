@@ -25,7 +25,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 // when it ends, so no zombie stays behind.
 bool Spawn(const std::vector<std::string>& args, bool search) {
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     const int result = search ? ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
@@ -48,10 +49,14 @@ bool IsOpenableUrl(std::string_view url) {
     for (char c : url)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     std::string_view rest;
-    if (StartsWithNoCase(url, "http://")) rest = url.substr(7);
-    else if (StartsWithNoCase(url, "https://")) rest = url.substr(8);
-    else if (StartsWithNoCase(url, "mailto:")) rest = url.substr(7);
-    else return false;
+    if (StartsWithNoCase(url, "http://"))
+        rest = url.substr(7);
+    else if (StartsWithNoCase(url, "https://"))
+        rest = url.substr(8);
+    else if (StartsWithNoCase(url, "mailto:"))
+        rest = url.substr(7);
+    else
+        return false;
     return !rest.empty();
 }
 

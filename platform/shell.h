@@ -40,7 +40,7 @@ public:
 class RecordingShell final : public Shell {
 public:
     struct Request {
-        std::string program; // empty for OpenUrl
+        std::string program;                // empty for OpenUrl
         std::vector<std::string> arguments; // the address for OpenUrl
         bool accepted = false;
     };

@@ -9,8 +9,9 @@
 #define SIMD_X86 1
 
 #if defined(__clang__)
-#define SIMD_BEGIN_AVX2 _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
-#define SIMD_BEGIN_AVX512                                                                                           \
+#define SIMD_BEGIN_AVX2                                                                                      \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define SIMD_BEGIN_AVX512                                                                                    \
     _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw\"))), apply_to = function)")
 #define SIMD_END _Pragma("clang attribute pop")
 #else

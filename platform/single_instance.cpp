@@ -11,7 +11,9 @@
 
 namespace platform {
 
-SingleInstance::~SingleInstance() { Release(); }
+SingleInstance::~SingleInstance() {
+    Release();
+}
 
 void SingleInstance::Release() {
     if (mFifoFd >= 0) {
@@ -34,7 +36,8 @@ std::filesystem::path SingleInstance::DefaultFolder(const std::filesystem::path&
     return dataFolder;
 }
 
-SingleInstance::Result SingleInstance::Acquire(const std::filesystem::path& folder, std::string_view productName) {
+SingleInstance::Result SingleInstance::Acquire(const std::filesystem::path& folder,
+                                               std::string_view productName) {
     Release();
     std::string name(productName.empty() ? "Product" : productName);
     for (char& c : name)

@@ -16,7 +16,9 @@ constexpr std::array<std::uint16_t, 32> kCp1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char foldAscii(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
 } // namespace
 
@@ -36,12 +38,26 @@ std::wstring Utf8ToWide(std::string_view utf8) {
         std::size_t len = 0;
         std::uint32_t cp = 0;
         std::uint32_t min = 0;
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; min = 0x80; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; min = 0x800; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; min = 0x10000; }
-        else { out.push_back(kReplacement); ++i; continue; }
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+            min = 0x10000;
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
         std::size_t k = 1;
-        for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
+        for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
+            cp = (cp << 6) | (p[i + k] & 0x3F);
         if (k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(kReplacement);
             i += k; // skip the lead byte and the continuation bytes that belonged to it
@@ -101,7 +117,8 @@ bool WideToCp1252(wchar_t ch, unsigned char& byte) {
 std::wstring Cp1252ToWide(std::string_view bytes) {
     std::wstring out;
     out.reserve(bytes.size());
-    for (char c : bytes) out.push_back(Cp1252ToWide(static_cast<unsigned char>(c)));
+    for (char c : bytes)
+        out.push_back(Cp1252ToWide(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -133,7 +150,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 std::string ToLowerAscii(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
     return out;
 }
 

@@ -10,8 +10,8 @@ std::atomic<ThreadId> gNextId{1};
 
 struct CurrentThread {
     ThreadId id = 0;
-    std::shared_ptr<Thread::State> state;  // set for threads started through Thread
-    int priority = 0;                       // for every other thread
+    std::shared_ptr<Thread::State> state; // set for threads started through Thread
+    int priority = 0;                     // for every other thread
 };
 
 thread_local CurrentThread tCurrent;
@@ -24,13 +24,16 @@ ThreadId CurrentThreadId() {
 }
 
 ThreadPriority CurrentThreadPriority() {
-    if (tCurrent.state) return static_cast<ThreadPriority>(tCurrent.state->priority.load(std::memory_order_relaxed));
+    if (tCurrent.state)
+        return static_cast<ThreadPriority>(tCurrent.state->priority.load(std::memory_order_relaxed));
     return static_cast<ThreadPriority>(tCurrent.priority);
 }
 
 void SetCurrentThreadPriority(ThreadPriority priority) {
-    if (tCurrent.state) tCurrent.state->priority.store(static_cast<int>(priority), std::memory_order_relaxed);
-    else tCurrent.priority = static_cast<int>(priority);
+    if (tCurrent.state)
+        tCurrent.state->priority.store(static_cast<int>(priority), std::memory_order_relaxed);
+    else
+        tCurrent.priority = static_cast<int>(priority);
 }
 
 Thread::~Thread() {
@@ -77,7 +80,9 @@ bool Thread::IsRunning() const {
     return mState && mThread.joinable() && !mState->finished.load(std::memory_order_acquire);
 }
 
-ThreadId Thread::Id() const { return mState ? mState->id : 0; }
+ThreadId Thread::Id() const {
+    return mState ? mState->id : 0;
+}
 
 ThreadPriority Thread::Priority() const {
     return mState ? static_cast<ThreadPriority>(mState->priority.load(std::memory_order_relaxed))

@@ -31,8 +31,7 @@ enum class ThreadPriority : int {
 // Every thread of the project starts here: the body runs with an alternate signal stack of its
 // own, so that the crash handler still writes its report when the thread overflows its stack.
 // Throws std::system_error, as std::thread does, when no thread can start.
-template <class Body>
-[[nodiscard]] std::thread StartThread(Body&& body) {
+template <class Body> [[nodiscard]] std::thread StartThread(Body&& body) {
     return std::thread([body = std::forward<Body>(body)]() mutable {
         const ThreadSignalStack signalStack;
         body();
@@ -61,7 +60,7 @@ public:
     // Waits for the body to end. Nothing happens when no thread is held or when called from
     // the thread itself.
     void Join();
-    [[nodiscard]] bool IsRunning() const;  // started, body not finished yet
+    [[nodiscard]] bool IsRunning() const; // started, body not finished yet
     [[nodiscard]] bool Joinable() const { return mThread.joinable(); }
 
     // 0 when no thread was started.

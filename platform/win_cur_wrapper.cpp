@@ -26,11 +26,9 @@ void WinCurWrapper::setWindowSystem(platform::WindowSystem* windows) {
 
 bool WinCurWrapper::getCursorPos(platform::Point& point) {
     const std::lock_guard<std::mutex> lock(mLock);
-    if (mWindows == nullptr)
-        return false;
+    if (mWindows == nullptr) return false;
     point = mWindows->GetCursorPos();
-    if (!mModifiers.empty())
-        mModifiers.front()->modify(point.x, point.y);
+    if (!mModifiers.empty()) mModifiers.front()->modify(point.x, point.y);
     return true;
 }
 
@@ -38,10 +36,8 @@ bool WinCurWrapper::setCursorPos(int x, int y) {
     platform::WindowSystem* windows = nullptr;
     {
         const std::lock_guard<std::mutex> lock(mLock);
-        if (mWindows == nullptr)
-            return false;
-        if (!mModifiers.empty())
-            mModifiers.front()->toScreen(x, y);
+        if (mWindows == nullptr) return false;
+        if (!mModifiers.empty()) mModifiers.front()->toScreen(x, y);
         windows = mWindows;
     }
     // Outside the lock: the move may reach window procedures that read the cursor.
@@ -51,15 +47,13 @@ bool WinCurWrapper::setCursorPos(int x, int y) {
 void WinCurWrapper::installModifier(BaseCoordsModifier* modifier) {
     const std::lock_guard<std::mutex> lock(mLock);
     mModifiers.clear();
-    if (modifier != nullptr)
-        mModifiers.push_back(modifier);
+    if (modifier != nullptr) mModifiers.push_back(modifier);
 }
 
 bool WinCurWrapper::removeModifier(BaseCoordsModifier* modifier) {
     const std::lock_guard<std::mutex> lock(mLock);
     const auto it = std::find(mModifiers.begin(), mModifiers.end(), modifier);
-    if (it == mModifiers.end())
-        return false;
+    if (it == mModifiers.end()) return false;
     mModifiers.erase(it);
     return true;
 }

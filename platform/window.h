@@ -33,7 +33,9 @@ struct Rect {
     int bottom = 0;
     [[nodiscard]] int Width() const { return right - left; }
     [[nodiscard]] int Height() const { return bottom - top; }
-    [[nodiscard]] bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    [[nodiscard]] bool Contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -68,7 +70,7 @@ struct WindowDesc {
     std::string className;
     std::string caption; // Windows-1252
     WindowKind kind = WindowKind::Windowed;
-    Point position{};    // outer top-left corner in screen pixels (windowed windows)
+    Point position{}; // outer top-left corner in screen pixels (windowed windows)
     Size clientSize{};
     bool maximizeBox = false;
     bool visible = false; // shown (and activated) at creation

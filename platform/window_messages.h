@@ -186,11 +186,17 @@ inline constexpr std::intptr_t KF_UP_BIT = std::intptr_t{1} << 31;
 [[nodiscard]] constexpr std::uintptr_t MakeWParam(int low, int high) {
     return static_cast<std::uintptr_t>(MakeLParam(low, high));
 }
-[[nodiscard]] constexpr int LowWord(std::uintptr_t v) { return static_cast<int>(v & 0xFFFF); }
-[[nodiscard]] constexpr int HighWord(std::uintptr_t v) { return static_cast<int>((v >> 16) & 0xFFFF); }
+[[nodiscard]] constexpr int LowWord(std::uintptr_t v) {
+    return static_cast<int>(v & 0xFFFF);
+}
+[[nodiscard]] constexpr int HighWord(std::uintptr_t v) {
+    return static_cast<int>((v >> 16) & 0xFFFF);
+}
 // The halves read as signed 16-bit values (client coordinates left of or above the window,
 // wheel deltas).
-[[nodiscard]] constexpr int SignedLowWord(std::uintptr_t v) { return static_cast<std::int16_t>(v & 0xFFFF); }
+[[nodiscard]] constexpr int SignedLowWord(std::uintptr_t v) {
+    return static_cast<std::int16_t>(v & 0xFFFF);
+}
 [[nodiscard]] constexpr int SignedHighWord(std::uintptr_t v) {
     return static_cast<std::int16_t>((v >> 16) & 0xFFFF);
 }

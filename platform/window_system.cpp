@@ -24,7 +24,9 @@ constexpr Size kStandardModes[] = {{640, 480},   {800, 600},   {1024, 768},  {11
                                    {1440, 900},  {1600, 900},  {1600, 1200}, {1680, 1050}, {1920, 1080},
                                    {1920, 1200}, {2560, 1440}, {2560, 1600}, {3840, 2160}};
 
-Rect OffsetRect(Point at, Size size) { return {at.x, at.y, at.x + size.width, at.y + size.height}; }
+Rect OffsetRect(Point at, Size size) {
+    return {at.x, at.y, at.x + size.width, at.y + size.height};
+}
 
 } // namespace
 
@@ -207,7 +209,8 @@ void WindowSystem::ApplyShowStateLocked(WindowHandle handle, WindowState& w, Sho
         }
     }
     if (!wasShowing && w.visible && w.show != ShowState::Minimized) w.needsPaint = true;
-    if ((!w.visible || w.show == ShowState::Minimized) && mActive == handle) SetActiveLocked(WindowHandle::None);
+    if ((!w.visible || w.show == ShowState::Minimized) && mActive == handle)
+        SetActiveLocked(WindowHandle::None);
 }
 
 void WindowSystem::ApplyOuterLocked(WindowHandle handle, WindowState& w, const Rect& outer, bool postSize) {
@@ -215,7 +218,8 @@ void WindowSystem::ApplyOuterLocked(WindowHandle handle, WindowState& w, const R
     w.outer = outer;
     if (w.kind == WindowKind::Windowed) {
         const Rect& f = mDesktop.frame;
-        w.client = {std::max(0, outer.Width() - f.left - f.right), std::max(0, outer.Height() - f.top - f.bottom)};
+        w.client = {std::max(0, outer.Width() - f.left - f.right),
+                    std::max(0, outer.Height() - f.top - f.bottom)};
     } else if (w.kind == WindowKind::FullScreen) {
         w.client = {outer.Width(), outer.Height()};
     }
@@ -224,7 +228,8 @@ void WindowSystem::ApplyOuterLocked(WindowHandle handle, WindowState& w, const R
         const Point origin = ClientOriginLocked(w);
         PostLocked(handle, WM_MOVE, 0, MakeLParam(origin.x, origin.y));
     }
-    if (postSize && (old.Width() != outer.Width() || old.Height() != outer.Height()) && w.show != ShowState::Minimized) {
+    if (postSize && (old.Width() != outer.Width() || old.Height() != outer.Height()) &&
+        w.show != ShowState::Minimized) {
         const std::uintptr_t kind = w.show == ShowState::Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
         PostLocked(handle, WM_SIZE, kind, MakeLParam(w.client.width, w.client.height));
         if (w.visible) w.needsPaint = true;
@@ -250,7 +255,8 @@ bool WindowSystem::ShowWindow(WindowHandle window, int showCommand) {
             activate = true;
             break;
         case SW_SHOWNOACTIVATE:
-            ApplyShowStateLocked(window, *w, w->show == ShowState::Minimized ? ShowState::Normal : w->show, true);
+            ApplyShowStateLocked(window, *w, w->show == ShowState::Minimized ? ShowState::Normal : w->show,
+                                 true);
             break;
         case SW_SHOWNA:
             ApplyShowStateLocked(window, *w, w->show, true);
@@ -296,7 +302,8 @@ bool WindowSystem::BringWindowToTop(WindowHandle window) {
         if (!w || w->kind == WindowKind::MessageOnly) return false;
         std::erase(mZOrder, window);
         mZOrder.insert(mZOrder.begin(), window);
-        if (mActive != WindowHandle::None && w->visible && w->show != ShowState::Minimized) SetActiveLocked(window);
+        if (mActive != WindowHandle::None && w->visible && w->show != ShowState::Minimized)
+            SetActiveLocked(window);
     }
     BackendRaiseWindow(window);
     return true;
@@ -370,10 +377,14 @@ bool WindowSystem::GetWindowPlacement(WindowHandle window, WindowPlacement& plac
     std::lock_guard lock(mLock);
     const WindowState* w = FindLocked(window);
     if (!w) return false;
-    if (!w->visible) placement.showCommand = SW_HIDE;
-    else if (w->show == ShowState::Minimized) placement.showCommand = SW_SHOWMINIMIZED;
-    else if (w->show == ShowState::Maximized) placement.showCommand = SW_SHOWMAXIMIZED;
-    else placement.showCommand = SW_SHOWNORMAL;
+    if (!w->visible)
+        placement.showCommand = SW_HIDE;
+    else if (w->show == ShowState::Minimized)
+        placement.showCommand = SW_SHOWMINIMIZED;
+    else if (w->show == ShowState::Maximized)
+        placement.showCommand = SW_SHOWMAXIMIZED;
+    else
+        placement.showCommand = SW_SHOWNORMAL;
     placement.normalPosition = w->normal;
     return true;
 }
@@ -501,14 +512,21 @@ int WindowSystem::GetSystemMetrics(int index) const {
     const Rect work = GetWorkArea();
     const DesktopInfo desktop = QueryDesktop();
     switch (index) {
-    case SM_CXSCREEN: return mode.width;
-    case SM_CYSCREEN: return mode.height;
-    case SM_CYCAPTION: return desktop.captionHeight;
-    case SM_CXFULLSCREEN: return work.Width();
-    case SM_CYFULLSCREEN: return work.Height() - desktop.captionHeight;
+    case SM_CXSCREEN:
+        return mode.width;
+    case SM_CYSCREEN:
+        return mode.height;
+    case SM_CYCAPTION:
+        return desktop.captionHeight;
+    case SM_CXFULLSCREEN:
+        return work.Width();
+    case SM_CYFULLSCREEN:
+        return work.Height() - desktop.captionHeight;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return kDoubleClickSize;
-    default: return 0;
+    case SM_CYDOUBLECLK:
+        return kDoubleClickSize;
+    default:
+        return 0;
     }
 }
 
@@ -580,7 +598,9 @@ std::uint32_t WindowSystem::GetLastInputTime() const {
 
 // --- Cursors -----------------------------------------------------------------------------------
 
-CursorHandle WindowSystem::LoadSystemCursor(int id) { return static_cast<CursorHandle>(CanonicalSystemCursor(id)); }
+CursorHandle WindowSystem::LoadSystemCursor(int id) {
+    return static_cast<CursorHandle>(CanonicalSystemCursor(id));
+}
 
 CursorHandle WindowSystem::CreateCursor(const CursorShape& shape) {
     if (shape.width < 1 || shape.height < 1 ||
@@ -592,7 +612,8 @@ CursorHandle WindowSystem::CreateCursor(const CursorShape& shape) {
     return static_cast<CursorHandle>(id);
 }
 
-CursorHandle WindowSystem::CreateMaskCursor(int width, int height, Point hotSpot, std::span<const std::uint8_t> andMask,
+CursorHandle WindowSystem::CreateMaskCursor(int width, int height, Point hotSpot,
+                                            std::span<const std::uint8_t> andMask,
                                             std::span<const std::uint8_t> xorMask) {
     CursorShape shape;
     if (!MakeMaskCursorShape(width, height, hotSpot, andMask, xorMask, shape)) return CursorHandle::None;
@@ -604,7 +625,8 @@ CursorHandle WindowSystem::LoadCursorFromFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (std::FILE* in = OpenFile(path.c_str(), "rb")) {
         const long size = std::fseek(in, 0, SEEK_END) == 0 ? std::ftell(in) : -1;
-        if (size > 0 && static_cast<std::size_t>(size) <= kMaxCursorFileBytes && std::fseek(in, 0, SEEK_SET) == 0) {
+        if (size > 0 && static_cast<std::size_t>(size) <= kMaxCursorFileBytes &&
+            std::fseek(in, 0, SEEK_SET) == 0) {
             bytes.resize(static_cast<std::size_t>(size));
             if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) bytes.clear();
         }

@@ -142,7 +142,8 @@ public:
     // instead of sleeping, so it neither polls nor misses its restore. The headless back end
     // sleeps on the clock.
     void WaitForEvents(std::uint32_t milliseconds);
-    std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam);
     bool PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     // Posts the message to every window.
     void BroadcastMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
@@ -225,8 +226,8 @@ protected:
         bool maximizeBox = false;
         bool visible = false;
         ShowState show = ShowState::Normal;
-        Rect outer{};       // current outer rectangle, screen pixels
-        Rect normal{};      // outer rectangle when restored
+        Rect outer{};  // current outer rectangle, screen pixels
+        Rect normal{}; // outer rectangle when restored
         Size client{};
         void* userData = nullptr;
         bool needsPaint = false;

@@ -19,16 +19,13 @@ namespace ispy {
 
 void Action::execute() {
     playSound();
-    if (mOnce)
-        Active = false;
+    if (mOnce) Active = false;
 }
 
 void Action::playSound() const {
-    if (mSound.empty())
-        return;
+    if (mSound.empty()) return;
     auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
-    if (app == nullptr || !app->sfxSystem)
-        return;
+    if (app == nullptr || !app->sfxSystem) return;
     if (mSoundAction == kStopSound)
         app->sfxSystem->stop(mSound);
     else
@@ -45,7 +42,9 @@ void Action::load(XmlNode node) {
         mSoundAction = std::strcmp(node.getString("soundAction"), "stop") == 0 ? kStopSound : kPlaySound;
 }
 
-void Action::reset() { Active = true; }
+void Action::reset() {
+    Active = true;
+}
 
 std::string Action::describe() const {
     const char* mangled = typeid(*this).name();
@@ -60,23 +59,21 @@ std::string Action::describe() const {
     return name;
 }
 
-Level* Action::getOwnerLevel() const { return mOwner != nullptr ? mOwner->getLevel() : nullptr; }
+Level* Action::getOwnerLevel() const {
+    return mOwner != nullptr ? mOwner->getLevel() : nullptr;
+}
 
 Object* Action::getTarget() const {
-    if (mTarget.empty())
-        return mOwner;
+    if (mTarget.empty()) return mOwner;
     Level* level = getOwnerLevel();
-    if (level == nullptr)
-        return nullptr;
+    if (level == nullptr) return nullptr;
     return level->findObject(expandText(mTarget));
 }
 
 std::string Action::expandText(const std::string& text) const {
-    if (text.find('{') == std::string::npos)
-        return text;
+    if (text.find('{') == std::string::npos) return text;
     Level* level = getOwnerLevel();
-    if (level == nullptr)
-        return text;
+    if (level == nullptr) return text;
     return level->getFlags().expandVariables(text);
 }
 

@@ -21,8 +21,7 @@ class RunDepthGuard {
 public:
     RunDepthGuard() { ++gRunDepth; }
     ~RunDepthGuard() {
-        if (--gRunDepth == 0)
-            gDepthLogged = false;
+        if (--gRunDepth == 0) gDepthLogged = false;
     }
     RunDepthGuard(const RunDepthGuard&) = delete;
     RunDepthGuard& operator=(const RunDepthGuard&) = delete;
@@ -31,32 +30,29 @@ public:
 } // namespace
 
 void ActionList::load(Object* owner, XmlNode node) {
-    if (node.hasAttribute("action"))
-        add(createAction(node.getString("action"), owner, node));
+    if (node.hasAttribute("action")) add(createAction(node.getString("action"), owner, node));
     for (XmlNode child = node.child("Action"); child.isValid(); child.next())
         add(createAction(child.getString("name"), owner, child));
 }
 
 void ActionList::add(std::unique_ptr<Action> action) {
-    if (!action)
-        return;
+    if (!action) return;
     mActions.push_back(action.get());
     mOwned.push_back(std::move(action));
 }
 
 void ActionList::addUnowned(Action* action) {
-    if (action != nullptr)
-        mActions.push_back(action);
+    if (action != nullptr) mActions.push_back(action);
 }
 
 bool ActionList::run(Object* object, bool allowDefer) {
-    if (mActions.empty())
-        return false;
+    if (mActions.empty()) return false;
     if (gRunDepth >= kMaxRunDepth) {
         if (!gDepthLogged) {
             gDepthLogged = true;
             Kit::GetGameLogger()->Log("Scene", Kit::Logger::Warning,
-                                      "action lists nested deeper than %d: the inner list is not run", kMaxRunDepth);
+                                      "action lists nested deeper than %d: the inner list is not run",
+                                      kMaxRunDepth);
         }
         return false;
     }
@@ -64,8 +60,7 @@ bool ActionList::run(Object* object, bool allowDefer) {
 
     Level* level = object != nullptr ? object->getLevel() : nullptr;
     if (allowDefer && mActions.front()->mDefer) {
-        if (level == nullptr)
-            return false;
+        if (level == nullptr) return false;
         level->deferActionList(object, this);
         return true;
     }
@@ -75,9 +70,9 @@ bool ActionList::run(Object* object, bool allowDefer) {
     // would invalidate iterators.
     for (std::size_t i = 0; i < mActions.size(); ++i) {
         Action& action = *mActions[i];
-        if (!action.Active)
-            continue;
-        if (!action.mCondition.empty() && (level == nullptr || !level->getFlags().checkCondition(action.mCondition)))
+        if (!action.Active) continue;
+        if (!action.mCondition.empty() &&
+            (level == nullptr || !level->getFlags().checkCondition(action.mCondition)))
             continue;
         action.execute();
         executed = true;

@@ -40,7 +40,8 @@ public:
     // one, leaving the other empty.
     void append(ActionList&& other) {
         mActions.insert(mActions.end(), other.mActions.begin(), other.mActions.end());
-        for (std::unique_ptr<Action>& action : other.mOwned) mOwned.push_back(std::move(action));
+        for (std::unique_ptr<Action>& action : other.mOwned)
+            mOwned.push_back(std::move(action));
         other.mActions.clear();
         other.mOwned.clear();
     }

@@ -42,7 +42,9 @@ void CompositeEffectOnTargetBase::loadPrototype(const XmlNode& objectElement) {
     mPrototype = prototypeOf(objectElement);
 }
 
-bool CompositeEffectOnTargetBase::isFinished() { return !mRunning || mRunning->isFinished(); }
+bool CompositeEffectOnTargetBase::isFinished() {
+    return !mRunning || mRunning->isFinished();
+}
 
 void CompositeEffectOnTargetBase::start() {
     Layer* layer = partLayer();
@@ -77,7 +79,9 @@ void CompositeEffectOnGraphicBase::update(float dt) {
     if (mGraphic) mGraphic->update(dt);
 }
 
-bool CompositeEffectOnGraphicBase::isFinished() { return !mGraphic || mGraphic->effectorsFinished(); }
+bool CompositeEffectOnGraphicBase::isFinished() {
+    return !mGraphic || mGraphic->effectorsFinished();
+}
 
 void CompositeEffectOnGraphicBase::start() {
     if (mLayer == nullptr || !mGraphic || !mPrototype) return;
@@ -101,9 +105,12 @@ CompositeGroupEffect::~CompositeGroupEffect() = default;
 
 std::vector<Effect*> CompositeGroupEffect::allParts() const {
     std::vector<Effect*> parts;
-    for (const auto& part : mObjectParts) parts.push_back(part.get());
-    for (const auto& part : mLayerParts) parts.push_back(part.get());
-    for (const auto& part : mGraphicParts) parts.push_back(part.get());
+    for (const auto& part : mObjectParts)
+        parts.push_back(part.get());
+    for (const auto& part : mLayerParts)
+        parts.push_back(part.get());
+    for (const auto& part : mGraphicParts)
+        parts.push_back(part.get());
     return parts;
 }
 
@@ -196,11 +203,13 @@ bool CompositeGroupEffect::isFinished() {
 
 void CompositeGroupEffect::start() {
     Effect::start();
-    for (Effect* part : allParts()) part->start();
+    for (Effect* part : allParts())
+        part->start();
 }
 
 void CompositeGroupEffect::stop() {
-    for (Effect* part : allParts()) part->stop();
+    for (Effect* part : allParts())
+        part->stop();
 }
 
 } // namespace ispy

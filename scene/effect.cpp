@@ -48,7 +48,8 @@ void Effect::load(Object* owner, const XmlNode& node) {
 std::string Effect::getTypeName() const {
     const char* mangled = typeid(*this).name();
     int status = -1;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     &std::free);
     return status == 0 && name ? std::string(name.get()) : std::string("Effect");
 }
 
@@ -60,7 +61,8 @@ Layer* Effect::getTargetLayer() const {
     return level->findLayer(expandName(mTargetLayer, *level));
 }
 
-std::unique_ptr<Effect> createEffect(std::string_view type, const XmlNode& node, Object* owner, float x, float y) {
+std::unique_ptr<Effect> createEffect(std::string_view type, const XmlNode& node, Object* owner, float x,
+                                     float y) {
     std::unique_ptr<Effect> effect = EffectFactory().create<Effect>(type);
     effect->setOffset(x, y);
     effect->load(owner, node);
@@ -68,7 +70,8 @@ std::unique_ptr<Effect> createEffect(std::string_view type, const XmlNode& node,
 }
 
 void loadEffects(EffectList& list, Object* owner, const XmlNode& node, float x, float y) {
-    if (node.hasAttribute("effect")) list.push_back(createEffect(node.getString("effect"), node, owner, x, y));
+    if (node.hasAttribute("effect"))
+        list.push_back(createEffect(node.getString("effect"), node, owner, x, y));
     for (XmlNode child = node.child("Effect"); child.isValid(); child.next())
         list.push_back(createEffect(child.getString("name"), child, owner, x, y));
 }
@@ -91,8 +94,8 @@ PositionSpec splitPositionSpec(std::string_view spec) {
     return parts;
 }
 
-bool resolveTargetPosition(std::string_view spec, const Vec2f& p, const Vec2f& base, Layer* targetLayer, Level* level,
-                           Vec2f& out) {
+bool resolveTargetPosition(std::string_view spec, const Vec2f& p, const Vec2f& base, Layer* targetLayer,
+                           Level* level, Vec2f& out) {
     const PositionSpec parts = splitPositionSpec(spec);
     Vec2f result;
     Layer* named = nullptr;
@@ -114,7 +117,8 @@ bool resolveTargetPosition(std::string_view spec, const Vec2f& p, const Vec2f& b
     } else {
         result = Vec2f(base.x + p.x, base.y + p.y);
     }
-    if (!parts.mExtra.empty() && level != nullptr) level->adjustTargetPosition(result, targetLayer, named, parts.mExtra);
+    if (!parts.mExtra.empty() && level != nullptr)
+        level->adjustTargetPosition(result, targetLayer, named, parts.mExtra);
     out = result;
     return true;
 }

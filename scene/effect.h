@@ -107,7 +107,7 @@ struct PositionSpec {
 // Names holding "{" are expanded from the level's variables. With an extra word the level's
 // position hook sees the result. When the object, layer or graphic of "obj" or "layer" is not
 // found (or there is no level), `out` is left as it was and the answer is false.
-bool resolveTargetPosition(std::string_view spec, const Vec2f& p, const Vec2f& base, Layer* targetLayer, Level* level,
-                           Vec2f& out);
+bool resolveTargetPosition(std::string_view spec, const Vec2f& p, const Vec2f& base, Layer* targetLayer,
+                           Level* level, Vec2f& out);
 
 } // namespace ispy

@@ -76,10 +76,8 @@ void StopEffectsAction::execute() {
 std::string StopEffectsAction::describe() const {
     Object* object = nullptr;
     const Layer* layer = findLayer(object);
-    if (layer == nullptr)
-        return "StopEffects: failed (no object or layer";
-    if (object == nullptr)
-        return Kit::FormatString("StopEffects: layer %s", layer->getName().c_str());
+    if (layer == nullptr) return "StopEffects: failed (no object or layer";
+    if (object == nullptr) return Kit::FormatString("StopEffects: layer %s", layer->getName().c_str());
     return Kit::FormatString("StopEffects: %s (%s)", object->getName().c_str(), layer->getName().c_str());
 }
 
@@ -89,11 +87,9 @@ void AnimationAction::load(XmlNode node) {
     Action::load(node);
     mLayer = node.getString("layer");
     const auto flag = [&](const char* attribute, Attribute bit) {
-        if (!node.hasAttribute(attribute))
-            return;
+        if (!node.hasAttribute(attribute)) return;
         mGiven |= bit;
-        if (node.getBool(attribute))
-            mValues |= bit;
+        if (node.getBool(attribute)) mValues |= bit;
     };
     flag("play", kPlay);
     flag("loop", kLoop);
@@ -122,12 +118,12 @@ void AnimationAction::load(XmlNode node) {
 void AnimationAction::execute() {
     Layer* layer = nullptr;
     if (!mLayer.empty()) {
-        if (const Level* level = getOwnerLevel())
-            layer = level->findLayer(expandText(mLayer));
+        if (const Level* level = getOwnerLevel()) layer = level->findLayer(expandText(mLayer));
     } else if (const Object* target = getTarget()) {
         layer = target->currentLayer();
     }
-    auto* animation = layer != nullptr ? dynamic_cast<graphic::AnimatedImageGraphic*>(layer->getGraphic()) : nullptr;
+    auto* animation =
+        layer != nullptr ? dynamic_cast<graphic::AnimatedImageGraphic*>(layer->getGraphic()) : nullptr;
     if (animation == nullptr) {
         Action::execute();
         return;
@@ -144,22 +140,15 @@ void AnimationAction::execute() {
             parseIntList(mSequence, frames);
             animation->getAnimation().setSequence(frames);
         }
-        if (given(kLoop))
-            animation->setLoop(value(kLoop));
-        if (given(kRev))
-            animation->setReverse(value(kRev));
-        if (given(kPingPong))
-            animation->setPingPong(value(kPingPong));
-        if (given(kFps))
-            animation->setFps(mFps);
+        if (given(kLoop)) animation->setLoop(value(kLoop));
+        if (given(kRev)) animation->setReverse(value(kRev));
+        if (given(kPingPong)) animation->setPingPong(value(kPingPong));
+        if (given(kFps)) animation->setFps(mFps);
         animation->rewind();
-        if (given(kFrame))
-            animation->setFrame(mFrame);
+        if (given(kFrame)) animation->setFrame(mFrame);
     } else {
-        if (given(kLoop))
-            animation->setLoop(value(kLoop));
-        if (given(kFps))
-            animation->setFps(mFps);
+        if (given(kLoop)) animation->setLoop(value(kLoop));
+        if (given(kFps)) animation->setFps(mFps);
     }
 
     if (given(kPlay)) {
@@ -182,11 +171,9 @@ void CursorChangeAction::load(XmlNode node) {
 
 void CursorChangeAction::execute() {
     Action::execute();
-    if (mShow == TriState::Unchanged)
-        return;
+    if (mShow == TriState::Unchanged) return;
     auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
-    if (app == nullptr || !app->cursors)
-        return;
+    if (app == nullptr || !app->cursors) return;
     const bool show = mShow == TriState::On || (mShow == TriState::Toggle && app->cursors->isLocked());
     if (show)
         app->cursors->releaseLock();

@@ -25,7 +25,9 @@ float firstTile(float pos, float size) {
 }
 
 // Whole pixels, so neighbouring tiles meet without a seam; held to the int range.
-int pixel(double value) { return Kit::truncToInt32(std::floor(value)); }
+int pixel(double value) {
+    return Kit::truncToInt32(std::floor(value));
+}
 
 // Per axis: below from with a negative speed to to; beyond to with a positive speed to from.
 void wrap(float& pos, float speed, float from, float to) {
@@ -70,7 +72,8 @@ void EffectLayer::draw(Kit::Graphics* g) {
     Layer::draw(g);
     Kit::Graphics* context = mParent != nullptr ? mParent->transformGraphics(g) : g;
     if (mScrollers)
-        for (const std::unique_ptr<Scroller>& scroller : *mScrollers) scroller->draw(context);
+        for (const std::unique_ptr<Scroller>& scroller : *mScrollers)
+            scroller->draw(context);
     if (mShakers) drawShakers(*mShakers, context);
     if (mEffectParticles) mEffectParticles->draw(context);
 }
@@ -79,7 +82,8 @@ bool EffectLayer::update(float dt) {
     if (mShakers) updateShakers(*mShakers, dt);
     if (mEffectParticles) mEffectParticles->update(dt);
     if (mScrollers)
-        for (const std::unique_ptr<Scroller>& scroller : *mScrollers) scroller->update(dt);
+        for (const std::unique_ptr<Scroller>& scroller : *mScrollers)
+            scroller->update(dt);
     Layer::update(dt);
     if (mEffectParticles) {
         const Vec2f centre = Graphic->getAbsoluteCenter();
@@ -117,7 +121,8 @@ void EffectLayer::load(const XmlNode& node, float offsetX, float offsetY) {
     }
 }
 
-std::unique_ptr<EffectLayer::Scroller> EffectLayer::loadScroller(const XmlNode& node, float offsetX, float offsetY) {
+std::unique_ptr<EffectLayer::Scroller> EffectLayer::loadScroller(const XmlNode& node, float offsetX,
+                                                                 float offsetY) {
     auto scroller = std::make_unique<Scroller>();
     if (node.hasAttribute("path")) scroller->mImage = loadImage(node.getString("path"));
     scroller->mPosX = node.getFloat("pos_x") + offsetX;

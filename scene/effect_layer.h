@@ -80,7 +80,8 @@ public:
     std::unique_ptr<Scrollers> mScrollers;
 
 private:
-    [[nodiscard]] static std::unique_ptr<Scroller> loadScroller(const XmlNode& node, float offsetX, float offsetY);
+    [[nodiscard]] static std::unique_ptr<Scroller> loadScroller(const XmlNode& node, float offsetX,
+                                                                float offsetY);
 };
 
 } // namespace ispy

@@ -7,10 +7,13 @@ EffectObject::EffectObject(Level* level, Layer* layer) : Object(level) {
     ActiveLayer = 0;
 }
 
-EffectObject::~EffectObject() { mEffects.clear(); }
+EffectObject::~EffectObject() {
+    mEffects.clear();
+}
 
 void EffectObject::startEffects() {
-    for (const std::unique_ptr<Effect>& effect : mEffects) effect->start();
+    for (const std::unique_ptr<Effect>& effect : mEffects)
+        effect->start();
 }
 
 } // namespace ispy

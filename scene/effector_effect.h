@@ -20,8 +20,7 @@ struct Access;
 
 namespace ispy {
 
-template <class E>
-class EffectorEffect : public Effect {
+template <class E> class EffectorEffect : public Effect {
 public:
     using EffectorType = E;
     using EffectorHandle = boost::intrusive_ptr<E>;
@@ -57,7 +56,8 @@ public:
     // stands.
     void stop() override {
         if (!mEffector) return;
-        if (graphic::Graphic* target = targetGraphic()) target->removeEffector(graphic::EffectorPtr(mEffector));
+        if (graphic::Graphic* target = targetGraphic())
+            target->removeEffector(graphic::EffectorPtr(mEffector));
         mEffector->mActive = false;
     }
 

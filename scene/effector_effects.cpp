@@ -20,9 +20,13 @@ namespace ispy {
 namespace {
 
 // Degrees to radians as value × 3.1415927 ÷ 180, in that order (single precision).
-float toRadians(float degrees) { return degrees * 3.1415927f / 180.0f; }
+float toRadians(float degrees) {
+    return degrees * 3.1415927f / 180.0f;
+}
 
-Vec2f pairOf(const XmlNode& node, const std::string& name) { return graphic::toVec2f(graphic::readScalePair(node, name)); }
+Vec2f pairOf(const XmlNode& node, const std::string& name) {
+    return graphic::toVec2f(graphic::readScalePair(node, name));
+}
 
 bool hasAxisAttribute(const XmlNode& node, const std::string& name) {
     return node.hasAttribute(name + "_x") || node.hasAttribute(name + "_y");
@@ -33,7 +37,9 @@ Vec2f basePoint(const graphic::Graphic& graphic) {
     return Vec2f(graphic.mCenter.x + graphic.mOffset.x, graphic.mCenter.y + graphic.mOffset.y);
 }
 
-int truncPixel(float value) { return Kit::truncToInt32(value); }
+int truncPixel(float value) {
+    return Kit::truncToInt32(value);
+}
 
 } // namespace
 
@@ -47,7 +53,8 @@ void RotateEffect::load(Object* owner, const XmlNode& node) {
     mSpeed = toRadians(node.getFloat("speed"));
     mHasDelta = node.hasAttribute("delta");
     mHasSpeed = node.hasAttribute("speed");
-    setEffector(EffectorHandle(new graphic::RotateEffector(range.mStart, range.mEnd, false, mFrom, mTo, false)));
+    setEffector(
+        EffectorHandle(new graphic::RotateEffector(range.mStart, range.mEnd, false, mFrom, mTo, false)));
     if (!mRelative) {
         if (mHasDelta) mTo = mFrom + mDelta;
         mEffector->mRotate.mEnd = mTo;
@@ -134,9 +141,8 @@ void SplineMoveEffect::load(Object* owner, const XmlNode& node) {
     spline.rebuild();
     // A path of fixed points is final: nothing to resolve at start.
     if (allAbsolute) mPoints.clear();
-    setEffector(EffectorHandle(new graphic::MoveAlongSplineEffector(range.mStart, range.mEnd, false,
-                                                                    graphic::modifierFromXml(node), spline, 0,
-                                                                    spline.getLength())));
+    setEffector(EffectorHandle(new graphic::MoveAlongSplineEffector(
+        range.mStart, range.mEnd, false, graphic::modifierFromXml(node), spline, 0, spline.getLength())));
 }
 
 void SplineMoveEffect::prepare() {
@@ -148,7 +154,8 @@ void SplineMoveEffect::prepare() {
     spline.clear();
     for (const SplinePoint& point : mPoints) {
         Vec2f at;
-        if (resolveTargetPosition(point.mType, Vec2f(point.mX, point.mY), base, layer, mOwner->getLevel(), at))
+        if (resolveTargetPosition(point.mType, Vec2f(point.mX, point.mY), base, layer, mOwner->getLevel(),
+                                  at))
             spline.addPoint(truncPixel(at.x), truncPixel(at.y), false, true);
     }
     spline.rebuild();
@@ -163,8 +170,8 @@ void AlphaEffect::load(Object* owner, const XmlNode& node) {
     mSrc = node.hasAttribute("src") ? node.getInt("src") : -1;
     mDst = node.hasAttribute("dst") ? node.getInt("dst") : -1;
     mDelta = node.getInt("delta");
-    setEffector(EffectorHandle(new graphic::AlphaEffectorEx(range.mStart, range.mEnd, false, static_cast<float>(mSrc),
-                                                            static_cast<float>(mDst), 0)));
+    setEffector(EffectorHandle(new graphic::AlphaEffectorEx(
+        range.mStart, range.mEnd, false, static_cast<float>(mSrc), static_cast<float>(mDst), 0)));
 }
 
 void AlphaEffect::prepare() {
@@ -189,8 +196,9 @@ void ScaleEffect::load(Object* owner, const XmlNode& node) {
     const graphic::Effector::Range range = graphic::Effector::rangeFromXml(node);
     const Vec2f src = pairOf(node, "src");
     const Vec2f dst = pairOf(node, "dst");
-    setEffector(EffectorHandle(new graphic::ScaleAdvEffector(range.mStart, range.mEnd, false, src.x, dst.x, false,
-                                                             src.y, dst.y, false, graphic::modifierFromXml(node))));
+    setEffector(
+        EffectorHandle(new graphic::ScaleAdvEffector(range.mStart, range.mEnd, false, src.x, dst.x, false,
+                                                     src.y, dst.y, false, graphic::modifierFromXml(node))));
 }
 
 void SoundEffect::load(Object* owner, const XmlNode& node) {
@@ -199,7 +207,8 @@ void SoundEffect::load(Object* owner, const XmlNode& node) {
     // The effector plays the sound when its window begins; the common start must not.
     std::string sound = std::move(mSound);
     mSound.clear();
-    setEffector(EffectorHandle(new graphic::SoundEffector(range.mStart, range.mEnd, false, std::move(sound))));
+    setEffector(
+        EffectorHandle(new graphic::SoundEffector(range.mStart, range.mEnd, false, std::move(sound))));
 }
 
 void CompositeEffect::load(Object* owner, const XmlNode& node) {

@@ -45,7 +45,9 @@ EmbeddedISpy::EmbeddedISpy() : mOwnObject(static_cast<Level*>(this)) {
     if (app != nullptr) mCloseOutside = app->subLocationCloseOutside;
 }
 
-EmbeddedISpy::~EmbeddedISpy() { release(); }
+EmbeddedISpy::~EmbeddedISpy() {
+    release();
+}
 
 void EmbeddedISpy::loadOwnLevel(const std::string& path, XmlDocument& meta) {
     if (gNesting >= kMaxNesting) {
@@ -64,7 +66,8 @@ void EmbeddedISpy::shareObjects(Level* parent, const XmlNode& node, const std::s
         Object* object = parent != nullptr ? parent->findObject(objectName) : nullptr;
         if (object == nullptr) {
             if (AppLog* log = gameLog())
-                log->write("WARNING: Object %s not found for sublocation %s", objectName.c_str(), name.c_str());
+                log->write("WARNING: Object %s not found for sublocation %s", objectName.c_str(),
+                           name.c_str());
             continue;
         }
         // Held here as well; the parent still owns it (release lets it go).
@@ -84,7 +87,8 @@ void EmbeddedISpy::applyExports(Level* parent, const std::vector<XmlNode>& place
     std::vector<std::string> exported;
     std::set<std::string> excluded;
     auto add = [&exported](const std::string& name) {
-        if (!name.empty() && std::find(exported.begin(), exported.end(), name) == exported.end()) exported.push_back(name);
+        if (!name.empty() && std::find(exported.begin(), exported.end(), name) == exported.end())
+            exported.push_back(name);
     };
     for (const XmlNode& place : places) {
         for (XmlNode child = place.child("Export"); child.isValid(); child.next()) {
@@ -97,7 +101,8 @@ void EmbeddedISpy::applyExports(Level* parent, const std::vector<XmlNode>& place
             const bool inventory = readFlag(child, "inv", true);
             const bool all = readFlag(child, "all", false);
             for (const Object* object : mOwnObjects)
-                if (all || (clickers && object->hasClicker) || (inventory && object->hasInventoryData())) add(object->getName());
+                if (all || (clickers && object->hasClicker) || (inventory && object->hasInventoryData()))
+                    add(object->getName());
         }
     }
     if (parent == nullptr) return;
@@ -124,7 +129,8 @@ void EmbeddedISpy::init(const std::string& name, Object* gate, Level* level, Xml
         XmlDocument meta;
         loadOwnLevel(node.getString("xml"), meta);
         // Taken before any object is shared: only these are this sublocation's to delete.
-        for (const std::unique_ptr<Object>& object : getObjects()) mOwnObjects.push_back(object.get());
+        for (const std::unique_ptr<Object>& object : getObjects())
+            mOwnObjects.push_back(object.get());
         const XmlNode params = meta.child("Params");
         if (params.isValid()) SubLocationBase::load(params);
         shareObjects(level, node, name);
@@ -136,7 +142,8 @@ void EmbeddedISpy::init(const std::string& name, Object* gate, Level* level, Xml
             std::unique_ptr<Layer> layer = level != nullptr ? level->detachLayer(layerName) : nullptr;
             if (!layer) {
                 if (AppLog* log = gameLog())
-                    log->write("WARNING: Layer %s not found for sublocation %s", layerName.c_str(), name.c_str());
+                    log->write("WARNING: Layer %s not found for sublocation %s", layerName.c_str(),
+                               name.c_str());
                 continue;
             }
             addLayer(std::move(layer));
@@ -176,14 +183,16 @@ void EmbeddedISpy::release() {
     if (mReleased) return;
     mReleased = true;
     // Nested sublocations hold objects shared from this one, which go below: they let go first.
-    for (const std::unique_ptr<SubLocationBase>& sublocation : getSublocations()) sublocation->release();
-    for (const std::unique_ptr<Object>& object : getObjects()) object->releaseData();
+    for (const std::unique_ptr<SubLocationBase>& sublocation : getSublocations())
+        sublocation->release();
+    for (const std::unique_ptr<Object>& object : getObjects())
+        object->releaseData();
     mOnSkip = ActionList();
     mOpenActions = ActionList();
     std::vector<std::unique_ptr<Object>> held = takeObjects();
     for (std::unique_ptr<Object>& object : held)
         if (std::find(mOwnObjects.begin(), mOwnObjects.end(), object.get()) == mOwnObjects.end())
-            static_cast<void>(object.release());  // the parent's
+            static_cast<void>(object.release()); // the parent's
     mOwnObjects.clear();
     // `held` deletes the own objects as it goes.
 }
@@ -221,13 +230,18 @@ void EmbeddedISpy::attachInterface(SceneInterface* sceneInterface) {
     start();
 }
 
-void EmbeddedISpy::skip() { mOnSkip.run(&mOwnObject, true); }
+void EmbeddedISpy::skip() {
+    mOnSkip.run(&mOwnObject, true);
+}
 
-void EmbeddedISpy::drawContent(Kit::Graphics* g) { Level::draw(g); }
+void EmbeddedISpy::drawContent(Kit::Graphics* g) {
+    Level::draw(g);
+}
 
 void EmbeddedISpy::onOpened() {
     SceneInterface* scene = getSceneInterface();
-    if (SublocationHandler* handler = scene != nullptr ? scene->getSublocationHandler() : nullptr) handler->opened(this);
+    if (SublocationHandler* handler = scene != nullptr ? scene->getSublocationHandler() : nullptr)
+        handler->opened(this);
     mOpenActions.run(getLevelObject(), true);
 }
 
@@ -239,7 +253,8 @@ void EmbeddedISpy::onClosed() {
         mSavedLevel->getFlags().copyFrom(getFlags());
         mSavedLevel = nullptr;
     }
-    if (SublocationHandler* handler = scene != nullptr ? scene->getSublocationHandler() : nullptr) handler->closed(this);
+    if (SublocationHandler* handler = scene != nullptr ? scene->getSublocationHandler() : nullptr)
+        handler->closed(this);
 }
 
 void EmbeddedISpy::draw(Kit::Graphics* g) {

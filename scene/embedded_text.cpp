@@ -26,7 +26,8 @@ void layOut(graphic::ScaledMultilineImageText& text) {
 } // namespace
 
 EmbeddedText::~EmbeddedText() {
-    for (const auto& text : mTexts) text->releaseResources();
+    for (const auto& text : mTexts)
+        text->releaseResources();
 }
 
 void EmbeddedText::init(const std::string& name, Object* gate, Level* level, XmlNode node) {
@@ -34,7 +35,8 @@ void EmbeddedText::init(const std::string& name, Object* gate, Level* level, Xml
     BaseApp* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
     for (XmlNode child = node.child("Text"); child.isValid(); child.next()) {
         Kit::Font* font = app != nullptr ? app->createFontCopy(child.getString("font")).release() : nullptr;
-        boost::intrusive_ptr<graphic::ScaledMultilineImageText> text(new graphic::ScaledMultilineImageText(font));
+        boost::intrusive_ptr<graphic::ScaledMultilineImageText> text(
+            new graphic::ScaledMultilineImageText(font));
         const std::string id = child.getString("text");
         text->setText(app != nullptr && app->texts ? app->texts->getText(id) : id);
         text->setRotation(child.getFloat("angle") * kDegreesToRadians);
@@ -71,12 +73,14 @@ void EmbeddedText::init(const std::string& name, Object* gate, Level* level, Xml
 
 void EmbeddedText::drawContent(Kit::Graphics* g) {
     EmbeddedISpy::drawContent(g);
-    for (const auto& text : mTexts) text->draw(g);
+    for (const auto& text : mTexts)
+        text->draw(g);
 }
 
 bool EmbeddedText::update(float dt) {
     if (mFader && mFader->isIdle())
-        for (const auto& text : mTexts) text->updateEffectors(dt);
+        for (const auto& text : mTexts)
+            text->updateEffectors(dt);
     return EmbeddedISpy::update(dt);
 }
 

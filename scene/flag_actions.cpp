@@ -27,14 +27,15 @@ Items splitList(std::string_view text) {
 std::string join(const Items& items) {
     std::string joined;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i != 0)
-            joined += ", ";
+        if (i != 0) joined += ", ";
         joined += items[i];
     }
     return joined;
 }
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 bool listHolds(const Items& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
@@ -43,11 +44,9 @@ bool listHolds(const Items& items, const std::string& item) {
 // The name between the first "{" and the next "}", or nothing.
 bool bracedName(const std::string& text, std::string& name) {
     const std::size_t open = text.find('{');
-    if (open == std::string::npos)
-        return false;
+    if (open == std::string::npos) return false;
     const std::size_t close = text.find('}', open + 1);
-    if (close == std::string::npos)
-        return false;
+    if (close == std::string::npos) return false;
     name = text.substr(open + 1, close - open - 1);
     return true;
 }
@@ -58,16 +57,18 @@ int numberOp(char op, int a, int b) {
     const auto ua = static_cast<std::uint32_t>(a);
     const auto ub = static_cast<std::uint32_t>(b);
     switch (op) {
-    case '*': return static_cast<int>(ua * ub);
-    case '+': return static_cast<int>(ua + ub);
-    case '-': return static_cast<int>(ua - ub);
+    case '*':
+        return static_cast<int>(ua * ub);
+    case '+':
+        return static_cast<int>(ua + ub);
+    case '-':
+        return static_cast<int>(ua - ub);
     case '/':
-        if (b == 0)
-            return a;
-        if (b == -1)
-            return static_cast<int>(0u - ua);  // −min wraps to min
+        if (b == 0) return a;
+        if (b == -1) return static_cast<int>(0u - ua); // −min wraps to min
         return a / b;
-    default: return a;
+    default:
+        return a;
     }
 }
 
@@ -81,7 +82,8 @@ void ChangeFlagAction::load(XmlNode node) {
     for (XmlNode child = node.child("Condition"); child.isValid(); child.next())
         mRecords.push_back({child.getString("state"), child.getString("set"), child.getString("clear"),
                             child.getString("invert")});
-    std::erase_if(mRecords, [](const ChangeRecord& r) { return r.set.empty() && r.clear.empty() && r.invert.empty(); });
+    std::erase_if(mRecords,
+                  [](const ChangeRecord& r) { return r.set.empty() && r.clear.empty() && r.invert.empty(); });
     Action::load(node);
 }
 
@@ -90,8 +92,7 @@ void ChangeFlagAction::execute() {
         Flags& flags = level->getFlags();
         std::vector<const ChangeRecord*> selected;
         for (const ChangeRecord& record : mRecords)
-            if (record.state.empty() || flags.checkCondition(record.state))
-                selected.push_back(&record);
+            if (record.state.empty() || flags.checkCondition(record.state)) selected.push_back(&record);
         for (const ChangeRecord* record : selected) {
             flags.setFlags(record->set);
             flags.clearFlags(record->clear);
@@ -111,8 +112,7 @@ void VariableAction::load(XmlNode node) {
 }
 
 void VariableAction::execute() {
-    if (Level* level = getOwnerLevel())
-        level->getFlags().setVariable(mVar, mValue, mGlobal);
+    if (Level* level = getOwnerLevel()) level->getFlags().setVariable(mVar, mValue, mGlobal);
 }
 
 // --- randomvar ---------------------------------------------------------------------------
@@ -128,18 +128,15 @@ void RandomVarAction::load(XmlNode node) {
 
 void RandomVarAction::execute() {
     Level* level = getOwnerLevel();
-    if (level == nullptr)
-        return;
+    if (level == nullptr) return;
     std::string choice;
     if (!mValues.empty()) {
         const Items pieces = splitList(expandText(mValues));
-        if (!pieces.empty())
-            choice = pieces[static_cast<std::size_t>(platform::Rand()) % pieces.size()];
+        if (!pieces.empty()) choice = pieces[static_cast<std::size_t>(platform::Rand()) % pieces.size()];
     } else {
         // max − min in 64 bits: two ints from level data may be 2^32 − 1 apart.
         const std::int64_t range = static_cast<std::int64_t>(mMax) - mMin;
-        if (range > 0)
-            choice = std::to_string(platform::Rand() % range + mMin);
+        if (range > 0) choice = std::to_string(platform::Rand() % range + mMin);
     }
     level->getFlags().setVariable(expandText(mVar), mPrefix + choice, false);
 }
@@ -159,8 +156,7 @@ void VarListAction::load(XmlNode node) {
 void VarListAction::execute() {
     Object* target = getTarget();
     Level* level = target != nullptr ? target->getLevel() : nullptr;
-    if (level == nullptr)
-        return;
+    if (level == nullptr) return;
     Flags& flags = level->getFlags();
     const std::string op1 = flags.expandVariables(mOp1);
     const std::string op2 = flags.expandVariables(mOp2);
@@ -168,8 +164,7 @@ void VarListAction::execute() {
 
     const std::size_t num = op.find("num");
     if (num != std::string::npos) {
-        if (op.size() < 4)
-            return;
+        if (op.size() < 4) return;
         const char which = num + 3 < op.size() ? op[num + 3] : '\0';
         flags.setVariable(mVar, std::to_string(numberOp(which, cAtoi(op1), cAtoi(op2))), false);
         return;
@@ -180,8 +175,7 @@ void VarListAction::execute() {
     std::string result;
     if (op == "add") {
         for (const std::string& item : b)
-            if (!listHolds(a, item))
-                a.push_back(item);
+            if (!listHolds(a, item)) a.push_back(item);
         result = join(a);
     } else if (op == "add+") {
         a.insert(a.end(), b.begin(), b.end());
@@ -196,8 +190,7 @@ void VarListAction::execute() {
     } else if (op == "remove") {
         for (const std::string& item : b) {
             const auto found = std::find(a.begin(), a.end(), item);
-            if (found != a.end())
-                a.erase(found);
+            if (found != a.end()) a.erase(found);
         }
         result = join(a);
     } else if (op == "remove+") {
@@ -228,8 +221,7 @@ void VarListAction::execute() {
         } else if (contains(op, "_all")) {
             for (const std::string& pattern : b)
                 for (const std::string& item : a)
-                    if (contains(item, pattern))
-                        found.push_back(item);
+                    if (contains(item, pattern)) found.push_back(item);
         } else {
             for (const std::string& pattern : b) {
                 Items rest;
@@ -249,18 +241,15 @@ void VarListAction::execute() {
             }
         }
     } else if (contains(op, "index")) {
-        if (b.empty())
-            return;
+        if (b.empty()) return;
         const int i = cAtoi(b.front());
         const auto count = static_cast<std::int64_t>(a.size());
-        if (i >= 0 && i < count)
-            result = a[static_cast<std::size_t>(i)];
+        if (i >= 0 && i < count) result = a[static_cast<std::size_t>(i)];
         std::string indexVar;
         if (bracedName(mOp2, indexVar)) {
             int next = i;
             if (contains(op, "+")) {
-                if (i < count)
-                    next = i + 1;
+                if (i < count) next = i + 1;
             } else if (contains(op, "-") && i > 0) {
                 next = i - 1;
             }

@@ -23,16 +23,24 @@ struct Token {
 // Precedences of the operator stack; equal precedences group from the left.
 int precedence(Kind kind) {
     switch (kind) {
-    case Kind::Open: return 2;
-    case Kind::Or: return 3;
-    case Kind::And: return 4;
-    case Kind::Compare: return 5;
-    case Kind::Not: return 6;
-    default: return 0;
+    case Kind::Open:
+        return 2;
+    case Kind::Or:
+        return 3;
+    case Kind::And:
+        return 4;
+    case Kind::Compare:
+        return 5;
+    case Kind::Not:
+        return 6;
+    default:
+        return 0;
     }
 }
 
-bool isComparisonText(std::string_view text) { return text.find_first_of("=<>") != std::string_view::npos; }
+bool isComparisonText(std::string_view text) {
+    return text.find_first_of("=<>") != std::string_view::npos;
+}
 
 // A name outside quotes: "or" and "and" in any case are operators.
 Token classifyName(std::string text) {
@@ -55,7 +63,9 @@ std::vector<Token> tokenize(std::string_view text) {
         const char c = text[i];
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
         switch (c) {
-        case ' ': endName(); break;
+        case ' ':
+            endName();
+            break;
         case '\'': {
             endName();
             std::size_t close = text.find('\'', i + 1);
@@ -68,10 +78,22 @@ std::vector<Token> tokenize(std::string_view text) {
             i = close;
             break;
         }
-        case '(': endName(); tokens.push_back({Kind::Open, "("}); break;
-        case ')': endName(); tokens.push_back({Kind::Close, ")"}); break;
-        case '!': endName(); tokens.push_back({Kind::Not, "!"}); break;
-        case '*': endName(); tokens.push_back({Kind::And, "*"}); break;
+        case '(':
+            endName();
+            tokens.push_back({Kind::Open, "("});
+            break;
+        case ')':
+            endName();
+            tokens.push_back({Kind::Close, ")"});
+            break;
+        case '!':
+            endName();
+            tokens.push_back({Kind::Not, "!"});
+            break;
+        case '*':
+            endName();
+            tokens.push_back({Kind::And, "*"});
+            break;
         case '|':
         case '&':
             endName();
@@ -89,7 +111,9 @@ std::vector<Token> tokenize(std::string_view text) {
                 tokens.push_back({Kind::Compare, std::string(1, c)}); // "==" is two of these
             }
             break;
-        default: name += c; break;
+        default:
+            name += c;
+            break;
         }
     }
     endName();
@@ -101,8 +125,12 @@ std::vector<Token> toPostfix(std::vector<Token> tokens) {
     std::vector<Token> operators;
     for (Token& token : tokens) {
         switch (token.kind) {
-        case Kind::Operand: output.push_back(std::move(token)); break;
-        case Kind::Open: operators.push_back(std::move(token)); break;
+        case Kind::Operand:
+            output.push_back(std::move(token));
+            break;
+        case Kind::Open:
+            operators.push_back(std::move(token));
+            break;
         case Kind::Close:
             // Without its "(" this moves every operator out and leaves the stack empty.
             while (!operators.empty() && operators.back().kind != Kind::Open) {
@@ -137,13 +165,20 @@ struct Entry {
 
 bool compareTexts(std::string_view op, std::string_view left, std::string_view right, bool& result) {
     const int order = compareNoCase(left, right);
-    if (op == "=") result = order == 0;
-    else if (op == "<>") result = order != 0;
-    else if (op == "<") result = order < 0;
-    else if (op == "<=") result = order <= 0;
-    else if (op == ">") result = order > 0;
-    else if (op == ">=") result = order >= 0;
-    else return false;
+    if (op == "=")
+        result = order == 0;
+    else if (op == "<>")
+        result = order != 0;
+    else if (op == "<")
+        result = order < 0;
+    else if (op == "<=")
+        result = order <= 0;
+    else if (op == ">")
+        result = order > 0;
+    else if (op == ">=")
+        result = order >= 0;
+    else
+        return false;
     return true;
 }
 
@@ -178,7 +213,9 @@ bool Flags::checkCondition(std::string_view expression) const {
 
 bool Flags::evaluateTokens(std::string_view expression) const {
     std::vector<Entry> stack;
-    const auto truth = [this](const Entry& entry) { return entry.isName ? hasFlag(entry.name) : entry.value; };
+    const auto truth = [this](const Entry& entry) {
+        return entry.isName ? hasFlag(entry.name) : entry.value;
+    };
     // A comparison operand: the text of a name entry (popped); a truth value reads as the
     // empty text and stays; a missing entry is the empty text as well.
     const auto takeText = [&stack]() -> std::string {
@@ -189,7 +226,9 @@ bool Flags::evaluateTokens(std::string_view expression) const {
     };
     for (Token& token : toPostfix(tokenize(expression))) {
         switch (token.kind) {
-        case Kind::Operand: stack.push_back({true, false, std::move(token.text)}); break;
+        case Kind::Operand:
+            stack.push_back({true, false, std::move(token.text)});
+            break;
         case Kind::Not:
             if (stack.empty()) return false; // nothing to negate: the expression has no value
             stack.back() = {false, !truth(stack.back()), {}};
@@ -210,7 +249,8 @@ bool Flags::evaluateTokens(std::string_view expression) const {
             if (compareTexts(token.text, left, right, result)) stack.push_back({false, result, {}});
             break;
         }
-        default: break; // an unmatched "(" that reached the output
+        default:
+            break; // an unmatched "(" that reached the output
         }
     }
     // Blanks only, "()" or a comparison that pushed nothing leave no value.

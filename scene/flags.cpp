@@ -20,7 +20,9 @@ std::vector<std::string> splitFlagList(const Flags& flags, std::string_view list
 
 } // namespace
 
-bool Flags::FlagCompare::operator()(std::string_view a, std::string_view b) const { return compareNoCase(a, b) < 0; }
+bool Flags::FlagCompare::operator()(std::string_view a, std::string_view b) const {
+    return compareNoCase(a, b) < 0;
+}
 
 bool Flags::setFlags(std::string_view list) {
     bool grew = false;
@@ -53,7 +55,9 @@ bool Flags::toggleFlags(std::string_view list) {
     return true;
 }
 
-bool Flags::hasFlag(std::string_view name) const { return FlagSet.find(name) != FlagSet.end(); }
+bool Flags::hasFlag(std::string_view name) const {
+    return FlagSet.find(name) != FlagSet.end();
+}
 
 bool Flags::expandInto(std::string_view text, std::string& out, std::size_t limit) const {
     enum class Mode { Plain, Name, Literal };

@@ -18,8 +18,7 @@ void SublocationAction::load(XmlNode node) {
     mLocation = node.getString("location");
     mShow = node.hasAttribute("show") ? node.getBool("show") : true;
     mWaitClose = node.getBool("wait_close");
-    if (mWaitClose && mSelf.empty())
-        mSelf.addUnowned(this);
+    if (mWaitClose && mSelf.empty()) mSelf.addUnowned(this);
 }
 
 void SublocationAction::execute() {
@@ -35,8 +34,7 @@ void SublocationAction::execute() {
             level->showSublocation(mLocation, mShow);
         } else if (scene != nullptr) {
             const std::string open = scene->currentSublocation();
-            if (!open.empty())
-                level->showSublocation(open, false);
+            if (!open.empty()) level->showSublocation(open, false);
         }
     }
     Action::execute();
@@ -68,8 +66,7 @@ void TimerAction::execute() {
 void FunctionAction::load(XmlNode node) {
     Action::load(node);
     mFunction = node.getString("function");
-    if (mFunction.empty())
-        mFunction = node.getString("func");
+    if (mFunction.empty()) mFunction = node.getString("func");
     mParams = node.getString("params");
 }
 
@@ -107,8 +104,7 @@ void FunctionAction::execute() {
 
 std::string FunctionAction::describe() const {
     const Object* target = getTarget();
-    if (target == nullptr)
-        return "--- Function : NoObject -> \"" + mFunction + "\"";
+    if (target == nullptr) return "--- Function : NoObject -> \"" + mFunction + "\"";
     if (mFunction.find('{') != std::string::npos)
         return "Function : \"" + target->getName() + "\"->\"" + expandText(mFunction) + "\"()";
     return "Function : \"" + target->getName() + "\"->\"" + mFunction + "\"";

@@ -15,10 +15,10 @@ class Object;
 // interface's, a pet screen's.
 struct SmallHintRequest {
     // Bits of `flags`.
-    static constexpr int kMaxWidth = 1;   // maxWidth is given
-    static constexpr int kPosition = 2;   // (x, y) is given
-    static constexpr int kAtMouse = 4;    // the bubble points at the scene's last mouse position
-    static constexpr int kTime = 8;       // time is given
+    static constexpr int kMaxWidth = 1; // maxWidth is given
+    static constexpr int kPosition = 2; // (x, y) is given
+    static constexpr int kAtMouse = 4;  // the bubble points at the scene's last mouse position
+    static constexpr int kTime = 8;     // time is given
 
     int flags = 0;
     // "tooltip", "smallhint" or empty (shown as "tooltip").

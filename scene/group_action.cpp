@@ -28,7 +28,8 @@ void GroupAction::execute() {
         group->addLayer(level->findLayer(expandText(assign ? name.substr(1) : name)), assign);
     }
     SplitString(names, mRemove, ",;");
-    for (const std::string& name : names) group->removeLayer(level->findLayer(expandText(name)));
+    for (const std::string& name : names)
+        group->removeLayer(level->findLayer(expandText(name)));
 }
 
 } // namespace ispy

@@ -43,7 +43,9 @@ ParticlesWrapperPtr cloneOf(const ParticlesWrapperPtr& system) {
 
 } // namespace
 
-void HighlightEffectDeleter::operator()(HighlightEffect* effect) const { delete effect; }
+void HighlightEffectDeleter::operator()(HighlightEffect* effect) const {
+    delete effect;
+}
 
 HighlightEffect::HighlightEffect(Object* owner) : maskScale(getHighlightRegistry().maskscale) {
     mOwner = owner;
@@ -61,19 +63,23 @@ void HighlightEffect::load(Object* owner, const XmlNode& node) {
     }
     if (XmlNode masked = node.child("MaskedParticles"); masked.isValid()) {
         flags |= kMaskedParticles;
-        maskScale = masked.hasAttribute("scale") ? masked.getFloat("scale") : getHighlightRegistry().maskscale;
+        maskScale =
+            masked.hasAttribute("scale") ? masked.getFloat("scale") : getHighlightRegistry().maskscale;
         if (masked.hasAttribute("minMaskSide")) minMaskSide = masked.getInt("minMaskSide");
-        if (masked.hasAttribute("path")) maskedParticles.reset(new ParticlesWrapper(masked.getString("path")));
+        if (masked.hasAttribute("path"))
+            maskedParticles.reset(new ParticlesWrapper(masked.getString("path")));
         if (masked.hasAttribute("mask")) {
             flags |= kMaskGiven | kMaskGivenHere;
             setMaskFromImage(masked.getString("mask"));
         }
         if (masked.hasAttribute("alpharef")) alphaRef = masked.getInt("alpharef");
-        if (masked.hasAttribute("use_layer_mask")) setBit(flags, kUseLayerMask, masked.getBool("use_layer_mask"));
+        if (masked.hasAttribute("use_layer_mask"))
+            setBit(flags, kUseLayerMask, masked.getBool("use_layer_mask"));
     }
     if (XmlNode special = node.child("SpecialParticles"); special.isValid()) {
         flags |= kSpecialParticles;
-        if (special.hasAttribute("path")) specialParticles.reset(new ParticlesWrapper(special.getString("path")));
+        if (special.hasAttribute("path"))
+            specialParticles.reset(new ParticlesWrapper(special.getString("path")));
         if (special.hasAttribute("with_cursor")) setBit(flags, kWithCursor, special.getBool("with_cursor"));
         if (special.hasAttribute("abs")) {
             if (special.getBool("abs")) {
@@ -87,7 +93,8 @@ void HighlightEffect::load(Object* owner, const XmlNode& node) {
     if (XmlNode outline = node.child("Outline"); outline.isValid()) {
         flags |= kOutline;
         if (outline.hasAttribute("width")) outlineWidth = outline.getInt("width");
-        if (outline.hasAttribute("path")) outlineParticles.reset(new ParticlesWrapper(outline.getString("path")));
+        if (outline.hasAttribute("path"))
+            outlineParticles.reset(new ParticlesWrapper(outline.getString("path")));
     }
     if (XmlNode colorize = node.child("Colorize"); colorize.isValid()) {
         flags |= kColorize;
@@ -118,16 +125,19 @@ void HighlightEffect::copyFrom(const HighlightEffect* definition) {
     mask = definition->mask;
     maskWidth = definition->maskWidth;
     maskHeight = definition->maskHeight;
-    cursorImage = definition->cursorImageName.empty() ? nullptr : loadImageEx(definition->cursorImageName, true);
+    cursorImage =
+        definition->cursorImageName.empty() ? nullptr : loadImageEx(definition->cursorImageName, true);
 }
 
 void HighlightEffect::setMaskFromImage(const std::string& path) {
     std::unique_ptr<ImageLib::Image> image = ImageLib::GetImage(path, false);
     if (!image || image->GetBits() == nullptr) return;
-    const std::size_t count = static_cast<std::size_t>(image->mWidth) * static_cast<std::size_t>(image->mHeight);
+    const std::size_t count =
+        static_cast<std::size_t>(image->mWidth) * static_cast<std::size_t>(image->mHeight);
     std::vector<std::uint8_t> alpha(count);
     const std::uint32_t* bits = image->GetBits();
-    for (std::size_t i = 0; i < count; ++i) alpha[i] = static_cast<std::uint8_t>(bits[i] >> 24);
+    for (std::size_t i = 0; i < count; ++i)
+        alpha[i] = static_cast<std::uint8_t>(bits[i] >> 24);
     mask = std::move(alpha);
     maskWidth = image->mWidth;
     maskHeight = image->mHeight;
@@ -153,9 +163,11 @@ void HighlightEffect::start() {
 
     if (specialParticles || maskedParticles || outlineParticles) {
         Vec2f position = g->getAbsoluteCenter();
-        if (Level* level = mOwner->getLevel()) level->adjustTargetPosition(position, layer, nullptr, std::string());
+        if (Level* level = mOwner->getLevel())
+            level->adjustTargetPosition(position, layer, nullptr, std::string());
         const bool specialStays = (flags & (kWithCursor | kAbsolute)) != 0;
-        for (ParticlesWrapper* system : {specialParticles.get(), maskedParticles.get(), outlineParticles.get()}) {
+        for (ParticlesWrapper* system :
+             {specialParticles.get(), maskedParticles.get(), outlineParticles.get()}) {
             if (system == nullptr) continue;
             system->resume();
             if (system == specialParticles.get() && specialStays) continue;
@@ -210,13 +222,16 @@ void HighlightEffect::buildMaskedSpawn(Layer* layer, graphic::Graphic* g, bool f
     scaled.Create(width, height);
     {
         Kit::Graphics painter(&scaled);
-        painter.DrawImage(image, Kit::Rect(0, 0, width, height), Kit::Rect(0, 0, image->mWidth, image->mHeight));
+        painter.DrawImage(image, Kit::Rect(0, 0, width, height),
+                          Kit::Rect(0, 0, image->mWidth, image->mHeight));
     }
     if (fromLayerMask) {
         const auto* alphaBytes = reinterpret_cast<const std::uint8_t*>(scaled.GetBits()) + 3;
         const Vec2f maskAt = layer->mMaskOffset;
-        const int centreX = static_cast<int>(static_cast<float>(g->getWidth() / 2 - static_cast<int>(maskAt.x)) * maskScale);
-        const int centreY = static_cast<int>(static_cast<float>(g->getHeight() / 2 - static_cast<int>(maskAt.y)) * maskScale);
+        const int centreX =
+            static_cast<int>(static_cast<float>(g->getWidth() / 2 - static_cast<int>(maskAt.x)) * maskScale);
+        const int centreY =
+            static_cast<int>(static_cast<float>(g->getHeight() / 2 - static_cast<int>(maskAt.y)) * maskScale);
         maskedParticles->setSpawnMask(alphaBytes, 4, width, height, centreX, centreY, alphaRef);
     } else {
         maskedParticles->setSpawnMaskFromImage(&scaled, alphaRef);
@@ -246,7 +261,8 @@ void HighlightEffect::update(float dt) {
 
 bool HighlightEffect::isFinished() {
     if (active) return false;
-    for (const ParticlesWrapper* system : {specialParticles.get(), maskedParticles.get(), outlineParticles.get()})
+    for (const ParticlesWrapper* system :
+         {specialParticles.get(), maskedParticles.get(), outlineParticles.get()})
         if (system != nullptr && !system->isFinished()) return false;
     return true;
 }
@@ -271,7 +287,8 @@ void HighlightEffect::draw(Kit::Graphics* g) {
     }
     if ((flags & kOutline) == 0 || !outlineGraphic || target == nullptr) return;
     outlineGraphic->setRotation(target->mRotation);
-    outlineGraphic->setLeftTop(target->mLeftTop.x + target->getOffset().x, target->mLeftTop.y + target->getOffset().y);
+    outlineGraphic->setLeftTop(target->mLeftTop.x + target->getOffset().x,
+                               target->mLeftTop.y + target->getOffset().y);
     outlineGraphic->setScale(target->mXScale);
     outlineGraphic->draw(g);
 }

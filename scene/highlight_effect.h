@@ -35,18 +35,18 @@ namespace ispy {
 class HighlightEffect : public Effect {
 public:
     // Flag bits.
-    static constexpr int kCursor = 0x1;            // "cursor"
-    static constexpr int kMaskedParticles = 0x2;   // "MaskedParticles"
-    static constexpr int kSpecialParticles = 0x4;  // "SpecialParticles"
-    static constexpr int kOutline = 0x8;           // "Outline"
-    static constexpr int kColorize = 0x10;         // "Colorize"
-    static constexpr int kMaskGiven = 0x20;        // "mask"; read by nothing
-    static constexpr int kWithCursor = 0x40;       // the special system is not moved to the object
-    static constexpr int kMaskGivenHere = 0x80;    // "mask"; cleared when settings are copied
-    static constexpr int kCursorImage = 0x100;     // a custom cursor image goes with the cursor
-    static constexpr int kAbsolute = 0x200;        // the special system is in screen coordinates
-    static constexpr int kUseLayerMask = 0x400;    // spawn masks come from the layer's mask
-    static constexpr int kAuto = 0x800;            // "auto"; kept and copied
+    static constexpr int kCursor = 0x1;           // "cursor"
+    static constexpr int kMaskedParticles = 0x2;  // "MaskedParticles"
+    static constexpr int kSpecialParticles = 0x4; // "SpecialParticles"
+    static constexpr int kOutline = 0x8;          // "Outline"
+    static constexpr int kColorize = 0x10;        // "Colorize"
+    static constexpr int kMaskGiven = 0x20;       // "mask"; read by nothing
+    static constexpr int kWithCursor = 0x40;      // the special system is not moved to the object
+    static constexpr int kMaskGivenHere = 0x80;   // "mask"; cleared when settings are copied
+    static constexpr int kCursorImage = 0x100;    // a custom cursor image goes with the cursor
+    static constexpr int kAbsolute = 0x200;       // the special system is in screen coordinates
+    static constexpr int kUseLayerMask = 0x400;   // spawn masks come from the layer's mask
+    static constexpr int kAuto = 0x800;           // "auto"; kept and copied
 
     // The longest side of the temporary image the masked particles spawn from: "scale" and
     // "minMaskSide" come from data and would otherwise size it freely.

@@ -25,7 +25,8 @@ public:
 
 void HighlightRegistry::loadProfiles(const XmlNode& profiles) {
     const XmlNode defaults = profiles.isValid() ? profiles.child("Defaults") : XmlNode();
-    maskscale = defaults.isValid() && defaults.hasAttribute("maskscale") ? defaults.getFloat("maskscale") : 1.0f;
+    maskscale =
+        defaults.isValid() && defaults.hasAttribute("maskscale") ? defaults.getFloat("maskscale") : 1.0f;
     if (!profiles.isValid()) return;
     for (XmlNode node = profiles.child("Highlight"); node.isValid(); node.next()) {
         HighlightEffectPtr definition(new HighlightEffect(nullptr));
@@ -45,7 +46,9 @@ HighlightEffect* HighlightRegistry::find(const std::string& name) const {
     return found != mDefinitions.end() ? found->second.get() : nullptr;
 }
 
-void HighlightRegistry::clear() { mDefinitions.clear(); }
+void HighlightRegistry::clear() {
+    mDefinitions.clear();
+}
 
 HighlightRegistry& getHighlightRegistry() {
     std::lock_guard<std::mutex> lock(gRegistryLock);
@@ -53,7 +56,9 @@ HighlightRegistry& getHighlightRegistry() {
     return *gRegistry;
 }
 
-HighlightEffect* findHighlightDefinition(const std::string& name) { return getHighlightRegistry().find(name); }
+HighlightEffect* findHighlightDefinition(const std::string& name) {
+    return getHighlightRegistry().find(name);
+}
 
 void deleteHighlightRegistry() {
     std::unique_ptr<HighlightRegistry> registry;

@@ -15,7 +15,9 @@ namespace {
 // No limit below this.
 constexpr float kMinTtl = 0.01f;
 
-float ttlFromData(float ttl) { return ttl < kMinTtl ? -1.0f : ttl; }
+float ttlFromData(float ttl) {
+    return ttl < kMinTtl ? -1.0f : ttl;
+}
 
 } // namespace
 
@@ -23,16 +25,14 @@ float idleJitter(float s) {
     return static_cast<float>(platform::Rand() % 20000 - 10000) * s * 0.0001f;
 }
 
-EffectIdleWrapper::EffectIdleWrapper(std::unique_ptr<Effect> effect, float timeout, float timeoutRand, float ttl,
-                                     float ttlRand, float delay)
-    : mWrapped(std::move(effect)),
-      mTimeout(timeout),
-      mTimeoutRand(timeoutRand),
-      mDelay(delay),
-      mTtl(ttlFromData(ttl)),
-      mTtlRand(ttlRand) {}
+EffectIdleWrapper::EffectIdleWrapper(std::unique_ptr<Effect> effect, float timeout, float timeoutRand,
+                                     float ttl, float ttlRand, float delay)
+    : mWrapped(std::move(effect)), mTimeout(timeout), mTimeoutRand(timeoutRand), mDelay(delay),
+      mTtl(ttlFromData(ttl)), mTtlRand(ttlRand) {}
 
-EffectIdleWrapper::~EffectIdleWrapper() { detach(); }
+EffectIdleWrapper::~EffectIdleWrapper() {
+    detach();
+}
 
 std::vector<Effect*> EffectIdleWrapper::members() const {
     if (!mWrapped) return {};
@@ -56,7 +56,8 @@ void EffectIdleWrapper::readTiming(const XmlNode& node) {
 }
 
 void EffectIdleWrapper::draw(Kit::Graphics* g) {
-    for (Effect* effect : members()) effect->draw(g);
+    for (Effect* effect : members())
+        effect->draw(g);
 }
 
 void EffectIdleWrapper::endRun() {
@@ -67,7 +68,8 @@ void EffectIdleWrapper::endRun() {
 
 void EffectIdleWrapper::update(float dt) {
     if (mRunning) {
-        for (Effect* effect : members()) effect->update(dt);
+        for (Effect* effect : members())
+            effect->update(dt);
         if (runEnded()) endRun();
         // Also right after a run that just ended (remaining was reset): finishing an effect
         // that has ended leaves it as it is.
@@ -75,13 +77,16 @@ void EffectIdleWrapper::update(float dt) {
             if (mRemaining > 0) {
                 mRemaining -= dt;
             } else {
-                for (Effect* effect : members()) effect->finish();
+                for (Effect* effect : members())
+                    effect->finish();
                 endRun();
             }
         }
     } else if (mDelay <= 0) {
-        for (Effect* effect : members()) effect->start();
-        for (Effect* effect : members()) effect->update(dt);
+        for (Effect* effect : members())
+            effect->start();
+        for (Effect* effect : members())
+            effect->update(dt);
         mRunning = true;
         mRemaining = mTtl > 0 ? mTtl + idleJitter(mTtlRand) : -1.0f;
     } else {
@@ -97,17 +102,20 @@ void EffectIdleWrapper::start() {
 }
 
 void EffectIdleWrapper::stop() {
-    for (Effect* effect : members()) effect->stop();
+    for (Effect* effect : members())
+        effect->stop();
     start();
 }
 
 void EffectIdleWrapper::finish() {
-    for (Effect* effect : members()) effect->finish();
+    for (Effect* effect : members())
+        effect->finish();
     detach();
 }
 
 void EffectIdleWrapper::terminate(bool finish, graphic::Graphic* graphic) {
-    for (Effect* effect : members()) effect->terminate(finish, graphic);
+    for (Effect* effect : members())
+        effect->terminate(finish, graphic);
     detach();
 }
 
@@ -127,12 +135,15 @@ GroupIdleWrapper::GroupIdleWrapper(const XmlNode& group, Object* owner) {
 }
 
 // The effects go with the members: leave the layers while they can still be found.
-GroupIdleWrapper::~GroupIdleWrapper() { detach(); }
+GroupIdleWrapper::~GroupIdleWrapper() {
+    detach();
+}
 
 std::vector<Effect*> GroupIdleWrapper::members() const {
     std::vector<Effect*> effects;
     effects.reserve(mEffects.size());
-    for (const auto& effect : mEffects) effects.push_back(effect.get());
+    for (const auto& effect : mEffects)
+        effects.push_back(effect.get());
     return effects;
 }
 

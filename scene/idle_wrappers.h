@@ -26,8 +26,8 @@ class EffectIdleWrapper : public Effect {
 public:
     // Wraps (and owns) `effect`. A ttl below 0.01 means no limit (−1); a delay below 0 (−1)
     // starts the first run at the first update.
-    EffectIdleWrapper(std::unique_ptr<Effect> effect, float timeout, float timeoutRand, float ttl, float ttlRand,
-                      float delay);
+    EffectIdleWrapper(std::unique_ptr<Effect> effect, float timeout, float timeoutRand, float ttl,
+                      float ttlRand, float delay);
     // Takes the wrapper off the layers it is attached to, then deletes the effects.
     ~EffectIdleWrapper() override;
 

@@ -22,14 +22,15 @@
 
 namespace {
 
-BaseApp* baseApp() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
+BaseApp* baseApp() {
+    return dynamic_cast<BaseApp*>(Kit::gAppBase);
+}
 
 // The application's text of the id; "Undefined text: " and the id without a text table, as
 // for an id the table lacks.
 std::string appText(const std::string& id) {
     BaseApp* app = baseApp();
-    if (app == nullptr || !app->texts)
-        return "Undefined text: " + id;
+    if (app == nullptr || !app->texts) return "Undefined text: " + id;
     return app->texts->getText(id);
 }
 
@@ -75,12 +76,10 @@ void TutorialDialogAction::execute() {
                 board->showHelp(mTutorial, false);
         }
     } else if (!mDialog.empty()) {
-        if (board != nullptr)
-            board->startCharDialogNamed(mDialog);
+        if (board != nullptr) board->startCharDialogNamed(mDialog);
     } else if (mHasCustomMessage) {
         boost::intrusive_ptr<msg::StringData> payload;
-        if (!mMsgParam.empty())
-            payload = new msg::StringData(expandText(mMsgParam));
+        if (!mMsgParam.empty()) payload = new msg::StringData(expandText(mMsgParam));
         postTutorialEvent(mCustomMsg, std::move(payload));
     }
     Action::execute();
@@ -97,8 +96,7 @@ void JournalAction::load(XmlNode node) {
 
 void JournalAction::execute() {
     BaseApp* app = baseApp();
-    if (app == nullptr)
-        return;
+    if (app == nullptr) return;
     bool applied = false;
     if (GameProfile* profile = app->profiles ? app->profiles->getActive() : nullptr) {
         if (mLevel > 0.0f) {
@@ -110,8 +108,7 @@ void JournalAction::execute() {
             applied = true;
             // The sub-level counts inside the current chapter: 0.5 at 3.2 gives 3.5.
             const float target = mSubLevel + std::trunc(profile->journalValue);
-            if (profile->journalValue < target)
-                profile->journalValue = profile->journalShowValue = target;
+            if (profile->journalValue < target) profile->journalValue = profile->journalShowValue = target;
         }
     }
     if (mShow)
@@ -133,8 +130,7 @@ void TbMessageAction::load(XmlNode node) {
     }
     mHide = node.getBool("hide");
     mMsgType = node.getString("msgType");
-    if (mMsgType != "tooltip" && mMsgType != "smallhint")
-        mMsgType.clear();
+    if (mMsgType != "tooltip" && mMsgType != "smallhint") mMsgType.clear();
     if (mMsgType == "tooltip") {
         if (node.hasAttribute("bblPos")) {
             const IntPair position = parseIntPair(node.getString("bblPos"));
@@ -181,8 +177,7 @@ void TbMessageAction::execute() {
 
 void FinishLevelAction::execute() {
     if (TbApp* app = getTbApp())
-        if (auto* board = dynamic_cast<FinishableBoard*>(app->getKeptBoard()))
-            board->tryFinishLevel();
+        if (auto* board = dynamic_cast<FinishableBoard*>(app->getKeptBoard())) board->tryFinishLevel();
     Action::execute();
 }
 
@@ -194,8 +189,7 @@ void TbSetTotalTasksCountAction::load(XmlNode node) {
 
 void TbSetTotalTasksCountAction::execute() {
     Action::execute();
-    if (!mGiven)
-        return;
+    if (!mGiven) return;
     ispy::Level* level = getOwnerLevel();
     if (auto* host = dynamic_cast<TaskTotalHost*>(level != nullptr ? level->getSceneInterface() : nullptr))
         host->setTotalTasksCount(mTaskCount);

@@ -86,7 +86,8 @@ void Layer::draw(Kit::Graphics* g) {
         g->SetDrawMode(mode);
     }
     if (mParticles) mParticles->draw(g);
-    for (std::size_t i = 0; i < AssignedEffects.size(); ++i) AssignedEffects[i]->draw(g);
+    for (std::size_t i = 0; i < AssignedEffects.size(); ++i)
+        AssignedEffects[i]->draw(g);
 }
 
 bool Layer::update(float dt) {
@@ -154,8 +155,9 @@ void Layer::load(const XmlNode& node, float offsetX, float offsetY) {
         mMask = getSharedImageByName(node.getString("mask"));
         if (mMask) {
             // "mask_x" and "mask_y" are in the coordinates of "x" and "y".
-            mMaskOffset = Vec2f(node.getFloat("mask_x") - (Graphic->mLeftTop.x + Graphic->mOffset.x) + offsetX,
-                                node.getFloat("mask_y") - (Graphic->mLeftTop.y + Graphic->mOffset.y) + offsetY);
+            mMaskOffset =
+                Vec2f(node.getFloat("mask_x") - (Graphic->mLeftTop.x + Graphic->mOffset.x) + offsetX,
+                      node.getFloat("mask_y") - (Graphic->mLeftTop.y + Graphic->mOffset.y) + offsetY);
         }
     }
     if (node.hasAttribute("additive")) Additive = node.getBool("additive");
@@ -167,10 +169,13 @@ void Layer::setPosition(float x, float y) {
     mCenter = Graphic->getAbsoluteCenter();
 }
 
-void Layer::setOffset(float x, float y) { Graphic->setOffset(x, y); }
+void Layer::setOffset(float x, float y) {
+    Graphic->setOffset(x, y);
+}
 
 void Layer::moveBy(float dx, float dy) {
-    Graphic->setLeftTop(Graphic->mLeftTop.x + Graphic->mOffset.x + dx, Graphic->mLeftTop.y + Graphic->mOffset.y + dy);
+    Graphic->setLeftTop(Graphic->mLeftTop.x + Graphic->mOffset.x + dx,
+                        Graphic->mLeftTop.y + Graphic->mOffset.y + dy);
     if (mParticles != nullptr && mParticles->getSystem() != nullptr) {
         const ParticleSystem* system = mParticles->getSystem();
         mParticles->setPosition(system->getX() + dx, system->getY() + dy);
@@ -189,7 +194,8 @@ void Layer::stopEffectsById(bool finish, const std::string& ids) {
             matching.push_back(effect);
             return true;
         });
-        for (Effect* effect : matching) effect->terminate(finish, Graphic.get());
+        for (Effect* effect : matching)
+            effect->terminate(finish, Graphic.get());
     }
 }
 
@@ -207,7 +213,8 @@ void Layer::stopEffects(bool finish) {
     if (mParticles) mParticles->stop();
     const std::vector<Effect*> effects = std::move(AssignedEffects);
     AssignedEffects.clear();
-    for (Effect* effect : effects) effect->finish();
+    for (Effect* effect : effects)
+        effect->finish();
 }
 
 void Layer::drawMask(Kit::Graphics* g) {
@@ -230,7 +237,8 @@ void Layer::drawMask(Kit::Graphics* g) {
 
 void Layer::getHorizontalExtent(int& left, int& right) {
     left = Kit::truncToInt32(Graphic->mOffset.x + Graphic->mLeftTop.x);
-    right = Kit::truncToInt32(static_cast<double>(left) + Kit::truncToInt32(static_cast<double>(Graphic->getWidth()) * Graphic->mXScale));
+    right = Kit::truncToInt32(static_cast<double>(left) +
+                              Kit::truncToInt32(static_cast<double>(Graphic->getWidth()) * Graphic->mXScale));
 }
 
 bool Layer::isIdle() {
@@ -239,9 +247,13 @@ bool Layer::isIdle() {
     return (!Visible || Graphic->effectorsFinished()) && (!mParticles || mParticles->isFinished());
 }
 
-Layer::ImagePtr Layer::getImage() { return Graphic->hasImage() ? Graphic->getImage() : ImagePtr(); }
+Layer::ImagePtr Layer::getImage() {
+    return Graphic->hasImage() ? Graphic->getImage() : ImagePtr();
+}
 
-Vec2f Layer::getPosition() const { return Graphic->getAbsoluteCenter(); }
+Vec2f Layer::getPosition() const {
+    return Graphic->getAbsoluteCenter();
+}
 
 Kit::Rect Layer::getBounds() const {
     float x = Graphic->mLeftTop.x + Graphic->mOffset.x;

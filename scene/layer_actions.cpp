@@ -25,29 +25,32 @@ float floatOr(const XmlNode& node, const char* attribute, float fallback) {
 
 bool isOtherObjectNamed(const Level& level, const Object* self, const std::string& name) {
     for (const auto& object : level.getObjects())
-        if (object.get() != self && object->getName() == name)
-            return true;
+        if (object.get() != self && object->getName() == name) return true;
     return false;
 }
 
 } // namespace
 
 TriState parseTriState(const char* text) {
-    if (std::strcmp(text, "1") == 0)
-        return TriState::On;
-    if (std::strcmp(text, "0") == 0)
-        return TriState::Off;
-    if (std::strcmp(text, "toggle") == 0)
-        return TriState::Toggle;
+    if (std::strcmp(text, "1") == 0) return TriState::On;
+    if (std::strcmp(text, "0") == 0) return TriState::Off;
+    if (std::strcmp(text, "toggle") == 0) return TriState::Toggle;
     return TriState::Unchanged;
 }
 
 void applyTriState(TriState state, bool& flag) {
     switch (state) {
-    case TriState::On: flag = true; break;
-    case TriState::Off: flag = false; break;
-    case TriState::Toggle: flag = !flag; break;
-    case TriState::Unchanged: break;
+    case TriState::On:
+        flag = true;
+        break;
+    case TriState::Off:
+        flag = false;
+        break;
+    case TriState::Toggle:
+        flag = !flag;
+        break;
+    case TriState::Unchanged:
+        break;
     }
 }
 
@@ -82,8 +85,7 @@ void LayerStateAction::load(XmlNode node) {
 
 Layer* LayerStateAction::findLayer() const {
     Level* level = getOwnerLevel();
-    if (level == nullptr || mLayer.empty())
-        return nullptr;
+    if (level == nullptr || mLayer.empty()) return nullptr;
     return level->findLayer(expandText(mLayer));
 }
 
@@ -100,12 +102,12 @@ std::string LayerStateAction::describe() const {
     std::string detail;
     if (mVisible == TriState::On || mVisible == TriState::Off)
         detail = Kit::FormatString(mVisible == TriState::On ? "v=1 (%0.1f, %0.1f), " : "v=0 (%0.1f, %0.1f), ",
-                                static_cast<double>(mDelay), static_cast<double>(mFadeTime));
-    if (mTransparentGiven)
-        detail += Kit::FormatString("tr=%d", static_cast<int>(mTransparent));
+                                   static_cast<double>(mDelay), static_cast<double>(mFadeTime));
+    if (mTransparentGiven) detail += Kit::FormatString("tr=%d", static_cast<int>(mTransparent));
     const Layer* layer = findLayer();
-    return Kit::FormatString("LayerState: %s (%s)", layer != nullptr ? layer->getName().c_str() : "failed: no layer",
-                          detail.c_str());
+    return Kit::FormatString("LayerState: %s (%s)",
+                             layer != nullptr ? layer->getName().c_str() : "failed: no layer",
+                             detail.c_str());
 }
 
 // --- objectstate ---------------------------------------------------------------------------------
@@ -144,16 +146,13 @@ void SwitchLayerAction::execute() {
             Object* other = target->getLevel()->findObject(mLayer);
             newLayer = other != nullptr ? other->currentLayer() : nullptr;
             target->setVisible(false);
-            if (other != nullptr)
-                other->setVisible(true);
+            if (other != nullptr) other->setVisible(true);
         } else {
             target->nextLayer(true);
             newLayer = target->currentLayer();
         }
-        if (oldLayer != nullptr)
-            fadeLayer(*oldLayer, 0.0f, mFadeTime, false, true);
-        if (newLayer != nullptr)
-            fadeLayer(*newLayer, 0.0f, mFadeTime, true, true);
+        if (oldLayer != nullptr) fadeLayer(*oldLayer, 0.0f, mFadeTime, false, true);
+        if (newLayer != nullptr) fadeLayer(*newLayer, 0.0f, mFadeTime, true, true);
     }
     Action::execute();
 }
@@ -168,8 +167,7 @@ void RemoveLayerAction::load(XmlNode node) {
 
 void RemoveLayerAction::execute() {
     Level* level = getOwnerLevel();
-    if (!mLayer.empty() && level != nullptr)
-        level->removeLayer(expandText(mLayer), mFinish);
+    if (!mLayer.empty() && level != nullptr) level->removeLayer(expandText(mLayer), mFinish);
     Action::execute();
 }
 
@@ -184,20 +182,17 @@ void ZOrderAction::load(XmlNode node) {
 }
 
 void ZOrderAction::execute() {
-    if (mOwner == nullptr)
-        return;
+    if (mOwner == nullptr) return;
     Action::execute();
     Level* level = getOwnerLevel();
-    if (level == nullptr)
-        return;
+    if (level == nullptr) return;
     Layer* moved = nullptr;
     if (!mSrcLayer.empty()) {
         moved = level->findLayer(expandText(mSrcLayer));
     } else if (Object* target = getTarget()) {
         moved = target->currentLayer();
     }
-    if (moved != nullptr)
-        level->moveLayer(moved, expandText(mLayer), mOrder);
+    if (moved != nullptr) level->moveLayer(moved, expandText(mLayer), mOrder);
 }
 
 // --- cloneobject ---------------------------------------------------------------------------------
@@ -211,22 +206,18 @@ void CloneObjectAction::load(XmlNode node) {
 }
 
 void CloneObjectAction::execute() {
-    if (getTarget() == nullptr || mXml.empty() || mSection.empty())
-        return;
+    if (getTarget() == nullptr || mXml.empty() || mSection.empty()) return;
     Level* level = getOwnerLevel();
-    if (level == nullptr)
-        return;
+    if (level == nullptr) return;
     Object* clone = level->instantiateSection(mXml, mSection);
-    if (clone == nullptr)
-        return;
+    if (clone == nullptr) return;
     const std::string base = mObject.empty() ? clone->getName() : expandText(mObject);
     std::string name = base;
     // Each candidate is tested against the other objects only, so the search ends at the
     // latest after as many candidates as the level has objects.
     for (int suffix = 1; isOtherObjectNamed(*level, clone, name); ++suffix)
         name = Kit::FormatString("%s_%d", base.c_str(), suffix);
-    if (!mVar.empty())
-        level->getFlags().setVariable(mVar, name, false);
+    if (!mVar.empty()) level->getFlags().setVariable(mVar, name, false);
     clone->setName(name);
     Action::execute();
 }
@@ -241,10 +232,8 @@ void IgnoreAction::load(XmlNode node) {
 
 void IgnoreAction::execute() {
     Object* target = getTarget();
-    if (target == nullptr)
-        return;
-    if (mReset)
-        target->setCoolDown(-1.0f);
+    if (target == nullptr) return;
+    if (mReset) target->setCoolDown(-1.0f);
     target->setCoolDown(mTime);
 }
 

@@ -20,7 +20,8 @@ void showTransparent(Layer& layer) {
 } // namespace
 
 LayerFadeEffector::LayerFadeEffector(Layer* layer, float start, float end, bool visibleAfter)
-    : LayerFadeEffector(layer, start, end, visibleAfter, visibleAfter ? 0.0f : 255.0f, visibleAfter ? 255.0f : 0.0f) {}
+    : LayerFadeEffector(layer, start, end, visibleAfter, visibleAfter ? 0.0f : 255.0f,
+                        visibleAfter ? 255.0f : 0.0f) {}
 
 LayerFadeEffector::LayerFadeEffector(Layer* layer, float start, float end, bool visibleAfter, float fromAlpha,
                                      float toAlpha)
@@ -46,9 +47,13 @@ LayerFadeEffector::LayerFadeEffector(Layer* layer, float start, float end, bool 
     mHolding = true;
 }
 
-LayerFadeEffector::~LayerFadeEffector() { release(); }
+LayerFadeEffector::~LayerFadeEffector() {
+    release();
+}
 
-Layer* LayerFadeEffector::layer() const { return mHold ? mHold->mLayer : nullptr; }
+Layer* LayerFadeEffector::layer() const {
+    return mHold ? mHold->mLayer : nullptr;
+}
 
 void LayerFadeEffector::onStart() {
     if (Layer* target = layer()) showTransparent(*target);

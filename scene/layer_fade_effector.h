@@ -28,7 +28,8 @@ public:
     // seconds.
     LayerFadeEffector(Layer* layer, float start, float end, bool visibleAfter);
     // The same with explicit alphas.
-    LayerFadeEffector(Layer* layer, float start, float end, bool visibleAfter, float fromAlpha, float toAlpha);
+    LayerFadeEffector(Layer* layer, float start, float end, bool visibleAfter, float fromAlpha,
+                      float toAlpha);
     // Gives the layer's `Active` flag back when the fade ended before its finish.
     ~LayerFadeEffector() override;
     LayerFadeEffector(const LayerFadeEffector&) = delete;

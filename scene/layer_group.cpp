@@ -23,7 +23,9 @@ int boundedInt(float value) {
 
 } // namespace
 
-LayerGroup::LayerGroup() : mMeta(new graphic::MetaGraphic()) { Graphic = mMeta; }
+LayerGroup::LayerGroup() : mMeta(new graphic::MetaGraphic()) {
+    Graphic = mMeta;
+}
 
 LayerGroup::~LayerGroup() = default;
 
@@ -67,7 +69,8 @@ void LayerGroup::appendMember(Layer* layer, bool assign) {
 bool LayerGroup::holds(const Layer* layer) const {
     for (const Layer* member : mMembers) {
         if (member == layer) return true;
-        if (const auto* group = dynamic_cast<const LayerGroup*>(member); group != nullptr && group->holds(layer))
+        if (const auto* group = dynamic_cast<const LayerGroup*>(member);
+            group != nullptr && group->holds(layer))
             return true;
     }
     return false;
@@ -75,11 +78,13 @@ bool LayerGroup::holds(const Layer* layer) const {
 
 void LayerGroup::pushStates() {
     if (Visible != mLastVisible) {
-        for (Layer* member : mMembers) member->Visible = Visible;
+        for (Layer* member : mMembers)
+            member->Visible = Visible;
         mLastVisible = Visible;
     }
     if (Active != mLastActive) {
-        for (Layer* member : mMembers) member->Active = Active;
+        for (Layer* member : mMembers)
+            member->Active = Active;
         mLastActive = Active;
     }
 }
@@ -97,7 +102,8 @@ void LayerGroup::draw(Kit::Graphics* g) {
     TransformProvider* parent = mMembers.empty() ? nullptr : mMembers.front()->mParent;
     if (parent != nullptr) g = parent->transformGraphics(g);
     if (mParticles) mParticles->draw(g);
-    for (std::size_t i = 0; i < AssignedEffects.size(); ++i) AssignedEffects[i]->draw(g);
+    for (std::size_t i = 0; i < AssignedEffects.size(); ++i)
+        AssignedEffects[i]->draw(g);
 }
 
 void LayerGroup::setObject(Object* object) {
@@ -113,7 +119,9 @@ void LayerGroup::getHorizontalExtent(int& left, int& right) {
     right = left + boundedInt(static_cast<float>(first->getWidth()) * first->mXScale);
 }
 
-graphic::Graphic* LayerGroup::getGraphic() { return mMembers.empty() ? nullptr : mMembers.front()->getGraphic(); }
+graphic::Graphic* LayerGroup::getGraphic() {
+    return mMembers.empty() ? nullptr : mMembers.front()->getGraphic();
+}
 
 Layer::ImagePtr LayerGroup::getImage() {
     if (mMembers.empty() || mMeta->mChildren.empty()) return {};
@@ -140,23 +148,29 @@ Layer::ImagePtr LayerGroup::getImage() {
     image->Clear();
     Kit::Graphics g(image.get());
     g.Translate(-minX, -minY);
-    for (graphic::Graphic* child : mMeta->mChildren) child->draw(&g);
+    for (graphic::Graphic* child : mMeta->mChildren)
+        child->draw(&g);
     return image;
 }
 
-Layer::ImagePtr& LayerGroup::getMask() { return mMembers.empty() ? mMask : mMembers.front()->getMask(); }
+Layer::ImagePtr& LayerGroup::getMask() {
+    return mMembers.empty() ? mMask : mMembers.front()->getMask();
+}
 
 void LayerGroup::transformPoint(float& x, float& y) {
-    if (!mMembers.empty() && mMembers.front()->mParent != nullptr) mMembers.front()->mParent->transformPoint(x, y);
+    if (!mMembers.empty() && mMembers.front()->mParent != nullptr)
+        mMembers.front()->mParent->transformPoint(x, y);
 }
 
 void LayerGroup::transformPoint(int& x, int& y) {
-    if (!mMembers.empty() && mMembers.front()->mParent != nullptr) mMembers.front()->mParent->transformPoint(x, y);
+    if (!mMembers.empty() && mMembers.front()->mParent != nullptr)
+        mMembers.front()->mParent->transformPoint(x, y);
 }
 
 void LayerGroup::addLayer(Layer* layer, bool assign) {
     if (layer == nullptr || layer == this || holds(layer)) return;
-    if (const auto* group = dynamic_cast<const LayerGroup*>(layer); group != nullptr && group->holds(this)) return;
+    if (const auto* group = dynamic_cast<const LayerGroup*>(layer); group != nullptr && group->holds(this))
+        return;
     appendMember(layer, assign);
     if (assign) layer->setObject(mObject);
     if (mMembers.size() == 1) {

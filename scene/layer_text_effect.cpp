@@ -13,7 +13,9 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
-Kit::Point toPoint(const IntPair& pair) { return Kit::Point(pair.first, pair.second); }
+Kit::Point toPoint(const IntPair& pair) {
+    return Kit::Point(pair.first, pair.second);
+}
 
 } // namespace
 
@@ -58,7 +60,9 @@ ISpyLayerTextEffect::ISpyLayerTextEffect(const XmlNode& node) {
     graphic->setText(text);
 }
 
-ISpyLayerTextEffect::ISpyLayerTextEffect() { colors.fill(Kit::Color(0, 0, 0, 255)); }
+ISpyLayerTextEffect::ISpyLayerTextEffect() {
+    colors.fill(Kit::Color(0, 0, 0, 255));
+}
 
 ISpyLayerTextEffect::~ISpyLayerTextEffect() {
     // The graphic writes with the font copy, so it goes first.
@@ -89,12 +93,14 @@ void ISpyLayerTextEffect::placeAtLayer(ispy::Layer* target) {
         return;
     }
     if (mode == kAbsolute) {
-        if (textGraphic) textGraphic->setLeftTop(static_cast<float>(offset.mX), static_cast<float>(offset.mY));
+        if (textGraphic)
+            textGraphic->setLeftTop(static_cast<float>(offset.mX), static_cast<float>(offset.mY));
         return;
     }
     bounds = boundsOf(target);
     if (mode == kCentred) {
-        placedPos = Kit::Point(bounds.mX + bounds.mWidth / 2 + offset.mX, bounds.mY + bounds.mHeight / 2 + offset.mY);
+        placedPos =
+            Kit::Point(bounds.mX + bounds.mWidth / 2 + offset.mX, bounds.mY + bounds.mHeight / 2 + offset.mY);
         placed = true;
         followLayer = target;
         if (textGraphic)
@@ -104,7 +110,8 @@ void ISpyLayerTextEffect::placeAtLayer(ispy::Layer* target) {
     if (withLayer) followLayer = target;
     placedPos = Kit::Point(bounds.mX + offset.mX, bounds.mY + offset.mY);
     placed = true;
-    if (textGraphic) textGraphic->setLeftTop(static_cast<float>(placedPos.mX), static_cast<float>(placedPos.mY));
+    if (textGraphic)
+        textGraphic->setLeftTop(static_cast<float>(placedPos.mX), static_cast<float>(placedPos.mY));
 }
 
 void ISpyLayerTextEffect::placeFrom(const Kit::Rect& rect) {
@@ -112,7 +119,8 @@ void ISpyLayerTextEffect::placeFrom(const Kit::Rect& rect) {
         textGraphic->setCenter(static_cast<float>(rect.mX + rect.mWidth / 2 + offset.mX),
                                static_cast<float>(rect.mY + rect.mHeight / 2 + offset.mY));
     else
-        textGraphic->setLeftTop(static_cast<float>(rect.mX + offset.mX), static_cast<float>(rect.mY + offset.mY));
+        textGraphic->setLeftTop(static_cast<float>(rect.mX + offset.mX),
+                                static_cast<float>(rect.mY + offset.mY));
 }
 
 void ISpyLayerTextEffect::draw(Kit::Graphics* g) {

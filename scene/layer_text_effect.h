@@ -29,7 +29,7 @@ struct Access;
 class ISpyLayerTextEffect : public ispy::Effect {
 public:
     // How the text is placed.
-    static constexpr int kCentred = 0;     // centred on the layer, plus offset
+    static constexpr int kCentred = 0;      // centred on the layer, plus offset
     static constexpr int kLayerTopLeft = 1; // from the layer's top-left, plus offset
     static constexpr int kAbsolute = 2;     // at offset
 
@@ -64,7 +64,9 @@ public:
     [[nodiscard]] int getColorState() const { return colorState; }
     [[nodiscard]] int getMode() const { return mode; }
     [[nodiscard]] bool isPlaced() const { return placed; }
-    [[nodiscard]] const Kit::Color& getColor(int state) const { return colors[static_cast<std::size_t>(state & 3)]; }
+    [[nodiscard]] const Kit::Color& getColor(int state) const {
+        return colors[static_cast<std::size_t>(state & 3)];
+    }
 
 private:
     friend struct quendal::ser::Access;

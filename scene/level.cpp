@@ -39,9 +39,12 @@ Level::~Level() {
     // Sublocations and objects let go before any layer goes, and no layer's effect lists are
     // read once the layers start going.
     mLevelObject.releaseData();
-    for (const std::unique_ptr<SubLocationBase>& sublocation : mSublocations) sublocation->release();
-    for (const std::unique_ptr<Object>& object : mObjects) object->releaseData();
-    for (const std::unique_ptr<Layer>& layer : mLayers) layer->release();
+    for (const std::unique_ptr<SubLocationBase>& sublocation : mSublocations)
+        sublocation->release();
+    for (const std::unique_ptr<Object>& object : mObjects)
+        object->releaseData();
+    for (const std::unique_ptr<Layer>& layer : mLayers)
+        layer->release();
     mObjects.clear();
     mSublocations.clear();
     mRetiringLayers.clear();
@@ -56,11 +59,14 @@ Level::~Level() {
 void Level::dropRestoredEffects() {
     std::vector<std::unique_ptr<Effect>> restored;
     auto collect = [&restored](Layer& layer) {
-        for (auto& effect : layer.mRestoredEffects) restored.push_back(std::move(effect));
+        for (auto& effect : layer.mRestoredEffects)
+            restored.push_back(std::move(effect));
         layer.mRestoredEffects.clear();
     };
-    for (const std::unique_ptr<Layer>& layer : mLayers) collect(*layer);
-    for (const std::unique_ptr<Layer>& layer : mRemovedLayers) collect(*layer);
+    for (const std::unique_ptr<Layer>& layer : mLayers)
+        collect(*layer);
+    for (const std::unique_ptr<Layer>& layer : mRemovedLayers)
+        collect(*layer);
     if (restored.empty()) return;
     auto forget = [&restored](std::vector<Effect*>& list) {
         std::erase_if(list, [&restored](const Effect* effect) {
@@ -72,16 +78,20 @@ void Level::dropRestoredEffects() {
         forget(layer.AssignedEffects);
         forget(layer.NamedEffects);
     };
-    for (const std::unique_ptr<Layer>& layer : mLayers) forgetIn(*layer);
-    for (const std::unique_ptr<Layer>& layer : mRemovedLayers) forgetIn(*layer);
+    for (const std::unique_ptr<Layer>& layer : mLayers)
+        forgetIn(*layer);
+    for (const std::unique_ptr<Layer>& layer : mRemovedLayers)
+        forgetIn(*layer);
     // Deleted one by one from the newest; a destructor that takes its effect off a layer
     // finds it gone already.
-    while (!restored.empty()) restored.pop_back();
+    while (!restored.empty())
+        restored.pop_back();
 }
 
 void Level::start() {
     runNamedList("[start]");
-    for (const std::unique_ptr<SubLocationBase>& sublocation : mSublocations) sublocation->attachInterface(mInterface);
+    for (const std::unique_ptr<SubLocationBase>& sublocation : mSublocations)
+        sublocation->attachInterface(mInterface);
 }
 
 void Level::finish() {
@@ -94,7 +104,9 @@ void Level::onComplete() {
     if (tags.has("complete")) runNamedList(tags.getValue("complete", std::string()));
 }
 
-void Level::addNamedList(NamedAction list) { mNamedLists.push_back(std::move(list)); }
+void Level::addNamedList(NamedAction list) {
+    mNamedLists.push_back(std::move(list));
+}
 
 namespace {
 
@@ -140,7 +152,8 @@ void Level::loadSublocationAmbients(AmbientHolderService& holder, const std::str
         }
         if (prefix.empty()) continue;
         const std::string candidate = prefix + sublocation->getName();
-        if (holder.hasAmbient(candidate) || holder.loadAmbient(candidate) == 0) sublocation->setAmbientsId(candidate);
+        if (holder.hasAmbient(candidate) || holder.loadAmbient(candidate) == 0)
+            sublocation->setAmbientsId(candidate);
     }
 }
 
@@ -182,7 +195,8 @@ void Level::drawDebugInfo(Kit::Graphics* g, const Kit::Point& mouse, const Kit::
     std::snprintf(line, sizeof line, "x: %d y: %d;", mouse.mX, mouse.mY);
     lines.emplace_back(line);
     if (mOffset.x != 0.0f || mOffset.y != 0.0f) {
-        std::snprintf(line, sizeof line, "world x: %d y: %d;", Kit::truncToInt32(static_cast<double>(mouse.mX) + Kit::truncToInt32(mOffset.x)),
+        std::snprintf(line, sizeof line, "world x: %d y: %d;",
+                      Kit::truncToInt32(static_cast<double>(mouse.mX) + Kit::truncToInt32(mOffset.x)),
                       Kit::truncToInt32(static_cast<double>(mouse.mY) + Kit::truncToInt32(mOffset.y)));
         lines.emplace_back(line);
     }
@@ -207,7 +221,8 @@ void Level::drawDebugInfo(Kit::Graphics* g, const Kit::Point& mouse, const Kit::
     g->SetColor(Kit::Color(color.mRed, color.mGreen, color.mBlue, 150));
     g->FillRect(boxPosition.mX, boxPosition.mY, textWidth + 2 * kMargin, textHeight + 2 * kMargin);
     g->SetColor(shadow);
-    g->WriteWordWrapped(Kit::Rect(boxPosition.mX + kMargin, boxPosition.mY + kMargin, kWrapWidth, textHeight), listing);
+    g->WriteWordWrapped(Kit::Rect(boxPosition.mX + kMargin, boxPosition.mY + kMargin, kWrapWidth, textHeight),
+                        listing);
     g->PopState();
 
     if (layer != nullptr) layer->drawMask(g);
@@ -216,7 +231,8 @@ void Level::drawDebugInfo(Kit::Graphics* g, const Kit::Point& mouse, const Kit::
 Object* Level::objectAtItem(Object* item, int x, int y) {
     Kit::Image* image = item != nullptr ? item->inventoryImage() : nullptr;
     if (image == nullptr) return nullptr;
-    return objectOfLayer(layerAtRect(x - image->mWidth / 2, y - image->mHeight / 2, image->mWidth, image->mHeight));
+    return objectOfLayer(
+        layerAtRect(x - image->mWidth / 2, y - image->mHeight / 2, image->mWidth, image->mHeight));
 }
 
 bool Level::update(float dt) {
@@ -245,11 +261,13 @@ bool Level::update(float dt) {
             group->pushStates();
         }
     }
-    for (std::size_t i = 0; i < mObjects.size(); ++i) mObjects[i]->update(dt);
+    for (std::size_t i = 0; i < mObjects.size(); ++i)
+        mObjects[i]->update(dt);
 
     if (mFlags.Changed) {
         mFlags.Changed = false;
-        for (std::size_t i = 0; i < mObjects.size(); ++i) mObjects[i]->onFlagsChanged();
+        for (std::size_t i = 0; i < mObjects.size(); ++i)
+            mObjects[i]->onFlagsChanged();
         const bool changed = mFlags.Changed;
         const std::string toRemove = std::exchange(mFlags.FlagsToRemove, {});
         if (!toRemove.empty()) mFlags.clearFlags(toRemove);
@@ -285,7 +303,8 @@ void Level::updateTimers(float dt) {
         }
     }
     for (const std::string& id : fired)
-        for (std::size_t i = 0; i < mObjects.size(); ++i) mObjects[i]->onTimer(id);
+        for (std::size_t i = 0; i < mObjects.size(); ++i)
+            mObjects[i]->onTimer(id);
 }
 
 void Level::startTimer(const std::string& name, float interval, float maxInterval, int repeat) {
@@ -333,10 +352,13 @@ Layer* Level::findLayer(const std::string& name) const {
     return nullptr;
 }
 
-Object* Level::topObject() const { return findObject("[top]"); }
+Object* Level::topObject() const {
+    return findObject("[top]");
+}
 
 bool Level::containsLayer(const Layer* layer) const {
-    return std::any_of(mLayers.begin(), mLayers.end(), [&](const std::unique_ptr<Layer>& l) { return l.get() == layer; });
+    return std::any_of(mLayers.begin(), mLayers.end(),
+                       [&](const std::unique_ptr<Layer>& l) { return l.get() == layer; });
 }
 
 Layer* Level::layerAt(int x, int y) {
@@ -372,7 +394,9 @@ Object* Level::objectOfLayer(Layer* layer) const {
     return object != nullptr && object->Active ? object : nullptr;
 }
 
-Object* Level::objectAt(int x, int y) { return objectOfLayer(layerAt(x, y)); }
+Object* Level::objectAt(int x, int y) {
+    return objectOfLayer(layerAt(x, y));
+}
 
 Object* Level::activeMinigameObject() {
     for (const std::unique_ptr<Object>& object : mObjects) {
@@ -384,7 +408,8 @@ Object* Level::activeMinigameObject() {
 }
 
 std::vector<std::unique_ptr<Layer>>::iterator Level::findInZOrder(const Layer* layer) {
-    return std::find_if(mLayers.begin(), mLayers.end(), [&](const std::unique_ptr<Layer>& l) { return l.get() == layer; });
+    return std::find_if(mLayers.begin(), mLayers.end(),
+                        [&](const std::unique_ptr<Layer>& l) { return l.get() == layer; });
 }
 
 std::unique_ptr<Layer> Level::takeOut(const Layer* layer) {
@@ -399,9 +424,10 @@ std::unique_ptr<Layer> Level::takeOut(const Layer* layer) {
 Layer* Level::insertLayer(std::unique_ptr<Layer> layer, const std::string& name, int order) {
     if (!layer) return nullptr;
     Layer* inserted = layer.get();
-    auto anchor = order == 0 ? mLayers.end()
-                             : std::find_if(mLayers.begin(), mLayers.end(),
-                                            [&](const std::unique_ptr<Layer>& l) { return l->mName == name; });
+    auto anchor = order == 0
+                      ? mLayers.end()
+                      : std::find_if(mLayers.begin(), mLayers.end(),
+                                     [&](const std::unique_ptr<Layer>& l) { return l->mName == name; });
     if (anchor == mLayers.end()) {
         mLayers.push_back(std::move(layer));
         return inserted;
@@ -464,7 +490,8 @@ void Level::deferActionList(Object* object, ActionList* list) {
 void Level::runDeferredLists() {
     if (mDeferredLists.empty()) return;
     const std::vector<DeferredList> queue = std::exchange(mDeferredLists, {});
-    for (const DeferredList& entry : queue) entry.mList->run(entry.mObject != nullptr ? entry.mObject : topObject(), false);
+    for (const DeferredList& entry : queue)
+        entry.mList->run(entry.mObject != nullptr ? entry.mObject : topObject(), false);
 }
 
 Layer* Level::addLayer(std::unique_ptr<Layer> layer) {

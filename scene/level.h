@@ -27,7 +27,7 @@ class XmlNode;
 namespace Kit {
 class Graphics;
 struct Color;
-}
+} // namespace Kit
 
 namespace quendal::ser {
 struct Access;
@@ -111,7 +111,8 @@ public:
     virtual void derivedOtherPairHook(int first, int second) {}
     // The position hook of the position specs: sees a resolved position, the target layer,
     // the layer the spec named (or none) and the spec's extra word. Leaves it unchanged here.
-    virtual void adjustTargetPosition(Vec2f& position, Layer* targetLayer, Layer* namedLayer, const std::string& extra) {}
+    virtual void adjustTargetPosition(Vec2f& position, Layer* targetLayer, Layer* namedLayer,
+                                      const std::string& extra) {}
     // The first object that is enabled and active, is a mini-game object and whose mini-game
     // layer is in the z-order and running; null when none.
     [[nodiscard]] virtual Object* activeMinigameObject();
@@ -120,8 +121,8 @@ public:
     // offset is not zero), each line shadowed one pixel right and down in the inverse colour;
     // the flag listing word-wrapped at 300 pixels on a box of the colour at alpha 150, 20
     // pixels of margin round the text; then the mask of the layer under the mouse.
-    virtual void drawDebugInfo(Kit::Graphics* g, const Kit::Point& mouse, const Kit::Point& textPosition, const Kit::Point& boxPosition,
-                               const Kit::Color& color);
+    virtual void drawDebugInfo(Kit::Graphics* g, const Kit::Point& mouse, const Kit::Point& textPosition,
+                               const Kit::Point& boxPosition, const Kit::Color& color);
     // The mask of every visible layer.
     virtual void drawLayerMasks(Kit::Graphics* g);
 
@@ -167,7 +168,9 @@ public:
     // Sublocations, owned, in load order.
     SubLocationBase* addSublocation(std::unique_ptr<SubLocationBase> sublocation);
     [[nodiscard]] SubLocationBase* findSublocation(const std::string& name) const;
-    [[nodiscard]] const std::vector<std::unique_ptr<SubLocationBase>>& getSublocations() const { return mSublocations; }
+    [[nodiscard]] const std::vector<std::unique_ptr<SubLocationBase>>& getSublocations() const {
+        return mSublocations;
+    }
 
     [[nodiscard]] SceneInterface* getSceneInterface() const { return mInterface; }
     void setSceneInterface(SceneInterface* sceneInterface) { mInterface = sceneInterface; }
@@ -182,7 +185,9 @@ public:
     // layer bears that name, or null.
     void addTextEffect(std::unique_ptr<ISpyLayerTextEffect> effect);
     [[nodiscard]] ISpyLayerTextEffect* findTextEffect(const std::string& layerName) const;
-    [[nodiscard]] const std::vector<std::unique_ptr<ISpyLayerTextEffect>>& getTextEffects() const { return TextEffects; }
+    [[nodiscard]] const std::vector<std::unique_ptr<ISpyLayerTextEffect>>& getTextEffects() const {
+        return TextEffects;
+    }
 
     // The object named "[top]", or null.
     [[nodiscard]] Object* topObject() const;
@@ -207,7 +212,9 @@ public:
     // caller that puts it back into an order. Without take nothing changes.
     Layer* findLayerAnywhere(const std::string& name, bool take, std::unique_ptr<Layer>* taken = nullptr);
     [[nodiscard]] const std::vector<Layer*>& getRetiringLayers() const { return mRetiringLayers; }
-    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& getRemovedLayers() const { return mRemovedLayers; }
+    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& getRemovedLayers() const {
+        return mRemovedLayers;
+    }
 
     // The layers hit-tested before the z-order, in file order, and the strict mark.
     [[nodiscard]] std::vector<Layer*>& getSpecialHitTestList() { return mSpecialHitTestList; }
@@ -269,7 +276,7 @@ private:
 
     struct DeferredList {
         Object* mObject = nullptr;
-        ActionList* mList = nullptr;  // held by its object
+        ActionList* mList = nullptr; // held by its object
     };
 
     // Where the layer is in the z-order, or the end.

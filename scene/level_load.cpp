@@ -114,7 +114,9 @@ void Level::addTopLayerAndObject() {
     addObject(std::move(object));
 }
 
-void Level::loadSounds(const XmlNode& sounds) { loadSoundsFromXml(sounds, &mSoundIds); }
+void Level::loadSounds(const XmlNode& sounds) {
+    loadSoundsFromXml(sounds, &mSoundIds);
+}
 
 void Level::unloadSounds() {
     unloadSoundList(mSoundIds);
@@ -183,7 +185,8 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
     for (XmlNode node = layout.child("Layer"); node.isValid(); node.next())
         if (std::unique_ptr<Layer> layer = createLayer(node)) addLayer(std::move(layer));
 
-    for (XmlNode node = meta.child("Group"); node.isValid(); node.next()) addLayer(LayerGroup::build(*this, node));
+    for (XmlNode node = meta.child("Group"); node.isValid(); node.next())
+        addLayer(LayerGroup::build(*this, node));
     loadEffectElements(meta);
 
     for (XmlNode node = meta.child("Layer"); node.isValid(); node.next()) {
@@ -197,15 +200,18 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
             insertLayer(std::move(layer), "[top]", -1);
     }
 
-    for (XmlNode node = meta.child("Object"); node.isValid(); node.next()) addObject(createObject(node));
+    for (XmlNode node = meta.child("Object"); node.isValid(); node.next())
+        addObject(createObject(node));
 
     for (XmlNode node = meta.child("Task"); node.isValid(); node.next())
         mTasks.push_back(readTaskRecord(node, *this, taskTexts()));
 
     for (XmlNode node = meta.child("SubLocation"); node.isValid(); node.next()) {
         // An unregistered type is an embedded scene.
-        std::unique_ptr<SubLocationBase> sublocation = takeAs<SubLocationBase>(getClassRegistry().create(
-            node.getString("type"), [] { return std::unique_ptr<im::FactoryObject>(std::make_unique<EmbeddedISpy>()); }));
+        std::unique_ptr<SubLocationBase> sublocation =
+            takeAs<SubLocationBase>(getClassRegistry().create(node.getString("type"), [] {
+                return std::unique_ptr<im::FactoryObject>(std::make_unique<EmbeddedISpy>());
+            }));
         if (!sublocation) continue;
         sublocation->init(node.getString("name"), findObject(node.getString("gate")), this, node);
         addSublocation(std::move(sublocation));
@@ -297,8 +303,7 @@ void Level::mergeLevel(Level& other) {
     other.mSoundIds.clear();
     for (std::unique_ptr<Layer>& layer : other.mLayers) {
         // A rope resolves its ends in its level at every update; the other level may go.
-        if (auto* rope = dynamic_cast<RopeLayer*>(layer.get()))
-            rope->mLevel = this;
+        if (auto* rope = dynamic_cast<RopeLayer*>(layer.get())) rope->mLevel = this;
         mLayers.push_back(std::move(layer));
     }
     other.mLayers.clear();
@@ -340,7 +345,8 @@ void Level::mergeLevel(Level& other) {
     std::erase_if(mObjects, [this](const std::unique_ptr<Object>& object) {
         if (object->getName() != "[top]") return false;
         // Lists it queued go with it.
-        std::erase_if(mDeferredLists, [&](const DeferredList& entry) { return entry.mObject == object.get(); });
+        std::erase_if(mDeferredLists,
+                      [&](const DeferredList& entry) { return entry.mObject == object.get(); });
         object->releaseData();
         return true;
     });

@@ -7,7 +7,8 @@ namespace ispy {
 
 void MinigameObject::load(Level* level, XmlNode node) {
     Object::load(level, node);
-    mMinigame = level != nullptr ? dynamic_cast<SpecLayer*>(level->findLayer(node.getString("minigame"))) : nullptr;
+    mMinigame =
+        level != nullptr ? dynamic_cast<SpecLayer*>(level->findLayer(node.getString("minigame"))) : nullptr;
     const XmlNode complete = node.child("OnComplete");
     if (complete.isValid()) OnComplete.load(this, complete);
     const XmlNode fail = node.child("OnFail");
@@ -28,7 +29,9 @@ void MinigameObject::releaseData() {
     OnFail = ActionList();
 }
 
-bool MinigameObject::getHint(HintRequest& request) const { return mMinigame != nullptr && mMinigame->getHint(request); }
+bool MinigameObject::getHint(HintRequest& request) const {
+    return mMinigame != nullptr && mMinigame->getHint(request);
+}
 
 void MinigameObject::onComplete() {
     if (OnComplete.run(this, true)) Active = false;

@@ -430,13 +430,14 @@ void Object::loadEffectsElement(XmlNode node) {
     EffectList effects;
     loadEffects(effects, this, idle, offsetX, offsetY);
     // Without timing the effects run once, when the object starts its idle effects.
-    const bool timed = idle.hasAttribute("timeout") || idle.hasAttribute("ttl") || idle.hasAttribute("ttlrand");
+    const bool timed =
+        idle.hasAttribute("timeout") || idle.hasAttribute("ttl") || idle.hasAttribute("ttlrand");
     const float delay = idle.hasAttribute("delay") ? idle.getFloat("delay") : -1.0f;
     for (auto& effect : effects) {
         if (timed)
             IdleEffects.push_back(std::make_unique<EffectIdleWrapper>(
-                std::move(effect), idle.getFloat("timeout"), idle.getFloat("timeoutrand"), idle.getFloat("ttl"),
-                idle.getFloat("ttlrand"), delay));
+                std::move(effect), idle.getFloat("timeout"), idle.getFloat("timeoutrand"),
+                idle.getFloat("ttl"), idle.getFloat("ttlrand"), delay));
         else
             IdleEffects.push_back(std::move(effect));
     }
@@ -651,7 +652,8 @@ void Object::loadInventory(XmlNode node) {
 
 std::unique_ptr<Object> actionHolder(Level* level, const XmlNode& node, const char* child) {
     auto holder = std::make_unique<Object>(level);
-    if (const XmlNode list = node.child(child); list.isValid()) holder->getClickActions().load(holder.get(), list);
+    if (const XmlNode list = node.child(child); list.isValid())
+        holder->getClickActions().load(holder.get(), list);
     return holder;
 }
 

@@ -185,7 +185,9 @@ public:
     [[nodiscard]] static bool passesItemFilter(const std::string& filter, const Object* item);
 
     // The picture shown for the object as an inventory item; none without inventory data.
-    [[nodiscard]] virtual Kit::Image* inventoryImage() const { return inventory ? inventory->image.get() : nullptr; }
+    [[nodiscard]] virtual Kit::Image* inventoryImage() const {
+        return inventory ? inventory->image.get() : nullptr;
+    }
     // Whether the object has a named (Apply) handler.
     [[nodiscard]] virtual bool hasNamedHandlers() const { return !ApplyActions.empty(); }
 

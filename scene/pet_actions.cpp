@@ -18,7 +18,9 @@ int readSwitch(const XmlNode& node, const char* attribute) {
     return node.hasAttribute(attribute) ? (node.getBool(attribute) ? 1 : 0) : -1;
 }
 
-float toNumber(const std::string& text) { return static_cast<float>(cAtof(text)); }
+float toNumber(const std::string& text) {
+    return static_cast<float>(cAtof(text));
+}
 
 } // namespace
 
@@ -60,7 +62,8 @@ void TamaPetBaseAction::execute() {
 
 void TamaStartShortMoodChangeAction::execute() {
     ScriptPet* pet = findPet();
-    if (pet != nullptr && !mHapp.empty() && pet->shortMoodChangesAllowed()) pet->setHappiness(toNumber(mHapp), true);
+    if (pet != nullptr && !mHapp.empty() && pet->shortMoodChangesAllowed())
+        pet->setHappiness(toNumber(mHapp), true);
     Action::execute();
 }
 
@@ -105,7 +108,8 @@ void TamaShowMsgAction::execute() {
     if (app != nullptr && service != nullptr) {
         TamaMessageParams params;
         params.owner = app->GetWidgetManager();
-        for (int& inset : params.innerInsets) inset = 20;
+        for (int& inset : params.innerInsets)
+            inset = 20;
         params.pointX = mPointX;
         params.pointY = mPointY;
         params.placement = mArrowPos;

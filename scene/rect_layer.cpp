@@ -20,7 +20,9 @@ int addHeld(int a, int b) {
 
 } // namespace
 
-graphic::GraphicPtr RectLayer::loadGraphic(const XmlNode& node) { return graphic::GraphicPtr(new graphic::Graphic()); }
+graphic::GraphicPtr RectLayer::loadGraphic(const XmlNode& node) {
+    return graphic::GraphicPtr(new graphic::Graphic());
+}
 
 bool RectLayer::hitTest(int x, int y) {
     return x >= mRect.mX && std::int64_t{x} < std::int64_t{mRect.mX} + mRect.mWidth && y >= mRect.mY &&

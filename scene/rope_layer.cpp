@@ -15,9 +15,13 @@ constexpr const char* kFree = "free:";
 } // namespace
 
 // Never a plain graphic: without "path" the rope has no image and draws nothing.
-RopeLayer::RopeLayer() { Graphic = graphic::GraphicPtr(new graphic::Rope(std::string())); }
+RopeLayer::RopeLayer() {
+    Graphic = graphic::GraphicPtr(new graphic::Rope(std::string()));
+}
 
-graphic::Rope* RopeLayer::getRope() const { return static_cast<graphic::Rope*>(Graphic.get()); }
+graphic::Rope* RopeLayer::getRope() const {
+    return static_cast<graphic::Rope*>(Graphic.get());
+}
 
 bool RopeLayer::update(float dt) {
     Vec2f start = mStart;
@@ -28,8 +32,8 @@ bool RopeLayer::update(float dt) {
     if (!mPlaced) {
         mPlaced = true;
         if (start.x != mStart.x || start.y != mStart.y || end.x != mEnd.x || end.y != mEnd.y)
-            rope->setup(mSegmentLength, mSegmentCount, mStartType == kFree, mEndType == kFree, start.x, start.y, end.x,
-                        end.y);
+            rope->setup(mSegmentLength, mSegmentCount, mStartType == kFree, mEndType == kFree, start.x,
+                        start.y, end.x, end.y);
     }
     rope->setStart(start.x, start.y);
     rope->setEnd(end.x, end.y);
@@ -66,7 +70,8 @@ bool RopeLayer::loadInLevel(Level* level, const XmlNode* node, const Vec2f& offs
     mSegmentLength = segmentLength;
     mSegmentCount = segmentCount;
     mPlaced = false;
-    rope->setup(segmentLength, segmentCount, mStartType == kFree, mEndType == kFree, mStart.x, mStart.y, mEnd.x, mEnd.y);
+    rope->setup(segmentLength, segmentCount, mStartType == kFree, mEndType == kFree, mStart.x, mStart.y,
+                mEnd.x, mEnd.y);
 
     Transparent = node->getBool("transparent");
     if (mAlphaRef == 255) Transparent = true;

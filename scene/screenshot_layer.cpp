@@ -4,7 +4,9 @@
 
 namespace ispy {
 
-ScreenShotLayer::ScreenShotLayer() { Graphic = ScreenShotLayer::loadGraphic(XmlNode()); }
+ScreenShotLayer::ScreenShotLayer() {
+    Graphic = ScreenShotLayer::loadGraphic(XmlNode());
+}
 
 graphic::GraphicPtr ScreenShotLayer::loadGraphic(const XmlNode& node) {
     return graphic::GraphicPtr(new graphic::ScreenshotImage(1, 1));

@@ -133,7 +133,9 @@ void narrow(double base, double slope, double limit, bool below, double& lo, dou
 
 ScrollEffect::ScrollEffect() = default;
 
-ScrollEffect::~ScrollEffect() { dropMemberDrawers(); }
+ScrollEffect::~ScrollEffect() {
+    dropMemberDrawers();
+}
 
 void ScrollEffect::dropMemberDrawers() {
     for (const auto& drawer : mMemberDrawers)

@@ -87,7 +87,9 @@ void ParticleEffect::draw(Kit::Graphics* g) {
     if (mWrapper && mStartDelay < mElapsed) mWrapper->draw(g);
 }
 
-bool ParticleEffect::isFinished() { return !mWrapper || (mStartDelay < mElapsed && mWrapper->isFinished()); }
+bool ParticleEffect::isFinished() {
+    return !mWrapper || (mStartDelay < mElapsed && mWrapper->isFinished());
+}
 
 void ParticleEffect::stop() {
     if (!mWrapper) return;

@@ -66,7 +66,9 @@ void ShakeEffector::apply() {
     if (mTarget != nullptr) mTarget->setRotation(kPi * currentAmplitude() * std::sin(mPhase));
 }
 
-bool ShakeEffector::isFinished() const { return mMaxTime >= 0 && mElapsed > mMaxTime && !mActive; }
+bool ShakeEffector::isFinished() const {
+    return mMaxTime >= 0 && mElapsed > mMaxTime && !mActive;
+}
 
 void ShakeEffect::load(Object* owner, const XmlNode& node) {
     Effect::load(owner, node);
@@ -86,7 +88,7 @@ void ShakeEffect::start() {
     if (mRestart && mEffector->mMaxTime > 0) {
         mEffector->mActive = false;
         EffectorEffect::start();
-        if (!mEffector->mActive) return;  // no target layer: nothing was started
+        if (!mEffector->mActive) return; // no target layer: nothing was started
         mEffector->mElapsed = 0.3f * mEffector->mAccTime;
         mEffector->update(0);
         return;
@@ -94,7 +96,9 @@ void ShakeEffect::start() {
     EffectorEffect::start();
 }
 
-float Shaker::angle() const { return kPi * mAmplitude * std::sin(mPhase); }
+float Shaker::angle() const {
+    return kPi * mAmplitude * std::sin(mPhase);
+}
 
 void Shaker::draw(Kit::Graphics* g) const {
     if (!mImage) return;
@@ -134,11 +138,13 @@ void loadShakers(Shakers& list, const XmlNode& element, float offsetX, float off
 }
 
 void updateShakers(Shakers& list, float dt) {
-    for (const std::unique_ptr<Shaker>& shaker : list) shaker->update(dt);
+    for (const std::unique_ptr<Shaker>& shaker : list)
+        shaker->update(dt);
 }
 
 void drawShakers(const Shakers& list, Kit::Graphics* g) {
-    for (const std::unique_ptr<Shaker>& shaker : list) shaker->draw(g);
+    for (const std::unique_ptr<Shaker>& shaker : list)
+        shaker->draw(g);
 }
 
 } // namespace ispy

@@ -47,15 +47,17 @@ public:
     void apply() override;
     // maxTime ≥ 0, passed, and inactive.
     [[nodiscard]] bool isFinished() const override;
-    [[nodiscard]] graphic::EffectorPtr clone() const override { return graphic::EffectorPtr(new ShakeEffector(*this)); }
+    [[nodiscard]] graphic::EffectorPtr clone() const override {
+        return graphic::EffectorPtr(new ShakeEffector(*this));
+    }
 
     // A(t) at the present elapsed time.
     [[nodiscard]] float currentAmplitude() const;
 
-    float mAmplitude = 0;  // in units of π radians
+    float mAmplitude = 0; // in units of π radians
     float mPhase = 0;
     float mRand = 0;
-    float mSpeed = 0;  // mean phase speed, radians per second
+    float mSpeed = 0; // mean phase speed, radians per second
     float mJitter = 0;
     float mMaxTime = -1;
     float mAccTime = 0;

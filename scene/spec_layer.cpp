@@ -2,7 +2,9 @@
 
 namespace ispy {
 
-SpecLayer::SpecLayer(const std::string& name) { mName = name; }
+SpecLayer::SpecLayer(const std::string& name) {
+    mName = name;
+}
 
 bool SpecLayer::loadInLevel(Level* level, const XmlNode* node, const Vec2f& offset) {
     if (node != nullptr) mName = node->getString("name");

@@ -41,7 +41,8 @@ void SubLocationBase::init(const std::string& name, Object* gate, Level* level, 
 }
 
 void SubLocationBase::setShown(SceneInterface* sceneInterface, bool shown) {
-    SublocationHandler* handler = sceneInterface != nullptr ? sceneInterface->getSublocationHandler() : nullptr;
+    SublocationHandler* handler =
+        sceneInterface != nullptr ? sceneInterface->getSublocationHandler() : nullptr;
     if (handler == nullptr) return;
     if (shown)
         handler->opened(this);
@@ -70,7 +71,8 @@ void SubLocationBase::loadFade(XmlNode node) {
     // Without a creator "moving" is read and has no effect.
     const SublocationFaderCreators& creators = getSublocationFaderCreators();
     if (node.getBool("moving") && creators.createMoveHandler)
-        if (std::unique_ptr<FadeHandler> handler = creators.createMoveHandler(node)) mFader->mMoveHandler = std::move(handler);
+        if (std::unique_ptr<FadeHandler> handler = creators.createMoveHandler(node))
+            mFader->mMoveHandler = std::move(handler);
 }
 
 void SubLocationBase::load(XmlNode node) {

@@ -13,9 +13,13 @@ SublocationFaderCreators& creators() {
 
 } // namespace
 
-void setSublocationFaderCreators(SublocationFaderCreators table) { creators() = std::move(table); }
+void setSublocationFaderCreators(SublocationFaderCreators table) {
+    creators() = std::move(table);
+}
 
-const SublocationFaderCreators& getSublocationFaderCreators() { return creators(); }
+const SublocationFaderCreators& getSublocationFaderCreators() {
+    return creators();
+}
 
 SublocationFader::~SublocationFader() = default;
 

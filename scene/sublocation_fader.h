@@ -76,7 +76,8 @@ public:
 // gets the `Fade` element of a "moving" fade ("src_pos", "src_scale"). An empty creator, or
 // one answering null, leaves the plain fader and no move handler.
 struct SublocationFaderCreators {
-    std::function<std::unique_ptr<SublocationFader>(const std::string& kind, const XmlNode& fade)> createFader;
+    std::function<std::unique_ptr<SublocationFader>(const std::string& kind, const XmlNode& fade)>
+        createFader;
     std::function<std::unique_ptr<FadeHandler>(const XmlNode& fade)> createMoveHandler;
 };
 

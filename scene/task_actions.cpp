@@ -61,14 +61,11 @@ void FindAction::execute() {
 
 void InventoryAction::load(XmlNode node) {
     Action::load(node);
-    if (node.hasAttribute("add"))
-        mAdd = node.getBool("add") ? 1 : 0;
-    if (node.hasAttribute("remove"))
-        mAdd = node.getBool("remove") ? 0 : 1;
+    if (node.hasAttribute("add")) mAdd = node.getBool("add") ? 1 : 0;
+    if (node.hasAttribute("remove")) mAdd = node.getBool("remove") ? 0 : 1;
     mReset = node.getBool("reset") ? 1 : 0;
     mCheck = node.getString("check");
-    if (mCheck.empty() || mOwner == nullptr)
-        return;
+    if (mCheck.empty() || mOwner == nullptr) return;
     // ActionList::load, except that the element's own "action" attribute may name this very
     // action: loading it would load its own list from the same element again, without end.
     if (node.hasAttribute("action")) {
@@ -95,12 +92,10 @@ void InventoryAction::execute() {
         Action::execute();
         return;
     }
-    if (mReset == 1)
-        scene->dropHeldItem();
+    if (mReset == 1) scene->dropHeldItem();
     if (Object* target = getTarget()) {
         if (!mCheck.empty()) {
-            if (!scene->hasItem(expandText(mCheck)))
-                return;
+            if (!scene->hasItem(expandText(mCheck))) return;
             mActions.run(target, true);
         } else if (mAdd == 1) {
             scene->addToInventory(target);
@@ -110,12 +105,10 @@ void InventoryAction::execute() {
         Action::execute();
         return;
     }
-    if (mTarget.empty())
-        return;
+    if (mTarget.empty()) return;
     // The item's scene object may be gone: the inventory still knows the item by name.
     if (mAdd == 0)
-        if (Object* item = scene->findItem(expandText(mTarget)))
-            scene->itemRemoved(item);
+        if (Object* item = scene->findItem(expandText(mTarget))) scene->itemRemoved(item);
     Action::execute();
 }
 
@@ -144,8 +137,7 @@ void ActivateSpot::load(XmlNode node) {
 }
 
 void ActivateSpot::execute() {
-    if (SceneInterface* scene = ownerInterface(*this))
-        scene->setSpotActive(mActivate);
+    if (SceneInterface* scene = ownerInterface(*this)) scene->setSpotActive(mActivate);
     Action::execute();
 }
 
@@ -162,18 +154,25 @@ void SystemStateAction::load(XmlNode node) {
         mHoverUpdatesEnabled = kToggle;
     else
         mHoverUpdatesEnabled = kUnchanged;
-    mHoverUpdatesTimeout = node.hasAttribute("hoverUpdatesTimeout") ? node.getFloat("hoverUpdatesTimeout") : -1.0f;
+    mHoverUpdatesTimeout =
+        node.hasAttribute("hoverUpdatesTimeout") ? node.getFloat("hoverUpdatesTimeout") : -1.0f;
 }
 
 void SystemStateAction::execute() {
     SceneInterface* scene = ownerInterface(*this);
-    if (scene == nullptr)
-        return;
+    if (scene == nullptr) return;
     switch (mHoverUpdatesEnabled) {
-    case kOn: scene->setHoverTracking(true); break;
-    case kOff: scene->setHoverTracking(false); break;
-    case kToggle: scene->setHoverTracking(!scene->isHoverTracking()); break;
-    default: break;
+    case kOn:
+        scene->setHoverTracking(true);
+        break;
+    case kOff:
+        scene->setHoverTracking(false);
+        break;
+    case kToggle:
+        scene->setHoverTracking(!scene->isHoverTracking());
+        break;
+    default:
+        break;
     }
     scene->setHoverTrackingTime(mHoverUpdatesTimeout);
 }

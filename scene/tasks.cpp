@@ -30,7 +30,8 @@ void DependencyTable::read(const XmlNode& node) {
     entry.priority = node.getInt("priority");
 }
 
-bool DependencyTable::unlockTask(const std::string& task, const Flags& flags, const StillListed& stillListed) {
+bool DependencyTable::unlockTask(const std::string& task, const Flags& flags,
+                                 const StillListed& stillListed) {
     const auto found = mEntries.find(task);
     if (found == mEntries.end()) return true;
     const DependencyEntry& entry = found->second;

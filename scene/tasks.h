@@ -74,7 +74,8 @@ public:
     // Moves the other table's entries in, each replacing an entry of the same task; the other
     // is left empty.
     void takeOver(DependencyTable& other) {
-        for (auto& [task, entry] : other.mEntries) mEntries[task] = std::move(entry);
+        for (auto& [task, entry] : other.mEntries)
+            mEntries[task] = std::move(entry);
         other.mEntries.clear();
     }
 

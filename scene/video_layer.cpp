@@ -61,7 +61,8 @@ graphic::GraphicPtr VideoLayer::loadGraphic(const XmlNode& node) {
 
 void VideoLayer::draw(Kit::Graphics* g) {
     boost::intrusive_ptr<Kit::Image> image = frameOrPlaceholder();
-    if (auto* shown = dynamic_cast<graphic::SharedImageGraphic*>(Graphic.get()); shown != nullptr && shown->mImage != image)
+    if (auto* shown = dynamic_cast<graphic::SharedImageGraphic*>(Graphic.get());
+        shown != nullptr && shown->mImage != image)
         shown->setImage(image);
     Layer::draw(g);
 }

@@ -20,7 +20,9 @@ namespace ispy {
 
 namespace {
 
-BaseApp* gameApp() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
+BaseApp* gameApp() {
+    return dynamic_cast<BaseApp*>(Kit::gAppBase);
+}
 
 // The logical screen, 1024 × 768 without an application.
 Kit::Rect logicalScreen() {
@@ -37,8 +39,8 @@ void spawnFromSpot(ParticlesWrapper& particles, const Kit::Rect& spot) {
     // In 64 bits: x + width may pass the int range.
     const std::int64_t left = std::max<std::int64_t>(spot.mX, screen.mX);
     const std::int64_t top = std::max<std::int64_t>(spot.mY, screen.mY);
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t{spot.mX} + spot.mWidth,
-                                                      std::int64_t{screen.mX} + screen.mWidth);
+    const std::int64_t right =
+        std::min<std::int64_t>(std::int64_t{spot.mX} + spot.mWidth, std::int64_t{screen.mX} + screen.mWidth);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{spot.mY} + spot.mHeight,
                                                        std::int64_t{screen.mY} + screen.mHeight);
     for (const std::unique_ptr<ParticleEmitter>& emitter : system->emitters()) {
@@ -50,7 +52,9 @@ void spawnFromSpot(ParticlesWrapper& particles, const Kit::Rect& spot) {
     }
 }
 
-bool isZoomKey(const char* type) { return compareNoCase(type, "zoom") == 0; }
+bool isZoomKey(const char* type) {
+    return compareNoCase(type, "zoom") == 0;
+}
 
 } // namespace
 
@@ -78,15 +82,19 @@ ISpyZoomActionHandler::ISpyZoomActionHandler(ZoomAction* action, const XmlNode& 
             mParticles->stop();
         }
         BaseApp* app = gameApp();
-        if (app != nullptr && app->wiring.createClickWidget) mClickWidget = app->wiring.createClickWidget(spot, this);
+        if (app != nullptr && app->wiring.createClickWidget)
+            mClickWidget = app->wiring.createClickWidget(spot, this);
     }
     mSoundZoomOut = node.getString("sound_zoom_out");
 }
 
-ISpyZoomActionHandler::~ISpyZoomActionHandler() { removeClickWidget(); }
+ISpyZoomActionHandler::~ISpyZoomActionHandler() {
+    removeClickWidget();
+}
 
 void ISpyZoomActionHandler::removeClickWidget() {
-    if (mClickWidget && mClickWidget->mParent != nullptr) mClickWidget->mParent->RemoveWidget(mClickWidget.get());
+    if (mClickWidget && mClickWidget->mParent != nullptr)
+        mClickWidget->mParent->RemoveWidget(mClickWidget.get());
 }
 
 int ISpyZoomActionHandler::onState(int state) {
@@ -148,7 +156,8 @@ void ZoomAction::load(XmlNode node) {
     mTime = node.getFloat("time");
     mDelay = node.getFloat("delay");
     mHandler.reset();
-    if (node.hasChild("Action") || node.hasChild("Click")) mHandler = std::make_unique<ISpyZoomActionHandler>(this, node);
+    if (node.hasChild("Action") || node.hasChild("Click"))
+        mHandler = std::make_unique<ISpyZoomActionHandler>(this, node);
     Action::load(node);
 }
 

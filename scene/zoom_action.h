@@ -19,7 +19,7 @@
 namespace Kit {
 class Widget;
 class WidgetContainer;
-}
+} // namespace Kit
 
 namespace ispy {
 

@@ -15,12 +15,10 @@
 class ISpyButton;
 class ISpyLayerTextEffect;
 namespace boost {
-template <class T>
-class intrusive_ptr;
+template <class T> class intrusive_ptr;
 }
 namespace ispy {
-template <class E>
-class EffectorEffect;
+template <class E> class EffectorEffect;
 class EffectIdleWrapper;
 class GroupScrollHelper;
 class LayerFadeEffector;
@@ -39,8 +37,7 @@ struct Access {
     static int& granularity(im::NaturalCubicSpline& s) { return s.mGranularity; }
 
     // An effector effect's own effector.
-    template <class E>
-    static boost::intrusive_ptr<E>& effectorOf(ispy::EffectorEffect<E>& e) {
+    template <class E> static boost::intrusive_ptr<E>& effectorOf(ispy::EffectorEffect<E>& e) {
         return e.mEffector;
     }
 
@@ -48,16 +45,13 @@ struct Access {
     // declaration units (level_effects.cpp, text_effects.cpp).
     template <class Archive>
     static void serialize(Archive& ar, ispy::LayerFadeEffector& e, unsigned int version);
-    template <class Archive>
-    static void serialize(Archive& ar, ispy::ScrollEffect& e, unsigned int version);
+    template <class Archive> static void serialize(Archive& ar, ispy::ScrollEffect& e, unsigned int version);
     template <class Archive>
     static void serialize(Archive& ar, ispy::GroupScrollHelper& e, unsigned int version);
-    template <class Archive>
-    static void serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version);
+    template <class Archive> static void serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version);
     // The level's body (level.cpp): its time, timers and the lists of objects, texts, layers
     // and sublocations are the level's own.
-    template <class Archive>
-    static void serialize(Archive& ar, ispy::Level& level, unsigned int version);
+    template <class Archive> static void serialize(Archive& ar, ispy::Level& level, unsigned int version);
     template <class Archive>
     static void loadLayerOrder(Archive& ar, ispy::Level& level, std::uint32_t layerCount);
     // The idle wrapper's default construction, which only the group may use otherwise.

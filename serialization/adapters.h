@@ -47,12 +47,11 @@ namespace quendal::ser {
 // Boost 1.74 compiles its own test of the stored class version out, so every load body
 // starts with this: a stored version above the declared one stops the load before any item
 // of the class is read.
-template <class T, class Archive>
-void checkVersion(const Archive&, unsigned int storedVersion) {
+template <class T, class Archive> void checkVersion(const Archive&, unsigned int storedVersion) {
     if constexpr (Archive::is_loading::value) {
         if (storedVersion > static_cast<unsigned int>(boost::serialization::version<T>::value))
-            boost::serialization::throw_exception(
-                boost::archive::archive_exception(boost::archive::archive_exception::unsupported_class_version));
+            boost::serialization::throw_exception(boost::archive::archive_exception(
+                boost::archive::archive_exception::unsupported_class_version));
     }
 }
 
@@ -79,8 +78,7 @@ void adoptPendingAt(const void* object);
 // Whether the object was noted after the mark and no holder has taken it yet: a pointer load
 // created it just now, rather than finding an object loaded before.
 [[nodiscard]] bool isPendingSince(std::size_t mark, const void* object);
-template <class Base>
-void notePendingObject(const Base* object) {
+template <class Base> void notePendingObject(const Base* object) {
     notePendingWith(object, [](const void* p) { delete static_cast<const Base*>(p); });
 }
 
@@ -95,13 +93,11 @@ void notePendingObject(const Base* object) {
 struct FontByName {
     Kit::Font*& mFont;
 
-    template <class Archive>
-    void save(Archive& ar, unsigned int) const {
+    template <class Archive> void save(Archive& ar, unsigned int) const {
         const std::string name = fontNameOf(mFont);
         boost::archive::save_access::save_primitive(ar, name);
     }
-    template <class Archive>
-    void load(Archive& ar, unsigned int) {
+    template <class Archive> void load(Archive& ar, unsigned int) {
         std::string name;
         // The name is no item of its own, so the binary archive's bounded reader is called here.
         if constexpr (std::is_same_v<Archive, boost::archive::binary_iarchive>)
@@ -119,17 +115,14 @@ private:
 
 // The owning pointer form ("t_ptr") over the holder a class has: a std::unique_ptr owns
 // outright, an intrusive handle holds one reference.
-template <class Holder>
-struct OwningPtr {
+template <class Holder> struct OwningPtr {
     Holder& mHolder;
 
-    template <class Archive>
-    void save(Archive& ar, unsigned int) const {
+    template <class Archive> void save(Archive& ar, unsigned int) const {
         auto* p = mHolder.get();
         ar << boost::serialization::make_nvp("t_ptr", p);
     }
-    template <class Archive>
-    void load(Archive& ar, unsigned int) {
+    template <class Archive> void load(Archive& ar, unsigned int) {
         using T = typename Holder::element_type;
         T* p = nullptr;
         const std::size_t mark = pendingMark();
@@ -150,8 +143,7 @@ struct OwningPtr {
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 };
 
-template <class Holder>
-[[nodiscard]] OwningPtr<Holder> owningPtr(Holder& holder) {
+template <class Holder> [[nodiscard]] OwningPtr<Holder> owningPtr(Holder& holder) {
     return OwningPtr<Holder>{holder};
 }
 
@@ -161,28 +153,24 @@ namespace boost::serialization {
 
 // --- inline adapters -------------------------------------------------------------------------
 
-template <class Archive>
-void serialize(Archive& ar, Vec2f& v, const unsigned int) {
+template <class Archive> void serialize(Archive& ar, Vec2f& v, const unsigned int) {
     ar& make_nvp("X", v.x);
     ar& make_nvp("Y", v.y);
 }
 
-template <class Archive>
-void serialize(Archive& ar, Kit::TPoint<int>& p, const unsigned int) {
+template <class Archive> void serialize(Archive& ar, Kit::TPoint<int>& p, const unsigned int) {
     ar& make_nvp("X", p.mX);
     ar& make_nvp("Y", p.mY);
 }
 
-template <class Archive>
-void serialize(Archive& ar, Kit::Rect& r, const unsigned int) {
+template <class Archive> void serialize(Archive& ar, Kit::Rect& r, const unsigned int) {
     ar& make_nvp("X", r.mX);
     ar& make_nvp("Y", r.mY);
     ar& make_nvp("Width", r.mWidth);
     ar& make_nvp("Height", r.mHeight);
 }
 
-template <class Archive>
-void serialize(Archive& ar, Kit::Color& c, const unsigned int) {
+template <class Archive> void serialize(Archive& ar, Kit::Color& c, const unsigned int) {
     ar& make_nvp("R", c.mRed);
     ar& make_nvp("G", c.mGreen);
     ar& make_nvp("B", c.mBlue);
@@ -225,7 +213,8 @@ void serialize(Archive& ar, boost::intrusive_ptr<T>& holder, const unsigned int 
 // follow the count as one block, with no "item_version".
 
 template <class Archive, class T>
-inline constexpr bool kBlockForm = boost::serialization::use_array_optimization<Archive>::template apply<T>::type::value;
+inline constexpr bool kBlockForm =
+    boost::serialization::use_array_optimization<Archive>::template apply<T>::type::value;
 
 template <class Archive, class T, class Allocator>
 void save(Archive& ar, const std::vector<T, Allocator>& list, const unsigned int) {
@@ -236,7 +225,8 @@ void save(Archive& ar, const std::vector<T, Allocator>& list, const unsigned int
     } else {
         const item_version_type itemVersion(version<T>::value);
         ar << make_nvp("item_version", itemVersion);
-        for (const T& element : list) ar << make_nvp("item", element);
+        for (const T& element : list)
+            ar << make_nvp("item", element);
     }
 }
 
@@ -256,7 +246,8 @@ void load(Archive& ar, std::vector<T, Allocator>& list, const unsigned int) {
         }
     } else {
         item_version_type itemVersion(0);
-        if (boost::archive::library_version_type(3) < ar.get_library_version()) ar >> make_nvp("item_version", itemVersion);
+        if (boost::archive::library_version_type(3) < ar.get_library_version())
+            ar >> make_nvp("item_version", itemVersion);
         list.reserve(std::min(total, quendal::ser::kMaxReserve));
         for (std::size_t i = 0; i < total; ++i) {
             T element{};
@@ -280,7 +271,8 @@ void save(Archive& ar, const std::list<T, Allocator>& list, const unsigned int) 
     ar << make_nvp("count", count);
     const item_version_type itemVersion(version<T>::value);
     ar << make_nvp("item_version", itemVersion);
-    for (const T& element : list) ar << make_nvp("item", element);
+    for (const T& element : list)
+        ar << make_nvp("item", element);
 }
 
 template <class Archive, class T, class Allocator>
@@ -290,7 +282,8 @@ void load(Archive& ar, std::list<T, Allocator>& list, const unsigned int) {
     ar >> make_nvp("count", count);
     const std::size_t total = count;
     item_version_type itemVersion(0);
-    if (boost::archive::library_version_type(3) < ar.get_library_version()) ar >> make_nvp("item_version", itemVersion);
+    if (boost::archive::library_version_type(3) < ar.get_library_version())
+        ar >> make_nvp("item_version", itemVersion);
     for (std::size_t i = 0; i < total; ++i) {
         T element{};
         ar >> make_nvp("item", element);

@@ -22,12 +22,15 @@ namespace quendal::ser {
 
 [[nodiscard]] std::map<const void*, ispy::Level*>& archiveLevels();
 
-[[nodiscard]] inline const void* archiveKey(const boost::archive::detail::basic_oarchive& ar) { return &ar; }
-[[nodiscard]] inline const void* archiveKey(const boost::archive::detail::basic_iarchive& ar) { return &ar; }
+[[nodiscard]] inline const void* archiveKey(const boost::archive::detail::basic_oarchive& ar) {
+    return &ar;
+}
+[[nodiscard]] inline const void* archiveKey(const boost::archive::detail::basic_iarchive& ar) {
+    return &ar;
+}
 
 // The level registered for the archive; null for none.
-template <class Archive>
-[[nodiscard]] ispy::Level* levelOf(const Archive& ar) {
+template <class Archive> [[nodiscard]] ispy::Level* levelOf(const Archive& ar) {
     const auto& levels = archiveLevels();
     const auto found = levels.find(archiveKey(ar));
     return found != levels.end() ? found->second : nullptr;
@@ -38,8 +41,7 @@ template <class Archive>
 // of its own body).
 class ArchiveLevelGuard {
 public:
-    template <class Archive>
-    ArchiveLevelGuard(const Archive& ar, ispy::Level* level) : mKey(archiveKey(ar)) {
+    template <class Archive> ArchiveLevelGuard(const Archive& ar, ispy::Level* level) : mKey(archiveKey(ar)) {
         auto& levels = archiveLevels();
         const auto found = levels.find(mKey);
         if (found != levels.end()) mPrevious = found->second;

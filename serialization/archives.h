@@ -56,7 +56,8 @@ inline void serialize(boost::archive::binary_iarchive& ar, nvp<bool>& item, cons
 }
 
 // Every declared string is an item: in a binary archive it is read by the bounded reader above.
-inline void serialize(boost::archive::binary_iarchive& ar, nvp<std::string>& item, const unsigned int /*version*/) {
+inline void serialize(boost::archive::binary_iarchive& ar, nvp<std::string>& item,
+                      const unsigned int /*version*/) {
     quendal::ser::loadBoundedString(ar, item.value());
 }
 

@@ -16,8 +16,7 @@ void serialize(Archive& ar, graphic::Effector::Range& range, const unsigned int 
 }
 
 // Started is restored, so a running effector resumes without its start step running again.
-template <class Archive>
-void serialize(Archive& ar, graphic::Effector& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, graphic::Effector& e, const unsigned int version) {
     quendal::ser::checkVersion<graphic::Effector>(ar, version);
     ar& make_nvp("TimeRange", e.mTimeRange);
     ar& make_nvp("Elapsed", e.mElapsed);
@@ -38,11 +37,10 @@ void serialize(Archive& ar, graphic::modifiers::BaseModifier&, const unsigned in
     quendal::ser::checkVersion<graphic::modifiers::BaseModifier>(ar, version);
 }
 
-#define QUENDAL_SER_MODIFIER(T)                                                            \
-    template <class Archive>                                                               \
-    void serialize(Archive& ar, T& m, const unsigned int version) {                        \
-        quendal::ser::checkVersion<T>(ar, version);                                        \
-        ar& make_nvp("BaseModifier", base_object<graphic::modifiers::BaseModifier>(m));    \
+#define QUENDAL_SER_MODIFIER(T)                                                                              \
+    template <class Archive> void serialize(Archive& ar, T& m, const unsigned int version) {                 \
+        quendal::ser::checkVersion<T>(ar, version);                                                          \
+        ar& make_nvp("BaseModifier", base_object<graphic::modifiers::BaseModifier>(m));                      \
     }
 QUENDAL_SER_MODIFIER(graphic::modifiers::SinExpand)
 QUENDAL_SER_MODIFIER(graphic::modifiers::SinDiminish)
@@ -52,13 +50,13 @@ QUENDAL_SER_MODIFIER(graphic::modifiers::InvFullArc)
 
 } // namespace boost::serialization
 
-#define QUENDAL_SER_CLASSES(X)              \
-    X(graphic::modifiers::BaseModifier)     \
-    X(graphic::modifiers::SinExpand)        \
-    X(graphic::modifiers::SinDiminish)      \
-    X(graphic::modifiers::FullArc)          \
-    X(graphic::modifiers::InvFullArc)       \
-    X(graphic::Effector)                    \
+#define QUENDAL_SER_CLASSES(X)                                                                               \
+    X(graphic::modifiers::BaseModifier)                                                                      \
+    X(graphic::modifiers::SinExpand)                                                                         \
+    X(graphic::modifiers::SinDiminish)                                                                       \
+    X(graphic::modifiers::FullArc)                                                                           \
+    X(graphic::modifiers::InvFullArc)                                                                        \
+    X(graphic::Effector)                                                                                     \
     X(graphic::EffectorWithTimeModifier)
 
 QUENDAL_SER_CLASSES(QUENDAL_SER_INSTANTIATE_SERIALIZE)

@@ -15,8 +15,7 @@ using graphic::EffectorWithTimeModifier;
 
 // Loading refills both coordinate lists from the points and rebuilds the curve with the
 // loaded switches; the curve itself is never written.
-template <class Archive>
-void serialize(Archive& ar, im::NaturalCubicSpline& s, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, im::NaturalCubicSpline& s, const unsigned int version) {
     using quendal::ser::Access;
     quendal::ser::checkVersion<im::NaturalCubicSpline>(ar, version);
     ar& make_nvp("Closed", Access::closed(s));
@@ -25,7 +24,8 @@ void serialize(Archive& ar, im::NaturalCubicSpline& s, const unsigned int versio
     if constexpr (Archive::is_loading::value) {
         // The samples grow with the granularity: a stored value is held to the range files
         // are held to.
-        Access::granularity(s) = std::clamp(Access::granularity(s), 0, im::NaturalCubicSpline::kMaxGranularity);
+        Access::granularity(s) =
+            std::clamp(Access::granularity(s), 0, im::NaturalCubicSpline::kMaxGranularity);
         Access::xs(s).clear();
         Access::ys(s).clear();
         for (const Kit::Point& p : Access::points(s)) {
@@ -37,12 +37,11 @@ void serialize(Archive& ar, im::NaturalCubicSpline& s, const unsigned int versio
 }
 
 // One value range on the effector base.
-#define QUENDAL_SER_RANGE_EFFECTOR(T, Tag, Member)                   \
-    template <class Archive>                                         \
-    void serialize(Archive& ar, T& e, const unsigned int version) {  \
-        quendal::ser::checkVersion<T>(ar, version);                  \
-        ar& make_nvp("Effector", base_object<Effector>(e));          \
-        ar& make_nvp(Tag, e.Member);                                 \
+#define QUENDAL_SER_RANGE_EFFECTOR(T, Tag, Member)                                                           \
+    template <class Archive> void serialize(Archive& ar, T& e, const unsigned int version) {                 \
+        quendal::ser::checkVersion<T>(ar, version);                                                          \
+        ar& make_nvp("Effector", base_object<Effector>(e));                                                  \
+        ar& make_nvp(Tag, e.Member);                                                                         \
     }
 QUENDAL_SER_RANGE_EFFECTOR(graphic::AlphaEffector, "Alpha", mAlpha)
 QUENDAL_SER_RANGE_EFFECTOR(graphic::AlphaEffectorEx, "Alpha", mAlpha)
@@ -59,16 +58,14 @@ void serialize(Archive& ar, graphic::RelativeRotateEffector& e, const unsigned i
     ar& make_nvp("RotateCenter", e.mRotateCenter);
 }
 
-template <class Archive>
-void serialize(Archive& ar, graphic::AnchorEffector& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, graphic::AnchorEffector& e, const unsigned int version) {
     quendal::ser::checkVersion<graphic::AnchorEffector>(ar, version);
     ar& make_nvp("Effector", base_object<Effector>(e));
     ar& make_nvp("Start", e.mStart);
     ar& make_nvp("End", e.mEnd);
 }
 
-template <class Archive>
-void serialize(Archive& ar, graphic::FloatEffector& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, graphic::FloatEffector& e, const unsigned int version) {
     quendal::ser::checkVersion<graphic::FloatEffector>(ar, version);
     ar& make_nvp("Effector", base_object<Effector>(e));
     ar& make_nvp("Rect", e.mRect);
@@ -88,8 +85,7 @@ void serialize(Archive& ar, graphic::AnimationEffector& e, const unsigned int ve
 }
 
 // The id alone: loading looks nothing up, so an unknown sound loads.
-template <class Archive>
-void serialize(Archive& ar, graphic::SoundEffector& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, graphic::SoundEffector& e, const unsigned int version) {
     quendal::ser::checkVersion<graphic::SoundEffector>(ar, version);
     ar& make_nvp("Effector", base_object<Effector>(e));
     ar& make_nvp("Sound", e.mSound);
@@ -116,13 +112,12 @@ void serialize(Archive& ar, graphic::CompositeEffector& e, const unsigned int ve
 }
 
 // Two points on the time-modifier base.
-#define QUENDAL_SER_POINTS_EFFECTOR(T)                                                       \
-    template <class Archive>                                                                 \
-    void serialize(Archive& ar, T& e, const unsigned int version) {                          \
-        quendal::ser::checkVersion<T>(ar, version);                                          \
-        ar& make_nvp("EffectorWithTimeModifier", base_object<EffectorWithTimeModifier>(e));  \
-        ar& make_nvp("Start", e.mStart);                                                     \
-        ar& make_nvp("End", e.mEnd);                                                         \
+#define QUENDAL_SER_POINTS_EFFECTOR(T)                                                                       \
+    template <class Archive> void serialize(Archive& ar, T& e, const unsigned int version) {                 \
+        quendal::ser::checkVersion<T>(ar, version);                                                          \
+        ar& make_nvp("EffectorWithTimeModifier", base_object<EffectorWithTimeModifier>(e));                  \
+        ar& make_nvp("Start", e.mStart);                                                                     \
+        ar& make_nvp("End", e.mEnd);                                                                         \
     }
 QUENDAL_SER_POINTS_EFFECTOR(graphic::MoveEffector)
 QUENDAL_SER_POINTS_EFFECTOR(graphic::OffsetEffector)
@@ -167,8 +162,7 @@ void serialize(Archive& ar, graphic::RelativeMoveEffector& e, const unsigned int
     ar& make_nvp("End", e.mRelativeEnd);
 }
 
-template <class Archive>
-void serialize(Archive& ar, graphic::BlinkEffector& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, graphic::BlinkEffector& e, const unsigned int version) {
     quendal::ser::checkVersion<graphic::BlinkEffector>(ar, version);
     ar& make_nvp("AlphaEffectorEx", base_object<graphic::AlphaEffectorEx>(e));
     ar& make_nvp("Dir", e.mDirection);
@@ -194,45 +188,45 @@ void load_construct_data(Archive&, graphic::MegaScaleEffector* e, const unsigned
 
 QUENDAL_SER_INSTANTIATE_CONSTRUCT(graphic::MegaScaleEffector)
 
-#define QUENDAL_SER_CLASSES(X)           \
-    X(graphic::AlphaEffector)            \
-    X(graphic::AlphaEffectorEx)          \
-    X(graphic::RotateEffector)           \
-    X(graphic::ScaleEffector)            \
-    X(graphic::RelativeRotateEffector)   \
-    X(graphic::AnchorEffector)           \
-    X(graphic::FloatEffector)            \
-    X(graphic::AnimationEffector)        \
-    X(graphic::SoundEffector)            \
-    X(graphic::ParticleEffector)         \
-    X(graphic::CompositeEffector)        \
-    X(graphic::MoveEffector)             \
-    X(graphic::OffsetEffector)           \
-    X(graphic::ScaleAdvEffector)         \
-    X(graphic::ColorizeEffector)         \
-    X(graphic::MoveAlongSplineEffector)  \
-    X(graphic::RelativeMoveEffector)     \
-    X(graphic::BlinkEffector)            \
+#define QUENDAL_SER_CLASSES(X)                                                                               \
+    X(graphic::AlphaEffector)                                                                                \
+    X(graphic::AlphaEffectorEx)                                                                              \
+    X(graphic::RotateEffector)                                                                               \
+    X(graphic::ScaleEffector)                                                                                \
+    X(graphic::RelativeRotateEffector)                                                                       \
+    X(graphic::AnchorEffector)                                                                               \
+    X(graphic::FloatEffector)                                                                                \
+    X(graphic::AnimationEffector)                                                                            \
+    X(graphic::SoundEffector)                                                                                \
+    X(graphic::ParticleEffector)                                                                             \
+    X(graphic::CompositeEffector)                                                                            \
+    X(graphic::MoveEffector)                                                                                 \
+    X(graphic::OffsetEffector)                                                                               \
+    X(graphic::ScaleAdvEffector)                                                                             \
+    X(graphic::ColorizeEffector)                                                                             \
+    X(graphic::MoveAlongSplineEffector)                                                                      \
+    X(graphic::RelativeMoveEffector)                                                                         \
+    X(graphic::BlinkEffector)                                                                                \
     X(graphic::MegaScaleEffector)
 
-#define QUENDAL_SER_DEFAULT_CLASSES(X)   \
-    X(graphic::AlphaEffector)            \
-    X(graphic::AlphaEffectorEx)          \
-    X(graphic::RotateEffector)           \
-    X(graphic::ScaleEffector)            \
-    X(graphic::RelativeRotateEffector)   \
-    X(graphic::AnchorEffector)           \
-    X(graphic::FloatEffector)            \
-    X(graphic::AnimationEffector)        \
-    X(graphic::SoundEffector)            \
-    X(graphic::ParticleEffector)         \
-    X(graphic::CompositeEffector)        \
-    X(graphic::MoveEffector)             \
-    X(graphic::OffsetEffector)           \
-    X(graphic::ScaleAdvEffector)         \
-    X(graphic::ColorizeEffector)         \
-    X(graphic::MoveAlongSplineEffector)  \
-    X(graphic::RelativeMoveEffector)     \
+#define QUENDAL_SER_DEFAULT_CLASSES(X)                                                                       \
+    X(graphic::AlphaEffector)                                                                                \
+    X(graphic::AlphaEffectorEx)                                                                              \
+    X(graphic::RotateEffector)                                                                               \
+    X(graphic::ScaleEffector)                                                                                \
+    X(graphic::RelativeRotateEffector)                                                                       \
+    X(graphic::AnchorEffector)                                                                               \
+    X(graphic::FloatEffector)                                                                                \
+    X(graphic::AnimationEffector)                                                                            \
+    X(graphic::SoundEffector)                                                                                \
+    X(graphic::ParticleEffector)                                                                             \
+    X(graphic::CompositeEffector)                                                                            \
+    X(graphic::MoveEffector)                                                                                 \
+    X(graphic::OffsetEffector)                                                                               \
+    X(graphic::ScaleAdvEffector)                                                                             \
+    X(graphic::ColorizeEffector)                                                                             \
+    X(graphic::MoveAlongSplineEffector)                                                                      \
+    X(graphic::RelativeMoveEffector)                                                                         \
     X(graphic::BlinkEffector)
 
 QUENDAL_SER_CLASSES(QUENDAL_SER_INSTANTIATE_SERIALIZE)
@@ -242,7 +236,9 @@ QUENDAL_SER_CLASSES(BOOST_CLASS_EXPORT_IMPLEMENT)
 
 namespace quendal::ser {
 
-void registerEffectorKeys() { QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER) }
+void registerEffectorKeys() {
+    QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER)
+}
 
 } // namespace quendal::ser
 

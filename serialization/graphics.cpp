@@ -25,8 +25,7 @@ void aimLoaded(graphic::Effector& effector, graphic::Graphic* target) {
 
 namespace boost::serialization {
 
-template <class Archive>
-void serialize(Archive& ar, graphic::Graphic& g, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, graphic::Graphic& g, const unsigned int version) {
     quendal::ser::checkVersion<graphic::Graphic>(ar, version);
     ar& make_nvp("Center", g.mCenter);
     ar& make_nvp("LeftTop", g.mLeftTop);
@@ -43,11 +42,10 @@ void serialize(Archive& ar, graphic::Graphic& g, const unsigned int version) {
     }
 }
 
-#define QUENDAL_SER_BASE_ONLY(T, Tag, Base)                          \
-    template <class Archive>                                         \
-    void serialize(Archive& ar, T& g, const unsigned int version) {  \
-        quendal::ser::checkVersion<T>(ar, version);                  \
-        ar& make_nvp(Tag, base_object<Base>(g));                     \
+#define QUENDAL_SER_BASE_ONLY(T, Tag, Base)                                                                  \
+    template <class Archive> void serialize(Archive& ar, T& g, const unsigned int version) {                 \
+        quendal::ser::checkVersion<T>(ar, version);                                                          \
+        ar& make_nvp(Tag, base_object<Base>(g));                                                             \
     }
 QUENDAL_SER_BASE_ONLY(graphic::SharedImageGraphic, "Graphic", graphic::Graphic)
 QUENDAL_SER_BASE_ONLY(graphic::ImageGraphic, "SharedImageGraphic", graphic::SharedImageGraphic)
@@ -58,8 +56,7 @@ QUENDAL_SER_BASE_ONLY(graphic::Rope, "Graphic", graphic::Graphic)
 // The sequence and playback state; the frames are not written, and a sequence naming frames
 // the list lacks draws nothing. "FrameDelay" is the hold still to pass; the frame time is
 // 1 / FPS again after loading, unless the FPS is one the animation's own setter ignores.
-template <class Archive>
-void serialize(Archive& ar, graphic::FrameAnimation& a, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, graphic::FrameAnimation& a, const unsigned int version) {
     quendal::ser::checkVersion<graphic::FrameAnimation>(ar, version);
     ar& make_nvp("Sequence", a.mSequence);
     auto flags = static_cast<std::int32_t>(a.mFlags);
@@ -126,8 +123,7 @@ void load_construct_data(Archive&, graphic::ScaledMultilineImageText* t, const u
 }
 
 // A rope on the game's rope image with the rope's default settings.
-template <class Archive>
-void load_construct_data(Archive&, graphic::Rope* r, const unsigned int) {
+template <class Archive> void load_construct_data(Archive&, graphic::Rope* r, const unsigned int) {
     ::new (r) graphic::Rope(std::string("./images/rope.png"));
     quendal::ser::notePending(r);
 }
@@ -137,21 +133,21 @@ void load_construct_data(Archive&, graphic::Rope* r, const unsigned int) {
 QUENDAL_SER_INSTANTIATE_CONSTRUCT(graphic::ScaledMultilineImageText)
 QUENDAL_SER_INSTANTIATE_CONSTRUCT(graphic::Rope)
 
-#define QUENDAL_SER_CLASSES(X)             \
-    X(graphic::SharedImageGraphic)         \
-    X(graphic::ImageGraphic)               \
-    X(graphic::AnimatedImageGraphic)       \
-    X(graphic::MetaGraphic)                \
-    X(graphic::ScaledImageText)            \
-    X(graphic::ScaledMultilineImageText)   \
+#define QUENDAL_SER_CLASSES(X)                                                                               \
+    X(graphic::SharedImageGraphic)                                                                           \
+    X(graphic::ImageGraphic)                                                                                 \
+    X(graphic::AnimatedImageGraphic)                                                                         \
+    X(graphic::MetaGraphic)                                                                                  \
+    X(graphic::ScaledImageText)                                                                              \
+    X(graphic::ScaledMultilineImageText)                                                                     \
     X(graphic::Rope)
 
-#define QUENDAL_SER_DEFAULT_CLASSES(X)     \
-    X(graphic::Graphic)                    \
-    X(graphic::SharedImageGraphic)         \
-    X(graphic::ImageGraphic)               \
-    X(graphic::AnimatedImageGraphic)       \
-    X(graphic::MetaGraphic)                \
+#define QUENDAL_SER_DEFAULT_CLASSES(X)                                                                       \
+    X(graphic::Graphic)                                                                                      \
+    X(graphic::SharedImageGraphic)                                                                           \
+    X(graphic::ImageGraphic)                                                                                 \
+    X(graphic::AnimatedImageGraphic)                                                                         \
+    X(graphic::MetaGraphic)                                                                                  \
     X(graphic::ScaledImageText)
 
 QUENDAL_SER_CLASSES(QUENDAL_SER_INSTANTIATE_SERIALIZE)
@@ -162,7 +158,9 @@ QUENDAL_SER_CLASSES(BOOST_CLASS_EXPORT_IMPLEMENT)
 
 namespace quendal::ser {
 
-void registerGraphicKeys() { QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER) }
+void registerGraphicKeys() {
+    QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER)
+}
 
 } // namespace quendal::ser
 

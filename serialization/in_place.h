@@ -29,22 +29,21 @@
 
 namespace quendal::ser {
 
-template <class T>
-struct InPlace {
+template <class T> struct InPlace {
     T* mObject;
 
-    template <class Archive>
-    void save(Archive& ar, unsigned int) const {
+    template <class Archive> void save(Archive& ar, unsigned int) const {
         using namespace boost::archive::detail;
         if (mObject == nullptr) {
             const int zero = 0;
             boost::archive::save_access::save_primitive(ar, zero);
             return;
         }
-        const boost::serialization::extended_type_info& declared =
-            boost::serialization::singleton<boost::serialization::extended_type_info_typeid<T>>::get_const_instance();
+        const boost::serialization::extended_type_info& declared = boost::serialization::singleton<
+            boost::serialization::extended_type_info_typeid<T>>::get_const_instance();
         const boost::serialization::extended_type_info* actual =
-            boost::serialization::singleton<boost::serialization::extended_type_info_typeid<T>>::get_const_instance()
+            boost::serialization::singleton<
+                boost::serialization::extended_type_info_typeid<T>>::get_const_instance()
                 .get_derived_extended_type_info(*mObject);
         const basic_oserializer* serializer = nullptr;
         const void* object = mObject;
@@ -54,8 +53,8 @@ struct InPlace {
             if (pointerSerializer != nullptr) {
                 object = boost::serialization::void_downcast(*actual, declared, mObject);
                 if (object == nullptr)
-                    boost::serialization::throw_exception(
-                        boost::archive::archive_exception(boost::archive::archive_exception::unregistered_cast));
+                    boost::serialization::throw_exception(boost::archive::archive_exception(
+                        boost::archive::archive_exception::unregistered_cast));
                 serializer = &pointerSerializer->get_basic_serializer();
             }
         }
@@ -66,18 +65,18 @@ struct InPlace {
         ar.save_object(object, *serializer);
     }
 
-    template <class Archive>
-    void load(Archive& ar, unsigned int) {
+    template <class Archive> void load(Archive& ar, unsigned int) {
         using namespace boost::archive::detail;
         if (mObject == nullptr) {
             int zero = 0;
             boost::archive::load_access::load_primitive(ar, zero);
             return;
         }
-        const boost::serialization::extended_type_info& declared =
-            boost::serialization::singleton<boost::serialization::extended_type_info_typeid<T>>::get_const_instance();
+        const boost::serialization::extended_type_info& declared = boost::serialization::singleton<
+            boost::serialization::extended_type_info_typeid<T>>::get_const_instance();
         const boost::serialization::extended_type_info* actual =
-            boost::serialization::singleton<boost::serialization::extended_type_info_typeid<T>>::get_const_instance()
+            boost::serialization::singleton<
+                boost::serialization::extended_type_info_typeid<T>>::get_const_instance()
                 .get_derived_extended_type_info(*mObject);
         const basic_iserializer* serializer = nullptr;
         void* object = mObject;
@@ -87,8 +86,8 @@ struct InPlace {
             if (pointerSerializer != nullptr) {
                 object = const_cast<void*>(boost::serialization::void_downcast(*actual, declared, mObject));
                 if (object == nullptr)
-                    boost::serialization::throw_exception(
-                        boost::archive::archive_exception(boost::archive::archive_exception::unregistered_cast));
+                    boost::serialization::throw_exception(boost::archive::archive_exception(
+                        boost::archive::archive_exception::unregistered_cast));
                 serializer = &pointerSerializer->get_basic_serializer();
             }
         }
@@ -103,13 +102,11 @@ struct InPlace {
 
 // Every entry of a list the loading side holds, each under the entry tag; nothing for the
 // list itself. Loading reads as many entries as the list holds.
-template <class T>
-struct InPlaceList {
+template <class T> struct InPlaceList {
     std::vector<T*>& mList;
     const char* mEntryTag;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    template <class Archive> void serialize(Archive& ar, unsigned int) {
         for (T* entry : mList) {
             InPlace<T> item{entry};
             ar& boost::serialization::make_nvp(mEntryTag, item);
@@ -119,13 +116,11 @@ struct InPlaceList {
 
 // The same over any list of the scene's own entries, raw or owning pointers alike (an action
 // list, an effect list of owned effects, a frame's conditions).
-template <class T, class Range>
-struct InPlaceRange {
+template <class T, class Range> struct InPlaceRange {
     Range& mList;
     const char* mEntryTag;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    template <class Archive> void serialize(Archive& ar, unsigned int) {
         for (const auto& entry : mList) {
             InPlace<T> item{pointerOf(entry)};
             ar& boost::serialization::make_nvp(mEntryTag, item);
@@ -133,23 +128,17 @@ struct InPlaceRange {
     }
 
 private:
-    template <class U>
-    static T* pointerOf(U* entry) {
-        return entry;
-    }
-    template <class U, class D>
-    static T* pointerOf(const std::unique_ptr<U, D>& entry) {
+    template <class U> static T* pointerOf(U* entry) { return entry; }
+    template <class U, class D> static T* pointerOf(const std::unique_ptr<U, D>& entry) {
         return entry.get();
     }
 };
 
-template <class T>
-[[nodiscard]] InPlace<T> inPlace(T* object) {
+template <class T> [[nodiscard]] InPlace<T> inPlace(T* object) {
     return InPlace<T>{object};
 }
 
-template <class T>
-[[nodiscard]] InPlaceList<T> inPlaceList(std::vector<T*>& list, const char* entryTag) {
+template <class T> [[nodiscard]] InPlaceList<T> inPlaceList(std::vector<T*>& list, const char* entryTag) {
     return InPlaceList<T>{list, entryTag};
 }
 
@@ -164,29 +153,25 @@ template <class T, class Range>
 // and const forms: xml would otherwise put two sets of class attributes on one element.
 namespace boost::serialization {
 
-#define QUENDAL_SER_INLINE_WRAPPER(Wrapper)                                                             \
-    template <class T>                                                                                  \
-    struct implementation_level_impl<Wrapper<T>> {                                                     \
-        typedef mpl::integral_c_tag tag;                                                                \
-        typedef mpl::int_<object_serializable> type;                                                    \
-        BOOST_STATIC_CONSTANT(int, value = object_serializable);                                        \
-    };                                                                                                  \
-    template <class T>                                                                                  \
-    struct implementation_level_impl<const Wrapper<T>> : implementation_level_impl<Wrapper<T>> {};      \
-    template <class T>                                                                                  \
-    struct tracking_level_impl<Wrapper<T>> {                                                            \
-        typedef mpl::integral_c_tag tag;                                                                \
-        typedef mpl::int_<track_never> type;                                                            \
-        BOOST_STATIC_CONSTANT(int, value = track_never);                                                \
-    };                                                                                                  \
-    template <class T>                                                                                  \
-    struct tracking_level_impl<const Wrapper<T>> : tracking_level_impl<Wrapper<T>> {};
+#define QUENDAL_SER_INLINE_WRAPPER(Wrapper)                                                                  \
+    template <class T> struct implementation_level_impl<Wrapper<T>> {                                        \
+        typedef mpl::integral_c_tag tag;                                                                     \
+        typedef mpl::int_<object_serializable> type;                                                         \
+        BOOST_STATIC_CONSTANT(int, value = object_serializable);                                             \
+    };                                                                                                       \
+    template <class T>                                                                                       \
+    struct implementation_level_impl<const Wrapper<T>> : implementation_level_impl<Wrapper<T>> {};           \
+    template <class T> struct tracking_level_impl<Wrapper<T>> {                                              \
+        typedef mpl::integral_c_tag tag;                                                                     \
+        typedef mpl::int_<track_never> type;                                                                 \
+        BOOST_STATIC_CONSTANT(int, value = track_never);                                                     \
+    };                                                                                                       \
+    template <class T> struct tracking_level_impl<const Wrapper<T>> : tracking_level_impl<Wrapper<T>> {};
 
 QUENDAL_SER_INLINE_WRAPPER(quendal::ser::InPlace)
 QUENDAL_SER_INLINE_WRAPPER(quendal::ser::InPlaceList)
 
-template <class T, class Range>
-struct implementation_level_impl<quendal::ser::InPlaceRange<T, Range>> {
+template <class T, class Range> struct implementation_level_impl<quendal::ser::InPlaceRange<T, Range>> {
     typedef mpl::integral_c_tag tag;
     typedef mpl::int_<object_serializable> type;
     BOOST_STATIC_CONSTANT(int, value = object_serializable);
@@ -194,8 +179,7 @@ struct implementation_level_impl<quendal::ser::InPlaceRange<T, Range>> {
 template <class T, class Range>
 struct implementation_level_impl<const quendal::ser::InPlaceRange<T, Range>>
     : implementation_level_impl<quendal::ser::InPlaceRange<T, Range>> {};
-template <class T, class Range>
-struct tracking_level_impl<quendal::ser::InPlaceRange<T, Range>> {
+template <class T, class Range> struct tracking_level_impl<quendal::ser::InPlaceRange<T, Range>> {
     typedef mpl::integral_c_tag tag;
     typedef mpl::int_<track_never> type;
     BOOST_STATIC_CONSTANT(int, value = track_never);

@@ -21,8 +21,7 @@ namespace {
 struct ScrollerStates {
     ispy::EffectLayer::Scrollers& mList;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int version) {
+    template <class Archive> void serialize(Archive& ar, unsigned int version) {
         checkVersion<ScrollerStates>(ar, version);
         for (const auto& scroller : mList)
             if (scroller) ar& boost::serialization::make_nvp("ScrollerState", *scroller);
@@ -33,8 +32,7 @@ struct ScrollerStates {
 struct ShakerStates {
     ispy::Shakers& mList;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int version) {
+    template <class Archive> void serialize(Archive& ar, unsigned int version) {
         checkVersion<ShakerStates>(ar, version);
         for (const auto& shaker : mList)
             if (shaker) ar& boost::serialization::make_nvp("ShakerState", *shaker);
@@ -84,7 +82,8 @@ void loadEffectList(Archive& ar, const char* tag, ispy::Layer& layer, std::vecto
         };
         return in(layer.AssignedEffects) || in(layer.NamedEffects);
     };
-    std::erase_if(layer.mRestoredEffects, [&held](const std::unique_ptr<ispy::Effect>& effect) { return !held(effect.get()); });
+    std::erase_if(layer.mRestoredEffects,
+                  [&held](const std::unique_ptr<ispy::Effect>& effect) { return !held(effect.get()); });
 }
 
 } // namespace
@@ -98,8 +97,7 @@ BOOST_CLASS_TRACKING(quendal::ser::ShakerStates, boost::serialization::track_nev
 
 namespace boost::serialization {
 
-template <class Archive>
-void serialize(Archive& ar, ispy::Layer& l, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::Layer& l, const unsigned int version) {
     quendal::ser::checkVersion<ispy::Layer>(ar, version);
     auto graphic = quendal::ser::inPlace(l.Graphic.get());
     ar& make_nvp("Graphic", graphic);
@@ -120,8 +118,7 @@ void serialize(Archive& ar, ispy::Layer& l, const unsigned int version) {
 
 // The scrollers and the shakers each only when the layer holds them, on either side: the
 // archive carries no marker of them. The particles are not saved.
-template <class Archive>
-void serialize(Archive& ar, ispy::EffectLayer& l, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::EffectLayer& l, const unsigned int version) {
     quendal::ser::checkVersion<ispy::EffectLayer>(ar, version);
     ar& make_nvp("Layer", base_object<ispy::Layer>(l));
     if (l.mScrollers) {
@@ -143,18 +140,16 @@ void serialize(Archive& ar, ispy::EffectLayer::Scroller& s, const unsigned int v
     s.mPosY = pos.y;
 }
 
-template <class Archive>
-void serialize(Archive& ar, ispy::Shaker& s, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::Shaker& s, const unsigned int version) {
     quendal::ser::checkVersion<ispy::Shaker>(ar, version);
     ar& make_nvp("Time", s.mPhase);
     ar& make_nvp("Speed", s.mJitter);
 }
 
-#define QUENDAL_SER_BASE_ONLY(T)                                     \
-    template <class Archive>                                         \
-    void serialize(Archive& ar, T& l, const unsigned int version) {  \
-        quendal::ser::checkVersion<T>(ar, version);                  \
-        ar& make_nvp("Layer", base_object<ispy::Layer>(l));          \
+#define QUENDAL_SER_BASE_ONLY(T)                                                                             \
+    template <class Archive> void serialize(Archive& ar, T& l, const unsigned int version) {                 \
+        quendal::ser::checkVersion<T>(ar, version);                                                          \
+        ar& make_nvp("Layer", base_object<ispy::Layer>(l));                                                  \
     }
 QUENDAL_SER_BASE_ONLY(ispy::SpecLayer)
 QUENDAL_SER_BASE_ONLY(ispy::NullLayer)
@@ -165,11 +160,11 @@ QUENDAL_SER_BASE_ONLY(ispy::LayerGroup)
 
 // A special layer with an empty name, a null layer that does not draw, a group with an empty
 // meta graphic and no members: each class's default construction.
-#define QUENDAL_SER_CLASSES(X) \
-    X(ispy::Layer)             \
-    X(ispy::EffectLayer)       \
-    X(ispy::SpecLayer)         \
-    X(ispy::NullLayer)         \
+#define QUENDAL_SER_CLASSES(X)                                                                               \
+    X(ispy::Layer)                                                                                           \
+    X(ispy::EffectLayer)                                                                                     \
+    X(ispy::SpecLayer)                                                                                       \
+    X(ispy::NullLayer)                                                                                       \
     X(ispy::LayerGroup)
 
 #define QUENDAL_SER_LAYER_CONSTRUCT(T) QUENDAL_SER_SCENE_CONSTRUCT(T, ispy::Layer)
@@ -182,7 +177,9 @@ QUENDAL_SER_CLASSES(BOOST_CLASS_EXPORT_IMPLEMENT)
 
 namespace quendal::ser {
 
-void registerLayerKeys() { QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER) }
+void registerLayerKeys() {
+    QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER)
+}
 
 } // namespace quendal::ser
 

@@ -34,7 +34,8 @@ using Count = std::uint32_t;
 // wrong items: the load stops here instead.
 class UnresolvedName : public boost::archive::archive_exception {
 public:
-    explicit UnresolvedName(std::string message) : archive_exception(other_exception), mMessage(std::move(message)) {}
+    explicit UnresolvedName(std::string message)
+        : archive_exception(other_exception), mMessage(std::move(message)) {}
     [[nodiscard]] const char* what() const noexcept override { return mMessage.c_str(); }
 
 private:
@@ -50,14 +51,14 @@ private:
 // The level's text effects as effect pointers, in order.
 std::vector<ispy::Effect*> textEffectsOf(const ispy::Level& level) {
     std::vector<ispy::Effect*> texts;
-    for (const auto& text : level.getTextEffects()) texts.push_back(text.get());
+    for (const auto& text : level.getTextEffects())
+        texts.push_back(text.get());
     return texts;
 }
 
 } // namespace
 
-template <class Archive>
-void Access::serialize(Archive& ar, ispy::Level& level, const unsigned int version) {
+template <class Archive> void Access::serialize(Archive& ar, ispy::Level& level, const unsigned int version) {
     using boost::serialization::make_nvp;
     checkVersion<ispy::Level>(ar, version);
     // Effects reached from here resolve their objects and layers through this level; a nested
@@ -82,8 +83,9 @@ void Access::serialize(Archive& ar, ispy::Level& level, const unsigned int versi
         ar << make_nvp("TextEffects", textStates);
 
         // Back to front; a transient layer is no part of the saved state.
-        const Count layerCount = static_cast<Count>(std::count_if(
-            level.mLayers.begin(), level.mLayers.end(), [](const auto& layer) { return !layer->mTransient; }));
+        const Count layerCount =
+            static_cast<Count>(std::count_if(level.mLayers.begin(), level.mLayers.end(),
+                                             [](const auto& layer) { return !layer->mTransient; }));
         ar << make_nvp("LayerCount", layerCount);
         for (const auto& layer : level.mLayers) {
             if (layer->mTransient) continue;
@@ -152,8 +154,10 @@ void Access::loadLayerOrder(Archive& ar, ispy::Level& level, const std::uint32_t
 
     std::vector<ispy::Layer*> layersBefore;
     std::vector<ispy::Layer*> removedBefore;
-    for (const LayerPtr& layer : level.mLayers) layersBefore.push_back(layer.get());
-    for (const LayerPtr& layer : level.mRemovedLayers) removedBefore.push_back(layer.get());
+    for (const LayerPtr& layer : level.mLayers)
+        layersBefore.push_back(layer.get());
+    for (const LayerPtr& layer : level.mRemovedLayers)
+        removedBefore.push_back(layer.get());
     const std::vector<ispy::Layer*> retiringBefore = level.mRetiringLayers;
     // Allocated up front, so that putting the lists back allocates nothing.
     std::vector<LayerPtr> owners;
@@ -181,8 +185,8 @@ void Access::loadLayerOrder(Archive& ar, ispy::Level& level, const std::uint32_t
         level.mRemovedLayers.clear();
         const auto putBack = [&owners](const std::vector<ispy::Layer*>& before, std::vector<LayerPtr>& list) {
             for (const ispy::Layer* layer : before) {
-                const auto found =
-                    std::find_if(owners.begin(), owners.end(), [layer](const LayerPtr& o) { return o.get() == layer; });
+                const auto found = std::find_if(owners.begin(), owners.end(),
+                                                [layer](const LayerPtr& o) { return o.get() == layer; });
                 if (found != owners.end()) list.push_back(std::move(*found));
             }
         };
@@ -203,8 +207,7 @@ void Access::loadLayerOrder(Archive& ar, ispy::Level& level, const std::uint32_t
 
 namespace boost::serialization {
 
-template <class Archive>
-void serialize(Archive& ar, ispy::Level& level, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::Level& level, const unsigned int version) {
     quendal::ser::Access::serialize(ar, level, version);
 }
 
@@ -253,6 +256,8 @@ QUENDAL_SER_LEVEL_CLASSES(BOOST_CLASS_EXPORT_IMPLEMENT)
 
 namespace quendal::ser {
 
-void registerLevelKeys() { QUENDAL_SER_LEVEL_CLASSES(QUENDAL_SER_REGISTER) }
+void registerLevelKeys() {
+    QUENDAL_SER_LEVEL_CLASSES(QUENDAL_SER_REGISTER)
+}
 
 } // namespace quendal::ser

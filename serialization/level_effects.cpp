@@ -18,8 +18,7 @@
 
 namespace {
 
-template <class Archive>
-ispy::Level* levelOf(const Archive& ar) {
+template <class Archive> ispy::Level* levelOf(const Archive& ar) {
     return quendal::ser::levelOf(ar);
 }
 
@@ -29,8 +28,7 @@ namespace boost::serialization {
 
 // The owner by name: "" for none. A load looks the name up in the registered level (the first
 // object of that name); without a level, or without a match, the effect has no owner.
-template <class Archive>
-void serialize(Archive& ar, ispy::Effect& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::Effect& e, const unsigned int version) {
     quendal::ser::checkVersion<ispy::Effect>(ar, version);
     if constexpr (Archive::is_saving::value) {
         const std::string name = e.mOwner != nullptr ? e.mOwner->getName() : std::string();
@@ -51,19 +49,21 @@ void serialize(Archive& ar, ispy::EffectorEffect<E>& e, const unsigned int versi
     ar& make_nvp("Effector", quendal::ser::Access::effectorOf(e));
 }
 
-#define QUENDAL_SER_EFFECTOR_EFFECT(T, Tag, Base)                    \
-    template <class Archive>                                         \
-    void serialize(Archive& ar, T& e, const unsigned int version) {  \
-        quendal::ser::checkVersion<T>(ar, version);                  \
-        ar& make_nvp(Tag, base_object<Base>(e));                     \
+#define QUENDAL_SER_EFFECTOR_EFFECT(T, Tag, Base)                                                            \
+    template <class Archive> void serialize(Archive& ar, T& e, const unsigned int version) {                 \
+        quendal::ser::checkVersion<T>(ar, version);                                                          \
+        ar& make_nvp(Tag, base_object<Base>(e));                                                             \
     }
-QUENDAL_SER_EFFECTOR_EFFECT(ispy::RotateEffect, "EffectorEffect", ispy::EffectorEffect<graphic::RotateEffector>)
+QUENDAL_SER_EFFECTOR_EFFECT(ispy::RotateEffect, "EffectorEffect",
+                            ispy::EffectorEffect<graphic::RotateEffector>)
 QUENDAL_SER_EFFECTOR_EFFECT(ispy::MoveEffect, "EffectorEffect", ispy::EffectorEffect<graphic::MoveEffector>)
 QUENDAL_SER_EFFECTOR_EFFECT(ispy::EnhancedMoveEffect, "MoveEffect", ispy::MoveEffect)
 QUENDAL_SER_EFFECTOR_EFFECT(ispy::SplineMoveEffect, "EffectorEffect",
                             ispy::EffectorEffect<graphic::MoveAlongSplineEffector>)
-QUENDAL_SER_EFFECTOR_EFFECT(ispy::AlphaEffect, "EffectorEffect", ispy::EffectorEffect<graphic::AlphaEffectorEx>)
-QUENDAL_SER_EFFECTOR_EFFECT(ispy::ScaleEffect, "EffectorEffect", ispy::EffectorEffect<graphic::ScaleAdvEffector>)
+QUENDAL_SER_EFFECTOR_EFFECT(ispy::AlphaEffect, "EffectorEffect",
+                            ispy::EffectorEffect<graphic::AlphaEffectorEx>)
+QUENDAL_SER_EFFECTOR_EFFECT(ispy::ScaleEffect, "EffectorEffect",
+                            ispy::EffectorEffect<graphic::ScaleAdvEffector>)
 QUENDAL_SER_EFFECTOR_EFFECT(ispy::SoundEffect, "EffectorEffect", ispy::EffectorEffect<graphic::SoundEffector>)
 QUENDAL_SER_EFFECTOR_EFFECT(ispy::CompositeEffect, "EffectorEffect",
                             ispy::EffectorEffect<graphic::CompositeEffector>)
@@ -72,8 +72,7 @@ QUENDAL_SER_EFFECTOR_EFFECT(ispy::ShakeEffect, "EffectorEffect", ispy::EffectorE
 
 // The run state; the interval settings are the level file's. The wrapped effect is restored
 // in place, and only when both sides hold one.
-template <class Archive>
-void serialize(Archive& ar, ispy::EffectIdleWrapper& w, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::EffectIdleWrapper& w, const unsigned int version) {
     quendal::ser::checkVersion<ispy::EffectIdleWrapper>(ar, version);
     ar& make_nvp("Effect", base_object<ispy::Effect>(w));
     ar& make_nvp("Started", w.mRunning);
@@ -86,41 +85,37 @@ void serialize(Archive& ar, ispy::EffectIdleWrapper& w, const unsigned int versi
 }
 
 // Each effect the loading group holds, in place; the group's effects come from the level file.
-template <class Archive>
-void serialize(Archive& ar, ispy::GroupIdleWrapper& w, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::GroupIdleWrapper& w, const unsigned int version) {
     quendal::ser::checkVersion<ispy::GroupIdleWrapper>(ar, version);
     ar& make_nvp("EffectIdleWrapper", base_object<ispy::EffectIdleWrapper>(w));
     std::vector<ispy::Effect*> entries;
     entries.reserve(w.mEffects.size());
-    for (const auto& effect : w.mEffects) entries.push_back(effect.get());
+    for (const auto& effect : w.mEffects)
+        entries.push_back(effect.get());
     auto list = quendal::ser::inPlaceList(entries, "Effect");
     ar& make_nvp("Effects", list);
 }
 
-#define QUENDAL_SER_ELAPSED_EFFECT(T)                                \
-    template <class Archive>                                         \
-    void serialize(Archive& ar, T& e, const unsigned int version) {  \
-        quendal::ser::checkVersion<T>(ar, version);                  \
-        ar& make_nvp("Effect", base_object<ispy::Effect>(e));        \
-        ar& make_nvp("Elapsed", e.mElapsed);                         \
+#define QUENDAL_SER_ELAPSED_EFFECT(T)                                                                        \
+    template <class Archive> void serialize(Archive& ar, T& e, const unsigned int version) {                 \
+        quendal::ser::checkVersion<T>(ar, version);                                                          \
+        ar& make_nvp("Effect", base_object<ispy::Effect>(e));                                                \
+        ar& make_nvp("Elapsed", e.mElapsed);                                                                 \
     }
 QUENDAL_SER_ELAPSED_EFFECT(ispy::VisibilityEffect)
 QUENDAL_SER_ELAPSED_EFFECT(ispy::AnimateEffect)
 #undef QUENDAL_SER_ELAPSED_EFFECT
 
-template <class Archive>
-void serialize(Archive& ar, ispy::ScrollEffect& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::ScrollEffect& e, const unsigned int version) {
     quendal::ser::Access::serialize(ar, e, version);
 }
 
-template <class Archive>
-void serialize(Archive& ar, ispy::GroupScrollHelper& h, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::GroupScrollHelper& h, const unsigned int version) {
     quendal::ser::Access::serialize(ar, h, version);
 }
 
 // The particles' own clock; the load places a running system again (update by 0).
-template <class Archive>
-void serialize(Archive& ar, ispy::ParticleEffect& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::ParticleEffect& e, const unsigned int version) {
     quendal::ser::checkVersion<ispy::ParticleEffect>(ar, version);
     ar& make_nvp("Effect", base_object<ispy::Effect>(e));
     ar& make_nvp("X", e.mX);
@@ -139,8 +134,7 @@ void serialize(Archive& ar, ispy::CursorChangeEffect& e, const unsigned int vers
     if constexpr (Archive::is_loading::value) e.setOwner(static_cast<ispy::Effect&>(e).getOwner());
 }
 
-template <class Archive>
-void serialize(Archive& ar, ispy::ShakeEffector& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::ShakeEffector& e, const unsigned int version) {
     quendal::ser::checkVersion<ispy::ShakeEffector>(ar, version);
     ar& make_nvp("Effector", base_object<graphic::Effector>(e));
     ar& make_nvp("Amp", e.mAmplitude);
@@ -153,31 +147,27 @@ void serialize(Archive& ar, ispy::ShakeEffector& e, const unsigned int version) 
     ar& make_nvp("TimeModifier", e.mModifier);
 }
 
-template <class Archive>
-void serialize(Archive& ar, ispy::LayerFadeEffector& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::LayerFadeEffector& e, const unsigned int version) {
     quendal::ser::Access::serialize(ar, e, version);
 }
 
 // --- construct functions ---------------------------------------------------------------------
 
 // A fade of no layer, alpha 0 to 0, leaving the layer hidden.
-template <class Archive>
-void load_construct_data(Archive&, ispy::LayerFadeEffector* e, const unsigned int) {
+template <class Archive> void load_construct_data(Archive&, ispy::LayerFadeEffector* e, const unsigned int) {
     ::new (e) ispy::LayerFadeEffector(nullptr, 0, 0, false, 0, 0);
     quendal::ser::notePending(e);
 }
 
 // No effect, not running, no delay and no limit, the settings as the class starts them.
-template <class Archive>
-void load_construct_data(Archive&, ispy::EffectIdleWrapper* w, const unsigned int) {
+template <class Archive> void load_construct_data(Archive&, ispy::EffectIdleWrapper* w, const unsigned int) {
     quendal::ser::Access::constructIdleWrapper(w);
     quendal::ser::notePendingObject<ispy::Effect>(w);
 }
 
 // A group of no effects, made as the plain wrapper is (the group's own constructor reads an
 // element).
-template <class Archive>
-void load_construct_data(Archive&, ispy::GroupIdleWrapper* w, const unsigned int) {
+template <class Archive> void load_construct_data(Archive&, ispy::GroupIdleWrapper* w, const unsigned int) {
     ::new (w) ispy::GroupIdleWrapper();
     quendal::ser::notePendingObject<ispy::Effect>(w);
 }
@@ -211,13 +201,14 @@ bool takeHelper(std::size_t mark, ispy::GroupScrollHelper& helper) {
 
 } // namespace
 
-void Access::constructIdleWrapper(ispy::EffectIdleWrapper* at) { ::new (at) ispy::EffectIdleWrapper(); }
+void Access::constructIdleWrapper(ispy::EffectIdleWrapper* at) {
+    ::new (at) ispy::EffectIdleWrapper();
+}
 
 // "Pos", "From", "To" as float points; the bounds as the level file gave them stay the file's.
 // "GroupHelper" rebuilds the member drawers: the old ones leave their member layers and go,
 // the loaded ones point back to this effect.
-template <class Archive>
-void Access::serialize(Archive& ar, ispy::ScrollEffect& e, unsigned int version) {
+template <class Archive> void Access::serialize(Archive& ar, ispy::ScrollEffect& e, unsigned int version) {
     using boost::serialization::make_nvp;
     checkVersion<ispy::ScrollEffect>(ar, version);
     ar& make_nvp("Effect", boost::serialization::base_object<ispy::Effect>(e));
@@ -229,7 +220,8 @@ void Access::serialize(Archive& ar, ispy::ScrollEffect& e, unsigned int version)
     ar& make_nvp("To", to);
     if constexpr (Archive::is_saving::value) {
         std::vector<ispy::GroupScrollHelper*> helpers;
-        for (const auto& helper : e.mMemberDrawers) helpers.push_back(helper.get());
+        for (const auto& helper : e.mMemberDrawers)
+            helpers.push_back(helper.get());
         ar& make_nvp("GroupHelper", helpers);
     } else {
         e.mPosX = pos.x;
@@ -336,44 +328,44 @@ QUENDAL_SER_INSTANTIATE_CONSTRUCT(ispy::LayerFadeEffector)
 QUENDAL_SER_INSTANTIATE_CONSTRUCT(ispy::EffectIdleWrapper)
 QUENDAL_SER_INSTANTIATE_CONSTRUCT(ispy::GroupIdleWrapper)
 
-#define QUENDAL_SER_CLASSES(X)       \
-    X(ispy::ShakeEffector)           \
-    X(ispy::LayerFadeEffector)       \
-    X(ispy::EffectIdleWrapper)       \
-    X(ispy::GroupIdleWrapper)        \
-    X(ispy::MoveEffect)              \
-    X(ispy::RotateEffect)            \
-    X(ispy::EnhancedMoveEffect)      \
-    X(ispy::SplineMoveEffect)        \
-    X(ispy::ScaleEffect)             \
-    X(ispy::AlphaEffect)             \
-    X(ispy::VisibilityEffect)        \
-    X(ispy::SoundEffect)             \
-    X(ispy::AnimateEffect)           \
-    X(ispy::CompositeEffect)         \
-    X(ispy::ShakeEffect)             \
-    X(ispy::ScrollEffect)            \
-    X(ispy::ParticleEffect)          \
-    X(ispy::CursorChangeEffect)      \
+#define QUENDAL_SER_CLASSES(X)                                                                               \
+    X(ispy::ShakeEffector)                                                                                   \
+    X(ispy::LayerFadeEffector)                                                                               \
+    X(ispy::EffectIdleWrapper)                                                                               \
+    X(ispy::GroupIdleWrapper)                                                                                \
+    X(ispy::MoveEffect)                                                                                      \
+    X(ispy::RotateEffect)                                                                                    \
+    X(ispy::EnhancedMoveEffect)                                                                              \
+    X(ispy::SplineMoveEffect)                                                                                \
+    X(ispy::ScaleEffect)                                                                                     \
+    X(ispy::AlphaEffect)                                                                                     \
+    X(ispy::VisibilityEffect)                                                                                \
+    X(ispy::SoundEffect)                                                                                     \
+    X(ispy::AnimateEffect)                                                                                   \
+    X(ispy::CompositeEffect)                                                                                 \
+    X(ispy::ShakeEffect)                                                                                     \
+    X(ispy::ScrollEffect)                                                                                    \
+    X(ispy::ParticleEffect)                                                                                  \
+    X(ispy::CursorChangeEffect)                                                                              \
     X(ispy::GroupScrollHelper)
 
 // The effects made by their default construction (noted under the effect base).
-#define QUENDAL_SER_EFFECT_DEFAULT_CLASSES(X) \
-    X(ispy::Effect)                           \
-    X(ispy::MoveEffect)                       \
-    X(ispy::RotateEffect)                     \
-    X(ispy::EnhancedMoveEffect)               \
-    X(ispy::SplineMoveEffect)                 \
-    X(ispy::ScaleEffect)                      \
-    X(ispy::AlphaEffect)                      \
-    X(ispy::VisibilityEffect)                 \
-    X(ispy::SoundEffect)                      \
-    X(ispy::AnimateEffect)                    \
-    X(ispy::CompositeEffect)                  \
-    X(ispy::ShakeEffect)                      \
-    X(ispy::ScrollEffect)                     \
-    X(ispy::ParticleEffect)                   \
-    X(ispy::CursorChangeEffect)               \
+#define QUENDAL_SER_EFFECT_DEFAULT_CLASSES(X)                                                                \
+    X(ispy::Effect)                                                                                          \
+    X(ispy::MoveEffect)                                                                                      \
+    X(ispy::RotateEffect)                                                                                    \
+    X(ispy::EnhancedMoveEffect)                                                                              \
+    X(ispy::SplineMoveEffect)                                                                                \
+    X(ispy::ScaleEffect)                                                                                     \
+    X(ispy::AlphaEffect)                                                                                     \
+    X(ispy::VisibilityEffect)                                                                                \
+    X(ispy::SoundEffect)                                                                                     \
+    X(ispy::AnimateEffect)                                                                                   \
+    X(ispy::CompositeEffect)                                                                                 \
+    X(ispy::ShakeEffect)                                                                                     \
+    X(ispy::ScrollEffect)                                                                                    \
+    X(ispy::ParticleEffect)                                                                                  \
+    X(ispy::CursorChangeEffect)                                                                              \
     X(ispy::GroupScrollHelper)
 
 #define QUENDAL_SER_EFFECT_CONSTRUCT(T) QUENDAL_SER_SCENE_CONSTRUCT(T, ispy::Effect)
@@ -383,18 +375,18 @@ QUENDAL_SER_INSTANTIATE_SERIALIZE(ispy::Effect)
 QUENDAL_SER_EFFECT_DEFAULT_CLASSES(QUENDAL_SER_EFFECT_CONSTRUCT)
 QUENDAL_SER_DEFAULT_CONSTRUCT(ispy::ShakeEffector)
 
-#define QUENDAL_SER_INSTANTIATE_EFFECTOR_EFFECT(E)                                                            \
-    template void boost::serialization::serialize<boost::archive::xml_oarchive, E>(                           \
-        boost::archive::xml_oarchive&, ispy::EffectorEffect<E>&, const unsigned int);                         \
-    template void boost::serialization::serialize<boost::archive::xml_iarchive, E>(                           \
-        boost::archive::xml_iarchive&, ispy::EffectorEffect<E>&, const unsigned int);                         \
-    template void boost::serialization::serialize<boost::archive::text_oarchive, E>(                          \
-        boost::archive::text_oarchive&, ispy::EffectorEffect<E>&, const unsigned int);                        \
-    template void boost::serialization::serialize<boost::archive::text_iarchive, E>(                          \
-        boost::archive::text_iarchive&, ispy::EffectorEffect<E>&, const unsigned int);                        \
-    template void boost::serialization::serialize<boost::archive::binary_oarchive, E>(                        \
-        boost::archive::binary_oarchive&, ispy::EffectorEffect<E>&, const unsigned int);                      \
-    template void boost::serialization::serialize<boost::archive::binary_iarchive, E>(                        \
+#define QUENDAL_SER_INSTANTIATE_EFFECTOR_EFFECT(E)                                                           \
+    template void boost::serialization::serialize<boost::archive::xml_oarchive, E>(                          \
+        boost::archive::xml_oarchive&, ispy::EffectorEffect<E>&, const unsigned int);                        \
+    template void boost::serialization::serialize<boost::archive::xml_iarchive, E>(                          \
+        boost::archive::xml_iarchive&, ispy::EffectorEffect<E>&, const unsigned int);                        \
+    template void boost::serialization::serialize<boost::archive::text_oarchive, E>(                         \
+        boost::archive::text_oarchive&, ispy::EffectorEffect<E>&, const unsigned int);                       \
+    template void boost::serialization::serialize<boost::archive::text_iarchive, E>(                         \
+        boost::archive::text_iarchive&, ispy::EffectorEffect<E>&, const unsigned int);                       \
+    template void boost::serialization::serialize<boost::archive::binary_oarchive, E>(                       \
+        boost::archive::binary_oarchive&, ispy::EffectorEffect<E>&, const unsigned int);                     \
+    template void boost::serialization::serialize<boost::archive::binary_iarchive, E>(                       \
         boost::archive::binary_iarchive&, ispy::EffectorEffect<E>&, const unsigned int);
 QUENDAL_SER_INSTANTIATE_EFFECTOR_EFFECT(graphic::RotateEffector)
 QUENDAL_SER_INSTANTIATE_EFFECTOR_EFFECT(graphic::MoveEffector)
@@ -410,7 +402,9 @@ QUENDAL_SER_CLASSES(BOOST_CLASS_EXPORT_IMPLEMENT)
 
 namespace quendal::ser {
 
-void registerLevelEffectKeys() { QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER) }
+void registerLevelEffectKeys() {
+    QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER)
+}
 
 } // namespace quendal::ser
 

@@ -23,26 +23,23 @@ namespace {
 struct NamedActionStates {
     std::vector<ispy::NamedAction>& mList;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
-        for (ispy::NamedAction& entry : mList) ar& boost::serialization::make_nvp("NamedActions", entry);
+    template <class Archive> void serialize(Archive& ar, unsigned int) {
+        for (ispy::NamedAction& entry : mList)
+            ar& boost::serialization::make_nvp("NamedActions", entry);
     }
 };
 
-template <class Archive>
-void actionList(Archive& ar, const char* tag, ispy::ActionList& list) {
+template <class Archive> void actionList(Archive& ar, const char* tag, ispy::ActionList& list) {
     auto entries = inPlaceEach<ispy::Action>(list, "Action");
     ar& boost::serialization::make_nvp(tag, entries);
 }
 
-template <class Archive>
-void effectList(Archive& ar, const char* tag, ispy::EffectList& list) {
+template <class Archive> void effectList(Archive& ar, const char* tag, ispy::EffectList& list) {
     auto entries = inPlaceEach<ispy::Effect>(list, "Effect");
     ar& boost::serialization::make_nvp(tag, entries);
 }
 
-template <class Archive>
-void namedList(Archive& ar, const char* tag, std::vector<ispy::NamedAction>& list) {
+template <class Archive> void namedList(Archive& ar, const char* tag, std::vector<ispy::NamedAction>& list) {
     NamedActionStates entries{list};
     ar& boost::serialization::make_nvp(tag, entries);
 }
@@ -58,8 +55,7 @@ namespace boost::serialization {
 
 // The records go only where the loading object holds them: the archive carries no marker of
 // them, so an object built from the same level file reads what its twin wrote.
-template <class Archive>
-void serialize(Archive& ar, ispy::Object& o, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::Object& o, const unsigned int version) {
     quendal::ser::checkVersion<ispy::Object>(ar, version);
     ar& make_nvp("Enabled", o.Enabled);
     ar& make_nvp("Active", o.Active);
@@ -92,33 +88,30 @@ void serialize(Archive& ar, ispy::Object::InventoryData& d, const unsigned int v
     ar& make_nvp("Tasks", d.Tasks);
     ar& make_nvp("Found", d.Found);
     ar& make_nvp("Active", d.Active);
-    for (ispy::Object::InventoryPart& part : d.parts) ar& make_nvp("PartFound", part.PartFound);
+    for (ispy::Object::InventoryPart& part : d.parts)
+        ar& make_nvp("PartFound", part.PartFound);
 }
 
-template <class Archive>
-void serialize(Archive& ar, ispy::Object::DragData& d, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::Object::DragData& d, const unsigned int version) {
     quendal::ser::checkVersion<ispy::Object::DragData>(ar, version);
     ar& make_nvp("Completed", d.Completed);
     quendal::ser::actionList(ar, "Actions", d.Actions);
 }
 
 // Every action class without a declaration of its own goes through this one in the lists.
-template <class Archive>
-void serialize(Archive& ar, ispy::Action& a, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::Action& a, const unsigned int version) {
     quendal::ser::checkVersion<ispy::Action>(ar, version);
     ar& make_nvp("Active", a.Active);
 }
 
-template <class Archive>
-void serialize(Archive& ar, ispy::StartEffectAction& a, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::StartEffectAction& a, const unsigned int version) {
     quendal::ser::checkVersion<ispy::StartEffectAction>(ar, version);
     ar& make_nvp("Action", base_object<ispy::Action>(a));
     quendal::ser::effectList(ar, "Effects", a.Effects);
 }
 
 // The stored name replaces the entry's.
-template <class Archive>
-void serialize(Archive& ar, ispy::NamedAction& n, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::NamedAction& n, const unsigned int version) {
     quendal::ser::checkVersion<ispy::NamedAction>(ar, version);
     ar& make_nvp("Name", n.Name);
     ar& make_nvp("State", n.State);
@@ -127,8 +120,7 @@ void serialize(Archive& ar, ispy::NamedAction& n, const unsigned int version) {
 
 // The set in its own (case-insensitive) order and the variables by case-insensitive name,
 // both replaced wholly on load.
-template <class Archive>
-void serialize(Archive& ar, ispy::Flags& f, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::Flags& f, const unsigned int version) {
     quendal::ser::checkVersion<ispy::Flags>(ar, version);
     ar& make_nvp("Changed", f.Changed);
     ar& make_nvp("Flags", f.FlagSet);
@@ -136,8 +128,7 @@ void serialize(Archive& ar, ispy::Flags& f, const unsigned int version) {
     ar& make_nvp("Variables", f.Variables);
 }
 
-template <class Archive>
-void serialize(Archive& ar, ispy::Flags::Variable& v, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::Flags::Variable& v, const unsigned int version) {
     quendal::ser::checkVersion<ispy::Flags::Variable>(ar, version);
     ar& make_nvp("Value", v.Value);
     ar& make_nvp("Global", v.Global);
@@ -151,13 +142,13 @@ QUENDAL_SER_SCENE_CONSTRUCT(ispy::Object, ispy::Object)
 QUENDAL_SER_SCENE_CONSTRUCT(ispy::Action, ispy::Action)
 QUENDAL_SER_SCENE_CONSTRUCT(ispy::StartEffectAction, ispy::Action)
 
-#define QUENDAL_SER_CLASSES(X) \
-    X(ispy::Object)            \
-    X(ispy::Action)            \
+#define QUENDAL_SER_CLASSES(X)                                                                               \
+    X(ispy::Object)                                                                                          \
+    X(ispy::Action)                                                                                          \
     X(ispy::StartEffectAction)
 
-#define QUENDAL_SER_EXPORTED(X) \
-    X(ispy::Action)             \
+#define QUENDAL_SER_EXPORTED(X)                                                                              \
+    X(ispy::Action)                                                                                          \
     X(ispy::StartEffectAction)
 
 QUENDAL_SER_CLASSES(QUENDAL_SER_INSTANTIATE_SERIALIZE)
@@ -166,7 +157,9 @@ QUENDAL_SER_EXPORTED(BOOST_CLASS_EXPORT_IMPLEMENT)
 
 namespace quendal::ser {
 
-void registerObjectKeys() { QUENDAL_SER_EXPORTED(QUENDAL_SER_REGISTER) }
+void registerObjectKeys() {
+    QUENDAL_SER_EXPORTED(QUENDAL_SER_REGISTER)
+}
 
 } // namespace quendal::ser
 

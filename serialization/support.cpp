@@ -23,26 +23,38 @@ std::vector<Pending>& pending() {
     return objects;
 }
 
-void deleteCounted(const void* object) { delete static_cast<const boost::basic_counted*>(object); }
+void deleteCounted(const void* object) {
+    delete static_cast<const boost::basic_counted*>(object);
+}
 
-BaseApp* baseApp() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
+BaseApp* baseApp() {
+    return dynamic_cast<BaseApp*>(Kit::gAppBase);
+}
 
 } // namespace
 
-void notePendingWith(const void* object, void (*destroy)(const void*)) { pending().push_back(Pending{object, destroy}); }
+void notePendingWith(const void* object, void (*destroy)(const void*)) {
+    pending().push_back(Pending{object, destroy});
+}
 
-void notePending(const boost::basic_counted* object) { notePendingWith(object, deleteCounted); }
+void notePending(const boost::basic_counted* object) {
+    notePendingWith(object, deleteCounted);
+}
 
-std::size_t pendingMark() { return pending().size(); }
+std::size_t pendingMark() {
+    return pending().size();
+}
 
 void adoptPendingAt(const void* object) {
     auto& objects = pending();
-    const auto found =
-        std::find_if(objects.rbegin(), objects.rend(), [object](const Pending& p) { return p.mObject == object; });
+    const auto found = std::find_if(objects.rbegin(), objects.rend(),
+                                    [object](const Pending& p) { return p.mObject == object; });
     if (found != objects.rend()) objects.erase(std::next(found).base());
 }
 
-void adoptPending(const boost::basic_counted* object) { adoptPendingAt(object); }
+void adoptPending(const boost::basic_counted* object) {
+    adoptPendingAt(object);
+}
 
 bool isPendingSince(std::size_t mark, const void* object) {
     const auto& objects = pending();

@@ -25,15 +25,15 @@ using TaskData = ispy::ISpyTaskShower::TaskData;
 // Reads one stored record into the task, and hands the objects its "RefObjects" created
 // (no level before the task list in the archive) to the task list. On an error those objects
 // leave the record and are deleted.
-template <class Archive>
-void loadTask(Archive& ar, ispy::ISpyTaskShower& shower, TaskData* task) {
+template <class Archive> void loadTask(Archive& ar, ispy::ISpyTaskShower& shower, TaskData* task) {
     const std::size_t mark = quendal::ser::pendingMark();
     auto item = quendal::ser::inPlace(task);
     try {
         ar >> boost::serialization::make_nvp("Task", item);
     } catch (...) {
         if (task != nullptr)
-            task->objects.remove_if([mark](const ispy::Object* o) { return quendal::ser::isPendingSince(mark, o); });
+            task->objects.remove_if(
+                [mark](const ispy::Object* o) { return quendal::ser::isPendingSince(mark, o); });
         quendal::ser::dropPendingSince(mark);
         throw;
     }
@@ -49,8 +49,7 @@ void loadTask(Archive& ar, ispy::ISpyTaskShower& shower, TaskData* task) {
 
 namespace boost::serialization {
 
-template <class Archive>
-void serialize(Archive& ar, ispy::ISpyTaskShower& s, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ispy::ISpyTaskShower& s, const unsigned int version) {
     quendal::ser::checkVersion<ispy::ISpyTaskShower>(ar, version);
     if (version == 0) return;
     std::list<TaskData*>& tasks = quendal::ser::Access::tasksOf(s);
@@ -71,8 +70,9 @@ void serialize(Archive& ar, ispy::ISpyTaskShower& s, const unsigned int version)
         for (std::int32_t i = 0; i < count; ++i) {
             std::string name;
             ar >> make_nvp("Name", name);
-            const auto listed = std::find_if(tasks.begin(), tasks.end(),
-                                             [&name](const TaskData* t) { return t != nullptr && t->name == name; });
+            const auto listed = std::find_if(tasks.begin(), tasks.end(), [&name](const TaskData* t) {
+                return t != nullptr && t->name == name;
+            });
             TaskData* task = nullptr;
             if (listed != tasks.end()) {
                 task = *listed;
@@ -99,8 +99,7 @@ void serialize(Archive& ar, ispy::ISpyTaskShower& s, const unsigned int version)
 }
 
 // The record's name stands beside it in the task list's items, not among its own.
-template <class Archive>
-void serialize(Archive& ar, TaskData& t, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, TaskData& t, const unsigned int version) {
     quendal::ser::checkVersion<TaskData>(ar, version);
     ar& make_nvp("Active", t.active);
     ar& make_nvp("Count", t.count);
@@ -119,15 +118,17 @@ void load_construct_data(Archive&, ispy::ISpyTaskShower* object, const unsigned 
 
 namespace quendal::ser {
 
-std::list<ispy::ISpyTaskShower::TaskData*>& Access::tasksOf(ispy::ISpyTaskShower& s) { return s.tasks; }
+std::list<ispy::ISpyTaskShower::TaskData*>& Access::tasksOf(ispy::ISpyTaskShower& s) {
+    return s.tasks;
+}
 
 } // namespace quendal::ser
 
 QUENDAL_SER_INSTANTIATE_CONSTRUCT(ispy::ISpyTaskShower)
 QUENDAL_SER_SCENE_CONSTRUCT(ispy::ISpyTaskShower::TaskData, ispy::ISpyTaskShower::TaskData)
 
-#define QUENDAL_SER_CLASSES(X) \
-    X(ispy::ISpyTaskShower)    \
+#define QUENDAL_SER_CLASSES(X)                                                                               \
+    X(ispy::ISpyTaskShower)                                                                                  \
     X(ispy::ISpyTaskShower::TaskData)
 
 QUENDAL_SER_CLASSES(QUENDAL_SER_INSTANTIATE_SERIALIZE)
@@ -135,7 +136,9 @@ QUENDAL_SER_CLASSES(BOOST_CLASS_EXPORT_IMPLEMENT)
 
 namespace quendal::ser {
 
-void registerTaskShowerKeys() { QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER) }
+void registerTaskShowerKeys() {
+    QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER)
+}
 
 } // namespace quendal::ser
 

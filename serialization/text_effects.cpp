@@ -18,7 +18,8 @@ namespace {
 // The prototype through the owning-pointer form: loading lets go of the old chain's reference
 // (the chain goes when nothing else holds it).
 template <class Archive>
-void targetAndPrototype(Archive& ar, std::string& target, boost::intrusive_ptr<graphic::CompositeEffector>& prototype) {
+void targetAndPrototype(Archive& ar, std::string& target,
+                        boost::intrusive_ptr<graphic::CompositeEffector>& prototype) {
     using boost::serialization::make_nvp;
     ar& make_nvp("Target", target);
     auto holder = quendal::ser::owningPtr(prototype);
@@ -26,8 +27,7 @@ void targetAndPrototype(Archive& ar, std::string& target, boost::intrusive_ptr<g
 }
 
 // The registered level's layer of that name; none without a level.
-template <class Archive>
-ispy::Layer* targetLayer(const Archive& ar, const std::string& name) {
+template <class Archive> ispy::Layer* targetLayer(const Archive& ar, const std::string& name) {
     ispy::Level* level = quendal::ser::levelOf(ar);
     return level != nullptr ? level->findLayer(name) : nullptr;
 }
@@ -66,8 +66,7 @@ void serialize(Archive& ar, ispy::CompositeEffectOnGraphicBase& e, const unsigne
     if constexpr (Archive::is_loading::value) e.mLayer = targetLayer(ar, e.mTargetLayerName);
 }
 
-template <class Archive>
-void serialize(Archive& ar, ISpyLayerTextEffect& e, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ISpyLayerTextEffect& e, const unsigned int version) {
     quendal::ser::Access::serialize(ar, e, version);
 }
 
@@ -79,8 +78,7 @@ namespace quendal::ser {
 // fixed-array form of four colours; "Font" is the font's name and "Preview" the text graphic.
 // After "PosLayer" both layers are looked up by name, set without binding the effect to them
 // again, and a placed text is placed again at its position layer.
-template <class Archive>
-void Access::serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version) {
+template <class Archive> void Access::serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version) {
     using boost::serialization::make_nvp;
     checkVersion<ISpyLayerTextEffect>(ar, version);
     ar& make_nvp("Effect", boost::serialization::base_object<ispy::Effect>(e));
@@ -111,7 +109,8 @@ void Access::serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version
             dropPendingSince(mark);
             throw;
         }
-        const bool made = preview != nullptr && isPendingSince(mark, static_cast<const boost::basic_counted*>(preview));
+        const bool made =
+            preview != nullptr && isPendingSince(mark, static_cast<const boost::basic_counted*>(preview));
         if (made) {
             adoptPending(preview);
             // The text writes with the effect's font: the copy its own load made goes.
@@ -154,10 +153,10 @@ void Access::serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version
 
 } // namespace quendal::ser
 
-#define QUENDAL_SER_CLASSES(X)                 \
-    X(ispy::CompositeEffectOnGraphicBase)      \
-    X(ispy::CompositeEffectOnObject)           \
-    X(ispy::CompositeEffectOnLayer)            \
+#define QUENDAL_SER_CLASSES(X)                                                                               \
+    X(ispy::CompositeEffectOnGraphicBase)                                                                    \
+    X(ispy::CompositeEffectOnObject)                                                                         \
+    X(ispy::CompositeEffectOnLayer)                                                                          \
     X(ISpyLayerTextEffect)
 
 #define QUENDAL_SER_EFFECT_CONSTRUCT(T) QUENDAL_SER_SCENE_CONSTRUCT(T, ispy::Effect)
@@ -168,7 +167,9 @@ QUENDAL_SER_CLASSES(BOOST_CLASS_EXPORT_IMPLEMENT)
 
 namespace quendal::ser {
 
-void registerTextEffectKeys() { QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER) }
+void registerTextEffectKeys() {
+    QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER)
+}
 
 } // namespace quendal::ser
 

@@ -27,8 +27,7 @@ constexpr const char* kFrameMismatch = "invalid frame conditions array";
 // Saving writes the count and every frame; loading reads at most as many frames as the
 // sequence holds, then the flag and the index from wherever the stream stands, and only then
 // reports a count that differed.
-template <class Archive>
-void serialize(Archive& ar, tutorial::Sequence& s, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, tutorial::Sequence& s, const unsigned int version) {
     quendal::ser::checkVersion<tutorial::Sequence>(ar, version);
     auto count = static_cast<std::int32_t>(s.frames.size());
     ar& make_nvp("Frames", count);
@@ -43,13 +42,13 @@ void serialize(Archive& ar, tutorial::Sequence& s, const unsigned int version) {
     ar& make_nvp("Completed", s.completed);
     ar& make_nvp("CurFrame", s.current);
     if constexpr (Archive::is_loading::value)
-        if (count < 0 || read != static_cast<std::size_t>(count) || read != s.frames.size()) throw kSequenceMismatch;
+        if (count < 0 || read != static_cast<std::size_t>(count) || read != s.frames.size())
+            throw kSequenceMismatch;
 }
 
 // A negative count stops the load before any condition is read; a count that differs from the
 // frame's conditions stops it right after those that could be read.
-template <class Archive>
-void serialize(Archive& ar, tutorial::FrameBase& f, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, tutorial::FrameBase& f, const unsigned int version) {
     quendal::ser::checkVersion<tutorial::FrameBase>(ar, version);
     auto count = static_cast<std::int32_t>(f.conditions.size());
     ar& make_nvp("Conditions", count);
@@ -67,16 +66,14 @@ void serialize(Archive& ar, tutorial::FrameBase& f, const unsigned int version) 
 }
 
 // "Completed" is the condition's met flag, the value its is-met query returns.
-template <class Archive>
-void serialize(Archive& ar, tutorial::Condition& c, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, tutorial::Condition& c, const unsigned int version) {
     quendal::ser::checkVersion<tutorial::Condition>(ar, version);
     ar& make_nvp("Completed", c.met);
 }
 
 // Loading releases the held caption as the button's destruction does, then takes whatever
 // the archive holds (null included); the loaded caption finds its layer through its own load.
-template <class Archive>
-void serialize(Archive& ar, ISpyButton& b, const unsigned int version) {
+template <class Archive> void serialize(Archive& ar, ISpyButton& b, const unsigned int version) {
     quendal::ser::checkVersion<ISpyButton>(ar, version);
     std::unique_ptr<ISpyLayerTextEffect>& caption = quendal::ser::Access::captionOf(b);
     if constexpr (Archive::is_saving::value) {
@@ -107,9 +104,13 @@ void serialize(Archive& ar, ISpyButton& b, const unsigned int version) {
 
 namespace quendal::ser {
 
-std::unique_ptr<ISpyLayerTextEffect>& Access::captionOf(ISpyButton& b) { return b.mText; }
+std::unique_ptr<ISpyLayerTextEffect>& Access::captionOf(ISpyButton& b) {
+    return b.mText;
+}
 
-void Access::constructButton(ISpyButton* at) { ::new (at) ISpyButton(); }
+void Access::constructButton(ISpyButton* at) {
+    ::new (at) ISpyButton();
+}
 
 } // namespace quendal::ser
 
@@ -119,23 +120,22 @@ QUENDAL_SER_SCENE_CONSTRUCT(tutorial::Condition, tutorial::Condition)
 
 // A default button: no caption, no layers, no click object.
 namespace boost::serialization {
-template <class Archive>
-void load_construct_data(Archive&, ISpyButton* object, const unsigned int) {
+template <class Archive> void load_construct_data(Archive&, ISpyButton* object, const unsigned int) {
     quendal::ser::Access::constructButton(object);
     quendal::ser::notePendingObject<ISpyButton>(object);
 }
 } // namespace boost::serialization
 QUENDAL_SER_INSTANTIATE_CONSTRUCT(ISpyButton)
 
-#define QUENDAL_SER_CLASSES(X) \
-    X(tutorial::Sequence)      \
-    X(tutorial::FrameBase)     \
-    X(tutorial::Condition)     \
+#define QUENDAL_SER_CLASSES(X)                                                                               \
+    X(tutorial::Sequence)                                                                                    \
+    X(tutorial::FrameBase)                                                                                   \
+    X(tutorial::Condition)                                                                                   \
     X(ISpyButton)
 
-#define QUENDAL_SER_EXPORTED(X) \
-    X(tutorial::Sequence)       \
-    X(tutorial::FrameBase)      \
+#define QUENDAL_SER_EXPORTED(X)                                                                              \
+    X(tutorial::Sequence)                                                                                    \
+    X(tutorial::FrameBase)                                                                                   \
     X(tutorial::Condition)
 
 QUENDAL_SER_CLASSES(QUENDAL_SER_INSTANTIATE_SERIALIZE)
@@ -143,7 +143,9 @@ QUENDAL_SER_EXPORTED(BOOST_CLASS_EXPORT_IMPLEMENT)
 
 namespace quendal::ser {
 
-void registerTutorialKeys() { QUENDAL_SER_EXPORTED(QUENDAL_SER_REGISTER) }
+void registerTutorialKeys() {
+    QUENDAL_SER_EXPORTED(QUENDAL_SER_REGISTER)
+}
 
 } // namespace quendal::ser
 

@@ -54,15 +54,19 @@ int SWTri_ClipPolygon(const Kit::TriVertex& a, const Kit::TriVertex& b, const Ki
     Kit::TriVertex first[SWTri_MaxClipVertices] = {a, b, c};
     Kit::TriVertex second[SWTri_MaxClipVertices];
 
-    int n = ClipPass(first, 3, second, [&](const Kit::TriVertex& v) { return v.x < bounds.left; },
-                     [&](const Kit::TriVertex& o, const Kit::TriVertex& i) { return SWTri_LerpAtX(o, i, bounds.left); });
+    int n = ClipPass(
+        first, 3, second, [&](const Kit::TriVertex& v) { return v.x < bounds.left; },
+        [&](const Kit::TriVertex& o, const Kit::TriVertex& i) { return SWTri_LerpAtX(o, i, bounds.left); });
     if (n <= 2) return 0;
-    n = ClipPass(second, n, first, [&](const Kit::TriVertex& v) { return v.x > bounds.right; },
-                 [&](const Kit::TriVertex& o, const Kit::TriVertex& i) { return SWTri_LerpAtX(o, i, bounds.right); });
+    n = ClipPass(
+        second, n, first, [&](const Kit::TriVertex& v) { return v.x > bounds.right; },
+        [&](const Kit::TriVertex& o, const Kit::TriVertex& i) { return SWTri_LerpAtX(o, i, bounds.right); });
     if (n <= 2) return 0;
-    n = ClipPass(first, n, second, [&](const Kit::TriVertex& v) { return v.y < bounds.top; },
-                 [&](const Kit::TriVertex& o, const Kit::TriVertex& i) { return SWTri_LerpAtY(o, i, bounds.top); });
+    n = ClipPass(
+        first, n, second, [&](const Kit::TriVertex& v) { return v.y < bounds.top; },
+        [&](const Kit::TriVertex& o, const Kit::TriVertex& i) { return SWTri_LerpAtY(o, i, bounds.top); });
     if (n <= 2) return 0;
-    return ClipPass(second, n, out, [&](const Kit::TriVertex& v) { return v.y > bounds.bottom; },
-                    [&](const Kit::TriVertex& o, const Kit::TriVertex& i) { return SWTri_LerpAtY(o, i, bounds.bottom); });
+    return ClipPass(
+        second, n, out, [&](const Kit::TriVertex& v) { return v.y > bounds.bottom; },
+        [&](const Kit::TriVertex& o, const Kit::TriVertex& i) { return SWTri_LerpAtY(o, i, bounds.bottom); });
 }

@@ -22,10 +22,13 @@ inline constexpr int SWTri_MaxClipVertices = 16;
 // and writes the polygon to out, in order. Returns its vertex count; 0 when a pass leaves 2
 // vertices or fewer.
 [[nodiscard]] int SWTri_ClipPolygon(const Kit::TriVertex& a, const Kit::TriVertex& b, const Kit::TriVertex& c,
-                                    const SWTri_ClipBounds& bounds, Kit::TriVertex (&out)[SWTri_MaxClipVertices]);
+                                    const SWTri_ClipBounds& bounds,
+                                    Kit::TriVertex (&out)[SWTri_MaxClipVertices]);
 
 // The point where the edge from the outside vertex towards the inside vertex crosses the
 // line x = at (or y = at): t = (at - outside) ÷ (inside - outside) in float, every field
 // outside + (inside - outside) × t, the four colour bytes truncated towards zero.
-[[nodiscard]] Kit::TriVertex SWTri_LerpAtX(const Kit::TriVertex& outside, const Kit::TriVertex& inside, float at);
-[[nodiscard]] Kit::TriVertex SWTri_LerpAtY(const Kit::TriVertex& outside, const Kit::TriVertex& inside, float at);
+[[nodiscard]] Kit::TriVertex SWTri_LerpAtX(const Kit::TriVertex& outside, const Kit::TriVertex& inside,
+                                           float at);
+[[nodiscard]] Kit::TriVertex SWTri_LerpAtY(const Kit::TriVertex& outside, const Kit::TriVertex& inside,
+                                           float at);

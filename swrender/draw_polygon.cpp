@@ -16,7 +16,8 @@ std::int32_t ClampCoordinate(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kMaxPixelCoordinate));
 }
 
-SWTri_FixedVertex ToFixed(const Kit::TriVertex& v, bool textured, float width, float height, bool vertexColors) {
+SWTri_FixedVertex ToFixed(const Kit::TriVertex& v, bool textured, float width, float height,
+                          bool vertexColors) {
     SWTri_FixedVertex out;
     out.x = swtri::SaturateToInt(v.x * 65536.0f);
     out.y = swtri::SaturateToInt(v.y * 65536.0f);
@@ -35,9 +36,9 @@ SWTri_FixedVertex ToFixed(const Kit::TriVertex& v, bool textured, float width, f
 
 } // namespace
 
-void SWTri_DrawPolygon(const Kit::Rect& clip, const Kit::Color& color, const Kit::TriVertex* vertices, int count,
-                       const SWTri_TextureView* texture, void* bits, int pitch, int format, std::uint8_t linearBlend,
-                       std::uint8_t vertexColors, const Kit::Rect* window) {
+void SWTri_DrawPolygon(const Kit::Rect& clip, const Kit::Color& color, const Kit::TriVertex* vertices,
+                       int count, const SWTri_TextureView* texture, void* bits, int pitch, int format,
+                       std::uint8_t linearBlend, std::uint8_t vertexColors, const Kit::Rect* window) {
     const std::int64_t clipRight = std::int64_t{clip.mX} + clip.mWidth;
     const std::int64_t clipBottom = std::int64_t{clip.mY} + clip.mHeight;
     // The clip lines stop one short of the rectangle's right and bottom edges.
@@ -50,8 +51,10 @@ void SWTri_DrawPolygon(const Kit::Rect& clip, const Kit::Color& color, const Kit
     if (window != nullptr) {
         pixelClip.left = std::max(pixelClip.left, ClampCoordinate(window->mX));
         pixelClip.top = std::max(pixelClip.top, ClampCoordinate(window->mY));
-        pixelClip.right = std::min(pixelClip.right, ClampCoordinate(std::int64_t{window->mX} + window->mWidth));
-        pixelClip.bottom = std::min(pixelClip.bottom, ClampCoordinate(std::int64_t{window->mY} + window->mHeight));
+        pixelClip.right =
+            std::min(pixelClip.right, ClampCoordinate(std::int64_t{window->mX} + window->mWidth));
+        pixelClip.bottom =
+            std::min(pixelClip.bottom, ClampCoordinate(std::int64_t{window->mY} + window->mHeight));
     }
     const SWTri_ColorARGB argb{color.mAlpha, color.mRed, color.mGreen, color.mBlue};
     const bool modulated = color != Kit::Color::White;
@@ -84,17 +87,18 @@ void SWTri_DrawPolygon(const Kit::Rect& clip, const Kit::Color& color, const Kit
         if (n < 3) continue;
 
         SWTri_FixedVertex fixed[SWTri_MaxClipVertices];
-        for (int i = 0; i < n; ++i) fixed[i] = ToFixed(polygon[i], textured, width, height, withColors);
+        for (int i = 0; i < n; ++i)
+            fixed[i] = ToFixed(polygon[i], textured, width, height, withColors);
 
         // A fan: (0, 1, 2), (0, 2, 3), ..., records 1 and 2 refilled between the calls.
         SWTri_FixedVertex records[3] = {fixed[0], fixed[1], fixed[2]};
-        SWTri_Dispatch(textured, withColors, modulated, alpha, records, bits, static_cast<std::uint32_t>(pitch),
-                       &info, &argb, format, bilinear, &pixelClip);
+        SWTri_Dispatch(textured, withColors, modulated, alpha, records, bits,
+                       static_cast<std::uint32_t>(pitch), &info, &argb, format, bilinear, &pixelClip);
         for (int i = 3; i < n; ++i) {
             records[1] = fixed[i - 1];
             records[2] = fixed[i];
-            SWTri_Dispatch(textured, withColors, modulated, alpha, records, bits, static_cast<std::uint32_t>(pitch),
-                           &info, &argb, format, bilinear, &pixelClip);
+            SWTri_Dispatch(textured, withColors, modulated, alpha, records, bits,
+                           static_cast<std::uint32_t>(pitch), &info, &argb, format, bilinear, &pixelClip);
         }
     }
 }

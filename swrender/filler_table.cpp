@@ -19,8 +19,8 @@ void SWTri_InitDrawFuncs() {
         SWTri_DrawFuncs[index].store(SWTri_FillerFor(form, index), std::memory_order_release);
 }
 
-void SWTri_Dispatch(std::uint8_t textured, std::uint8_t vertexColors, std::uint8_t modulated, std::uint8_t alpha,
-                    const SWTri_FixedVertex* vertices, void* bits, std::uint32_t pitch,
+void SWTri_Dispatch(std::uint8_t textured, std::uint8_t vertexColors, std::uint8_t modulated,
+                    std::uint8_t alpha, const SWTri_FixedVertex* vertices, void* bits, std::uint32_t pitch,
                     const SWTri_TextureInfo* texture, const SWTri_ColorARGB* color, std::int32_t format,
                     std::uint8_t bilinear, const SWTri_PixelClip* clip) {
     int index = (textured ? SWTri_Textured : 0) | (alpha ? SWTri_Alpha : 0) |

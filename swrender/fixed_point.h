@@ -33,7 +33,9 @@ namespace swtri {
 }
 
 // ceil16(a) = (a + 0xFFFF) >> 16, arithmetic: the smallest whole number not below a.
-[[nodiscard]] constexpr std::int32_t Ceil16(std::int32_t a) { return Add32(a, 0xFFFF) >> 16; }
+[[nodiscard]] constexpr std::int32_t Ceil16(std::int32_t a) {
+    return Add32(a, 0xFFFF) >> 16;
+}
 
 // (a + 0xFFFF) with the low 16 bits cleared: ceil16(a) as a 16.16 value.
 [[nodiscard]] constexpr std::int32_t CeilFixed(std::int32_t a) {
@@ -41,7 +43,9 @@ namespace swtri {
 }
 
 // 2^48 ÷ d, truncated towards zero: 1/d in 32.32 form. d is never 0 where it is called.
-[[nodiscard]] constexpr std::int64_t Reciprocal(std::int32_t d) { return (std::int64_t{1} << 48) / d; }
+[[nodiscard]] constexpr std::int64_t Reciprocal(std::int32_t d) {
+    return (std::int64_t{1} << 48) / d;
+}
 
 // (delta × r) >> 32, low 32 bits: a 16.16 slope from a difference and a reciprocal.
 [[nodiscard]] constexpr std::int32_t Slope(std::int32_t delta, std::int64_t r) {

@@ -15,14 +15,12 @@
 
 namespace swtri {
 
-template <class Pixel>
-[[nodiscard]] inline Pixel LoadPixel(const std::uint8_t* p) {
+template <class Pixel> [[nodiscard]] inline Pixel LoadPixel(const std::uint8_t* p) {
     Pixel value;
     std::memcpy(&value, p, sizeof value);
     return value;
 }
-template <class Pixel>
-inline void StorePixel(std::uint8_t* p, Pixel value) {
+template <class Pixel> inline void StorePixel(std::uint8_t* p, Pixel value) {
     std::memcpy(p, &value, sizeof value);
 }
 
@@ -42,7 +40,8 @@ inline void StorePixel(std::uint8_t* p, Pixel value) {
 struct Reciprocals {
     std::uint64_t m[257] = {};
     constexpr Reciprocals() {
-        for (std::uint64_t l = 1; l <= 256; ++l) m[l] = ((std::uint64_t{1} << 32) + l - 1) / l;
+        for (std::uint64_t l = 1; l <= 256; ++l)
+            m[l] = ((std::uint64_t{1} << 32) + l - 1) / l;
     }
 };
 inline constexpr Reciprocals kReciprocals{};
@@ -61,7 +60,8 @@ struct Argb8888 {
 
     // out.c = ((((D.c × da) >> 8) × (256 - sa)) + T) ÷ l, out.a = l - 1, where T is the
     // source term × 256 (tr, tg, tb). Nothing changes when l is 0 (both alphas 0).
-    static void BlendTerms(std::uint8_t* p, std::uint32_t tr, std::uint32_t tg, std::uint32_t tb, std::uint32_t sa) {
+    static void BlendTerms(std::uint8_t* p, std::uint32_t tr, std::uint32_t tg, std::uint32_t tb,
+                           std::uint32_t sa) {
         const std::uint32_t d = LoadPixel<Pixel>(p);
         const std::uint32_t da = d >> 24;
         const std::uint32_t l = 256 - (((256 - da) * (256 - sa)) >> 8);
@@ -84,7 +84,8 @@ struct Argb8888 {
     // Untextured vertex colour from 8.16 channels: blue uses its whole part, while green and
     // red keep fraction bits of the interpolated value: T.g = (((g >> 8) × sa) >> 16) × 256,
     // T.r = ((r × sa) >> 24) × 256.
-    static void BlendVertex(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t sa) {
+    static void BlendVertex(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                            std::uint32_t sa) {
         BlendTerms(p, ((r * sa) >> 24) << 8, (((g >> 8) * sa) >> 16) << 8, (((b >> 16) * sa) >> 8) << 8, sa);
     }
 };
@@ -105,9 +106,12 @@ struct Rgb888 {
         StorePixel<Pixel>(p, 0xFF000000u | rb | g);
     }
     // Straight source: T = (c × sa) >> 8.
-    static void BlendStraight(std::uint8_t* p, std::uint32_t c, std::uint32_t sa) { BlendPremul(p, ScaleRgb(c, sa), sa); }
+    static void BlendStraight(std::uint8_t* p, std::uint32_t c, std::uint32_t sa) {
+        BlendPremul(p, ScaleRgb(c, sa), sa);
+    }
     // Untextured vertex colour: the whole parts of the 8.16 channels as a straight source.
-    static void BlendVertex(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t sa) {
+    static void BlendVertex(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                            std::uint32_t sa) {
         BlendStraight(p, PackRgb(r >> 16, g >> 16, b >> 16), sa);
     }
 };
@@ -134,16 +138,22 @@ struct Rgb16 {
         return ((c >> RedShift) & RedMask) | ((c >> GreenShift) & GreenMask) | ((c >> 3) & 0x001Fu);
     }
 
-    static void Write(std::uint8_t* p, std::uint32_t c) { StorePixel<Pixel>(p, static_cast<Pixel>(Pack(c & 0xFFFFFFu))); }
+    static void Write(std::uint8_t* p, std::uint32_t c) {
+        StorePixel<Pixel>(p, static_cast<Pixel>(Pack(c & 0xFFFFFFu)));
+    }
     static void BlendPremul(std::uint8_t* p, std::uint32_t c, std::uint32_t sa) {
         const std::uint32_t d = LoadPixel<Pixel>(p);
         const std::uint32_t k = (255 - sa) >> 3;
-        const std::uint32_t scaled = ((((d & kRedBlue) * k) >> 5) & kRedBlue) | ((((d & GreenMask) * k) >> 5) & GreenMask);
+        const std::uint32_t scaled =
+            ((((d & kRedBlue) * k) >> 5) & kRedBlue) | ((((d & GreenMask) * k) >> 5) & GreenMask);
         StorePixel<Pixel>(p, static_cast<Pixel>((scaled + Pack(c & 0xFFFFFFu)) & KeepMask));
     }
     // Straight source: each channel becomes (c × sa) >> 8 before the packing.
-    static void BlendStraight(std::uint8_t* p, std::uint32_t c, std::uint32_t sa) { BlendPremul(p, ScaleRgb(c, sa), sa); }
-    static void BlendVertex(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t sa) {
+    static void BlendStraight(std::uint8_t* p, std::uint32_t c, std::uint32_t sa) {
+        BlendPremul(p, ScaleRgb(c, sa), sa);
+    }
+    static void BlendVertex(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                            std::uint32_t sa) {
         BlendStraight(p, PackRgb(r >> 16, g >> 16, b >> 16), sa);
     }
 };

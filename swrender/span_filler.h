@@ -34,7 +34,8 @@ namespace swtri {
 // The texel at (u, v) 16.16, no wrapping and no clamping: index = (v >> 16) × width +
 // (u >> 16) in unsigned 32-bit arithmetic, 0 at or past the texel count (so a negative row
 // reads 0 and a column past the row end reads the next row).
-[[nodiscard]] inline std::uint32_t FetchNearest(const SWTri_TextureInfo& tex, std::uint32_t u, std::uint32_t v) {
+[[nodiscard]] inline std::uint32_t FetchNearest(const SWTri_TextureInfo& tex, std::uint32_t u,
+                                                std::uint32_t v) {
     const std::uint32_t index = (v >> 16) * tex.width + (u >> 16);
     return index < tex.count ? tex.bits[index] : 0u;
 }
@@ -44,14 +45,16 @@ namespace swtri {
 // read 0 outside the texel count; their weights, from the fractions with bit 0 forced to 1,
 // are scaled by each texel's alpha, so the result is premultiplied and its alpha is the sum
 // of the four weights (at most 254: even an opaque area comes out slightly transparent).
-[[nodiscard]] inline std::uint32_t FetchBilinear(const SWTri_TextureInfo& tex, std::uint32_t u, std::uint32_t v) {
+[[nodiscard]] inline std::uint32_t FetchBilinear(const SWTri_TextureInfo& tex, std::uint32_t u,
+                                                 std::uint32_t v) {
     const std::uint32_t us = u - 0x8000u;
     const std::uint32_t vs = v - 0x8000u;
     const std::int32_t column = SWTri_FloorFixed(static_cast<std::int32_t>(us)) >> 16;
     const std::int32_t row = SWTri_FloorFixed(static_cast<std::int32_t>(vs)) >> 16;
     const std::uint32_t fx = (us & 0xFFFEu) | 1u;
     const std::uint32_t fy = (vs & 0xFFFEu) | 1u;
-    const std::uint32_t base = static_cast<std::uint32_t>(row) * tex.width + static_cast<std::uint32_t>(column);
+    const std::uint32_t base =
+        static_cast<std::uint32_t>(row) * tex.width + static_cast<std::uint32_t>(column);
     const std::uint32_t below = base + tex.width;
 
     std::uint32_t t00, t10, t01, t11;
@@ -86,13 +89,13 @@ namespace swtri {
 }
 
 // (channel × factor) >> 8 for each channel of a colour word, kept to 8 bits.
-[[nodiscard]] inline std::uint32_t Modulate(std::uint32_t c, std::uint32_t fr, std::uint32_t fg, std::uint32_t fb) {
+[[nodiscard]] inline std::uint32_t Modulate(std::uint32_t c, std::uint32_t fr, std::uint32_t fg,
+                                            std::uint32_t fb) {
     return PackRgb((((c >> 16) & 0xFFu) * fr) >> 8, (((c >> 8) & 0xFFu) * fg) >> 8, ((c & 0xFFu) * fb) >> 8);
 }
 
 // The compile-time stages of a filler: the five bits of its table offset.
-template <bool TexturedK, bool AlphaK, bool VertexColorK, bool ModulatedK, bool BilinearK>
-struct FillKind {
+template <bool TexturedK, bool AlphaK, bool VertexColorK, bool ModulatedK, bool BilinearK> struct FillKind {
     static constexpr bool kTextured = TexturedK;
     static constexpr bool kAlpha = AlphaK;
     static constexpr bool kVertexColor = VertexColorK;
@@ -102,7 +105,8 @@ struct FillKind {
 
 // Untextured: interpolated a, r, g, b (8.16); the thresholds compare unsigned.
 template <class Format>
-inline void FillVertexColorSpan(std::uint8_t* p, std::int32_t count, const std::int32_t* q, const std::int32_t* g) {
+inline void FillVertexColorSpan(std::uint8_t* p, std::int32_t count, const std::int32_t* q,
+                                const std::int32_t* g) {
     std::uint32_t a = static_cast<std::uint32_t>(q[0]);
     std::uint32_t r = static_cast<std::uint32_t>(q[1]);
     std::uint32_t gr = static_cast<std::uint32_t>(q[2]);
@@ -125,8 +129,9 @@ inline void FillVertexColorSpan(std::uint8_t* p, std::int32_t count, const std::
 }
 
 template <class Format, class Kind>
-inline void FillTexturedSpan(std::uint8_t* p, std::int32_t count, const std::int32_t* q, const std::int32_t* grad,
-                             const SWTri_TextureInfo& texture, const SWTri_ColorARGB& k) {
+inline void FillTexturedSpan(std::uint8_t* p, std::int32_t count, const std::int32_t* q,
+                             const std::int32_t* grad, const SWTri_TextureInfo& texture,
+                             const SWTri_ColorARGB& k) {
     // A local copy: the pixel stores cannot alias it, so its fields stay in registers.
     const SWTri_TextureInfo tex = texture;
     constexpr bool kFactor = Kind::kVertexColor || Kind::kModulated;
@@ -207,7 +212,8 @@ inline void FillTexturedSpan(std::uint8_t* p, std::int32_t count, const std::int
 // The scalar spans: the reference every vector form is held to.
 struct ScalarSpans {
     template <class Format>
-    static void VertexColor(std::uint8_t* p, std::int32_t count, const std::int32_t* q, const std::int32_t* g) {
+    static void VertexColor(std::uint8_t* p, std::int32_t count, const std::int32_t* q,
+                            const std::int32_t* g) {
         FillVertexColorSpan<Format>(p, count, q, g);
     }
     template <class Format, class Kind>
@@ -219,8 +225,9 @@ struct ScalarSpans {
 
 // A span filler: the SWTri_DrawFunc of one format and kind, its spans drawn by Spans.
 template <class Format, class Kind, class Spans = ScalarSpans>
-void FillTriangle(const SWTri_FixedVertex* vertices, void* bits, std::uint32_t pitch, const SWTri_TextureInfo* texture,
-                  const SWTri_ColorARGB* color, const SWTri_PixelClip* clip) {
+void FillTriangle(const SWTri_FixedVertex* vertices, void* bits, std::uint32_t pitch,
+                  const SWTri_TextureInfo* texture, const SWTri_ColorARGB* color,
+                  const SWTri_PixelClip* clip) {
     auto* dst = static_cast<std::uint8_t*>(bits);
     const std::size_t rowBytes = Format::RowBytes(pitch);
     constexpr std::size_t kPixelBytes = sizeof(typename Format::Pixel);
@@ -232,7 +239,8 @@ void FillTriangle(const SWTri_FixedVertex* vertices, void* bits, std::uint32_t p
             // Each channel × the drawing colour's, >> 8, on a copy: every triangle of a fan
             // gets the colour exactly once.
             auto mul = [](std::int32_t channel, std::int32_t factor) {
-                return static_cast<std::int32_t>((static_cast<std::uint32_t>(channel) * static_cast<std::uint32_t>(factor)) >> 8);
+                return static_cast<std::int32_t>(
+                    (static_cast<std::uint32_t>(channel) * static_cast<std::uint32_t>(factor)) >> 8);
             };
             for (int i = 0; i < 3; ++i) {
                 modulated[i] = vertices[i];
@@ -244,16 +252,20 @@ void FillTriangle(const SWTri_FixedVertex* vertices, void* bits, std::uint32_t p
             v = modulated;
         }
         WalkTriangle<AttrColor>(v, dst, rowBytes, *clip,
-                                [](std::uint8_t* row, std::int32_t x, std::int32_t n, const std::int32_t* q, const std::int32_t* g) {
-                                    Spans::template VertexColor<Format>(row + static_cast<std::size_t>(x) * kPixelBytes, n, q, g);
+                                [](std::uint8_t* row, std::int32_t x, std::int32_t n, const std::int32_t* q,
+                                   const std::int32_t* g) {
+                                    Spans::template VertexColor<Format>(
+                                        row + static_cast<std::size_t>(x) * kPixelBytes, n, q, g);
                                 });
     } else {
         using Attr = std::conditional_t<Kind::kVertexColor, AttrTexelColor, AttrTexel>;
         const SWTri_TextureInfo& tex = *texture;
         const SWTri_ColorARGB& k = *color;
         WalkTriangle<Attr>(vertices, dst, rowBytes, *clip,
-                           [&](std::uint8_t* row, std::int32_t x, std::int32_t n, const std::int32_t* q, const std::int32_t* g) {
-                               Spans::template Textured<Format, Kind>(row + static_cast<std::size_t>(x) * kPixelBytes, n, q, g, tex, k);
+                           [&](std::uint8_t* row, std::int32_t x, std::int32_t n, const std::int32_t* q,
+                               const std::int32_t* g) {
+                               Spans::template Textured<Format, Kind>(
+                                   row + static_cast<std::size_t>(x) * kPixelBytes, n, q, g, tex, k);
                            });
     }
 }
@@ -261,8 +273,7 @@ void FillTriangle(const SWTri_FixedVertex* vertices, void* bits, std::uint32_t p
 // The entry at one offset of a format's group of 32. Untextured entries without vertex
 // colours draw nothing; the untextured vertex-colour filler ignores the alpha and bilinear
 // bits, so it serves four offsets.
-template <class Format, int Offset, class Spans>
-constexpr SWTri_DrawFunc FillerAt() {
+template <class Format, int Offset, class Spans> constexpr SWTri_DrawFunc FillerAt() {
     constexpr bool textured = (Offset & SWTri_Textured) != 0;
     constexpr bool alpha = (Offset & SWTri_Alpha) != 0;
     constexpr bool vertexColors = (Offset & SWTri_VertexColors) != 0;
@@ -284,8 +295,7 @@ constexpr std::array<SWTri_DrawFunc, 32> MakeGroup(std::index_sequence<Offsets..
 
 // The filler at one table index (0 .. SWTri_DrawFuncCount - 1) whose spans Spans draws; the
 // four groups in table order: 0x8888, 0x888, 0x565, 0x555.
-template <class Spans>
-[[nodiscard]] SWTri_DrawFunc FillerIn(int index) {
+template <class Spans> [[nodiscard]] SWTri_DrawFunc FillerIn(int index) {
     static constexpr std::array<std::array<SWTri_DrawFunc, 32>, 4> kGroups = {
         MakeGroup<Argb8888, Spans>(std::make_index_sequence<32>()),
         MakeGroup<Rgb888, Spans>(std::make_index_sequence<32>()),

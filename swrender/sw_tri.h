@@ -95,10 +95,9 @@ void SWTri_DrawNothing(const SWTri_FixedVertex* vertices, void* bits, std::uint3
 // Turns the flags (any non-zero byte is set) and the format code into a table index and calls
 // that entry; an empty entry draws nothing.
 void SWTri_Dispatch(std::uint8_t textured, std::uint8_t vertexColors, std::uint8_t modulated,
-                    std::uint8_t alpha, const SWTri_FixedVertex* vertices, void* bits,
-                    std::uint32_t pitch, const SWTri_TextureInfo* texture,
-                    const SWTri_ColorARGB* color, std::int32_t format, std::uint8_t bilinear,
-                    const SWTri_PixelClip* clip);
+                    std::uint8_t alpha, const SWTri_FixedVertex* vertices, void* bits, std::uint32_t pitch,
+                    const SWTri_TextureInfo* texture, const SWTri_ColorARGB* color, std::int32_t format,
+                    std::uint8_t bilinear, const SWTri_PixelClip* clip);
 
 // The floor of a 16.16 value: its fraction bits cleared (two's complement, so -0.25 gives -1.0).
 [[nodiscard]] constexpr std::int32_t SWTri_FloorFixed(std::int32_t value) {
@@ -124,6 +123,6 @@ struct SWTri_TextureView {
 // null): pixels are written only inside it as well, while the triangles are still cut at clip,
 // so every pixel inside the window comes out as without it.
 void SWTri_DrawPolygon(const Kit::Rect& clip, const Kit::Color& color, const Kit::TriVertex* vertices,
-                       int count, const SWTri_TextureView* texture, void* bits, int pitch,
-                       int format, std::uint8_t linearBlend, std::uint8_t vertexColors,
+                       int count, const SWTri_TextureView* texture, void* bits, int pitch, int format,
+                       std::uint8_t linearBlend, std::uint8_t vertexColors,
                        const Kit::Rect* window = nullptr);

@@ -83,7 +83,8 @@ inline void WalkTriangle(const SWTri_FixedVertex* vertices, std::uint8_t* bits, 
     const std::int64_t rLong = Reciprocal(Sub32(bot->y, top->y));
     const std::int32_t dxLong = Slope(Sub32(bot->x, top->x), rLong);
     std::int32_t dqLong[N];
-    for (int i = 0; i < N; ++i) dqLong[i] = Slope(Sub32(qBot[i], qTop[i]), rLong);
+    for (int i = 0; i < N; ++i)
+        dqLong[i] = Slope(Sub32(qBot[i], qTop[i]), rLong);
 
     // Where the long edge passes the middle vertex's height; no area when it hits the vertex.
     const std::int32_t hMid = Sub32(mid->y, top->y);
@@ -103,22 +104,28 @@ inline void WalkTriangle(const SWTri_FixedVertex* vertices, std::uint8_t* bits, 
     const std::int32_t preTop = Sub32(ToFixed16(yTop), top->y);
     const std::int32_t xLongStart = Add32(top->x, MulFixed(dxLong, preTop));
     std::int32_t qLongStart[N];
-    for (int i = 0; i < N; ++i) qLongStart[i] = Add32(qTop[i], MulFixed(dqLong[i], preTop));
+    for (int i = 0; i < N; ++i)
+        qLongStart[i] = Add32(qTop[i], MulFixed(dqLong[i], preTop));
 
     // Rows [yFrom, yTo) of one half, with the short edge at xShort on row yFrom. The long
     // edge's state on any row r is its first-row state plus (r - yTop) steps, which is what
     // stepping row by row gives modulo 2^32; that lets clamped rows be skipped at once.
-    auto drawPart = [&](std::int32_t yFrom, std::int32_t yTo, std::int32_t xShortStart, std::int32_t dxShort) {
+    auto drawPart = [&](std::int32_t yFrom, std::int32_t yTo, std::int32_t xShortStart,
+                        std::int32_t dxShort) {
         const std::int32_t first = std::max(yFrom, clip.top);
         const std::int32_t last = std::min(yTo, clip.bottom);
         if (first >= last) return;
         const std::uint32_t longSteps = static_cast<std::uint32_t>(first) - static_cast<std::uint32_t>(yTop);
-        const std::uint32_t shortSteps = static_cast<std::uint32_t>(first) - static_cast<std::uint32_t>(yFrom);
-        std::int32_t xLong = Add32(xLongStart, static_cast<std::int32_t>(longSteps * static_cast<std::uint32_t>(dxLong)));
-        std::int32_t xShort = Add32(xShortStart, static_cast<std::int32_t>(shortSteps * static_cast<std::uint32_t>(dxShort)));
+        const std::uint32_t shortSteps =
+            static_cast<std::uint32_t>(first) - static_cast<std::uint32_t>(yFrom);
+        std::int32_t xLong =
+            Add32(xLongStart, static_cast<std::int32_t>(longSteps * static_cast<std::uint32_t>(dxLong)));
+        std::int32_t xShort =
+            Add32(xShortStart, static_cast<std::int32_t>(shortSteps * static_cast<std::uint32_t>(dxShort)));
         std::int32_t qLong[N];
         for (int i = 0; i < N; ++i)
-            qLong[i] = Add32(qLongStart[i], static_cast<std::int32_t>(longSteps * static_cast<std::uint32_t>(dqLong[i])));
+            qLong[i] = Add32(qLongStart[i],
+                             static_cast<std::int32_t>(longSteps * static_cast<std::uint32_t>(dqLong[i])));
 
         std::uint8_t* row = bits + static_cast<std::size_t>(first) * rowBytes;
         for (std::int32_t r = first; r < last; ++r) {
@@ -134,11 +141,13 @@ inline void WalkTriangle(const SWTri_FixedVertex* vertices, std::uint8_t* bits, 
                 // negative when the long edge is on the right.
                 const std::int32_t offset = Sub32(ToFixed16(x0), xLong);
                 std::int32_t q[N];
-                for (int i = 0; i < N; ++i) q[i] = Add32(qLong[i], MulFixed(gradient[i], offset));
+                for (int i = 0; i < N; ++i)
+                    q[i] = Add32(qLong[i], MulFixed(gradient[i], offset));
                 span(row, x0, x1 - x0, q, gradient);
             }
             xLong = Add32(xLong, dxLong);
-            for (int i = 0; i < N; ++i) qLong[i] = Add32(qLong[i], dqLong[i]);
+            for (int i = 0; i < N; ++i)
+                qLong[i] = Add32(qLong[i], dqLong[i]);
             xShort = Add32(xShort, dxShort);
             row += rowBytes;
         }

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using bench_app::Session;
 
 bench_app::World gWorld;
-std::map<std::string, std::vector<double>> gLoadTimes;  // "kind/first" → every run's time
+std::map<std::string, std::vector<double>> gLoadTimes; // "kind/first" → every run's time
 
 double TimedBuild(TbApp& app, const std::string& level, bool& built) {
     const double start = bench_app::ThreadMilliseconds();
@@ -81,8 +81,9 @@ constexpr Kind kKinds[] = {
 void RegisterAll() {
     for (const Kind& kind : kKinds)
         for (const bool first : {true, false})
-            benchmark::RegisterBenchmark((std::string("BM_BoardLoad/") + kind.name + (first ? "/first" : "/again")).c_str(),
-                                         BM_BoardLoad, kind.name, kind.level, first)
+            benchmark::RegisterBenchmark(
+                (std::string("BM_BoardLoad/") + kind.name + (first ? "/first" : "/again")).c_str(),
+                BM_BoardLoad, kind.name, kind.level, first)
                 ->Iterations(3)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);

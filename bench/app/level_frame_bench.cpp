@@ -48,7 +48,7 @@ constexpr int kFrames = 300;
 constexpr int kSettleUpdates = 150;
 
 bench_app::World gWorld;
-std::map<std::string, std::vector<double>> gFrameTimes;  // "kind/route" → every frame's time
+std::map<std::string, std::vector<double>> gFrameTimes; // "kind/route" → every frame's time
 
 // The match-3 board, its grid at rest: the first neighbour pair whose exchange makes a run,
 // clicked as two clicks on the cells. False when the grid is busy or offers no swap.
@@ -60,7 +60,8 @@ bool SwapOnRestingGrid(Session& session, GameMatch3::Match3Board& board) {
     for (int x = 0; x < grid->width; ++x)
         for (int y = 0; y < grid->height; ++y)
             for (const auto& [nx, ny] : {std::pair{x + 1, y}, std::pair{x, y + 1}}) {
-                if (nx >= grid->width || ny >= grid->height || grid->matchesAfterExchange(x, y, nx, ny).empty())
+                if (nx >= grid->width || ny >= grid->height ||
+                    grid->matchesAfterExchange(x, y, nx, ny).empty())
                     continue;
                 const Vec2f a = board.getGridDrawer()->geometry.cellCenter(x, y);
                 const Vec2f b = board.getGridDrawer()->geometry.cellCenter(nx, ny);
@@ -87,16 +88,19 @@ void BM_LevelFrame(benchmark::State& state, const char* kind, const char* level,
         state.SkipWithError("no match-3 board");
         return;
     }
-    for (int i = 0; i < kSettleUpdates; ++i) session.Step();
+    for (int i = 0; i < kSettleUpdates; ++i)
+        session.Step();
     if (match3 != nullptr) {
         // The help that opens the board is read and clicked away, as a player does before playing.
         int step = 0;
-        (void)session.StepUntil([&] {
-            TutorialSequenceInterface* help = match3->help();
-            if (help == nullptr || !help->isRunning()) return true;
-            if (++step % 20 == 0) session.Click(512, 384);
-            return false;
-        }, 2000);
+        (void)session.StepUntil(
+            [&] {
+                TutorialSequenceInterface* help = match3->help();
+                if (help == nullptr || !help->isRunning()) return true;
+                if (++step % 20 == 0) session.Click(512, 384);
+                return false;
+            },
+            2000);
     }
 
     std::vector<double> times;
@@ -111,7 +115,8 @@ void BM_LevelFrame(benchmark::State& state, const char* kind, const char* level,
         const double start = bench_app::ThreadMilliseconds();
         // Input is part of the frame: the pointer moves a little each frame (the cursor drawn
         // anew), and on the match-3 board a swap is made once the grid rests.
-        if (match3 == nullptr || !SwapOnRestingGrid(session, *match3)) session.MoveTo(300 + (frame % 40) * 5, 400);
+        if (match3 == nullptr || !SwapOnRestingGrid(session, *match3))
+            session.MoveTo(300 + (frame % 40) * 5, 400);
         session.Step();
         benchmark::DoNotOptimize(session.DrawWholeScreen());
         times.push_back(bench_app::ThreadMilliseconds() - start);
@@ -124,7 +129,8 @@ void BM_LevelFrame(benchmark::State& state, const char* kind, const char* level,
         const Kit::ScreenMemo::Counts& after = memo->GetCounts();
         state.counters["reused"] = static_cast<double>(after.reused - before.reused) / kFrames;
         state.counters["ops_skipped"] =
-            static_cast<double>(after.skipped - before.skipped) / static_cast<double>(std::max<std::uint64_t>(1, after.reused - before.reused));
+            static_cast<double>(after.skipped - before.skipped) /
+            static_cast<double>(std::max<std::uint64_t>(1, after.reused - before.reused));
     }
     std::vector<double>& all = gFrameTimes[std::string(kind) + (is3D ? "/3d" : "/software")];
     all.insert(all.end(), times.begin(), times.end());
@@ -151,15 +157,17 @@ constexpr Kind kKinds[] = {
 void RegisterAll() {
     for (const Kind& kind : kKinds)
         for (const bool is3D : {false, true})
-            benchmark::RegisterBenchmark((std::string("BM_LevelFrame/") + kind.name + (is3D ? "/3d" : "/software")).c_str(),
-                                         BM_LevelFrame, kind.name, kind.level, is3D)
+            benchmark::RegisterBenchmark(
+                (std::string("BM_LevelFrame/") + kind.name + (is3D ? "/3d" : "/software")).c_str(),
+                BM_LevelFrame, kind.name, kind.level, is3D)
                 ->Iterations(kFrames)
                 ->Unit(benchmark::kMillisecond);
 }
 
 double gMemcpyMs = 0;
 void BM_FrameMemcpy(benchmark::State& state) {
-    for (auto _ : state) gMemcpyMs = bench_app::FrameMemcpyMilliseconds(200);
+    for (auto _ : state)
+        gMemcpyMs = bench_app::FrameMemcpyMilliseconds(200);
     state.counters["median_ms"] = gMemcpyMs;
 }
 BENCHMARK(BM_FrameMemcpy)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -175,8 +183,9 @@ int main(int argc, char** argv) {
             const double ratio = gMemcpyMs > 0 ? t.median / gMemcpyMs : 0;
             const bool ok = t.median <= 3.0 && (gMemcpyMs <= 0 || ratio <= 20.0);
             met = met && ok;
-            std::printf("BM_LevelFrame/%-26s median %.3f ms, p99 %.3f ms, %.1f x memcpy of a frame%s\n", name.c_str(),
-                        t.median, t.p99, ratio, ok ? "" : "  <- above the goal (3 ms, 20 x memcpy)");
+            std::printf("BM_LevelFrame/%-26s median %.3f ms, p99 %.3f ms, %.1f x memcpy of a frame%s\n",
+                        name.c_str(), t.median, t.p99, ratio,
+                        ok ? "" : "  <- above the goal (3 ms, 20 x memcpy)");
         }
         if (gMemcpyMs > 0) std::printf("memcpy of a frame's bytes: %.3f ms\n", gMemcpyMs);
         if (!gFrameTimes.empty()) std::printf("every frame within its goal: %s\n", met ? "yes" : "no");

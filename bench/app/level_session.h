@@ -85,7 +85,8 @@ struct World {
 // data/ in a temporary folder named after `name`, on the stepped clock and the headless window
 // system; `report` prints the figures before the folder goes. 1 on an unknown argument or when
 // the folder cannot be made.
-inline int RunOnGameData(int& argc, char** argv, const char* name, World& world, const std::function<void()>& report) {
+inline int RunOnGameData(int& argc, char** argv, const char* name, World& world,
+                         const std::function<void()>& report) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     namespace fs = std::filesystem;
@@ -151,10 +152,12 @@ public:
     std::string Enter(const std::string& level) {
         if (level == "Main Menu") return {};
         mApp->goToLevel(level, 0);
-        if (!StepUntil([&] {
-                CloseWaitingJournal();
-                return Shown(level);
-            }, 3000))
+        if (!StepUntil(
+                [&] {
+                    CloseWaitingJournal();
+                    return Shown(level);
+                },
+                3000))
             return level + " not shown";
         return {};
     }
@@ -194,7 +197,8 @@ public:
         Pump();
     }
     void MoveTo(int x, int y) {
-        mWorld.windows->InjectMouseMove(mApp->WindowSys().ClientToScreen(mApp->mMainWindow, WindowPixel(x, y)));
+        mWorld.windows->InjectMouseMove(
+            mApp->WindowSys().ClientToScreen(mApp->mMainWindow, WindowPixel(x, y)));
         Pump();
     }
     // The middle of the window pixels that the widget tree maps onto the game's pixel (x, y).
@@ -202,7 +206,8 @@ public:
         const Kit::WidgetManager* tree = mApp->GetWidgetManager();
         const Kit::Rect& window = tree->mWindowRect;
         const Kit::Rect& logical = tree->mLogicalRect;
-        if (window.mWidth <= 0 || window.mHeight <= 0 || logical.mWidth <= 0 || logical.mHeight <= 0) return {x, y};
+        if (window.mWidth <= 0 || window.mHeight <= 0 || logical.mWidth <= 0 || logical.mHeight <= 0)
+            return {x, y};
         const auto middle = [](int v, int from, int size, int to, int toSize) {
             return to + static_cast<int>(((2LL * (v - from) + 1) * toSize) / (2LL * size));
         };

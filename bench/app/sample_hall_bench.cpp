@@ -73,10 +73,12 @@ void BM_SampleHallFrame(benchmark::State& state, bool is3D) {
         return;
     }
     int step = 0;
-    if (!session.StepUntil([&] {
-            session.ClickDialogOn(step++);
-            return board->gameplayStartDone();
-        }, 4000)) {
+    if (!session.StepUntil(
+            [&] {
+                session.ClickDialogOn(step++);
+                return board->gameplayStartDone();
+            },
+            4000)) {
         state.SkipWithError("the hall's start did not end");
         return;
     }
@@ -115,7 +117,8 @@ BENCHMARK_CAPTURE(BM_SampleHallFrame, 3d, true)->Iterations(kFrames)->Unit(bench
 // The bound: one frame's bytes copied.
 double gMemcpyMs = 0;
 void BM_FrameMemcpy(benchmark::State& state) {
-    for (auto _ : state) gMemcpyMs = bench_app::FrameMemcpyMilliseconds(200);
+    for (auto _ : state)
+        gMemcpyMs = bench_app::FrameMemcpyMilliseconds(200);
     state.counters["median_ms"] = gMemcpyMs;
 }
 BENCHMARK(BM_FrameMemcpy)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -126,9 +129,10 @@ int main(int argc, char** argv) {
     return bench_app::RunOnGameData(argc, argv, "sample_hall_bench", gWorld, [] {
         for (const auto& [route, times] : gFrameTimes) {
             const bench_app::Spread t = bench_app::SpreadOf(times);
-            std::printf("BM_SampleHallFrame/%-8s median %.3f ms, p99 %.3f ms over %zu frames", route.c_str(), t.median, t.p99,
-                        times.size());
-            if (gMemcpyMs > 0) std::printf(", median %.1f x memcpy of a frame (%.3f ms)", t.median / gMemcpyMs, gMemcpyMs);
+            std::printf("BM_SampleHallFrame/%-8s median %.3f ms, p99 %.3f ms over %zu frames", route.c_str(),
+                        t.median, t.p99, times.size());
+            if (gMemcpyMs > 0)
+                std::printf(", median %.1f x memcpy of a frame (%.3f ms)", t.median / gMemcpyMs, gMemcpyMs);
             std::printf("\n");
         }
     });

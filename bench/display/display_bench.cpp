@@ -221,7 +221,8 @@ void BM_PresentFitted(benchmark::State& state) {
     BenchHost host;
     Kit::DDInterface display(&host);
     display.Set3D(true);
-    if (display.Init(platform::WindowHandle{1}, false) != Kit::RESULT_OK || !display.IsWidescreenTargetInUse()) {
+    if (display.Init(platform::WindowHandle{1}, false) != Kit::RESULT_OK ||
+        !display.IsWidescreenTargetInUse()) {
         platform::SetFrameSink(nullptr);
         state.SkipWithError("no fitted widescreen display");
         return;
@@ -265,14 +266,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("The device draws with the %s form.\n", platform::RasterPathName(platform::FastestRasterPath()));
+    std::printf("The device draws with the %s form.\n",
+                platform::RasterPathName(platform::FastestRasterPath()));
     reporter.PrintRatio("BM_Frame3D", "BM_PixmanOver");
     reporter.PrintRatio("BM_Frame3D", "BM_Memcpy");
     for (platform::RasterPath path : platform::kAllRasterPaths) {
         char arg[8];
         std::snprintf(arg, sizeof arg, "/%d", static_cast<int>(path));
         reporter.PrintRatio(std::string("BM_RasterBlits") + arg, "BM_PixmanOver");
-        reporter.PrintRatio(std::string("BM_RasterStretchedBilinear") + arg, "BM_PixmanStretchedBilinearOver");
+        reporter.PrintRatio(std::string("BM_RasterStretchedBilinear") + arg,
+                            "BM_PixmanStretchedBilinearOver");
     }
     reporter.PrintRatio("BM_PresentFitted/0", "BM_PixmanPresentBilinearSrc");
     benchmark::Shutdown();

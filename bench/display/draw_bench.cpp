@@ -49,7 +49,8 @@ std::vector<std::uint32_t> PicturePixels(Picture kind) {
                 const int band = (x / 16 + y / 16) % 4;
                 a = band == 0 ? 0 : band == 1 ? 255 : static_cast<std::uint32_t>((x * 7 + y) & 0xFF);
             }
-            p[static_cast<std::size_t>(y) * kWidth + x] = (a << 24) | static_cast<std::uint32_t>(((x * 3) ^ y) & 0xFFFFFF);
+            p[static_cast<std::size_t>(y) * kWidth + x] =
+                (a << 24) | static_cast<std::uint32_t>(((x * 3) ^ y) & 0xFFFFFF);
         }
     return p;
 }
@@ -94,15 +95,13 @@ void BM_DrawImageF(benchmark::State& state) {
         draw();
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
-BENCHMARK(BM_DrawImageF)
-    ->ArgsProduct({{0, 1}, {0, 1}, {kOpaque, kSprite}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawImageF)->ArgsProduct({{0, 1}, {0, 1}, {kOpaque, kSprite}})->Unit(benchmark::kMicrosecond);
 
 // The surface blits on the software route. Argument: 0 opaque copy, 1 normal white (bands),
 // 2 normal colourised (bands), 3 additive white (bands), 4 additive colourised, 5 normal
 // mirrored (bands).
-const char* const kBlitNames[] = {"opaque copy", "normal", "normal colourised", "additive", "additive colourised",
-                                  "normal mirrored"};
+const char* const kBlitNames[] = {"opaque copy",         "normal",         "normal colourised", "additive",
+                                  "additive colourised", "normal mirrored"};
 void BM_SurfaceBlit(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     state.SetLabel(kBlitNames[kind]);
@@ -116,8 +115,10 @@ void BM_SurfaceBlit(benchmark::State& state) {
     const int mode = kind == 3 || kind == 4 ? 1 : 0;
     const Kit::Rect all(0, 0, kWidth, kHeight);
     auto draw = [&] {
-        if (kind == 5) screen->BltMirror(scene.picture.get(), 0, 0, all, color, mode);
-        else screen->Blt(scene.picture.get(), 0, 0, all, color, mode);
+        if (kind == 5)
+            screen->BltMirror(scene.picture.get(), 0, 0, all, color, mode);
+        else
+            screen->Blt(scene.picture.get(), 0, 0, all, color, mode);
     };
     draw();
     for (auto _ : state)
@@ -151,8 +152,8 @@ void BM_MemoryKernel(benchmark::State& state) {
         switch (kind) {
         case 0:
             for (int y = 0; y < kHeight; ++y)
-                std::memcpy(dest.data() + static_cast<std::size_t>(y) * kWidth, job.src + static_cast<std::size_t>(y) * kWidth,
-                            kWidth * 4);
+                std::memcpy(dest.data() + static_cast<std::size_t>(y) * kWidth,
+                            job.src + static_cast<std::size_t>(y) * kWidth, kWidth * 4);
             break;
         case 1:
             Kit::BltNormalOpaque(job);
@@ -191,9 +192,11 @@ void BM_PixmanOver(benchmark::State& state) {
         auto mul = [a](std::uint32_t v) { return (v * a + 127) / 255; };
         c = (a << 24) | mul((c >> 16) & 0xFF) << 16 | mul((c >> 8) & 0xFF) << 8 | mul(c & 0xFF);
     }
-    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
+    pixman_image_t* source =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
     std::vector<std::uint32_t> dest(pixels.size(), 0xFF203040u);
-    pixman_image_t* target = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
         benchmark::DoNotOptimize(dest.data());
@@ -220,9 +223,11 @@ int main(int argc, char** argv) {
                 reporter.PrintRatio(name, "BM_PixmanOver/" + std::to_string(picture));
             }
     for (int kind = 0; kind <= 4; ++kind)
-        reporter.PrintRatio("BM_SurfaceBlit/" + std::to_string(kind), "BM_MemoryKernel/" + std::to_string(kind),
+        reporter.PrintRatio("BM_SurfaceBlit/" + std::to_string(kind),
+                            "BM_MemoryKernel/" + std::to_string(kind),
                             "the surface blit against the memory image's kernel");
-    reporter.PrintRatio("BM_SurfaceBlit/5", "BM_MemoryKernel/1", "the surface blit against the memory image's kernel");
+    reporter.PrintRatio("BM_SurfaceBlit/5", "BM_MemoryKernel/1",
+                        "the surface blit against the memory image's kernel");
     benchmark::Shutdown();
     return 0;
 }

@@ -46,16 +46,18 @@ std::vector<std::uint32_t> Frame(std::uint32_t seed) {
 }
 
 SurfacePtr WindowSurface() {
-    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGB888));
+    return SurfacePtr(
+        SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGB888));
 }
 
 void BM_PresentOurs(benchmark::State& state) {
     const std::vector<std::uint32_t> frame = Frame(1);
     SurfacePtr target = WindowSurface();
-    (void)platform::DrawFrameIntoSurface(target.get(), kView, frame.data(), kFrameWidth, kFrameHeight, kFrameWidth, true);
+    (void)platform::DrawFrameIntoSurface(target.get(), kView, frame.data(), kFrameWidth, kFrameHeight,
+                                         kFrameWidth, true);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::DrawFrameIntoSurface(target.get(), kView, frame.data(), kFrameWidth,
-                                                                kFrameHeight, kFrameWidth, false));
+        benchmark::DoNotOptimize(platform::DrawFrameIntoSurface(
+            target.get(), kView, frame.data(), kFrameWidth, kFrameHeight, kFrameWidth, false));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kView.Width() * kView.Height());
@@ -64,8 +66,8 @@ BENCHMARK(BM_PresentOurs)->Unit(benchmark::kMillisecond);
 
 void BM_PresentSdlSoftStretch(benchmark::State& state) {
     std::vector<std::uint32_t> frame = Frame(1);
-    SurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), kFrameWidth, kFrameHeight, 32, kFrameWidth * 4,
-                                                         SDL_PIXELFORMAT_RGB888));
+    SurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), kFrameWidth, kFrameHeight, 32,
+                                                         kFrameWidth * 4, SDL_PIXELFORMAT_RGB888));
     SurfacePtr target = WindowSurface();
     SDL_Rect to{kView.left, kView.top, kView.Width(), kView.Height()};
     for (auto _ : state) {
@@ -80,15 +82,16 @@ BENCHMARK(BM_PresentSdlSoftStretch)->Unit(benchmark::kMillisecond);
 void BM_PresentChangedBlock(benchmark::State& state) {
     std::vector<std::uint32_t> frames[2] = {Frame(1), Frame(1)};
     for (int y = 300; y < 332; ++y)
-        for (int x = 500; x < 532; ++x) frames[1][static_cast<std::size_t>(y) * kFrameWidth + x] ^= 0x00808080u;
+        for (int x = 500; x < 532; ++x)
+            frames[1][static_cast<std::size_t>(y) * kFrameWidth + x] ^= 0x00808080u;
     SurfacePtr target = WindowSurface();
     platform::ShownFrame shown;
     int i = 0;
     for (auto _ : state) {
         const std::vector<std::uint32_t>& frame = frames[i++ & 1];
         const platform::Rect changed = shown.Update(frame.data(), kFrameWidth, kFrameHeight, kFrameWidth);
-        benchmark::DoNotOptimize(platform::DrawFrameIntoSurface(target.get(), kView, frame.data(), kFrameWidth,
-                                                                kFrameHeight, kFrameWidth, false, changed));
+        benchmark::DoNotOptimize(platform::DrawFrameIntoSurface(
+            target.get(), kView, frame.data(), kFrameWidth, kFrameHeight, kFrameWidth, false, changed));
         benchmark::ClobberMemory();
     }
 }
@@ -96,7 +99,8 @@ BENCHMARK(BM_PresentChangedBlock)->Unit(benchmark::kMillisecond);
 
 // memcpy of the window surface's bytes (1920 × 1080 × 4): the bound of any full present.
 void BM_PresentMemcpy(benchmark::State& state) {
-    std::vector<std::uint32_t> from(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0x336699u), to(from.size());
+    std::vector<std::uint32_t> from(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0x336699u),
+        to(from.size());
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size() * 4);
         benchmark::DoNotOptimize(to.data());
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_PresentOurs", "BM_PresentSdlSoftStretch");
     reporter.PrintRatio("BM_PresentOurs", "BM_PresentMemcpy", "the bound: a copy of the window's bytes");
-    reporter.PrintRatio("BM_PresentChangedBlock", "BM_PresentOurs", "a changed block against the whole frame");
+    reporter.PrintRatio("BM_PresentChangedBlock", "BM_PresentOurs",
+                        "a changed block against the whole frame");
     if (reporter.Has("BM_PresentOurs"))
         std::printf("BM_PresentOurs: %.3f ms a full-screen present (goal: at most 1.5 ms)\n",
                     reporter.Time("BM_PresentOurs"));

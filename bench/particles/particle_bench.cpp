@@ -31,7 +31,9 @@ public:
     void setBlendMode(int) override {}
     void setColor(float r, float, float, float) override { benchmark::DoNotOptimize(r); }
     void fillRect(int x, int, int, int) override { benchmark::DoNotOptimize(x); }
-    void drawImageRect(Image*, const ParticleRect& d, const ParticleRect&) override { benchmark::DoNotOptimize(d.x); }
+    void drawImageRect(Image*, const ParticleRect& d, const ParticleRect&) override {
+        benchmark::DoNotOptimize(d.x);
+    }
     void drawImageStretched(Image*, int x, int, int, int) override { benchmark::DoNotOptimize(x); }
     void drawImageRotatedRect(Image*, int x, int, float, float, const ParticleRect&) override {
         benchmark::DoNotOptimize(x);

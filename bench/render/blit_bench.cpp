@@ -54,7 +54,8 @@ std::vector<std::uint32_t> SourcePixels(Source kind) {
                 const std::uint32_t k = random() % 3;
                 a = k == 0 ? 0 : k == 1 ? 255 : random() % 254 + 1;
             }
-            p[static_cast<std::size_t>(y) * kWidth + x] = (a << 24) | static_cast<std::uint32_t>((x ^ y) & 0xFFFFFF);
+            p[static_cast<std::size_t>(y) * kWidth + x] =
+                (a << 24) | static_cast<std::uint32_t>((x ^ y) & 0xFFFFFF);
         }
     return p;
 }
@@ -62,7 +63,7 @@ std::vector<std::uint32_t> SourcePixels(Source kind) {
 struct Buffers {
     Kit::MemoryImage source;
     Kit::MemoryImage dest;
-    std::vector<std::uint32_t> premultiplied;   // pixman's form of the same source
+    std::vector<std::uint32_t> premultiplied; // pixman's form of the same source
     std::vector<std::uint32_t> pixmanDest;
     // A destination with alpha: a colour field whose alpha varies across it, and its
     // premultiplied form for pixman.
@@ -78,8 +79,8 @@ struct Buffers {
         premultiplied.resize(pixels.size());
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             const std::uint32_t p = pixels[i], a = p >> 24;
-            premultiplied[i] = (a << 24) | ((((p >> 16) & 0xFF) * a / 255) << 16) | ((((p >> 8) & 0xFF) * a / 255) << 8) |
-                               ((p & 0xFF) * a / 255);
+            premultiplied[i] = (a << 24) | ((((p >> 16) & 0xFF) * a / 255) << 16) |
+                               ((((p >> 8) & 0xFF) * a / 255) << 8) | ((p & 0xFF) * a / 255);
         }
         pixmanDest = opaque;
         layerPixels.resize(pixels.size());
@@ -100,17 +101,20 @@ Buffers& TheBuffers(Source kind) {
 
 void OurBlit(benchmark::State& state, Source kind, int drawMode) {
     Buffers& b = TheBuffers(kind);
-    (void)b.source.GetRLAlphaData();   // built once, as the game's sprites keep it
+    (void)b.source.GetRLAlphaData(); // built once, as the game's sprites keep it
     for (auto _ : state) {
-        b.dest.Blt(&b.source, 0, 0, Kit::Rect(0, 0, kWidth, kHeight), Kit::Color(255, 255, 255, 255), drawMode);
+        b.dest.Blt(&b.source, 0, 0, Kit::Rect(0, 0, kWidth, kHeight), Kit::Color(255, 255, 255, 255),
+                   drawMode);
         benchmark::ClobberMemory();
     }
 }
 
 void PixmanComposite(benchmark::State& state, Source kind, pixman_op_t op) {
     Buffers& b = TheBuffers(kind);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, b.premultiplied.data(), kWidth * 4);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, b.pixmanDest.data(), kWidth * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, b.premultiplied.data(), kWidth * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, b.pixmanDest.data(), kWidth * 4);
     for (auto _ : state) {
         pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
         benchmark::ClobberMemory();
@@ -131,8 +135,10 @@ void OurOverAlpha(benchmark::State& state, Kit::Color colour) {
 // pixman's OVER onto an a8r8g8b8 destination; with a colour, through a solid mask of it.
 void PixmanOverAlpha(benchmark::State& state, bool coloured) {
     Buffers& b = TheBuffers(kBands);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, b.premultiplied.data(), kWidth * 4);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, b.pixmanLayer.data(), kWidth * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, b.premultiplied.data(), kWidth * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, b.pixmanLayer.data(), kWidth * 4);
     const pixman_color_t colour{0xC8C8, 0x5A5A, 0xFFFF, 0xFFFF};
     pixman_image_t* mask = coloured ? pixman_image_create_solid_fill(&colour) : nullptr;
     for (auto _ : state) {
@@ -197,8 +203,10 @@ int main(int argc, char** argv) {
     const Source sources[] = {kBands, kSprite, kNoise};
     for (Source kind : sources) {
         const std::string suffix = kind == kBands ? "" : std::string("/") + kSourceNames[kind];
-        benchmark::RegisterBenchmark(("OurNormalOpaque" + suffix).c_str(), OurBlit, kind, 0)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("OurAdditive" + suffix).c_str(), OurBlit, kind, 1)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("OurNormalOpaque" + suffix).c_str(), OurBlit, kind, 0)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("OurAdditive" + suffix).c_str(), OurBlit, kind, 1)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("PixmanOver" + suffix).c_str(), PixmanComposite, kind, PIXMAN_OP_OVER)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("PixmanAdd" + suffix).c_str(), PixmanComposite, kind, PIXMAN_OP_ADD)
@@ -209,7 +217,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("OurOverAlpha", OurOverAlpha, white)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PixmanOverAlpha", PixmanOverAlpha, false)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("OurOverAlphaColour", OurOverAlpha, colour)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PixmanOverAlphaColour", PixmanOverAlpha, true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PixmanOverAlphaColour", PixmanOverAlpha, true)
+        ->Unit(benchmark::kMicrosecond);
     for (Kit::BlitPath path : Kit::kAllBlitPaths) {
         const Kit::BlitKernels* kernels = Kit::BlitKernelsFor(path);
         if (kernels == nullptr) continue;

@@ -84,8 +84,7 @@ BENCHMARK(BM_LoadSampleLevelWithoutPictures)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
     std::string folder = (fs::temp_directory_path() / "level_load_bench_XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {

@@ -31,7 +31,8 @@ public:
     int Rate() const override { return platform::kAudioOutputRate; }
     std::size_t Render(std::int16_t* out, std::size_t frames) override {
         for (std::size_t i = 0; i < frames; ++i) {
-            out[2 * i] = out[2 * i + 1] = static_cast<std::int16_t>(8000 * std::sin(0.05 * static_cast<double>(mFrame++)));
+            out[2 * i] = out[2 * i + 1] =
+                static_cast<std::int16_t>(8000 * std::sin(0.05 * static_cast<double>(mFrame++)));
         }
         return frames;
     }
@@ -84,8 +85,7 @@ void BM_FeederOggTenMilliseconds(benchmark::State& state) {
     }
     std::vector<std::int16_t> out(kTenMs * 2);
     for (auto _ : state) {
-        if (ogg->Render(out.data(), kTenMs) == 0)
-            (void)ogg->Seek(0);
+        if (ogg->Render(out.data(), kTenMs) == 0) (void)ogg->Seek(0);
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -97,7 +97,8 @@ void BM_FeederModuleTenMilliseconds(benchmark::State& state) {
     for (std::vector<sound_gen::ModNote>& pattern : song.patterns)
         for (int row = 0; row < 64; row += 2)
             for (int channel = 1; channel < 4; ++channel)
-                pattern.push_back(sound_gen::ModNote{row, channel, 1, sound_gen::kPeriods[(row + channel) % 12], 0, 0});
+                pattern.push_back(
+                    sound_gen::ModNote{row, channel, 1, sound_gen::kPeriods[(row + channel) % 12], 0, 0});
     std::unique_ptr<platform::AudioStreamSource> module = Kit::OpenModule(sound_gen::WriteMod(song));
     if (!module) {
         state.SkipWithError("cannot load the module");

@@ -63,7 +63,8 @@ std::vector<std::uint32_t> TexturePixels(std::uint32_t texelAlpha) {
     std::vector<std::uint32_t> texels(std::size_t{kTexture} * kTexture);
     for (int y = 0; y < kTexture; ++y)
         for (int x = 0; x < kTexture; ++x)
-            texels[std::size_t(y) * kTexture + x] = (texelAlpha << 24) | std::uint32_t(x << 16 | y << 8 | (x ^ y));
+            texels[std::size_t(y) * kTexture + x] =
+                (texelAlpha << 24) | std::uint32_t(x << 16 | y << 8 | (x ^ y));
     return texels;
 }
 
@@ -76,12 +77,13 @@ void BM_FillQuad(benchmark::State& state) {
     const std::vector<std::uint32_t> texels = TexturePixels(texelAlpha);
     const SWTri_TextureView texture{texels.data(), kTexture, kTexture, texelAlpha < 255, false};
     std::vector<std::uint32_t> target(std::size_t{kWidth} * kHeight, 0xFF336699u);
-    const Kit::TriVertex quad[4] = {{0, 0, 0, 0}, {kWidth, 0, 1, 0}, {0, kHeight, 0, 1}, {kWidth, kHeight, 1, 1}};
+    const Kit::TriVertex quad[4] = {
+        {0, 0, 0, 0}, {kWidth, 0, 1, 0}, {0, kHeight, 0, 1}, {kWidth, kHeight, 1, 1}};
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        SWTri_DrawPolygon(Kit::Rect(0, 0, kWidth, kHeight), Kit::Color::White, quad, 4, &texture, target.data(),
-                          kWidth * 4, format, bilinear ? 1 : 0, 0);
+        SWTri_DrawPolygon(Kit::Rect(0, 0, kWidth, kHeight), Kit::Color::White, quad, 4, &texture,
+                          target.data(), kWidth * 4, format, bilinear ? 1 : 0, 0);
         benchmark::ClobberMemory();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -103,10 +105,11 @@ void BM_FillQuadForm(benchmark::State& state) {
     const std::vector<std::uint32_t> texels = TexturePixels(255);
     const SWTri_TextureView texture{texels.data(), kTexture, kTexture, false, false};
     std::vector<std::uint32_t> target(std::size_t{kWidth} * kHeight, 0xFF336699u);
-    const Kit::TriVertex quad[4] = {{0, 0, 0, 0}, {kWidth, 0, 1, 0}, {0, kHeight, 0, 1}, {kWidth, kHeight, 1, 1}};
+    const Kit::TriVertex quad[4] = {
+        {0, 0, 0, 0}, {kWidth, 0, 1, 0}, {0, kHeight, 0, 1}, {kWidth, kHeight, 1, 1}};
     for (auto _ : state) {
-        SWTri_DrawPolygon(Kit::Rect(0, 0, kWidth, kHeight), Kit::Color::White, quad, 4, &texture, target.data(),
-                          kWidth * 4, 0x8888, 1, 0);
+        SWTri_DrawPolygon(Kit::Rect(0, 0, kWidth, kHeight), Kit::Color::White, quad, 4, &texture,
+                          target.data(), kWidth * 4, 0x8888, 1, 0);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(kPixelsPerFrame * double(state.iterations())));
@@ -142,7 +145,8 @@ void BM_PixmanBilinear(benchmark::State& state) {
     pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
     std::vector<std::uint32_t> target(std::size_t{kWidth} * kHeight, 0xFF336699u);
-    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, target.data(), kWidth * 4);
+    pixman_image_t* dest =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, target.data(), kWidth * 4);
     const pixman_op_t op = texelAlpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
     for (auto _ : state) {
         pixman_image_composite32(op, source, nullptr, dest, 0, 0, 0, 0, 0, 0, kWidth - 1, kHeight - 1);

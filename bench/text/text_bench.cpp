@@ -18,7 +18,8 @@ namespace {
 
 class BenchFontHost : public Kit::FontHost {
 public:
-    Kit::SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) override {
+    Kit::SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                       bool* isNew) override {
         return mRegistry.Get(fileName, variant, isNew, mLock, [](const std::string& name) -> Kit::Image* {
             auto image = std::make_unique<Kit::MemoryImage>();
             return Kit::LoadImageFile(*image, name, true) ? image.release() : nullptr;
@@ -42,10 +43,9 @@ std::wstring ScreenText() {
 }
 
 void DrawWrappedScreen(benchmark::State& state, const char* file, bool shadow) {
-    BenchFontHost host;   // outlives the font, which holds its images
+    BenchFontHost host; // outlives the font, which holds its images
     Kit::ImageFont font(&host, std::string(PROJECT_DATA_DIR) + "/fonts/" + file);
-    if (shadow)
-        font.AddTag("shadow");
+    if (shadow) font.AddTag("shadow");
     Kit::MemoryImage screen;
     screen.Create(1024, 768);
     Kit::Graphics g(&screen);
@@ -58,11 +58,16 @@ void DrawWrappedScreen(benchmark::State& state, const char* file, bool shadow) {
         benchmark::DoNotOptimize(screen.GetBits());
     }
     state.counters["height"] = height;
-    state.counters["chars/s"] = benchmark::Counter(static_cast<double>(text.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["chars/s"] =
+        benchmark::Counter(static_cast<double>(text.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_WrappedScreen_Windsor16(benchmark::State& state) { DrawWrappedScreen(state, "Windsor16.txt", false); }
-void BM_WrappedScreen_Windsor8Shadow(benchmark::State& state) { DrawWrappedScreen(state, "Windsor8.txt", true); }
+void BM_WrappedScreen_Windsor16(benchmark::State& state) {
+    DrawWrappedScreen(state, "Windsor16.txt", false);
+}
+void BM_WrappedScreen_Windsor8Shadow(benchmark::State& state) {
+    DrawWrappedScreen(state, "Windsor8.txt", true);
+}
 
 void BM_MeasureWrappedHeight(benchmark::State& state) {
     BenchFontHost host;

@@ -16,8 +16,7 @@ namespace {
 // Absolute in the sense the switches use: a drive letter ("c:...") or a UNC-like "\\".
 // Our own paths start with '/', which counts as absolute too.
 bool IsAbsolutePath(const std::string& path) {
-    if (!path.empty() && path[0] == '/')
-        return true;
+    if (!path.empty() && path[0] == '/') return true;
     return path.size() >= 2 && (path[1] == ':' || (path.size() >= 3 && path[2] == '\\'));
 }
 
@@ -33,15 +32,13 @@ void KitAppBase::SetCommandLine(int argc, const char* const* argv) {
     mCommandLine.clear();
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i] != nullptr ? argv[i] : "";
-        if (i > 0)
-            mCommandLine += ' ';
+        if (i > 0) mCommandLine += ' ';
         if (arg.find_first_of(" \t\"") != std::string::npos || (i == 0 && arg.empty())) {
             // The parser has no escape for a quote inside quotes: drop such quotes rather than
             // let them end the token early.
             std::string quoted = "\"";
             for (char c : arg)
-                if (c != '"')
-                    quoted += c;
+                if (c != '"') quoted += c;
             mCommandLine += quoted + "\"";
         } else {
             mCommandLine += arg;
@@ -57,11 +54,9 @@ void KitAppBase::ParseCommandLine() {
         end = close == std::string::npos ? line.size() : close + 1;
     } else {
         end = line.find(' ');
-        if (end == std::string::npos)
-            end = line.size();
+        if (end == std::string::npos) end = line.size();
     }
-    if (end < line.size() && line[end] == ' ')
-        ParseCommandLineTokens(line.substr(end + 1));
+    if (end < line.size() && line[end] == ' ') ParseCommandLineTokens(line.substr(end + 1));
     mCommandLineParsed = true;
 }
 
@@ -71,8 +66,7 @@ void KitAppBase::ParseCommandLineTokens(const std::string& text) {
     bool inQuotes = false;
     bool inValue = false;
     const auto endToken = [&] {
-        if (name.empty())
-            return;  // a token without a name keeps its value and the value mode
+        if (name.empty()) return; // a token without a name keeps its value and the value mode
         HandleCmdLineParam(name, value);
         name.clear();
         value.clear();
@@ -93,8 +87,7 @@ void KitAppBase::ParseCommandLineTokens(const std::string& text) {
         } else {
             name += c;
         }
-        if (tokenEnds || i + 1 == text.size())
-            endToken();
+        if (tokenEnds || i + 1 == text.size()) endToken();
     }
 }
 
@@ -107,8 +100,7 @@ void KitAppBase::HandleCmdLineParam(const std::string& name, const std::string& 
         mDemoPlaying = false;
     } else if (name == "-recnum") {
         int count = std::atoi(value.c_str());
-        if (count <= 0)
-            count = 5;
+        if (count <= 0) count = 5;
         const std::string base = DemoBasePath(mDemoBaseName);
         const int highest = ScanDemoFiles(base, count, true);
         char number[32];
@@ -118,8 +110,7 @@ void KitAppBase::HandleCmdLineParam(const std::string& name, const std::string& 
         mDemoPlaying = false;
     } else if (name == "-playnum") {
         int back = std::atoi(value.c_str()) - 1;
-        if (back < 0)
-            back = 0;
+        if (back < 0) back = 0;
         const std::string base = DemoBasePath(mDemoBaseName);
         const int highest = ScanDemoFiles(base, back, false);
         char number[32];
@@ -129,8 +120,7 @@ void KitAppBase::HandleCmdLineParam(const std::string& name, const std::string& 
         mDemoRecording = false;
     } else if (name == "-demofile") {
         mDemoPath = value;
-        if (!IsAbsolutePath(mDemoPath))
-            mDemoPath = GetAppDataFolder() + mDemoPath;
+        if (!IsAbsolutePath(mDemoPath)) mDemoPath = GetAppDataFolder() + mDemoPath;
     } else if (name == "-screensaver") {
         mScreenSaverMode = true;
     } else if (name == "-changedir") {
@@ -153,22 +143,17 @@ int KitAppBase::ScanDemoFiles(const std::string& baseName, int count, bool delet
     int highest = 0;
     int found = 0;
     for (const platform::FolderEntry& entry : platform::ListFolder(baseName + "*.dmo")) {
-        if (entry.isFolder || entry.name.size() <= prefix.size() + 4)
-            continue;
+        if (entry.isFolder || entry.name.size() <= prefix.size() + 4) continue;
         const std::string middle = entry.name.substr(prefix.size(), entry.name.size() - prefix.size() - 4);
         char* endPtr = nullptr;
         const long number = std::strtol(middle.c_str(), &endPtr, 10);
-        if (middle.empty() || *endPtr != '\0')
-            continue;
+        if (middle.empty() || *endPtr != '\0') continue;
         const int n = static_cast<int>(number);
-        if (found == 0 || n < lowest)
-            lowest = n;
-        if (found == 0 || n > highest)
-            highest = n;
+        if (found == 0 || n < lowest) lowest = n;
+        if (found == 0 || n > highest) highest = n;
         ++found;
     }
-    if (found == 0)
-        return 0;
+    if (found == 0) return 0;
     if (deleteOldest && found >= count) {
         char number[32];
         std::snprintf(number, sizeof number, "%d.dmo", lowest);

@@ -13,17 +13,27 @@ namespace {
 // The system cursor of a cursor number (0: none for 11 and 12).
 int SystemCursorId(int number) {
     switch (number) {
-    case 3: return platform::IDC_IBEAM;
-    case 4: return platform::IDC_NO;
-    case 5: return platform::IDC_SIZEALL;
-    case 6: return platform::IDC_SIZENESW;
-    case 7: return platform::IDC_SIZENS;
-    case 8: return platform::IDC_SIZENWSE;
-    case 9: return platform::IDC_SIZEWE;
-    case 10: return platform::IDC_WAIT;
+    case 3:
+        return platform::IDC_IBEAM;
+    case 4:
+        return platform::IDC_NO;
+    case 5:
+        return platform::IDC_SIZEALL;
+    case 6:
+        return platform::IDC_SIZENESW;
+    case 7:
+        return platform::IDC_SIZENS;
+    case 8:
+        return platform::IDC_SIZENWSE;
+    case 9:
+        return platform::IDC_SIZEWE;
+    case 10:
+        return platform::IDC_WAIT;
     case 11:
-    case 12: return 0;
-    default: return platform::IDC_ARROW;
+    case 12:
+        return 0;
+    default:
+        return platform::IDC_ARROW;
     }
 }
 
@@ -35,8 +45,7 @@ void KitAppBase::SetCursor(int number) {
 }
 
 void KitAppBase::SetCursorImage(int number, const boost::intrusive_ptr<Image>& image) {
-    if (number < 0 || number >= kNumCursorImages)
-        return;
+    if (number < 0 || number >= kNumCursorImages) return;
     mCursorImages[number] = image;
     EnforceCursor();
 }
@@ -56,8 +65,7 @@ void KitAppBase::ShowSystemCursor(int id) {
 }
 
 void KitAppBase::EnforceCursor() {
-    if (!mDDInterface)
-        return;
+    if (!mDDInterface) return;
     if (mCrashed || !mMouseIn) {
         ShowSystemCursor(platform::IDC_ARROW);
         return;
@@ -67,8 +75,7 @@ void KitAppBase::EnforceCursor() {
     const boost::intrusive_ptr<Image> custom = hasImageSlot ? mCursorImages[mCursorNumber] : nullptr;
     // Cursor 12 is drawn by its image even with custom cursors off.
     if (custom && (mDemoPlaying || mUseCustomCursors || mCursorNumber == 12)) {
-        if (mDDInterface->SetCursorImage(custom))
-            mForceRedraw = true;
+        if (mDDInterface->SetCursorImage(custom)) mForceRedraw = true;
         if (!mDemoPlaying) {
             ShowSystemCursor(0);
             return;
@@ -82,12 +89,17 @@ void KitAppBase::EnforceCursor() {
 
     switch (mCursorNumber) {
     case 1:
-    case 13: WindowSys().SetCursor(mPointingHandCursor); break;
-    case 2: WindowSys().SetCursor(mGrabbingHandCursor); break;
-    default: ShowSystemCursor(SystemCursorId(mCursorNumber)); break;
+    case 13:
+        WindowSys().SetCursor(mPointingHandCursor);
+        break;
+    case 2:
+        WindowSys().SetCursor(mGrabbingHandCursor);
+        break;
+    default:
+        ShowSystemCursor(SystemCursorId(mCursorNumber));
+        break;
     }
-    if (mDDInterface->SetCursorImage(nullptr))
-        mForceRedraw = true;
+    if (mDDInterface->SetCursorImage(nullptr)) mForceRedraw = true;
 }
 
 } // namespace Kit

@@ -51,25 +51,38 @@ struct DemoClock {
 DemoClock gDemoClock;
 
 bool IsMouseButtonMessage(std::uint32_t message) {
-    using namespace platform;  // message codes
+    using namespace platform; // message codes
     return message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP;
 }
 
 // The recorded click count of a button message (0 for anything else); up messages carry the
 // count of a single click.
 int ClickCount(std::uint32_t message, bool& down) {
-    using namespace platform;  // message codes
+    using namespace platform; // message codes
     down = true;
     switch (message) {
-    case WM_LBUTTONDOWN: return 1;
-    case WM_LBUTTONDBLCLK: return 2;
-    case WM_RBUTTONDOWN: return -1;
-    case WM_RBUTTONDBLCLK: return -2;
-    case WM_MBUTTONDOWN: return 3;
-    case WM_LBUTTONUP: down = false; return 1;
-    case WM_RBUTTONUP: down = false; return -1;
-    case WM_MBUTTONUP: down = false; return 3;
-    default: down = false; return 0;
+    case WM_LBUTTONDOWN:
+        return 1;
+    case WM_LBUTTONDBLCLK:
+        return 2;
+    case WM_RBUTTONDOWN:
+        return -1;
+    case WM_RBUTTONDBLCLK:
+        return -2;
+    case WM_MBUTTONDOWN:
+        return 3;
+    case WM_LBUTTONUP:
+        down = false;
+        return 1;
+    case WM_RBUTTONUP:
+        down = false;
+        return -1;
+    case WM_MBUTTONUP:
+        down = false;
+        return 3;
+    default:
+        down = false;
+        return 0;
     }
 }
 
@@ -96,22 +109,19 @@ void KitAppBase::WriteDemoRecordHeader(bool mouse, int type) {
 }
 
 void KitAppBase::RecordDemoEvent(int type) {
-    if (!mDemoRecording || mShutdown)
-        return;
+    if (!mDemoRecording || mShutdown) return;
     WriteDemoRecordHeader(false, type);
 }
 
 void KitAppBase::RecordDemoScreenMode() {
-    if (!mDemoRecording || mShutdown)
-        return;
+    if (!mDemoRecording || mShutdown) return;
     WriteDemoRecordHeader(false, kDemoScreenMode);
     mDemoStream.WriteBoolean(mWindowedMode);
     mDemoStream.WriteByte(static_cast<std::uint8_t>(std::clamp(mRefreshRate, 0, 255)));
 }
 
 void KitAppBase::RecordDemoMouse(std::uint32_t message, int x, int y) {
-    if (!mDemoRecording || mShutdown)
-        return;
+    if (!mDemoRecording || mShutdown) return;
     // Further out than 12 bits hold, the position is kept at the edge rather than wrapped to
     // the other side; the relative moves that follow start from what was recorded.
     x = std::clamp(x, kDemoCoordMin, kDemoCoordMax);
@@ -139,9 +149,8 @@ void KitAppBase::RecordDemoMouse(std::uint32_t message, int x, int y) {
 }
 
 void KitAppBase::RecordDemoMessage(const platform::Message& msg) {
-    using namespace platform;  // message codes
-    if (!mDemoRecording || mShutdown)
-        return;
+    using namespace platform; // message codes
+    if (!mDemoRecording || mShutdown) return;
     switch (msg.message) {
     case WM_SIZE:
         WriteDemoRecordHeader(false, kDemoMinimize);
@@ -180,8 +189,7 @@ void KitAppBase::RecordDemoMessage(const platform::Message& msg) {
         if (msg.message == WM_MOUSEMOVE || IsMouseButtonMessage(msg.message)) {
             int x = static_cast<std::int16_t>(msg.lParam & 0xFFFF);
             int y = static_cast<std::int16_t>((msg.lParam >> 16) & 0xFFFF);
-            if (mWidgetManager)
-                mWidgetManager->WindowToLogical(x, y);
+            if (mWidgetManager) mWidgetManager->WindowToLogical(x, y);
             RecordDemoMouse(msg.message, x, y);
         }
         break;
@@ -192,8 +200,7 @@ void KitAppBase::RecordDemoMessage(const platform::Message& msg) {
 
 bool KitAppBase::ReadDemoHeader() {
     if (mDemoNeedHeader) {
-        if (mDemoStream.AtEnd())
-            return true;
+        if (mDemoStream.AtEnd()) return true;
         DemoRecord record;
         ReadDemoHeaderFields(mDemoStream, record);
         mDemoLastUpdate += record.delta;
@@ -215,13 +222,10 @@ void KitAppBase::StartDemoPlayback() {
 }
 
 void KitAppBase::PlayDemoRecords() {
-    if (!mDemoPlaying)
-        return;
+    if (!mDemoPlaying) return;
     while (!mShutdown) {
-        if (mUpdateCount != mDemoLastUpdate || (mDemoNeedHeader && mDemoStream.AtEnd()))
-            break;
-        if (!ReadDemoHeader())
-            continue;  // not due: the next round stops
+        if (mUpdateCount != mDemoLastUpdate || (mDemoNeedHeader && mDemoStream.AtEnd())) break;
+        if (!ReadDemoHeader()) continue; // not due: the next round stops
         mDemoNeedHeader = true;
         DemoRecord record;
         record.mouse = mDemoIsMouse;
@@ -232,8 +236,7 @@ void KitAppBase::PlayDemoRecords() {
             if (record.type == kDemoMouseMove) {
                 mDemoMouseX = mDemoMouseX + record.a;
                 mDemoMouseY = mDemoMouseY + record.b;
-                if (tree)
-                    tree->MouseMove(mDemoMouseX, mDemoMouseY);
+                if (tree) tree->MouseMove(mDemoMouseX, mDemoMouseY);
             } else if (tree) {
                 if (record.a != 0)
                     tree->MouseDown(mDemoMouseX, mDemoMouseY, record.b);
@@ -246,16 +249,13 @@ void KitAppBase::PlayDemoRecords() {
         case kDemoAbsoluteMove:
             mDemoMouseX = record.a;
             mDemoMouseY = record.b;
-            if (tree)
-                tree->MouseMove(record.a, record.b);
+            if (tree) tree->MouseMove(record.a, record.b);
             break;
         case kDemoActivation:
             mActive = record.a != 0;
             RefreshFocus();
-            if (mActive && !mWindowedMode && tree)
-                tree->MarkAllDirty();
-            if (mURLOpening && !mActive)
-                URLOpenSucceeded(mURLBeingOpened);
+            if (mActive && !mWindowedMode && tree) tree->MarkAllDirty();
+            if (mURLOpening && !mActive) URLOpenSucceeded(mURLBeingOpened);
             break;
         case kDemoMinimize:
             if (!mShutdown) {
@@ -266,24 +266,20 @@ void KitAppBase::PlayDemoRecords() {
                         Mute(true);
                     } else {
                         Unmute(true);
-                        if (tree)
-                            tree->MarkAllDirty();
+                        if (tree) tree->MarkAllDirty();
                     }
                 }
                 RefreshFocus();
             }
             break;
         case kDemoKeyDown:
-            if (tree)
-                tree->KeyDown(record.a);
+            if (tree) tree->KeyDown(record.a);
             break;
         case kDemoKeyUp:
-            if (tree)
-                tree->KeyUp(record.a);
+            if (tree) tree->KeyUp(record.a);
             break;
         case kDemoChar:
-            if (tree)
-                tree->KeyChar(static_cast<char>(record.a & 0xFF));
+            if (tree) tree->KeyChar(static_cast<char>(record.a & 0xFF));
             break;
         case kDemoClose:
             Shutdown();
@@ -293,8 +289,7 @@ void KitAppBase::PlayDemoRecords() {
             EnforceCursor();
             break;
         case kDemoMouseLeave:
-            if (tree)
-                tree->MouseExit();
+            if (tree) tree->MouseExit();
             mMouseIn = false;
             EnforceCursor();
             break;
@@ -302,8 +297,7 @@ void KitAppBase::PlayDemoRecords() {
             mDemoLoadingDone = true;
             break;
         case kDemoWheel:
-            if (tree)
-                tree->MouseWheel(record.a);
+            if (tree) tree->MouseWheel(record.a);
             break;
         case kDemoScreenMode:
             // The mode the recording switched to; the playback's window stays as it is.
@@ -311,7 +305,7 @@ void KitAppBase::PlayDemoRecords() {
             mRefreshRate = record.b;
             break;
         default:
-            break;  // fillers and types we do not know
+            break; // fillers and types we do not know
         }
     }
     if (!mDemoEndReported && mDemoNeedHeader && mDemoStream.AtEnd()) {
@@ -344,8 +338,7 @@ bool KitAppBase::LoadDemoFile(const std::string& path, std::string& error) {
     }
     Buffer stream;
     std::uint32_t initTick = 0;
-    if (!DecodeDemoFile(bytes, stream, initTick, error))
-        return false;
+    if (!DecodeDemoFile(bytes, stream, initTick, error)) return false;
     const DemoStreamSummary summary = SummarizeDemoStream(stream);
     if (!summary.startsWithScreenMode) {
         error = "the recording does not start with its screen mode";
@@ -365,22 +358,19 @@ bool KitAppBase::LoadDemoFile(const std::string& path, std::string& error) {
 
 bool KitAppBase::SaveDemoFile(const std::string& path) {
     const bool saved = platform::WriteFileSafely(path, EncodeDemoFile(mDemoStream, mInitTick));
-    if (!saved)
-        LogToFile("Demo not saved: " + path);
+    if (!saved) LogToFile("Demo not saved: " + path);
     return saved;
 }
 
 void KitAppBase::LoadDemoOrFail() {
     std::string error;
-    if (LoadDemoFile(mDemoPath, error))
-        return;
+    if (LoadDemoFile(mDemoPath, error)) return;
     Popup(LookUpText("DEMO_FILE_UNREADABLE", "Cannot play the demo file ") + mDemoPath + ": " + error);
     ExitProcess(kExitDemoUnreadable);
 }
 
 void KitAppBase::FinishDemoRecording() {
-    if (!mDemoRecording || mShutdown || mDemoStream.GetDataBitSize() == 0)
-        return;
+    if (!mDemoRecording || mShutdown || mDemoStream.GetDataBitSize() == 0) return;
     // A closing filler at the last update: the demo's length is the whole recorded run, so the
     // playback runs (and its clock counts) to where the recording ended.
     WriteDemoRecordHeader(false, kDemoFiller);
@@ -389,8 +379,7 @@ void KitAppBase::FinishDemoRecording() {
 }
 
 void KitAppBase::ReportDemoState(const char* what) {
-    if (!mDemoReport)
-        return;
+    if (!mDemoReport) return;
     // The picture of the state reached, drawn now: the last frame presented on its own may be
     // from an earlier update, as drawing follows the wall clock.
     if (mWidgetManager) {
@@ -406,8 +395,8 @@ void KitAppBase::ReportDemoState(const char* what) {
             hash *= 16777619u;
         }
     }
-    std::fprintf(stderr, "demo %s: update %d, frame %dx%d %08X\n", what, mUpdateCount, frame.width, frame.height,
-                 hash);
+    std::fprintf(stderr, "demo %s: update %d, frame %dx%d %08X\n", what, mUpdateCount, frame.width,
+                 frame.height, hash);
     std::fflush(stderr);
 }
 
@@ -418,16 +407,35 @@ void KitAppBase::DemoKeyChar(int ch) {
     // Milliseconds before the end that the digit keys jump to.
     static constexpr int kJumpBack[] = {120000, 90000, 60000, 30000, 10000, 5000};
     switch (key) {
-    case '+': mSpeedMultiplier *= 1.5; break;
-    case '-': mSpeedMultiplier /= 1.5; break;
-    case '=': mSpeedMultiplier = 1.0; break;
-    case '0': mDemoJumpTarget = mDemoLength; break;
-    case '4': case '5': case '6': case '7': case '8': case '9':
+    case '+':
+        mSpeedMultiplier *= 1.5;
+        break;
+    case '-':
+        mSpeedMultiplier /= 1.5;
+        break;
+    case '=':
+        mSpeedMultiplier = 1.0;
+        break;
+    case '0':
+        mDemoJumpTarget = mDemoLength;
+        break;
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
         mDemoJumpTarget = mDemoLength - kJumpBack[key - '4'] / mUpdateInterval;
         break;
-    case 'J': ShowDemoJumpDialog(); break;
-    case 'L': ShowDemoMarkerDialog(); break;
-    case 'M': mDemoRunToEnd = true; break;
+    case 'J':
+        ShowDemoJumpDialog();
+        break;
+    case 'L':
+        ShowDemoMarkerDialog();
+        break;
+    case 'M':
+        mDemoRunToEnd = true;
+        break;
     case 'N':
         mDemoJumpTarget = mUpdateCount + 1;
         mDemoSingleStep = true;
@@ -436,8 +444,11 @@ void KitAppBase::DemoKeyChar(int ch) {
         mDemoPaused = !mDemoPaused;
         ResetUpdateTimer();
         break;
-    case 'S': ToggleDemoSound(); break;
-    default: break;
+    case 'S':
+        ToggleDemoSound();
+        break;
+    default:
+        break;
     }
 }
 
@@ -462,8 +473,7 @@ int KitAppBase::DemoJumpTargetForText(const std::string& text) const {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(':', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         seconds = std::min(seconds * 60 + std::atoll(text.substr(start, end - start).c_str()), 100000000LL);
         start = end + 1;
     }
@@ -475,8 +485,7 @@ bool KitAppBase::DemoRunAhead(float fraction) {
     if (!(mUpdateCount < mDemoJumpTarget || mDemoRunToEnd)) {
         if (mDemoMuted) {
             mDemoMuted = false;
-            if (mSoundManager)
-                mSoundManager->StopAllSounds();
+            if (mSoundManager) mSoundManager->StopAllSounds();
             Unmute(true);
         }
         return false;
@@ -499,8 +508,7 @@ bool KitAppBase::DemoRunAhead(float fraction) {
             DeleteQueuedWidgets();
             while (mUpdateFAccumulator >= 1) {
                 PlayDemoRecords();
-                if (!DoUpdateFrames())
-                    break;
+                if (!DoUpdateFrames()) break;
                 DeleteQueuedWidgets();
                 mUpdateFAccumulator -= 1;
             }
@@ -509,8 +517,7 @@ bool KitAppBase::DemoRunAhead(float fraction) {
         }
         // Nothing more to run (the end of the demo, or loading not done yet): the step goes on
         // as a normal one, which draws and sleeps, instead of spinning here.
-        if (mUpdateCount == before || mShutdown)
-            return false;
+        if (mUpdateCount == before || mShutdown) return false;
         const std::uint32_t now = platform::GetTickCount();
         if (now - mDemoDrawClockTick > 999 || mDemoSingleStep) {
             mDemoSingleStep = false;
@@ -527,14 +534,11 @@ bool KitAppBase::DemoRunAhead(float fraction) {
 // --- the demo clock ---------------------------------------------------------------------------------
 
 void KitAppBase::PrepareDemoClock() {
-    if (!mDemoPlaying || !mShowStats || !mDDInterface)
-        return;
+    if (!mDemoPlaying || !mShowStats || !mDDInterface) return;
     const std::uint32_t now = platform::GetTickCount();
     const double interval = mSpeedMultiplier > 0 ? 1000.0 / mSpeedMultiplier : 1000.0;
-    if (mDemoClockDrawn && static_cast<double>(now - mDemoClockTick) < interval)
-        return;
-    if (!gDemoClock.font)
-        gDemoClock.font.reset(new ImageFont(this, "fonts/Windsor8.txt"));
+    if (mDemoClockDrawn && static_cast<double>(now - mDemoClockTick) < interval) return;
+    if (!gDemoClock.font) gDemoClock.font.reset(new ImageFont(this, "fonts/Windsor8.txt"));
     if (!gDemoClock.image) {
         gDemoClock.image.reset(new DDImage(mDDInterface.get()));
         gDemoClock.image->Create(kDemoClockWidth, gDemoClock.font->GetHeight() + 4);
@@ -554,8 +558,7 @@ void KitAppBase::PrepareDemoClock() {
 
 void KitAppBase::DrawDemoClock() {
     DDImage* screen = mDDInterface ? mDDInterface->GetScreenImage() : nullptr;
-    if (!mDemoPlaying || !mShowStats || !gDemoClock.image || screen == nullptr)
-        return;
+    if (!mDemoPlaying || !mShowStats || !gDemoClock.image || screen == nullptr) return;
     // Right above the statistics overlay, which sits in the bottom right corner.
     const int statsHeight = gDemoClock.image->GetHeight();
     Graphics g(screen);

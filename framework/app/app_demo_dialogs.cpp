@@ -47,7 +47,7 @@ public:
         mYesButton->mLabel = "Ok";
         mNoButton->mLabel = "Cancel";
         const boost::intrusive_ptr<Font> font(new SysFont(app, "Tahoma"));
-        mEdit.SetFont(font.get());  // the field keeps a duplicate
+        mEdit.SetFont(font.get()); // the field keeps a duplicate
         mEdit.mMaxChars = kJumpTimeTextMax;
         mEdit.SetText(text);
         // All selected, so typing replaces it.
@@ -74,7 +74,8 @@ public:
 private:
     void Accept() {
         const std::string text = mEdit.GetText();
-        if (std::optional<platform::RegistryKey> key = platform::RegistryKey::Create(JumpTimeKeyPath(mApp->mRegistryKey)))
+        if (std::optional<platform::RegistryKey> key =
+                platform::RegistryKey::Create(JumpTimeKeyPath(mApp->mRegistryKey)))
             (void)key->SetString("DemoJumpTime", text);
         mApp->mDemoJumpTarget = mApp->DemoJumpTargetForText(text);
         mApp->CloseDemoDialog();
@@ -89,11 +90,10 @@ class DemoMarkerDialog final : public Dialog, public ListListener {
 public:
     explicit DemoMarkerDialog(KitAppBase* app)
         // Without a close box of its own the dialog needs a button to leave it.
-        : Dialog(nullptr, nullptr, kMarkerDialogId, true, "Marker List", "", "Close", BUTTONS_FOOTER), mApp(app),
-          mFont(new SysFont(app, "Tahoma")), mList(kMarkerListId, mFont.get(), this) {
+        : Dialog(nullptr, nullptr, kMarkerDialogId, true, "Marker List", "", "Close", BUTTONS_FOOTER),
+          mApp(app), mFont(new SysFont(app, "Tahoma")), mList(kMarkerListId, mFont.get(), this) {
         for (const auto& [name, update] : app->mDemoMarkers) {
-            if (update <= app->mUpdateCount)
-                continue;
+            if (update <= app->mUpdateCount) continue;
             const long long left = static_cast<long long>(app->mDemoLength - update) * app->mUpdateInterval;
             mList.AddLine(name + " (" + DemoClockText(left) + ")", false);
             mUpdates.push_back(update);
@@ -108,12 +108,10 @@ public:
     }
     int GetPreferredHeight(int width) override { return 260; }
     void ButtonDepress(int id) override {
-        if (id == ID_FOOTER)
-            mApp->CloseDemoDialog();
+        if (id == ID_FOOTER) mApp->CloseDemoDialog();
     }
     void ListItemClicked(int id, int line, int clickCount) override {
-        if (clickCount != 2 || line < 0 || line >= static_cast<int>(mUpdates.size()))
-            return;
+        if (clickCount != 2 || line < 0 || line >= static_cast<int>(mUpdates.size())) return;
         if (mUpdates[static_cast<std::size_t>(line)] > mApp->mUpdateCount) {
             mApp->mDemoJumpTarget = mUpdates[static_cast<std::size_t>(line)];
             mApp->CloseDemoDialog();
@@ -132,10 +130,10 @@ private:
 } // namespace
 
 void KitAppBase::ShowDemoJumpDialog() {
-    if (mDemoDialog != nullptr || GetWidgetManager() == nullptr)
-        return;
+    if (mDemoDialog != nullptr || GetWidgetManager() == nullptr) return;
     std::string text;
-    if (std::optional<platform::RegistryKey> key = platform::RegistryKey::Open(JumpTimeKeyPath(mRegistryKey))) {
+    if (std::optional<platform::RegistryKey> key =
+            platform::RegistryKey::Open(JumpTimeKeyPath(mRegistryKey))) {
         if (std::optional<std::string> stored = key->QueryString("DemoJumpTime"))
             text = stored->substr(0, kJumpTimeValueMax);
     }
@@ -146,22 +144,19 @@ void KitAppBase::ShowDemoJumpDialog() {
 }
 
 void KitAppBase::ShowDemoMarkerDialog() {
-    if (mDemoDialog != nullptr || GetWidgetManager() == nullptr)
-        return;
+    if (mDemoDialog != nullptr || GetWidgetManager() == nullptr) return;
     auto* dialog = new DemoMarkerDialog(this);
     mDemoDialog = dialog;
     AddDialog(kMarkerDialogId, dialog);
 }
 
 void KitAppBase::CloseDemoDialog() {
-    if (mDemoDialog == nullptr)
-        return;
+    if (mDemoDialog == nullptr) return;
     KillDialog(mDemoDialog->mId);
     mDemoDialog = nullptr;
     // What real input changed goes back to the demo's state.
     ClearKeyStates();
-    if (mWidgetManager)
-        mWidgetManager->MouseMove(mDemoMouseX, mDemoMouseY);
+    if (mWidgetManager) mWidgetManager->MouseMove(mDemoMouseX, mDemoMouseY);
     ResetUpdateTimer();
 }
 

@@ -75,11 +75,16 @@ std::string CommaSeparateBig(long long value) {
 
 const char* TextureFormatName(int format) {
     switch (format) {
-    case kTextureFormatArgb8888: return "A8R8G8B8";
-    case kTextureFormatArgb4444: return "A4R4G4B4";
-    case kTextureFormatRgb565: return "R5G6B5";
-    case kTextureFormatPalette8: return "Palette8";
-    default: return "";
+    case kTextureFormatArgb8888:
+        return "A8R8G8B8";
+    case kTextureFormatArgb4444:
+        return "A4R4G4B4";
+    case kTextureFormatRgb565:
+        return "R5G6B5";
+    case kTextureFormatPalette8:
+        return "Palette8";
+    default:
+        return "";
     }
 }
 
@@ -92,12 +97,12 @@ bool CreateNewFolder(const std::string& path) {
 // The image's pixels as a decoded image; empty when it has none.
 std::unique_ptr<ImageLib::Image> CopyPixels(MemoryImage& image) {
     const std::uint32_t* bits = image.GetBits();
-    if (bits == nullptr || image.GetWidth() <= 0 || image.GetHeight() <= 0)
-        return nullptr;
+    if (bits == nullptr || image.GetWidth() <= 0 || image.GetHeight() <= 0) return nullptr;
     auto out = std::make_unique<ImageLib::Image>();
     out->mWidth = image.GetWidth();
     out->mHeight = image.GetHeight();
-    out->mBits.assign(bits, bits + static_cast<std::size_t>(out->mWidth) * static_cast<std::size_t>(out->mHeight));
+    out->mBits.assign(bits,
+                      bits + static_cast<std::size_t>(out->mWidth) * static_cast<std::size_t>(out->mHeight));
     return out;
 }
 
@@ -122,25 +127,22 @@ struct ImageSizes {
     long long pixels = 0, palette = 0, surface = 0, native = 0, rlAlpha = 0, rlAdditive = 0, texture = 0;
     int textureFormat = kTextureFormatNone;
 
-    [[nodiscard]] long long Total() const { return pixels + palette + surface + native + rlAlpha + rlAdditive + texture; }
+    [[nodiscard]] long long Total() const {
+        return pixels + palette + surface + native + rlAlpha + rlAdditive + texture;
+    }
 };
 
 ImageSizes MeasureImage(MemoryImage* image) {
     ImageSizes sizes;
     sizes.image = image;
     const long long n = static_cast<long long>(image->GetWidth()) * image->GetHeight();
-    if (image->mBits)
-        sizes.pixels = 4 * n;
+    if (image->mBits) sizes.pixels = 4 * n;
     if (const auto* dd = dynamic_cast<DDImage*>(image); dd != nullptr && dd->mSurface != nullptr)
         sizes.surface = 4 * n;
-    if (image->mPalette)
-        sizes.palette = n + 1024;
-    if (image->mNativeAlpha)
-        sizes.native = image->mPalette ? 1024 : 4 * n;
-    if (image->mRLAlpha)
-        sizes.rlAlpha = n;
-    if (image->mRLAdditive)
-        sizes.rlAdditive = n;
+    if (image->mPalette) sizes.palette = n + 1024;
+    if (image->mNativeAlpha) sizes.native = image->mPalette ? 1024 : 4 * n;
+    if (image->mRLAlpha) sizes.rlAlpha = n;
+    if (image->mRLAdditive) sizes.rlAdditive = n;
     if (image->mTextureData != nullptr) {
         sizes.texture = static_cast<long long>(image->mTextureData->mTextureMemory);
         sizes.textureFormat = image->mTextureData->mFormat;
@@ -161,8 +163,8 @@ const std::vector<std::int16_t>& MenuCommandSamples() {
         std::vector<std::int16_t> out(kFrames);
         for (int i = 0; i < kFrames; ++i) {
             const double fade = 1.0 - static_cast<double>(i) / kFrames;
-            out[static_cast<std::size_t>(i)] =
-                static_cast<std::int16_t>(6000.0 * fade * std::sin(2.0 * kPi * 1320.0 * i / kMenuCommandRate));
+            out[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(
+                6000.0 * fade * std::sin(2.0 * kPi * 1320.0 * i / kMenuCommandRate));
         }
         return out;
     }();
@@ -184,11 +186,10 @@ std::string FlagCell(const char* label, bool set) {
 } // namespace
 
 void KitAppBase::PlayMenuCommandSound() {
-    if (!mSoundManager)
-        return;
-    const int id = mSoundManager->LoadGeneratedSound(kMenuCommandSound, MenuCommandSamples(), kMenuCommandRate);
-    if (id >= 0)
-        PlaySample(id);
+    if (!mSoundManager) return;
+    const int id =
+        mSoundManager->LoadGeneratedSound(kMenuCommandSound, MenuCommandSamples(), kMenuCommandRate);
+    if (id >= 0) PlaySample(id);
 }
 
 bool KitAppBase::DebugKeyDown(int key) {
@@ -222,8 +223,7 @@ bool KitAppBase::DebugKeyDown(int key) {
         } else {
             mShowStats = !mShowStats;
         }
-        if (mWidgetManager)
-            mWidgetManager->MarkAllDirty();
+        if (mWidgetManager) mWidgetManager->MarkAllDirty();
         if (mShowStats) {
             gFrameRateTimer.Start();
             gStats.frames = 0;
@@ -246,7 +246,7 @@ bool KitAppBase::DebugKeyDown(int key) {
             mFrozen = 0;
             ResetUpdateTimer();
         } else {
-            mFrozen = 1;  // one last update and draw, then the loop stands still
+            mFrozen = 1; // one last update and draw, then the loop stands still
         }
         return true;
     case kKeyF11:
@@ -263,10 +263,8 @@ bool KitAppBase::DebugKeyDown(int key) {
 // --- statistics overlay -------------------------------------------------------------------------
 
 void KitAppBase::PrepareStatsOverlay() {
-    if (!mShowStats || !mDDInterface)
-        return;
-    if (!gStats.font)
-        gStats.font.reset(new ImageFont(this, "fonts/Windsor8.txt"));
+    if (!mShowStats || !mDDInterface) return;
+    if (!gStats.font) gStats.font.reset(new ImageFont(this, "fonts/Windsor8.txt"));
     if (!gStats.image) {
         gStats.image.reset(new DDImage(mDDInterface.get()));
         gStats.image->Create(kStatsImageWidth, gStats.font->GetHeight() + 4);
@@ -275,8 +273,7 @@ void KitAppBase::PrepareStatsOverlay() {
     std::string text;
     if (mStatsMode == 0) {
         ++gStats.frames;
-        if (gFrameRateTimer.GetDuration() < 1000 && !gStats.showNow)
-            return;
+        if (gFrameRateTimer.GetDuration() < 1000 && !gStats.showNow) return;
         gFrameRateTimer.Stop();
         const double elapsed = gFrameRateTimer.GetDuration();
         gStats.frameRate =
@@ -301,8 +298,7 @@ void KitAppBase::PrepareStatsOverlay() {
 
 void KitAppBase::DrawStatsOverlay() {
     DDImage* screen = mDDInterface ? mDDInterface->GetScreenImage() : nullptr;
-    if (!mShowStats || !gStats.image || screen == nullptr)
-        return;
+    if (!mShowStats || !gStats.image || screen == nullptr) return;
     Graphics g(screen);
     g.DrawImage(gStats.image.get(), screen->GetWidth() - gStats.image->GetWidth(),
                 screen->GetHeight() - gStats.image->GetHeight());
@@ -326,8 +322,7 @@ int KitAppBase::GetStatsFrameRate() const {
 
 void KitAppBase::TakeScreenshot() {
     platform::Surface3D* surface = mDDInterface ? mDDInterface->GetDrawSurface() : nullptr;
-    if (surface == nullptr)
-        return;
+    if (surface == nullptr) return;
     std::string folder = GetAppDataFolder() + "_screenshots";
     MakeDirectories(folder);
     folder += "/";
@@ -336,7 +331,8 @@ void KitAppBase::TakeScreenshot() {
     for (const platform::FolderEntry& entry : platform::ListFolder(folder + "*.png")) {
         long long n = 0;
         char rest[8] = {};
-        if (std::sscanf(entry.name.c_str(), "image%lld%7s", &n, rest) == 2 && std::string(rest) == ".png" && n > highest)
+        if (std::sscanf(entry.name.c_str(), "image%lld%7s", &n, rest) == 2 && std::string(rest) == ".png" &&
+            n > highest)
             highest = std::min<long long>(n, INT_MAX - 1);
     }
     std::unique_ptr<ImageLib::Image> pixels;
@@ -353,8 +349,7 @@ void KitAppBase::TakeScreenshot() {
 void KitAppBase::DumpImages() {
     const std::string dump = GetAppDataFolder() + "_dump";
     (void)DeleteTree(dump);
-    if (!GetAppDataFolder().empty())
-        MakeDirectories(GetAppDataFolder());
+    if (!GetAppDataFolder().empty()) MakeDirectories(GetAppDataFolder());
     // A deletion may still be under way: creating the folder is repeated until it is there,
     // a bounded number of times.
     for (int tries = 0; tries < kDumpFolderTries && CreateNewFolder(dump); ++tries)
@@ -399,9 +394,10 @@ void KitAppBase::DumpImages() {
              << CommaSeparateBig(sizes.Total()) << " bytes</TD>\n";
         html << BytesCell("mBits", sizes.pixels) << BytesCell("Palletized", sizes.palette)
              << BytesCell("DDSurface", sizes.surface);
-        html << Cell(sizes.texture != 0 ? std::string("Texture<BR>") + TextureFormatName(sizes.textureFormat) + "<BR>" +
-                                              std::to_string(sizes.texture)
-                                        : "&nbsp;");
+        html << Cell(sizes.texture != 0
+                         ? std::string("Texture<BR>") + TextureFormatName(sizes.textureFormat) + "<BR>" +
+                               std::to_string(sizes.texture)
+                         : "&nbsp;");
         html << FlagCell("Volatile", image.mVolatile) << FlagCell("Forced", image.mForced)
              << FlagCell("HasAlpha", image.mHasAlpha) << FlagCell("HasTrans", image.mHasTrans);
         html << BytesCell("NativeAlpha", sizes.native) << BytesCell("RLAlpha", sizes.rlAlpha)
@@ -415,8 +411,10 @@ void KitAppBase::DumpImages() {
         }
         ++index;
     }
-    html << "<TR>\n" << Cell("Totals") << Cell(CommaSeparateBig(total)) << Cell(std::to_string(sums.pixels))
-         << Cell(std::to_string(sums.palette)) << Cell(std::to_string(sums.surface)) << Cell(std::to_string(sums.texture));
+    html << "<TR>\n"
+         << Cell("Totals") << Cell(CommaSeparateBig(total)) << Cell(std::to_string(sums.pixels))
+         << Cell(std::to_string(sums.palette)) << Cell(std::to_string(sums.surface))
+         << Cell(std::to_string(sums.texture));
     for (int i = 0; i < 4; ++i)
         html << Cell("&nbsp;");
     html << Cell(std::to_string(sums.native)) << Cell(std::to_string(sums.rlAlpha))
@@ -434,8 +432,7 @@ void KitAppBase::ShowVideoStats() {
         imageCount = mMemoryImages.size();
         for (MemoryImage* image : mMemoryImages) {
             const TextureData* data = image->mTextureData;
-            if (data == nullptr)
-                continue;
+            if (data == nullptr) continue;
             textureBytes += static_cast<long long>(data->mTextureMemory);
             if (data->mFormat > 0 && data->mFormat <= 8) {
                 ++counts[data->mFormat];
@@ -446,14 +443,15 @@ void KitAppBase::ShowVideoStats() {
     const char* support = Is3DRecommended() ? "Recommended" : Is3DSupported() ? "Supported" : "Unsupported";
     char line[160];
     std::string text;
-    std::snprintf(line, sizeof line, "3D-Mode is %s (3D is %s on this system)\r\n\r\n", Is3DAccelerated() ? "On" : "Off",
-                  support);
+    std::snprintf(line, sizeof line, "3D-Mode is %s (3D is %s on this system)\r\n\r\n",
+                  Is3DAccelerated() ? "On" : "Off", support);
     text += line;
     text += Format("Num Images: %lld\r\n", static_cast<long long>(imageCount));
     text += Format("Num Sounds: %lld\r\n", mSoundManager ? mSoundManager->GetNumSounds() : 0);
     text += "Video Memory: 0/0 KB\r\n";
     text += "Texture Memory: " + CommaSeparateBig(textureBytes / 1024) + " KB\r\n";
-    for (const int format : {kTextureFormatArgb8888, kTextureFormatArgb4444, kTextureFormatRgb565, kTextureFormatPalette8}) {
+    for (const int format :
+         {kTextureFormatArgb8888, kTextureFormatArgb4444, kTextureFormatRgb565, kTextureFormatPalette8}) {
         std::snprintf(line, sizeof line, "%s: %d - %s KB\r\n", TextureFormatName(format), counts[format],
                       CommaSeparateBig(bytes[format] / 1024).c_str());
         text += line;

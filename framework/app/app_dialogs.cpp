@@ -48,11 +48,9 @@ void KitAppBase::AddDialog(int id, Dialog* dialog) {
     mDialogMap[id] = dialog;
     mDialogList.push_back(dialog);
     WidgetManager* manager = GetWidgetManager();
-    if (manager != nullptr)
-        manager->AddWidget(dialog);
+    if (manager != nullptr) manager->AddWidget(dialog);
     if (dialog->IsModal()) {
-        if (manager != nullptr)
-            manager->AddBaseModal(dialog);
+        if (manager != nullptr) manager->AddBaseModal(dialog);
         ModalDialogAdded();
     }
 }
@@ -67,24 +65,19 @@ bool KitAppBase::KillDialog(int id) {
 
 bool KitAppBase::KillDialog(int id, bool removeWidget, bool deleteWidget) {
     const auto it = mDialogMap.find(id);
-    if (it == mDialogMap.end())
-        return false;
+    if (it == mDialogMap.end()) return false;
     Dialog* dialog = it->second;
     // A dialog closed without an answer reads 0.
-    if (dialog->mResult == -1 || dialog->mResult == Dialog::kNoResult)
-        dialog->mResult = 0;
+    if (dialog->mResult == -1 || dialog->mResult == Dialog::kNoResult) dialog->mResult = 0;
     mDialogList.remove(dialog);
     mDialogMap.erase(it);
     WidgetManager* manager = GetWidgetManager();
-    if ((removeWidget || deleteWidget) && manager != nullptr)
-        manager->RemoveWidget(dialog);
+    if ((removeWidget || deleteWidget) && manager != nullptr) manager->RemoveWidget(dialog);
     if (dialog->IsModal()) {
         ModalDialogRemoved();
-        if (manager != nullptr)
-            manager->RemoveBaseModal(dialog);
+        if (manager != nullptr) manager->RemoveBaseModal(dialog);
     }
-    if (deleteWidget)
-        SafeDeleteWidget(dialog);
+    if (deleteWidget) SafeDeleteWidget(dialog);
     return true;
 }
 
@@ -95,8 +88,7 @@ int KitAppBase::GetDialogCount() {
 void KitAppBase::DeleteAllDialogs() {
     WidgetManager* manager = GetWidgetManager();
     for (Dialog* dialog : mDialogList) {
-        if (manager != nullptr)
-            manager->RemoveWidget(dialog);
+        if (manager != nullptr) manager->RemoveWidget(dialog);
         delete dialog;
     }
     mDialogList.clear();
@@ -118,8 +110,7 @@ void KitAppBase::DialogButtonDepress(int dialogId, int buttonId) {
 }
 
 bool KitAppBase::OpenURL(const std::string& url, bool shutdownOnOpen) {
-    if (mURLOpening && url == mURLBeingOpened)
-        return true;
+    if (mURLOpening && url == mURLBeingOpened) return true;
     mQuitAfterURL = shutdownOnOpen;
     mURLOpening = true;
     mURLBeingOpened = url;
@@ -139,8 +130,7 @@ void KitAppBase::URLOpenFailed(const std::string& url) {
 
 void KitAppBase::URLOpenSucceeded(const std::string& url) {
     mURLOpening = false;
-    if (mQuitAfterURL)
-        Shutdown();
+    if (mQuitAfterURL) Shutdown();
 }
 
 void KitAppBase::CheckURLWatch(std::uint32_t now) {

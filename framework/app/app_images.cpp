@@ -36,8 +36,7 @@ void KitAppBase::RemoveMemoryImage(MemoryImage* image) {
 const NativeDisplay* KitAppBase::GetNativeDisplay() const {
     // Native data made before the display read its format is dropped at display
     // initialisation (DropImageNativeData), so the stand-in format never reaches the screen.
-    if (mDDInterface && mDDInterface->mRGBBits != 0)
-        return mDDInterface.get();
+    if (mDDInterface && mDDInterface->mRGBBits != 0) return mDDInterface.get();
     return &mSoftwareFormat;
 }
 
@@ -46,15 +45,13 @@ bool KitAppBase::Is3DAccelerated() const {
 }
 
 bool KitAppBase::ReadBackTexture(MemoryImage* image, std::uint32_t* bits) {
-    if (!mDDInterface)
-        return false;
+    if (!mDDInterface) return false;
     std::lock_guard<CriticalSection> lock(mDDInterface->GetLock());
     return mDDInterface->GetD3DInterface()->RecoverBits(image, bits);
 }
 
 void KitAppBase::ReleaseImageTexture(MemoryImage* image) {
-    if (mDDInterface)
-        mDDInterface->Remove3DData(image);
+    if (mDDInterface) mDDInterface->Remove3DData(image);
 }
 
 // The three walks hold the lock throughout, so that an image the loading thread destroys
@@ -78,8 +75,7 @@ void KitAppBase::DropImageExtraBuffers() {
 }
 
 void KitAppBase::ReleaseImageHost() {
-    if (GetImageHost() == this)
-        SetImageHost(nullptr);
+    if (GetImageHost() == this) SetImageHost(nullptr);
     std::set<MemoryImage*> survivors;
     {
         std::lock_guard<CriticalSection> lock(ImageLock());
@@ -96,21 +92,18 @@ void KitAppBase::ReleaseImageHost() {
 // --- images by path -----------------------------------------------------------------------------
 
 DDImage* KitAppBase::GetImage(const std::string& path, bool commitBits) {
-    if (path.empty())
-        return nullptr;
+    if (path.empty()) return nullptr;
     if (!mDDInterface) {
         GetGameLogger()->Log("KitFramework", Logger::Debug, "failed to load image \"%s\"", path.c_str());
         return nullptr;
     }
     auto image = std::make_unique<DDImage>(mDDInterface.get());
-    if (!LoadImageFile(*image, path, commitBits))
-        return nullptr;
+    if (!LoadImageFile(*image, path, commitBits)) return nullptr;
     return image.release();
 }
 
 DDImage* KitAppBase::CopyImageRect(Image* image, const Rect& rect) {
-    if (!mDDInterface || image == nullptr)
-        return nullptr;
+    if (!mDDInterface || image == nullptr) return nullptr;
     auto copy = std::make_unique<DDImage>(mDDInterface.get());
     copy->Create(rect.mWidth, rect.mHeight);
     {
@@ -122,17 +115,17 @@ DDImage* KitAppBase::CopyImageRect(Image* image, const Rect& rect) {
 }
 
 DDImage* KitAppBase::CopyImage(Image* image) {
-    if (image == nullptr)
-        return nullptr;
+    if (image == nullptr) return nullptr;
     return CopyImageRect(image, Rect(0, 0, image->GetWidth(), image->GetHeight()));
 }
 
-SharedImageRef KitAppBase::GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) {
-    return mSharedImages.Get(fileName, variant, isNew, ImageLock(), [this](const std::string& name) -> Image* {
-        if (!name.starts_with('!'))
-            return GetImage(name, false);
-        return mDDInterface ? new DDImage(mDDInterface.get()) : nullptr;
-    });
+SharedImageRef KitAppBase::GetSharedImage(const std::string& fileName, const std::string& variant,
+                                          bool* isNew) {
+    return mSharedImages.Get(fileName, variant, isNew, ImageLock(),
+                             [this](const std::string& name) -> Image* {
+                                 if (!name.starts_with('!')) return GetImage(name, false);
+                                 return mDDInterface ? new DDImage(mDDInterface.get()) : nullptr;
+                             });
 }
 
 void KitAppBase::ReleaseUnusedSharedImages() {
@@ -149,21 +142,18 @@ boost::intrusive_ptr<Image> KitAppBase::GetSharedImageByName(const std::string& 
     if (it != mImageNameMap.end() && intrusive_ptr_add_ref_if_alive(it->second))
         return boost::intrusive_ptr<Image>(it->second, false);
     DDImage* image = GetImage(key, true);
-    if (image == nullptr)
-        return nullptr;
+    if (image == nullptr) return nullptr;
     image->mRegistered = true;
     mImageNameMap[key] = image;
     return boost::intrusive_ptr<Image>(image);
 }
 
 void KitAppBase::ForgetSharedImage(Image* image) {
-    if (!image->mRegistered || image->mFilePath.empty())
-        return;
+    if (!image->mRegistered || image->mFilePath.empty()) return;
     std::lock_guard<CriticalSection> lock(mImageNameLock);
     // The path may name a newer image already (loaded while this one was dying).
     const auto it = mImageNameMap.find(image->mFilePath);
-    if (it != mImageNameMap.end() && it->second == image)
-        mImageNameMap.erase(it);
+    if (it != mImageNameMap.end() && it->second == image) mImageNameMap.erase(it);
 }
 
 std::size_t KitAppBase::GetImageNameMapSize() {
@@ -183,8 +173,8 @@ void KitAppBase::DeleteSharedImages() {
     for (const SharedImageRegistry::HandedOver& entry : kept) {
         char count[32];
         std::snprintf(count, sizeof count, " (%d)", static_cast<int>(entry.count));
-        LogToFile("Referenced shared image " + entry.fileName + (entry.variant.empty() ? "" : " " + entry.variant) +
-                  count);
+        LogToFile("Referenced shared image " + entry.fileName +
+                  (entry.variant.empty() ? "" : " " + entry.variant) + count);
     }
 
     // Images by path still registered are still held: they are reported and left to their
@@ -205,8 +195,7 @@ void KitAppBase::DeleteSharedImages() {
 }
 
 void ForgetRegisteredImage(Image* image) {
-    if (KitAppBase* app = gAppBase)
-        app->ForgetSharedImage(image);
+    if (KitAppBase* app = gAppBase) app->ForgetSharedImage(image);
 }
 
 } // namespace Kit

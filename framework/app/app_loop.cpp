@@ -44,8 +44,7 @@ int AverageFps(int draws, std::uint32_t elapsedMs) {
 }
 
 void KitAppBase::Start() {
-    if (mShutdown)
-        return;
+    if (mShutdown) return;
     PreStart();
     MainLoop();
     PostStart();
@@ -53,8 +52,7 @@ void KitAppBase::Start() {
 
 void KitAppBase::PreStart() {
     LaunchCursorPoller();
-    if (mAutoStartLoader)
-        LaunchLoadingThread();
+    if (mAutoStartLoader) LaunchLoadingThread();
     WindowSys().ShowWindow(mMainWindow, platform::SW_SHOW);
     WindowSys().SetFocus(mMainWindow);
     platform::BeginTimerPeriod(1);
@@ -75,26 +73,21 @@ void KitAppBase::MainLoop() {
 bool KitAppBase::UpdateApp() {
     for (;;) {
         bool updated = false;
-        if (!UpdateAppStep(updated))
-            return false;
-        if (updated)
-            return true;
+        if (!UpdateAppStep(updated)) return false;
+        if (updated) return true;
     }
 }
 
 bool KitAppBase::UpdateAppStep(bool& updated) {
     updated = false;
-    if (mExitLoop)
-        return false;
-    if (mStepState == 3)
-        mStepState = 0;
+    if (mExitLoop) return false;
+    if (mStepState == 3) mStepState = 0;
     ++mStepDepth;
 
     if (mStepState == 0) {
         PumpSystemMessages();
         PlayDemoRecords();
-        if (!DispatchQueuedMessage())
-            mStepState = 1;
+        if (!DispatchQueuedMessage()) mStepState = 1;
         --mStepDepth;
         return true;
     }
@@ -131,8 +124,7 @@ void KitAppBase::RunTooFastCheck(std::uint32_t now) {
     // Three blocks of a second's worth of updates in 800 ms or less each mean the display
     // does not hold us to its refresh: frame locking goes off for good.
     const int blockSize = (mUpdateInterval + 999) / mUpdateInterval;
-    if (++mFastCheckCount < blockSize)
-        return;
+    if (++mFastCheckCount < blockSize) return;
     mFastCheckCount = 0;
     if (now - mFastCheckTick > 800) {
         mFastCheckStrikes = 0;
@@ -143,11 +135,10 @@ void KitAppBase::RunTooFastCheck(std::uint32_t now) {
 }
 
 bool KitAppBase::TimedUpdateStep(bool allowSleep) {
-    if (mShutdownRequested)
-        Shutdown();
+    if (mShutdownRequested) Shutdown();
 
-    const double q = mSmoothUpdates ? 1000.0 / mRefreshRate / mSpeedMultiplier
-                                    : mUpdateInterval / mSpeedMultiplier;
+    const double q =
+        mSmoothUpdates ? 1000.0 / mRefreshRate / mSpeedMultiplier : mUpdateInterval / mSpeedMultiplier;
     const float r = mSmoothUpdates ? 1000.0f / static_cast<float>(mRefreshRate * mUpdateInterval) : 1.0f;
     const bool frameLocked = !mDemoPlaying && mSmoothUpdates && !mLastDrawSkipped && !mTooFast &&
                              (!mPhysicallyWindowed || (mWaitForVSync && !mSoftVSync));
@@ -155,22 +146,19 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
     // A playing demo may have to run ahead (a jump, or to the end); paused, it stands still.
     if (mDemoPlaying && mDemoDialog != nullptr) {
         // A demo dialog is open: the game stands still, the dialog is drawn and takes input.
-        if (!allowSleep)
-            return false;
+        if (!allowSleep) return false;
         mStepState = 3;
         DrawDirty();
         platform::Sleep(static_cast<std::uint32_t>(mUpdateInterval));
         DeleteQueuedWidgets();
         return true;
     }
-    if (mDemoPlaying && DemoRunAhead(r))
-        return true;
+    if (mDemoPlaying && DemoRunAhead(r)) return true;
 
     if (mSpeedMultiplier > 0 && !(mDemoPlaying && mDemoPaused)) {
         const std::uint32_t now = platform::GetTickCount();
         std::uint32_t slept = 0;
-        if (!frameLocked)
-            AccumulateOwedTime(now);
+        if (!frameLocked) AccumulateOwedTime(now);
 
         bool drawDecision = mStepState != 1 && mStepState != 2;
         if (mStepState == 1) {
@@ -180,17 +168,16 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
                 drawDecision = true;
             } else {
                 double threshold = q;
-                if (frameLocked)
-                    threshold = mUpdatedSinceDraw ? static_cast<int>(q * 0.75) : 0;
+                if (frameLocked) threshold = mUpdatedSinceDraw ? static_cast<int>(q * 0.75) : 0;
                 if (threshold > mPendingUpdatesTime) {
                     drawDecision = true;
                 } else {
-                    if (!mDemoPlaying && mSpeedMultiplier == 1.0)
-                        RunTooFastCheck(now);
+                    if (!mDemoPlaying && mSpeedMultiplier == 1.0) RunTooFastCheck(now);
                     if (DoUpdateFrames())
                         mStepState = 2;
                     else if (gScreenBlanked || mDemoPlaying)
-                        mPendingUpdatesTime -= q;  // a blanked screen or an ended demo owes no updates: sleep, don't spin
+                        mPendingUpdatesTime -=
+                            q; // a blanked screen or an ended demo owes no updates: sleep, don't spin
                     mUpdatedSinceDraw = true;
                 }
             }
@@ -201,8 +188,7 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
             while (mUpdateFAccumulator >= 1) {
                 PlayDemoRecords();
                 ++mUpdatesSinceDraw;
-                if (!DoUpdateFrames())
-                    break;
+                if (!DoUpdateFrames()) break;
                 DeleteQueuedWidgets();
                 mUpdateFAccumulator -= 1;
             }
@@ -222,8 +208,7 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
             } else {
                 const int ms = static_cast<int>(q - mPendingUpdatesTime);
                 if (ms > 0) {
-                    if (!allowSleep)
-                        return false;
+                    if (!allowSleep) return false;
                     ++mSleepCount;
                     if (mMinimized) {
                         // Minimised, nothing is drawn and nobody sees when an update runs: wait
@@ -246,8 +231,7 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
             const std::int64_t busy = static_cast<std::int64_t>(platform::GetTickCount() - now) - slept;
             const std::int64_t extra = std::min<std::int64_t>(2 * busy - slept, 250);
             if (extra >= 0) {
-                if (!allowSleep)
-                    return false;
+                if (!allowSleep) return false;
                 platform::Sleep(static_cast<std::uint32_t>(extra));
             }
         }
@@ -255,8 +239,7 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
         // Stopped (speed 0 or below) or a paused demo: the loop goes back to handling messages,
         // which is the only way out, and leaves the processor idle meanwhile.
         mStepState = 3;
-        if (allowSleep)
-            platform::Sleep(static_cast<std::uint32_t>(mUpdateInterval));
+        if (allowSleep) platform::Sleep(static_cast<std::uint32_t>(mUpdateInterval));
     }
 
     DeleteQueuedWidgets();
@@ -264,15 +247,12 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
 }
 
 bool KitAppBase::DoUpdateFrames() {
-    if (gScreenBlanked)
-        return false;
+    if (gScreenBlanked) return false;
     if (mDemoPlaying) {
         // Loading completes where it did in the recording, and every update waits until the
         // records due before it have been played.
-        if (mLoaderFinished && !mLoaded && mDemoLoadingDone)
-            CompleteLoading();
-        if (mLoaded != mDemoLoadingDone || ReadDemoHeader())
-            return false;
+        if (mLoaderFinished && !mLoaded && mDemoLoadingDone) CompleteLoading();
+        if (mLoaded != mDemoLoadingDone || ReadDemoHeader()) return false;
     } else if (mLoaderFinished && !mLoaded) {
         CompleteLoading();
         RecordDemoEvent(kDemoLoadingDone);
@@ -290,16 +270,13 @@ void KitAppBase::CompleteLoading() {
 
 void KitAppBase::UpdateFrames() {
     ++mUpdateCount;
-    if (!mMinimized && mWidgetManager)
-        mWidgetManager->UpdateFrame();
-    if (mMusicInterface)
-        mMusicInterface->UpdateMusic();
+    if (!mMinimized && mWidgetManager) mWidgetManager->UpdateFrame();
+    if (mMusicInterface) mMusicInterface->UpdateMusic();
     ReleaseUnusedSharedImages();
 }
 
 void KitAppBase::DoUpdateFramesF(float fraction) {
-    if (mSmoothUpdates && !mMinimized && mWidgetManager)
-        mWidgetManager->UpdateFrameF(fraction);
+    if (mSmoothUpdates && !mMinimized && mWidgetManager) mWidgetManager->UpdateFrameF(fraction);
 }
 
 void KitAppBase::SafeDeleteWidget(Widget* widget) {
@@ -313,8 +290,7 @@ void KitAppBase::DeleteQueuedWidgets() {
         if (it->first >= mStepDepth) {
             Widget* widget = it->second;
             it = mDeleteQueue.erase(it);
-            if (mWidgetManager)
-                mWidgetManager->DeleteWidget(widget);
+            if (mWidgetManager) mWidgetManager->DeleteWidget(widget);
         } else {
             ++it;
         }
@@ -322,8 +298,7 @@ void KitAppBase::DeleteQueuedWidgets() {
 }
 
 bool KitAppBase::DrawDirty() {
-    if (!CheckDevice())
-        return false;
+    if (!CheckDevice()) return false;
     if (mRedrawFailed) {
         Redraw();
         mUpdatedSinceDraw = false;
@@ -375,8 +350,7 @@ bool KitAppBase::DrawDirty() {
         const int rate = mRefreshRate > 0 ? mRefreshRate : 60;
         const std::uint32_t period = static_cast<std::uint32_t>(1000 / rate);
         const std::uint32_t since = platform::GetTickCount() - mLastPresentTick;
-        if (since < period)
-            platform::Sleep(period - since);
+        if (since < period) platform::Sleep(period - since);
     }
     const std::uint32_t presentStart = platform::GetTickCount();
     mLastPresentTick = presentStart;
@@ -388,7 +362,7 @@ bool KitAppBase::DrawDirty() {
     mStillFrames = !mDemoPlaying && platform::GetFrameSink().LastFrameUnchanged() ? mStillFrames + 1 : 0;
     NotePresentedCursor();
     const std::uint32_t presentEnd = platform::GetTickCount();
-    static bool firstBoardReported = false;  // once a process: it measures the process's start
+    static bool firstBoardReported = false; // once a process: it measures the process's start
     if (mLoaded && !firstBoardReported) {
         // The first board the player sees is on the screen: the start-up time, beside the
         // resource loading time, for whoever measures it.
@@ -400,9 +374,9 @@ bool KitAppBase::DrawDirty() {
 
     if (mLoaderStarted && !mLoaderFinished) {
         // While loading, frames are at least 50 ms apart.
-        mNextDrawTick += static_cast<std::uint32_t>(std::max<std::int32_t>(SignedDiff(presentEnd, now), 15) + 35);
-        if (SignedDiff(presentEnd, mNextDrawTick) >= 0)
-            mNextDrawTick = presentEnd;
+        mNextDrawTick +=
+            static_cast<std::uint32_t>(std::max<std::int32_t>(SignedDiff(presentEnd, now), 15) + 35);
+        if (SignedDiff(presentEnd, mNextDrawTick) >= 0) mNextDrawTick = presentEnd;
     } else {
         mNextDrawTick = presentEnd;
     }
@@ -412,8 +386,7 @@ bool KitAppBase::DrawDirty() {
 }
 
 void KitAppBase::Redraw() {
-    if (mInsideDrawScreen || mShutdown || gScreenBlanked)
-        return;
+    if (mInsideDrawScreen || mShutdown || gScreenBlanked) return;
     if (!mDDInterface) {
         ++mRedrawCount;
         return;
@@ -430,12 +403,10 @@ void KitAppBase::Redraw() {
     mRedrawFailed = true;
     const bool minimized = mMinimized || WindowSys().IsIconic(mMainWindow);
     const std::uint32_t t = platform::GetTickCount();
-    if (minimized || !(mActive || (mPhysicallyWindowed && t - mLastRedrawReinitTick > 1000)))
-        return;
+    if (minimized || !(mActive || (mPhysicallyWindowed && t - mLastRedrawReinitTick > 1000))) return;
     LogToFile("InitDDinterface while redraw");
     mLastRedrawReinitTick = t;
-    if (mWidgetManager)
-        mWidgetManager->SetDestImage(nullptr);
+    if (mWidgetManager) mWidgetManager->SetDestImage(nullptr);
     if (mWindowedMode && (!WindowFits() || DesktopIsNot32Bit())) {
         if (mFullScreenUnavailable) {
             Popup(LookUpText("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 32 bit."));
@@ -458,8 +429,7 @@ void KitAppBase::Redraw() {
         Set3DMode(false, true);
         return;
     }
-    if (result != RESULT_OK)
-        return;  // the next draw tries again
+    if (result != RESULT_OK) return; // the next draw tries again
     RebuildAllImages();
     if (mWidgetManager) {
         mWidgetManager->SetDestImage(mDDInterface->GetScreenImage());
@@ -469,11 +439,9 @@ void KitAppBase::Redraw() {
 
 bool KitAppBase::CheckDevice() {
     platform::Device3D* device = mDDInterface ? mDDInterface->GetDevice() : nullptr;
-    if (!device)
-        return true;
+    if (!device) return true;
     const platform::DeviceResult level = device->TestCooperativeLevel();
-    if (level == platform::kDeviceOk)
-        return true;
+    if (level == platform::kDeviceOk) return true;
     if (level == platform::kDeviceLost) {
         if (!mDeviceLost) {
             mDeviceLost = true;
@@ -500,31 +468,25 @@ bool KitAppBase::CheckDevice() {
 void KitAppBase::ScreenSaverBlankingCheck(std::uint32_t t) {
     // Only a window makes way for the system's screen saver; full screen, and running as the
     // screen saver, the game goes on.
-    if (mScreenSaverMode || !mPhysicallyWindowed)
-        return;
+    if (mScreenSaverMode || !mPhysicallyWindowed) return;
     if (t - gLastBlankCheckTick > 10000) {
         gLastBlankCheckTick = t;
         const int seconds = WindowSys().GetScreenSaverTimeout();
         gBlankTimeout = static_cast<std::uint32_t>(std::max(1, seconds - 2)) * 1000;
         gScreenSaverActive = WindowSys().IsScreenSaverActive();
-        if (!gScreenSaverActive)
-            gScreenBlanked = false;
+        if (!gScreenSaverActive) gScreenBlanked = false;
     }
     // The system's idea of the last input also counts input outside our window; a reading
     // from the future is taken as now.
     std::uint32_t lastInput = WindowSys().GetLastInputTime();
-    if (SignedDiff(lastInput, t) > 0)
-        lastInput = t;
+    if (SignedDiff(lastInput, t) > 0) lastInput = t;
     mLastInputTick = lastInput;
-    if (!gScreenSaverActive)
-        return;
+    if (!gScreenSaverActive) return;
     const std::uint32_t idle = t - mLastInputTick;
     if (gScreenBlanked) {
-        if (WindowSys().IsScreenSaverRunning() || idle >= gBlankTimeout)
-            return;
+        if (WindowSys().IsScreenSaverRunning() || idle >= gBlankTimeout) return;
         gScreenBlanked = false;
-        if (mWidgetManager)
-            mWidgetManager->MarkAllDirty();
+        if (mWidgetManager) mWidgetManager->MarkAllDirty();
     } else if (idle > gBlankTimeout) {
         gScreenBlanked = true;
     }
@@ -536,8 +498,7 @@ void KitAppBase::ResetUpdateTimer() {
 }
 
 void KitAppBase::LaunchLoadingThread() {
-    if (mLoaderStarted)
-        return;
+    if (mLoaderStarted) return;
     mLoadingThrottle = true;
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
     mLoaderStarted = true;
@@ -554,16 +515,13 @@ void KitAppBase::LoadingThreadMain() {
 void KitAppBase::AwaitLoadingThread() {
     while (mLoaderStarted && !mLoaderFinished)
         platform::Sleep(20);
-    if (mLoaderThread.joinable())
-        mLoaderThread.join();
+    if (mLoaderThread.joinable()) mLoaderThread.join();
 }
 
 double KitAppBase::GetLoadingThreadProgress() {
-    if (mLoaded)
-        return 1.0;
+    if (mLoaded) return 1.0;
     const int total = mLoadingTasksTotal;
-    if (!mLoaderStarted || total == 0)
-        return 0.0;
+    if (!mLoaderStarted || total == 0) return 0.0;
     return std::min(1.0, static_cast<double>(mLoadingTasksDone) / total);
 }
 
@@ -580,8 +538,7 @@ void KitAppBase::PostStart() {
     std::fprintf(stderr, "Screen Blt    = %d\r\n", mLastPresentTime);
     // Presents per second of the run. (Dividing by the summed draw time instead gives how fast
     // frames could be drawn, thousands a second on a screen that hardly changes.)
-    if (elapsed > 0)
-        std::fprintf(stderr, "Avg FPS       = %d\r\n", AverageFps(mDrawCount, elapsed));
+    if (elapsed > 0) std::fprintf(stderr, "Avg FPS       = %d\r\n", AverageFps(mDrawCount, elapsed));
     platform::EndTimerPeriod(1);
     PostMainLoopHook();
     WriteToRegistry();

@@ -20,8 +20,7 @@ constexpr int kModeUnavailableDialog = 4321;
 } // namespace
 
 void KitAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force) {
-    if (mWindowedUnavailable)
-        windowed = false;
+    if (mWindowedUnavailable) windowed = false;
     if (windowed == mWindowedMode && !force) {
         Set3DMode(is3D, true);
         return;
@@ -37,8 +36,7 @@ void KitAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force) {
         WindowSys().ShowWindow(mMainWindow, platform::SW_SHOWNORMAL);
         WindowSys().SetForegroundWindow(mMainWindow);
     }
-    if (mSoundManager)
-        mSoundManager->SetCooperativeWindow(mMainWindow, windowed);
+    if (mSoundManager) mSoundManager->SetCooperativeWindow(mMainWindow, windowed);
     mForceNextModeSwitch = false;
 }
 
@@ -56,18 +54,16 @@ void KitAppBase::ShowScreenModeUnavailable() {
         dialog = DoDialog(kModeUnavailableDialog, true, "No FullScreen Mode",
                           "FullScreen mode not available on this system.", "OK", Dialog::BUTTONS_FOOTER);
     else if (!mWindowedMode && mWindowedUnavailable)
-        dialog = DoDialog(kModeUnavailableDialog, true, "No Windowed Mode",
-                          "Windowed mode not available on this desktop resolution.", "OK", Dialog::BUTTONS_FOOTER);
-    if (dialog != nullptr)
-        (void)dialog->WaitForResult(true);
+        dialog =
+            DoDialog(kModeUnavailableDialog, true, "No Windowed Mode",
+                     "Windowed mode not available on this desktop resolution.", "OK", Dialog::BUTTONS_FOOTER);
+    if (dialog != nullptr) (void)dialog->WaitForResult(true);
 }
 
 void KitAppBase::SetSeparateDrawSurface(bool separate) {
-    if (separate == mSeparateDrawSurface)
-        return;
+    if (separate == mSeparateDrawSurface) return;
     mSeparateDrawSurface = separate;
-    if (!mDDInterface)
-        return;
+    if (!mDDInterface) return;
     mDDInterface->CreateScreenImage(separate);
     if (mWidgetManager) {
         mWidgetManager->SetDestImage(mDDInterface->GetScreenImage());

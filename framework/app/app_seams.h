@@ -12,8 +12,8 @@
 
 namespace Kit {
 
-class MemoryImage;  // the destination image of drawing; defined by render/images
-class Widget;  // element of the widget tree; defined by the widget layer
+class MemoryImage; // the destination image of drawing; defined by render/images
+class Widget;      // element of the widget tree; defined by the widget layer
 
 // The widget tree's root as the application drives it: one update per tick, one fractional
 // update per frame, drawing, and input already mapped to logical coordinates.
@@ -35,8 +35,8 @@ public:
 
     // Placement of the logical area in the window: x and y are mapped with integer
     // arithmetic, truncating toward zero.
-    virtual void SetScaledArea(int windowX, int windowY, int windowWidth, int windowHeight,
-                               int logicalX, int logicalY, int logicalWidth, int logicalHeight) = 0;
+    virtual void SetScaledArea(int windowX, int windowY, int windowWidth, int windowHeight, int logicalX,
+                               int logicalY, int logicalWidth, int logicalHeight) = 0;
     virtual void WindowToLogical(int& x, int& y) const = 0;
 
     virtual void MouseMove(int x, int y) = 0;

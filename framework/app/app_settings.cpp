@@ -15,37 +15,25 @@ namespace Kit {
 void KitAppBase::ReadFromRegistry() {
     mSettingsRead = true;
     mRegistryKey = LookUpText("RegistryKey", mRegistryKey);
-    if (mRegistryKey.empty())
-        return;
+    if (mRegistryKey.empty()) return;
 
     int value = 0;
-    if (RegistryReadInteger("MusicVolume", value))
-        mMusicVolume = value / 100.0;
-    if (RegistryReadInteger("SfxVolume", value))
-        mSfxVolume = value / 100.0;
+    if (RegistryReadInteger("MusicVolume", value)) mMusicVolume = value / 100.0;
+    if (RegistryReadInteger("SfxVolume", value)) mSfxVolume = value / 100.0;
     // Only 0 and 1 are ever written; anything else in the file would leave a mute depth that
     // no number of unmutes could undo, so it counts as muted or not.
-    if (RegistryReadInteger("Muted", value))
-        mMuteDepth = value > 0 ? 1 : 0;
-    if (RegistryReadInteger("ScreenMode", value))
-        mWindowedMode = value == 0;
-    if (RegistryReadInteger("WideScreenMode", value))
-        mWideScreenMode = value != 0;
-    if (RegistryReadInteger("PreferredX", value))
-        mPreferredX = value;
-    if (RegistryReadInteger("PreferredY", value))
-        mPreferredY = value;
-    if (RegistryReadInteger("CustomCursors", value))
-        EnableCustomCursors(value != 0);
+    if (RegistryReadInteger("Muted", value)) mMuteDepth = value > 0 ? 1 : 0;
+    if (RegistryReadInteger("ScreenMode", value)) mWindowedMode = value == 0;
+    if (RegistryReadInteger("WideScreenMode", value)) mWideScreenMode = value != 0;
+    if (RegistryReadInteger("PreferredX", value)) mPreferredX = value;
+    if (RegistryReadInteger("PreferredY", value)) mPreferredY = value;
+    if (RegistryReadInteger("CustomCursors", value)) EnableCustomCursors(value != 0);
     bool flag = false;
-    if (RegistryReadBoolean("WaitForVSync", flag))
-        mWaitForVSync = flag;
-    if (RegistryReadInteger("InProgress", value))
-        mPreviousRunEndedCleanly = value == 0;
+    if (RegistryReadBoolean("WaitForVSync", flag)) mWaitForVSync = flag;
+    if (RegistryReadInteger("InProgress", value)) mPreviousRunEndedCleanly = value == 0;
 
     // Stays 1 until the end of the run writes 0: a run that dies leaves it behind.
-    if (!mScreenSaverMode && !RegistryWriteInteger("InProgress", 1))
-        UserDataNotSaved(GetSettingsFilePath());
+    if (!mScreenSaverMode && !RegistryWriteInteger("InProgress", 1)) UserDataNotSaved(GetSettingsFilePath());
 }
 
 void KitAppBase::WriteToRegistry() {
@@ -68,13 +56,11 @@ void KitAppBase::WriteToRegistry() {
     RegistryWriteInteger("CustomCursors", mUseCustomCursors ? 1 : 0);
     RegistryWriteInteger("InProgress", 0);
     RegistryWriteBoolean("WaitForVSync", mWaitForVSync);
-    if (!batch.Commit())
-        UserDataNotSaved(GetSettingsFilePath());
+    if (!batch.Commit()) UserDataNotSaved(GetSettingsFilePath());
 }
 
 void KitAppBase::RegistryEraseValue(const std::string& name) {
-    if (mRegistryKey.empty())
-        return;
+    if (mRegistryKey.empty()) return;
     std::string keyPath = RemoveTrailingSlash("SOFTWARE\\" + mRegistryKey);
     std::string valueName = name;
     const std::size_t slash = name.rfind('\\');

@@ -21,15 +21,31 @@ namespace Kit {
 
 namespace {
 
-
 bool IsQueuedMessage(std::uint32_t message) {
-    using namespace platform;  // message codes
+    using namespace platform; // message codes
     switch (message) {
-    case WM_MOVE: case WM_SIZE: case WM_CLOSE: case WM_ACTIVATEAPP: case WM_SYSCOLORCHANGE:
-    case WM_DISPLAYCHANGE: case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP: case WM_TIMER: case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MOUSEWHEEL:
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_CLOSE:
+    case WM_ACTIVATEAPP:
+    case WM_SYSCOLORCHANGE:
+    case WM_DISPLAYCHANGE:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_TIMER:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
         return true;
     default:
         return false;
@@ -37,7 +53,7 @@ bool IsQueuedMessage(std::uint32_t message) {
 }
 
 bool IsMouseMessage(std::uint32_t message) {
-    using namespace platform;  // message codes
+    using namespace platform; // message codes
     return message == WM_MOUSEMOVE || (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP);
 }
 
@@ -46,8 +62,7 @@ platform::WindowSystem* gAppWindowSystem = nullptr;
 std::intptr_t WindowProcEntry(const platform::Message& msg) {
     platform::WindowSystem& ws = GetAppWindowSystem();
     auto* app = static_cast<KitAppBase*>(ws.GetUserData(msg.window));
-    if (app == nullptr)
-        return ws.DefWindowProc(msg);
+    if (app == nullptr) return ws.DefWindowProc(msg);
     return app->WindowProc(msg);
 }
 
@@ -76,7 +91,7 @@ platform::Point CursorScreenPos() {
 }
 
 void KitAppBase::RegisterWindowClasses() {
-    using namespace platform;  // message codes
+    using namespace platform; // message codes
     for (const char* name : {"MainWindow", "InvisWindow"}) {
         platform::WindowClass windowClass;
         windowClass.name = name;
@@ -92,8 +107,7 @@ void KitAppBase::MakeWindow() {
         WindowSys().SetUserData(mMainWindow, nullptr);
         WindowSys().DestroyWindow(mMainWindow);
         mMainWindow = platform::WindowHandle::None;
-        if (mWidgetManager)
-            mWidgetManager->SetDestImage(nullptr);
+        if (mWidgetManager) mWidgetManager->SetDestImage(nullptr);
     }
     platform::WindowDesc desc;
     desc.className = "MainWindow";
@@ -112,8 +126,7 @@ void KitAppBase::MakeWindow() {
             // of the work area, so the title bar can always be reached.
             int x = std::max(mPreferredX, work.left + 4);
             int y = std::max(mPreferredY, work.top + 4);
-            if (x + outer.width >= work.right - 4)
-                x = work.right - 4 - outer.width;
+            if (x + outer.width >= work.right - 4) x = work.right - 4 - outer.width;
             if (y + outer.height >= work.bottom - 4)
                 y = std::max(work.top + 4, work.bottom - 4 - outer.height);
             desc.position = {x, y};
@@ -124,8 +137,7 @@ void KitAppBase::MakeWindow() {
         mPhysicallyWindowed = false;
     }
     const platform::WindowHandle window = WindowSys().CreateWindow(desc);
-    if (window == platform::WindowHandle::None || !WindowSys().CanShowWindows())
-        mWindowUnseen = true;
+    if (window == platform::WindowHandle::None || !WindowSys().CanShowWindows()) mWindowUnseen = true;
     if (mScreenSaverMode && !mSaverCreated) {
         mSaverCreated = true;
         mSaverReference = CursorScreenPos();
@@ -134,15 +146,13 @@ void KitAppBase::MakeWindow() {
 }
 
 std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
-    using namespace platform;  // message codes
+    using namespace platform; // message codes
     if (mScreenSaverMode) {
         std::intptr_t filterResult = 0;
-        if (ScreenSaverFilter(msg, filterResult))
-            return filterResult;
+        if (ScreenSaverFilter(msg, filterResult)) return filterResult;
     }
     std::intptr_t hookResult = 0;
-    if (WindowProcHook(msg, hookResult))
-        return hookResult;
+    if (WindowProcHook(msg, hookResult)) return hookResult;
 
     const std::uint32_t message = msg.message;
     switch (message) {
@@ -154,21 +164,18 @@ std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
         return WindowSys().DefWindowProc(msg);
     case WM_PAINT:
         if (mInitialized && !mCrashed) {
-            if (mRunning)
-                Redraw();
+            if (mRunning) Redraw();
             return 0;
         }
         return WindowSys().DefWindowProc(msg);
     case WM_QUERYOPEN:
-        if (!AppCanRestore())
-            return 0;
+        if (!AppCanRestore()) return 0;
         return WindowSys().DefWindowProc(msg);
     case WM_ENDSESSION:
         Shutdown();
         return 0;
     case WM_SETCURSOR:
-        if (!mCrashed)
-            EnforceCursor();
+        if (!mCrashed) EnforceCursor();
         return 1;
     case WM_ERASEBKGND:
         return 1;
@@ -178,41 +185,33 @@ std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
         return result;
     }
     case WM_SYSCHAR:
-        if (IsAltKeyUsed(static_cast<int>(msg.wParam)))
-            return 0;
+        if (IsAltKeyUsed(static_cast<int>(msg.wParam))) return 0;
         return WindowSys().DefWindowProc(msg);
     case WM_SYSCOMMAND:
         // The monitor may power off and the system screen saver may start only once loading
         // is over (and the saver only over a window, not over the full screen).
         if ((msg.wParam & 0xFFF0) == SC_MONITORPOWER) {
             mMonitorPowerTick = platform::GetTickCount();
-            if (!(mAllowMonitorPowerOff && mLoaded))
-                return 0;
+            if (!(mAllowMonitorPowerOff && mLoaded)) return 0;
         } else if ((msg.wParam & 0xFFF0) == SC_SCREENSAVE) {
-            if (!(mLoaded && mPhysicallyWindowed))
-                return 0;
+            if (!(mLoaded && mPhysicallyWindowed)) return 0;
         }
         return WindowSys().DefWindowProc(msg);
     default:
         break;
     }
 
-    if (message == WM_ACTIVATEAPP && !mDemoPlaying && msg.window == mMainWindow)
-        mActive = msg.wParam != 0;
+    if (message == WM_ACTIVATEAPP && !mDemoPlaying && msg.window == mMainWindow) mActive = msg.wParam != 0;
 
     if (IsQueuedMessage(message)) {
-        if (mPopupActive)
-            return WindowSys().DefWindowProc(msg);
+        if (mPopupActive) return WindowSys().DefWindowProc(msg);
         const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         const bool keyUp = message == WM_KEYUP || message == WM_SYSKEYUP;
         if (keyDown || keyUp) {
             const int key = static_cast<int>(msg.wParam);
-            if (key == VK_CONTROL)
-                mCtrlDown = keyDown;
-            if (key == VK_MENU)
-                mAltDown = keyDown;
-            if (keyDown && PreviewKeyDown(key, mCtrlDown, mAltDown))
-                return 0;
+            if (key == VK_CONTROL) mCtrlDown = keyDown;
+            if (key == VK_MENU) mAltDown = keyDown;
+            if (keyDown && PreviewKeyDown(key, mCtrlDown, mAltDown)) return 0;
         }
         // While a demo plays, typed characters are its playback keys and key downs reach the
         // developer keys; the messages are still queued (the widget tree does not get them).
@@ -224,13 +223,12 @@ std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
                 (void)DebugKeyDown(static_cast<int>(msg.wParam));
         }
         QueueMessage(msg);
-        if (message == WM_SIZE)
-            mSizeMinimized = msg.wParam == 1;
+        if (message == WM_SIZE) mSizeMinimized = msg.wParam == 1;
         if (message == WM_SYSKEYDOWN && msg.wParam != VK_F4)
-            return 0;  // no other Alt key reaches the system menu
+            return 0; // no other Alt key reaches the system menu
         if (message == WM_CLOSE) {
             CloseRequested();
-            return 0;  // the window stays; the queued close ends the run
+            return 0; // the window stays; the queued close ends the run
         }
         return WindowSys().DefWindowProc(msg);
     }
@@ -243,11 +241,10 @@ std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
 }
 
 bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& result) {
-    using namespace platform;  // message codes
+    using namespace platform; // message codes
     // Running as the screen saver: input ends it, the way a system screen saver ends.
     result = 0;
-    if (mSaverClosing)
-        return false;
+    if (mSaverClosing) return false;
     bool close = false;
     switch (msg.message) {
     case WM_CREATE:
@@ -267,16 +264,14 @@ bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& 
             ++mSaverMoves;
             mSaverReference = p;
         }
-        if (mSaverMoves < 4)
-            return true;  // small jitters do not end the saver
+        if (mSaverMoves < 4) return true; // small jitters do not end the saver
         close = true;
         break;
     }
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:
-        if (msg.wParam != 0)
-            return false;
+        if (msg.wParam != 0) return false;
         close = true;
         break;
     case WM_CLOSE:
@@ -290,13 +285,14 @@ bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& 
     default:
         return false;
     }
-    if (!close || msg.window != mMainWindow)
-        return false;
+    if (!close || msg.window != mMainWindow) return false;
     // Right after a monitor power request the system's own activation and mouse traffic
     // must not end the saver.
-    const bool soonAfterPower = platform::GetTickCount() - mMonitorPowerTick <= 1000 && mMonitorPowerTick != 0;
-    if (soonAfterPower && (msg.message == WM_ACTIVATE || msg.message == WM_ACTIVATEAPP ||
-                           msg.message == WM_NCACTIVATE || msg.message == WM_CLOSE || msg.message == WM_MOUSEMOVE))
+    const bool soonAfterPower =
+        platform::GetTickCount() - mMonitorPowerTick <= 1000 && mMonitorPowerTick != 0;
+    if (soonAfterPower &&
+        (msg.message == WM_ACTIVATE || msg.message == WM_ACTIVATEAPP || msg.message == WM_NCACTIVATE ||
+         msg.message == WM_CLOSE || msg.message == WM_MOUSEMOVE))
         return false;
     mSaverClosing = true;
     WindowSys().PostMessage(msg.window, WM_CLOSE, 0, 0);
@@ -304,21 +300,18 @@ bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& 
 }
 
 void KitAppBase::QueueMessage(const platform::Message& message) {
-    using namespace platform;  // message codes
+    using namespace platform; // message codes
     // The queued record carries the cursor as the game sees it (modifiers applied).
     platform::Message msg = message;
     msg.point = CursorScreenPos();
     if (!mInputQueue.empty()) {
         const std::uint32_t last = mInputQueue.back().message;
-        if (last == WM_CLOSE)
-            return;
-        if (msg.message == WM_TIMER && last == WM_TIMER)
-            return;
+        if (last == WM_CLOSE) return;
+        if (msg.message == WM_TIMER && last == WM_TIMER) return;
     }
     if (msg.message == WM_SYSCOLORCHANGE || msg.message == WM_DISPLAYCHANGE) {
         for (const platform::Message& queued : mInputQueue)
-            if (queued.message == WM_SYSCOLORCHANGE || queued.message == WM_DISPLAYCHANGE)
-                return;
+            if (queued.message == WM_SYSCOLORCHANGE || queued.message == WM_DISPLAYCHANGE) return;
     }
     mInputQueue.push_back(msg);
 }
@@ -328,12 +321,11 @@ void KitAppBase::PumpSystemMessages() {
 }
 
 bool KitAppBase::DispatchQueuedMessage() {
-    using namespace platform;  // message codes
-    if (mInputQueue.empty())
-        return false;
+    using namespace platform; // message codes
+    if (mInputQueue.empty()) return false;
     const platform::Message msg = mInputQueue.front();
     mInputQueue.pop_front();
-    mStillFrames = 0;  // input or a window change: every owed frame is composed again
+    mStillFrames = 0; // input or a window change: every owed frame is composed again
     const std::uint32_t message = msg.message;
     RecordDemoMessage(msg);
 
@@ -359,15 +351,12 @@ bool KitAppBase::DispatchQueuedMessage() {
                     if (minimized && mMuteWhenInactive) {
                         Mute(true);
                     } else if (!minimized) {
-                        if (mMuteWhenInactive)
-                            Unmute(true);
-                        if (mWidgetManager)
-                            mWidgetManager->MarkAllDirty();
+                        if (mMuteWhenInactive) Unmute(true);
+                        if (mWidgetManager) mWidgetManager->MarkAllDirty();
                     }
                 }
                 RefreshFocus();
-                if (msg.wParam == 2)
-                    SwitchScreenMode(false);
+                if (msg.wParam == 2) SwitchScreenMode(false);
             }
             break;
         case WM_SYSCOLORCHANGE:
@@ -380,10 +369,8 @@ bool KitAppBase::DispatchQueuedMessage() {
         case WM_ACTIVATEAPP:
             if (msg.window == mMainWindow && !mCrashed && !mShutdown) {
                 RefreshFocus();
-                if (mActive && !mWindowedMode && mWidgetManager)
-                    mWidgetManager->MarkAllDirty();
-                if (mURLOpening && !mActive)
-                    URLOpenSucceeded(mURLBeingOpened);
+                if (mActive && !mWindowedMode && mWidgetManager) mWidgetManager->MarkAllDirty();
+                if (mURLOpening && !mActive) URLOpenSucceeded(mURLBeingOpened);
             }
             break;
         case WM_KEYDOWN:
@@ -414,22 +401,18 @@ bool KitAppBase::DispatchQueuedMessage() {
         case WM_SYSKEYUP:
             mLastInputTick = mLastTimerTick;
             mAltEnterLatch = false;
-            if (mWidgetManager)
-                mWidgetManager->KeyUp(static_cast<int>(msg.wParam));
+            if (mWidgetManager) mWidgetManager->KeyUp(static_cast<int>(msg.wParam));
             break;
         case WM_CHAR:
             mLastInputTick = mLastTimerTick;
-            if (mWidgetManager)
-                mWidgetManager->KeyChar(static_cast<char>(msg.wParam & 0xFF));
+            if (mWidgetManager) mWidgetManager->KeyChar(static_cast<char>(msg.wParam & 0xFF));
             break;
         case WM_TIMER:
             if (!mCrashed && mRunning) {
                 const std::uint32_t t = platform::GetTickCount();
-                if (t - mLastTimerTick > 500)
-                    mTimerGapTick = t;
+                if (t - mLastTimerTick > 500) mTimerGapTick = t;
                 mLastTimerTick = t;
-                if (mURLOpening && t - mTimerGapTick > 5000)
-                    CheckURLWatch(t);
+                if (mURLOpening && t - mTimerGapTick > 5000) CheckURLWatch(t);
                 CheckMouseInWindow();
             }
             break;
@@ -440,23 +423,20 @@ bool KitAppBase::DispatchQueuedMessage() {
             }
             break;
         default:
-            if (IsMouseMessage(message) && !mCrashed)
-                DispatchMouseMessage(msg);
+            if (IsMouseMessage(message) && !mCrashed) DispatchMouseMessage(msg);
             break;
         }
     }
 
-    if (message == WM_CLOSE && (msg.window == mMainWindow || msg.window == mInvisibleWindow))
-        Shutdown();
+    if (message == WM_CLOSE && (msg.window == mMainWindow || msg.window == mInvisibleWindow)) Shutdown();
     return !mInputQueue.empty();
 }
 
 void KitAppBase::DispatchMouseMessage(const platform::Message& msg) {
-    using namespace platform;  // message codes
+    using namespace platform; // message codes
     int x = static_cast<std::int16_t>(msg.lParam & 0xFFFF);
     int y = static_cast<std::int16_t>((msg.lParam >> 16) & 0xFFFF);
-    if (!mWidgetManager)
-        return;
+    if (!mWidgetManager) return;
     mWidgetManager->WindowToLogical(x, y);
     mLastInputTick = mLastTimerTick;
     mWidgetManager->MouseMove(x, y);
@@ -487,18 +467,15 @@ void KitAppBase::DispatchMouseMessage(const platform::Message& msg) {
         mWidgetManager->MouseDown(x, y, 3);
         break;
     case WM_LBUTTONUP:
-        if (mWidgetManager->GetDownButtons() < 2)
-            WindowSys().ReleaseCapture();
+        if (mWidgetManager->GetDownButtons() < 2) WindowSys().ReleaseCapture();
         mWidgetManager->MouseUp(x, y, 1);
         break;
     case WM_RBUTTONUP:
-        if ((mWidgetManager->GetDownButtons() & ~2) == 0)
-            WindowSys().ReleaseCapture();
+        if ((mWidgetManager->GetDownButtons() & ~2) == 0) WindowSys().ReleaseCapture();
         mWidgetManager->MouseUp(x, y, -1);
         break;
     case WM_MBUTTONUP:
-        if ((mWidgetManager->GetDownButtons() & ~4) == 0)
-            WindowSys().ReleaseCapture();
+        if ((mWidgetManager->GetDownButtons() & ~4) == 0) WindowSys().ReleaseCapture();
         mWidgetManager->MouseUp(x, y, 3);
         break;
     default:
@@ -510,15 +487,15 @@ void KitAppBase::CheckMouseInWindow() {
     const platform::Point cursor = CursorScreenPos();
     const platform::Point origin = WindowSys().ClientToScreen(mMainWindow, {0, 0});
     // The display's screen: the whole display when it fits the picture onto a wider desktop.
-    const int width = mDDInterface && mDDInterface->GetDisplayWidth() > 0 ? mDDInterface->GetDisplayWidth() : mWidth;
-    const int height = mDDInterface && mDDInterface->GetDisplayHeight() > 0 ? mDDInterface->GetDisplayHeight() : mHeight;
+    const int width =
+        mDDInterface && mDDInterface->GetDisplayWidth() > 0 ? mDDInterface->GetDisplayWidth() : mWidth;
+    const int height =
+        mDDInterface && mDDInterface->GetDisplayHeight() > 0 ? mDDInterface->GetDisplayHeight() : mHeight;
     const bool in = WindowSys().WindowFromPoint(cursor) == mMainWindow && cursor.x >= origin.x &&
                     cursor.y >= origin.y && cursor.x < origin.x + width && cursor.y < origin.y + height;
-    if (in == mMouseIn)
-        return;
+    if (in == mMouseIn) return;
     RecordDemoEvent(in ? kDemoMouseEnter : kDemoMouseLeave);
-    if (!in && mWidgetManager)
-        mWidgetManager->MouseExit();
+    if (!in && mWidgetManager) mWidgetManager->MouseExit();
     mMouseIn = in;
     EnforceCursor();
 }
@@ -532,40 +509,31 @@ void KitAppBase::RefreshFocus() {
     // Every change of the minimised state ends here.
     RestAudioWhenHidden();
     const bool wanted = mActive && !mMinimized;
-    if (wanted == mHasFocus)
-        return;
+    if (wanted == mHasFocus) return;
     mHasFocus = wanted;
     if (wanted) {
-        if (mMuteWhenInactive)
-            Unmute(true);
-        if (mWidgetManager)
-            mWidgetManager->GotFocus();
+        if (mMuteWhenInactive) Unmute(true);
+        if (mWidgetManager) mWidgetManager->GotFocus();
         GotFocus();
     } else {
-        if (mMuteWhenInactive)
-            Mute(true);
-        if (mWidgetManager)
-            mWidgetManager->LostFocus();
+        if (mMuteWhenInactive) Mute(true);
+        if (mWidgetManager) mWidgetManager->LostFocus();
         LostFocus();
         WindowSys().ReleaseCapture();
-        if (mWidgetManager)
-            mWidgetManager->ReleaseHeldButtons();
+        if (mWidgetManager) mWidgetManager->ReleaseHeldButtons();
     }
 }
 
 void KitAppBase::ClearKeyStates() {
-    if (mWidgetManager)
-        mWidgetManager->ClearKeyStates();
+    if (mWidgetManager) mWidgetManager->ClearKeyStates();
     mCtrlDown = false;
     mAltDown = false;
 }
 
 void KitAppBase::HandleNotifyGameMessage(std::uintptr_t wParam, std::intptr_t lParam) {
-    using namespace platform;  // message codes
-    if (wParam != 0 || mMainWindow == platform::WindowHandle::None)
-        return;
-    if (WindowSys().IsIconic(mMainWindow))
-        WindowSys().ShowWindow(mMainWindow, SW_RESTORE);
+    using namespace platform; // message codes
+    if (wParam != 0 || mMainWindow == platform::WindowHandle::None) return;
+    if (WindowSys().IsIconic(mMainWindow)) WindowSys().ShowWindow(mMainWindow, SW_RESTORE);
     WindowSys().SetForegroundWindow(mMainWindow);
 }
 
@@ -579,16 +547,14 @@ bool KitAppBase::WindowProcHook(const platform::Message& msg, std::intptr_t& res
 }
 
 std::string KitAppBase::ReadClipboardText() {
-    if (mDemoPlaying)
-        return {};
+    if (mDemoPlaying) return {};
     return WindowSys().GetClipboardText();
 }
 
 void KitAppBase::LaunchCursorPoller() {
     // The thread only feeds the display's software cursor: without a display it has nothing
     // to do.
-    if (mCursorPollerRunning || !mDDInterface)
-        return;
+    if (mCursorPollerRunning || !mDDInterface) return;
     mCursorPollerRunning = true;
     // The cursor must keep up with the mouse while the main thread draws: both run one step
     // above normal.
@@ -625,7 +591,8 @@ void KitAppBase::CursorPollerMain() {
 namespace {
 
 std::uint64_t PackPoint(platform::Point p) {
-    return static_cast<std::uint32_t>(p.x) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32;
+    return static_cast<std::uint32_t>(p.x) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y))
+                                                 << 32;
 }
 
 platform::Point UnpackPoint(std::uint64_t packed) {
@@ -638,17 +605,14 @@ platform::Point UnpackPoint(std::uint64_t packed) {
 bool KitAppBase::PollCursorOnce(platform::Point& last) {
     const platform::WindowHandle window = mCursorWindow.load();
     DDInterface* display = mDDInterface.get();
-    if (display == nullptr || window == platform::WindowHandle::None)
-        return false;
+    if (display == nullptr || window == platform::WindowHandle::None) return false;
     // While a demo plays, the software cursor shows the demo's mouse.
     const platform::Point p = mDemoPlaying ? platform::Point{mDemoMouseX.load(), mDemoMouseY.load()}
                                            : WindowSys().ScreenToClient(window, CursorScreenPos());
     // Once anything was presented, the position the display last drew is what the cursor is
     // compared with.
-    if (mCursorPresented)
-        last = UnpackPoint(mPresentedCursor.load());
-    if (p.x == last.x && p.y == last.y)
-        return false;
+    if (mCursorPresented) last = UnpackPoint(mPresentedCursor.load());
+    if (p.x == last.x && p.y == last.y) return false;
     const std::uint32_t sincePresent = platform::GetTickCount() - mLastPresentTick.load();
     display->SetCursorPos(p.x, p.y);
     if (sincePresent > mCursorRefreshPeriod.load() + 5) {
@@ -662,8 +626,7 @@ bool KitAppBase::PollCursorOnce(platform::Point& last) {
 }
 
 void KitAppBase::NotePresentedCursor() {
-    if (!mDDInterface)
-        return;
+    if (!mDDInterface) return;
     const Point drawn = mDDInterface->GetCurrentCursorPos();
     mPresentedCursor = PackPoint({drawn.mX, drawn.mY});
     mCursorPresented = true;

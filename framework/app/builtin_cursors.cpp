@@ -60,18 +60,16 @@ constexpr const char* kGrabbingHand[] = {
 template <std::size_t Rows>
 BuiltinCursorMasks MakeMasks(const char* const (&art)[Rows], platform::Point hotSpot) {
     BuiltinCursorMasks masks;
-    masks.andMask.fill(0xFF);  // transparent everywhere to begin with
+    masks.andMask.fill(0xFF); // transparent everywhere to begin with
     masks.hotSpot = hotSpot;
     for (std::size_t y = 0; y < Rows && y < 32; ++y) {
         for (std::size_t x = 0; x < 32 && art[y][x] != '\0'; ++x) {
             const char c = art[y][x];
-            if (c != 'X' && c != 'o')
-                continue;
+            if (c != 'X' && c != 'o') continue;
             const std::size_t byte = y * 4 + x / 8;
             const auto bit = static_cast<std::uint8_t>(0x80u >> (x % 8));
             masks.andMask[byte] = static_cast<std::uint8_t>(masks.andMask[byte] & ~bit);
-            if (c == 'o')
-                masks.xorMask[byte] = static_cast<std::uint8_t>(masks.xorMask[byte] | bit);
+            if (c == 'o') masks.xorMask[byte] = static_cast<std::uint8_t>(masks.xorMask[byte] | bit);
         }
     }
     return masks;

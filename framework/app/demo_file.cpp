@@ -67,7 +67,7 @@ void ReadDemoPayload(Buffer& stream, DemoRecord& record) {
         record.a = stream.ReadNumBits(8, false);
         break;
     case kDemoChar:
-        record.b = stream.ReadNumBits(1, false);  // the wide flag
+        record.b = stream.ReadNumBits(1, false); // the wide flag
         record.a = stream.ReadNumBits(record.b != 0 ? 16 : 8, false);
         break;
     case kDemoWheel:
@@ -78,7 +78,7 @@ void ReadDemoPayload(Buffer& stream, DemoRecord& record) {
         record.b = stream.ReadByte();
         break;
     default:
-        break;  // no payload
+        break; // no payload
     }
 }
 
@@ -92,7 +92,8 @@ DemoStreamSummary SummarizeDemoStream(const Buffer& stream) {
         ReadDemoHeaderFields(walk, record);
         ReadDemoPayload(walk, record);
         if (summary.records == 0)
-            summary.startsWithScreenMode = record.delta == 0 && !record.mouse && record.type == kDemoScreenMode;
+            summary.startsWithScreenMode =
+                record.delta == 0 && !record.mouse && record.type == kDemoScreenMode;
         length += record.delta;
         ++summary.records;
     }
@@ -111,7 +112,8 @@ std::string EncodeDemoFile(const Buffer& stream, std::uint32_t initTick) {
     return out;
 }
 
-bool DecodeDemoFile(std::span<const std::uint8_t> bytes, Buffer& stream, std::uint32_t& initTick, std::string& error) {
+bool DecodeDemoFile(std::span<const std::uint8_t> bytes, Buffer& stream, std::uint32_t& initTick,
+                    std::string& error) {
     if (bytes.size() < kDemoFileHeaderSize) {
         error = "file too short for a demo header";
         return false;
@@ -137,7 +139,8 @@ bool DecodeDemoFile(std::span<const std::uint8_t> bytes, Buffer& stream, std::ui
         return false;
     }
     if (bytes.size() - kDemoFileHeaderSize != byteCount) {
-        error = bytes.size() - kDemoFileHeaderSize < byteCount ? "demo stream truncated" : "data after the demo stream";
+        error = bytes.size() - kDemoFileHeaderSize < byteCount ? "demo stream truncated"
+                                                               : "data after the demo stream";
         return false;
     }
     // The buffer only appends: whole bytes, then the last byte's used bits, so the stream ends
@@ -147,8 +150,7 @@ bool DecodeDemoFile(std::span<const std::uint8_t> bytes, Buffer& stream, std::ui
     const std::size_t wholeBytes = static_cast<std::size_t>(bits / 8);
     for (std::size_t i = 0; i < wholeBytes; ++i)
         loaded.WriteByte(data[i]);
-    if (bits % 8 != 0)
-        loaded.WriteNumBits(data[wholeBytes], static_cast<std::int32_t>(bits % 8));
+    if (bits % 8 != 0) loaded.WriteNumBits(data[wholeBytes], static_cast<std::int32_t>(bits % 8));
     stream = std::move(loaded);
     initTick = tick;
     return true;

@@ -22,21 +22,21 @@
 namespace Kit {
 
 // Mouse record types.
-inline constexpr int kDemoMouseMove = 0;    // dx, dy: 6 bits signed each
-inline constexpr int kDemoMouseButton = 1;  // down: 1 bit; click count: 3 bits signed
+inline constexpr int kDemoMouseMove = 0;   // dx, dy: 6 bits signed each
+inline constexpr int kDemoMouseButton = 1; // down: 1 bit; click count: 3 bits signed
 // Other record types.
-inline constexpr int kDemoAbsoluteMove = 0;  // x, y: 12 bits signed each
-inline constexpr int kDemoActivation = 1;    // active: 1 bit
-inline constexpr int kDemoMinimize = 2;      // minimised: boolean byte
-inline constexpr int kDemoKeyDown = 3;       // virtual key: 8 bits
-inline constexpr int kDemoKeyUp = 4;         // virtual key: 8 bits
-inline constexpr int kDemoChar = 5;          // wide flag: 1 bit; character: 16 or 8 bits
+inline constexpr int kDemoAbsoluteMove = 0; // x, y: 12 bits signed each
+inline constexpr int kDemoActivation = 1;   // active: 1 bit
+inline constexpr int kDemoMinimize = 2;     // minimised: boolean byte
+inline constexpr int kDemoKeyDown = 3;      // virtual key: 8 bits
+inline constexpr int kDemoKeyUp = 4;        // virtual key: 8 bits
+inline constexpr int kDemoChar = 5;         // wide flag: 1 bit; character: 16 or 8 bits
 inline constexpr int kDemoClose = 6;
 inline constexpr int kDemoMouseEnter = 7;
 inline constexpr int kDemoMouseLeave = 8;
 inline constexpr int kDemoLoadingDone = 9;
-inline constexpr int kDemoWheel = 21;       // notches: 8 bits signed
-inline constexpr int kDemoScreenMode = 23;  // windowed: boolean byte; refresh rate: byte
+inline constexpr int kDemoWheel = 21;      // notches: 8 bits signed
+inline constexpr int kDemoScreenMode = 23; // windowed: boolean byte; refresh rate: byte
 inline constexpr int kDemoFiller = 31;
 
 // The largest delta one header holds.
@@ -61,9 +61,9 @@ void ReadDemoPayload(Buffer& stream, DemoRecord& record);
 
 // What a walk over a whole stream finds.
 struct DemoStreamSummary {
-    int length = 0;        // the sum of the deltas: the update of the last record
-    int records = 0;       // headers read, fillers included
-    bool startsWithScreenMode = false;  // the first record is the screen mode at update 0
+    int length = 0;                    // the sum of the deltas: the update of the last record
+    int records = 0;                   // headers read, fillers included
+    bool startsWithScreenMode = false; // the first record is the screen mode at update 0
 };
 [[nodiscard]] DemoStreamSummary SummarizeDemoStream(const Buffer& stream);
 
@@ -74,7 +74,8 @@ inline constexpr std::size_t kDemoMaxStreamBytes = std::size_t{64} << 20;
 [[nodiscard]] std::string EncodeDemoFile(const Buffer& stream, std::uint32_t initTick);
 // Replaces `stream` (read position at the start) and `initTick` only on success; otherwise
 // false with the reason in `error`.
-bool DecodeDemoFile(std::span<const std::uint8_t> bytes, Buffer& stream, std::uint32_t& initTick, std::string& error);
+bool DecodeDemoFile(std::span<const std::uint8_t> bytes, Buffer& stream, std::uint32_t& initTick,
+                    std::string& error);
 
 // A playback time as the demo's clock and its dialogs show it: "hh:mm:ss" in whole seconds, a
 // negative time as 0.

@@ -42,8 +42,12 @@ std::uint32_t gBlankTimeout = 60000;
 bool gScreenSaverActive = true;
 std::uint32_t gLastBlankCheckTick = 0;
 
-int AppScreenWidth() { return gAppBase != nullptr ? gAppBase->GetWidth() : 1024; }
-int AppScreenHeight() { return gAppBase != nullptr ? gAppBase->GetHeight() : 768; }
+int AppScreenWidth() {
+    return gAppBase != nullptr ? gAppBase->GetWidth() : 1024;
+}
+int AppScreenHeight() {
+    return gAppBase != nullptr ? gAppBase->GetHeight() : 768;
+}
 
 void AppLogToFile(const std::string& text) {
     if (gAppBase != nullptr) gAppBase->LogToFile(text);
@@ -66,7 +70,8 @@ KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     StoreText(L"Up to Date", "UP_TO_DATE_TITLE");
     StoreText(L"There are no updates available for this product at this time.", "UP_TO_DATE_BODY");
     StoreText(L"New Version", "NEW_VERSION_TITLE");
-    StoreText(L"There is an update available for this product.  Would you like to visit the web site to download it?",
+    StoreText(L"There is an update available for this product.  Would you like to visit the web site to "
+              L"download it?",
               "NEW_VERSION_BODY");
     FillSaturationTable(mSaturationTable);
     SetArgb8888Format(mSoftwareFormat);
@@ -84,7 +89,8 @@ KitAppBase::~KitAppBase() {
     // Hardware acceleration switched during the run: keep the choice, asking when the device
     // does not recommend it.
     const std::string caption =
-        mCaptionPrefix + " " + LookUpText("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+        mCaptionPrefix + " " +
+        LookUpText("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
     bool asked = false;
     if (m3DChanged && mDDInterface) {
         int stored = 0;
@@ -99,19 +105,17 @@ KitAppBase::~KitAppBase() {
                                   "Would you like to keep Hardware Acceleration switched on?"),
                        caption, 0x24) == platform::kIdYes;
             mDDInterface->Set3D(keep);
-            if (keep)
-                RegistryWriteBoolean("Is3D", true);
+            if (keep) RegistryWriteBoolean("Is3D", true);
         }
     }
     if (!asked && m3DTrouble && !mScreenSaverMode && mDDInterface) {
-        const int answer =
-            MsgBox(LookUpText("HARDWARE_ACCEL_NOT_WORKING",
-                              "Hardware Acceleration may not have been working correctly during this session.\r\n"
-                              "If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
-                              "Would you like to keep Hardware Acceleration switched on?"),
-                   caption, 0x24);
-        if (answer == platform::kIdNo)
-            RegistryWriteBoolean("Is3D", false);
+        const int answer = MsgBox(
+            LookUpText("HARDWARE_ACCEL_NOT_WORKING",
+                       "Hardware Acceleration may not have been working correctly during this session.\r\n"
+                       "If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+                       "Would you like to keep Hardware Acceleration switched on?"),
+            caption, 0x24);
+        if (answer == platform::kIdNo) RegistryWriteBoolean("Is3D", false);
     }
 
     if (mInvisibleWindow != platform::WindowHandle::None) {
@@ -122,8 +126,7 @@ KitAppBase::~KitAppBase() {
     DeleteAllDialogs();
     // Widgets still queued for deletion go with the tree.
     for (const auto& [depth, widget] : mDeleteQueue) {
-        if (mWidgetManager)
-            mWidgetManager->DeleteWidget(widget);
+        if (mWidgetManager) mWidgetManager->DeleteWidget(widget);
     }
     mDeleteQueue.clear();
     mWidgetManager.reset();
@@ -142,8 +145,7 @@ KitAppBase::~KitAppBase() {
         mMainWindow = platform::WindowHandle::None;
     }
     AwaitLoadingThread();
-    if (mCursorThread.joinable())
-        mCursorThread.join();
+    if (mCursorThread.joinable()) mCursorThread.join();
     if (gAppBase == this) {
         gAppBase = nullptr;
         platform::SetCrashHook(nullptr);
@@ -152,10 +154,8 @@ KitAppBase::~KitAppBase() {
         WindowSys().WatchSingleInstance(nullptr, 0);
         mSingleInstance.reset();
     }
-    if (mPointingHandCursor != platform::CursorHandle::None)
-        WindowSys().DestroyCursor(mPointingHandCursor);
-    if (mGrabbingHandCursor != platform::CursorHandle::None)
-        WindowSys().DestroyCursor(mGrabbingHandCursor);
+    if (mPointingHandCursor != platform::CursorHandle::None) WindowSys().DestroyCursor(mPointingHandCursor);
+    if (mGrabbingHandCursor != platform::CursorHandle::None) WindowSys().DestroyCursor(mGrabbingHandCursor);
     if (mInitialized) {
         WindowSys().UnregisterClass("MainWindow");
         WindowSys().UnregisterClass("InvisWindow");
@@ -174,14 +174,12 @@ void KitAppBase::StoreText(const std::wstring& text, const std::string& id) {
 
 void KitAppBase::LogToFile(const std::string& text) {
     std::lock_guard<CriticalSection> lock(mLogLock);
-    if (mLogFileName.empty())
-        return;
+    if (mLogFileName.empty()) return;
     // The first attempt of the run starts the file afresh, even when it fails to open.
     const char* mode = mLogOpened ? "a+" : "w";
     mLogOpened = true;
     std::FILE* file = platform::OpenFile(mLogFileName.c_str(), mode);
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     std::fprintf(file, "%s\n", text.c_str());
     std::fclose(file);
 }
@@ -197,28 +195,25 @@ std::string KitAppBase::GetGameInfoText() {
     std::snprintf(loaded, sizeof loaded, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
     char thread[32];
     std::snprintf(thread, sizeof thread, "%X", static_cast<unsigned>(mMainThreadId));
-    return "Product: " + mProductName + "\r\n" + "Version: " + mVersionText + "\r\n" + "Time Loaded: " +
-           loaded + "\r\nFullscreen: " + (mWindowedMode ? "No" : "Yes") + "\r\nPrimary ThreadId: " + thread +
-           "\r\n";
+    return "Product: " + mProductName + "\r\n" + "Version: " + mVersionText + "\r\n" +
+           "Time Loaded: " + loaded + "\r\nFullscreen: " + (mWindowedMode ? "No" : "Yes") +
+           "\r\nPrimary ThreadId: " + thread + "\r\n";
 }
 
 void KitAppBase::MarkCrashedFromSignal() {
-    if (KitAppBase* app = gAppBase)
-        app->mCrashed.store(true);
+    if (KitAppBase* app = gAppBase) app->mCrashed.store(true);
 }
 
 void KitAppBase::HideForCrashReport() {
     SetMusicVolume(0);
-    if (mMainWindow != platform::WindowHandle::None)
-        WindowSys().ShowWindow(mMainWindow, platform::SW_HIDE);
+    if (mMainWindow != platform::WindowHandle::None) WindowSys().ShowWindow(mMainWindow, platform::SW_HIDE);
     mCrashed = true;
     EnforceCursor();
 }
 
 void KitAppBase::Init() {
     mMainThreadId = platform::CurrentThreadId();
-    if (mShutdown)
-        return;
+    if (mShutdown) return;
     PreInitHook();
 
     // Per-user data folder: settings and other per-user files live there.
@@ -229,15 +224,12 @@ void KitAppBase::Init() {
         SetAppDataFolder(folder + "/");
         // A crash report from now on goes beside the settings.
         platform::SetCrashReportFolder(GetAppDataFolder());
-        if (mDemoPath.empty() || mDemoPath[0] != '/')
-            mDemoPath = GetAppDataFolder() + mDemoPath;
+        if (mDemoPath.empty() || mDemoPath[0] != '/') mDemoPath = GetAppDataFolder() + mDemoPath;
     }
 
     ReadFromRegistry();
-    if (!mCommandLineParsed)
-        ParseCommandLine();
-    if (mScreenSaverMode)
-        mOnlyOneInstance = false;
+    if (!mCommandLineParsed) ParseCommandLine();
+    if (mScreenSaverMode) mOnlyOneInstance = false;
     if (!KeepWorkingDirHook(mStartDirectory) && !mStartDirectory.empty())
         platform::SetCurrentFolder(mStartDirectory);
     MountMainPak();
@@ -246,11 +238,10 @@ void KitAppBase::Init() {
     mNotifyMessage = WindowSys().RegisterWindowMessage(mProductName + "Notify");
     mSingleInstance = std::make_unique<platform::SingleInstance>();
     const platform::SingleInstance::Result lock = mSingleInstance->Acquire(
-        platform::SingleInstance::DefaultFolder(platform::UserDataFolder(mCompanyName, mProductName)), mProductName);
-    if (lock == platform::SingleInstance::Result::HeldElsewhere)
-        OnAlreadyRunning();
-    if (mSingleInstance->IsOwner())
-        WindowSys().WatchSingleInstance(mSingleInstance.get(), mNotifyMessage);
+        platform::SingleInstance::DefaultFolder(platform::UserDataFolder(mCompanyName, mProductName)),
+        mProductName);
+    if (lock == platform::SingleInstance::Result::HeldElsewhere) OnAlreadyRunning();
+    if (mSingleInstance->IsOwner()) WindowSys().WatchSingleInstance(mSingleInstance.get(), mNotifyMessage);
     // A save killed before its rename leaves its temporary file beside the user's data. Only the
     // holder of the lock clears them: no other copy of the game is writing there now.
     if (mSingleInstance->IsOwner() && !folder.empty())
@@ -261,8 +252,7 @@ void KitAppBase::Init() {
     SeedRand(mInitTick);
     platform::SRand(mInitTick);
     // A playing run takes the recording's start tick (and so its random numbers) from the file.
-    if (mDemoPlaying)
-        LoadDemoOrFail();
+    if (mDemoPlaying) LoadDemoOrFail();
 
     RegisterWindowClasses();
     platform::WindowDesc invisible;
@@ -274,13 +264,14 @@ void KitAppBase::Init() {
 
     // The framework's own hand cursors (the cursor number chooses them, see EnforceCursor).
     const BuiltinCursorMasks pointing = PointingHandMasks();
-    mPointingHandCursor = WindowSys().CreateMaskCursor(32, 32, pointing.hotSpot, pointing.andMask, pointing.xorMask);
+    mPointingHandCursor =
+        WindowSys().CreateMaskCursor(32, 32, pointing.hotSpot, pointing.andMask, pointing.xorMask);
     const BuiltinCursorMasks grabbing = GrabbingHandMasks();
-    mGrabbingHandCursor = WindowSys().CreateMaskCursor(32, 32, grabbing.hotSpot, grabbing.andMask, grabbing.xorMask);
+    mGrabbingHandCursor =
+        WindowSys().CreateMaskCursor(32, 32, grabbing.hotSpot, grabbing.andMask, grabbing.xorMask);
 
     PreWindowCreateHook();
-    if (mWidgetManager)
-        mWidgetManager->SetScaledArea(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight);
+    if (mWidgetManager) mWidgetManager->SetScaledArea(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight);
 
     if (mWindowedMode && !mChangeDisplayMode && !WindowFits()) {
         mWindowedMode = false;
@@ -288,7 +279,8 @@ void KitAppBase::Init() {
     }
     if (mChangeDisplayMode) {
         const platform::DisplayMode mode = WindowSys().GetCurrentDisplayMode();
-        if (mode.width != mWidth || mode.height != mHeight || (mode.bitsPerPixel != 16 && mode.bitsPerPixel != 32)) {
+        if (mode.width != mWidth || mode.height != mHeight ||
+            (mode.bitsPerPixel != 16 && mode.bitsPerPixel != 32)) {
             if (!WindowSys().ChangeDisplayMode(mWidth, mHeight)) {
                 mChangeDisplayMode = false;
                 mWindowedMode = false;
@@ -297,11 +289,11 @@ void KitAppBase::Init() {
     }
 
     MakeWindow();
-    if (mDemoPlaying)
-        StartDemoPlayback();
+    if (mDemoPlaying) StartDemoPlayback();
 
     if (!mSoundManager)
-        mSoundManager = std::make_unique<DSoundManager>(mNoSound ? platform::WindowHandle::None : mMainWindow, mUseFMod);
+        mSoundManager =
+            std::make_unique<DSoundManager>(mNoSound ? platform::WindowHandle::None : mMainWindow, mUseFMod);
     SetSfxVolume(mSfxVolume);
     mMusicInterface.reset(InitMusicInterface(mInvisibleWindow));
     SetMusicVolume(mMusicVolume);
@@ -317,19 +309,15 @@ void KitAppBase::MountMainPak() {
 
 MusicInterface* KitAppBase::InitMusicInterface(platform::WindowHandle window) {
     // Sound off, or no audio output to be had: the silent base. Nothing aborts.
-    if (mNoSound)
-        return new MusicInterface();
+    if (mNoSound) return new MusicInterface();
     std::shared_ptr<platform::AudioOutput> output = platform::AcquireAudioOutput();
-    if (!output)
-        return new MusicInterface();
-    if (mUseFMod)
-        return new FModMusicInterface(std::move(output));
+    if (!output) return new MusicInterface();
+    if (mUseFMod) return new FModMusicInterface(std::move(output));
     return new BassMusicInterface(std::move(output));
 }
 
 void KitAppBase::OnAlreadyRunning() {
-    if (!mOnlyOneInstance)
-        return;
+    if (!mOnlyOneInstance) return;
     // The running copy brings its window forward.
     mSingleInstance->NotifyOwner();
     std::fprintf(stderr, "%s is already running: the running copy was asked to come to the front.\n",
@@ -341,8 +329,7 @@ void KitAppBase::InitDisplay(platform::WindowHandle window) {
     if (mMainWindow != platform::WindowHandle::None && mMainWindow != window) {
         WindowSys().SetUserData(mMainWindow, nullptr);
         WindowSys().DestroyWindow(mMainWindow);
-        if (mWidgetManager)
-            mWidgetManager->SetDestImage(nullptr);
+        if (mWidgetManager) mWidgetManager->SetDestImage(nullptr);
     }
     mMainWindow = window;
     mCursorWindow = window;
@@ -351,12 +338,10 @@ void KitAppBase::InitDisplay(platform::WindowHandle window) {
     if (!mDDInterface) {
         mDDInterface = CreateDisplay();
         bool is3D = false;
-        if (mDDInterface && RegistryReadBoolean("Is3D", is3D))
-            mDDInterface->Set3D(is3D);
+        if (mDDInterface && RegistryReadBoolean("Is3D", is3D)) mDDInterface->Set3D(is3D);
     }
     const int result = InitDisplayInterface();
-    if (mDDInterface && mDDInterface->GetD3DInterface()->Failed3DStart())
-        RegistryEraseValue("Is3D");
+    if (mDDInterface && mDDInterface->GetD3DInterface()->Failed3DStart()) RegistryEraseValue("Is3D");
 
     const bool desktopNot32 = DesktopIsNot32Bit();
     if (mWindowedMode && (result == RESULT_INVALID_COLORDEPTH || desktopNot32)) {
@@ -382,13 +367,11 @@ void KitAppBase::InitDisplay(platform::WindowHandle window) {
     mSizeMinimized = false;
     mActive = WindowSys().GetActiveWindow() == mMainWindow;
     if (mMinimized) {
-        if (mMuteWhenInactive)
-            Unmute(true);
+        if (mMuteWhenInactive) Unmute(true);
         mMinimized = false;
         RefreshFocus();
     }
-    if (wasActive != mActive)
-        RefreshFocus();
+    if (wasActive != mActive) RefreshFocus();
     RebuildAllImages();
     if (mWidgetManager) {
         mWidgetManager->SetDestImage(mDDInterface ? mDDInterface->GetScreenImage() : nullptr);
@@ -403,13 +386,11 @@ int KitAppBase::InitDisplayInterface() {
     LogToFile(line);
     BeforeDisplayInitHook();
     DropImageNativeData();
-    if (!mDDInterface)
-        return RESULT_FAIL;
+    if (!mDDInterface) return RESULT_FAIL;
     const int result = mDDInterface->Init(mMainWindow, mPhysicallyWindowed);
     mRefreshRate = mDDInterface->GetRefreshRate();
     mCursorRefreshPeriod = static_cast<std::uint32_t>(std::max(0, mDDInterface->GetMillisecondsPerFrame()));
-    if (result != RESULT_OK)
-        return result;
+    if (result != RESULT_OK) return result;
     RecordDemoScreenMode();
     FitFullScreenWindow();
     // The logical screen is the display's draw buffer, centred on itself; the widget tree maps
@@ -422,16 +403,15 @@ int KitAppBase::InitDisplayInterface() {
     mPresentationHeight = height;
     if (mWidgetManager) {
         const Rect& shown = mDDInterface->GetPresentationRect();
-        mWidgetManager->SetScaledArea(shown.mX, shown.mY, shown.mWidth, shown.mHeight, mPresentationX, mPresentationY,
-                                      mPresentationWidth, mPresentationHeight);
+        mWidgetManager->SetScaledArea(shown.mX, shown.mY, shown.mWidth, shown.mHeight, mPresentationX,
+                                      mPresentationY, mPresentationWidth, mPresentationHeight);
     }
     AfterDisplayInitHook();
     return RESULT_OK;
 }
 
 void KitAppBase::FitFullScreenWindow() {
-    if (mPhysicallyWindowed || mMainWindow == platform::WindowHandle::None || !mDDInterface)
-        return;
+    if (mPhysicallyWindowed || mMainWindow == platform::WindowHandle::None || !mDDInterface) return;
     // The display's frame is shown as it is: when the display fits the logical screen onto a
     // wider desktop, its frame (and so the window) has the desktop's size, and the window system
     // must not scale it again; otherwise the window keeps the logical size, which the window
@@ -440,18 +420,15 @@ void KitAppBase::FitFullScreenWindow() {
     const int width = mDDInterface->GetDisplayWidth();
     const int height = mDDInterface->GetDisplayHeight();
     const platform::Rect client = WindowSys().GetClientRect(mMainWindow);
-    if (width <= 0 || height <= 0 || (client.Width() == width && client.Height() == height))
-        return;
+    if (width <= 0 || height <= 0 || (client.Width() == width && client.Height() == height)) return;
     WindowSys().MoveWindow(mMainWindow, platform::Rect{0, 0, width, height}, true);
 }
 
 void KitAppBase::Set3DMode(bool on, bool reinitialise) {
-    if (!mDDInterface || mDDInterface->Is3D() == on)
-        return;
+    if (!mDDInterface || mDDInterface->Is3D() == on) return;
     m3DChanged = true;
     mDDInterface->Set3D(on);
-    if (!reinitialise)
-        return;
+    if (!reinitialise) return;
     const int result = InitDisplayInterface();
     if (result != RESULT_OK) {
         if (on)
@@ -468,8 +445,9 @@ void KitAppBase::Set3DMode(bool on, bool reinitialise) {
 }
 
 void KitAppBase::FailDisplay(int result) {
-    Popup(LookUpText("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") + DDInterface::ResultToString(result) +
-          " " + (mDDInterface ? mDDInterface->GetErrorText() : std::string()));
+    Popup(LookUpText("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+          DDInterface::ResultToString(result) + " " +
+          (mDDInterface ? mDDInterface->GetErrorText() : std::string()));
     ExitProcess(1);
 }
 
@@ -477,8 +455,7 @@ bool KitAppBase::WindowFits() const {
     // A window as large as the screen cannot be windowed; a 768-line window on an 800-line
     // screen is let through.
     const int screenHeight = WindowSys().GetSystemMetrics(platform::SM_CYSCREEN);
-    if (screenHeight == 800 && mHeight == 768)
-        return true;
+    if (screenHeight == 800 && mHeight == 768) return true;
     return mWidth < WindowSys().GetSystemMetrics(platform::SM_CXFULLSCREEN) &&
            mHeight < WindowSys().GetSystemMetrics(platform::SM_CYFULLSCREEN);
 }
@@ -488,13 +465,16 @@ bool KitAppBase::DesktopIsNot32Bit() const {
     return device && device->DesktopIsNot32Bit();
 }
 
-int KitAppBase::GetDesktopWidth() const { return WindowSys().GetSystemMetrics(platform::SM_CXSCREEN); }
+int KitAppBase::GetDesktopWidth() const {
+    return WindowSys().GetSystemMetrics(platform::SM_CXSCREEN);
+}
 
-int KitAppBase::GetDesktopHeight() const { return WindowSys().GetSystemMetrics(platform::SM_CYSCREEN); }
+int KitAppBase::GetDesktopHeight() const {
+    return WindowSys().GetSystemMetrics(platform::SM_CYSCREEN);
+}
 
 bool KitAppBase::GetCursorClientPos(int& x, int& y) const {
-    if (mMainWindow == platform::WindowHandle::None)
-        return false;
+    if (mMainWindow == platform::WindowHandle::None) return false;
     const platform::Point p = WindowSys().ScreenToClient(mMainWindow, CursorScreenPos());
     x = p.x;
     y = p.y;
@@ -509,8 +489,7 @@ void KitAppBase::SetPresentationRect(const Rect& rect) {
 }
 
 void KitAppBase::DrawLetterbox() {
-    if (mDDInterface)
-        mDDInterface->DrawLetterbox();
+    if (mDDInterface) mDDInterface->DrawLetterbox();
 }
 
 void KitAppBase::Shutdown() {
@@ -518,26 +497,21 @@ void KitAppBase::Shutdown() {
         mShutdownRequested = true;
         return;
     }
-    if (mShutdown)
-        return;
+    if (mShutdown) return;
     FinishDemoRecording();
     mExitLoop = true;
     mShutdown = true;
     PreShutdown();
     while (mCursorPollerRunning)
         platform::Sleep(10);
-    if (mMusicInterface)
-        mMusicInterface->StopAllSongs();
-    if (mMainWindow != platform::WindowHandle::None)
-        WindowSys().ShowWindow(mMainWindow, platform::SW_HIDE);
+    if (mMusicInterface) mMusicInterface->StopAllSongs();
+    if (mMainWindow != platform::WindowHandle::None) WindowSys().ShowWindow(mMainWindow, platform::SW_HIDE);
     RestoreDisplayMode();
-    if (mSettingsRead)
-        WriteToRegistry();
+    if (mSettingsRead) WriteToRegistry();
 }
 
 void KitAppBase::RestoreDisplayMode() {
-    if (!mChangeDisplayMode)
-        return;
+    if (!mChangeDisplayMode) return;
     WindowSys().RestoreDisplayMode();
     mChangeDisplayMode = false;
 }
@@ -548,7 +522,8 @@ void KitAppBase::ExitProcess(int code) {
 }
 
 bool KitAppBase::Is3DSupported() const {
-    return mDDInterface && mDDInterface->GetD3DInterface() && mDDInterface->GetD3DInterface()->Is3DSupported();
+    return mDDInterface && mDDInterface->GetD3DInterface() &&
+           mDDInterface->GetD3DInterface()->Is3DSupported();
 }
 
 bool KitAppBase::Is3DRecommended() const {
@@ -558,13 +533,11 @@ bool KitAppBase::Is3DRecommended() const {
 // --- message boxes --------------------------------------------------------------------------
 
 void KitAppBase::BeginPopup() {
-    if (!mPhysicallyWindowed && mDDInterface)
-        mPopupActive = true;
+    if (!mPhysicallyWindowed && mDDInterface) mPopupActive = true;
 }
 
 void KitAppBase::EndPopup() {
-    if (!mPhysicallyWindowed)
-        mPopupActive = false;
+    if (!mPhysicallyWindowed) mPopupActive = false;
     ResetUpdateTimer();
     ClearKeyStates();
     if (mWidgetManager && mWidgetManager->GetDownButtons() != 0) {
@@ -595,7 +568,8 @@ void KitAppBase::Popup(const std::string& text) {
     }
     BeginPopup();
     if (!mShutdown)
-        platform::ShowMessageBox(text, LookUpText("FATAL_ERROR", "FATAL ERROR"), platform::MessageBoxKind::Error);
+        platform::ShowMessageBox(text, LookUpText("FATAL_ERROR", "FATAL ERROR"),
+                                 platform::MessageBoxKind::Error);
     EndPopup();
 }
 
@@ -607,8 +581,7 @@ void KitAppBase::LogScreenSaverError(const std::string& text) {
     const char* mode = mScreenSaverLogOpened ? "a+" : "w";
     mScreenSaverLogOpened = true;
     std::FILE* file = platform::OpenFile("ScrError.txt", mode);
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     // The C runtime's _strtime form: "hh:mm:ss".
     const std::tm now = platform::LocalTime();
     std::fprintf(file, "%s %02d:%02d:%02d %u\n", text.c_str(), now.tm_hour, now.tm_min, now.tm_sec,
@@ -620,20 +593,17 @@ void KitAppBase::LogScreenSaverError(const std::string& text) {
 
 void KitAppBase::SetMusicVolume(double volume) {
     mMusicVolume = volume;
-    if (mMusicInterface)
-        mMusicInterface->SetMusicVolume(mMuteDepth > 0 ? 0.0 : volume);
+    if (mMusicInterface) mMusicInterface->SetMusicVolume(mMuteDepth > 0 ? 0.0 : volume);
 }
 
 void KitAppBase::SetSfxVolume(double volume) {
     mSfxVolume = volume;
-    if (mSoundManager)
-        mSoundManager->SetVolume(mMuteDepth > 0 ? 0.0 : volume);
+    if (mSoundManager) mSoundManager->SetVolume(mMuteDepth > 0 ? 0.0 : volume);
 }
 
 void KitAppBase::Mute(bool automatic) {
     ++mMuteDepth;
-    if (automatic)
-        ++mAutoMuteDepth;
+    if (automatic) ++mAutoMuteDepth;
     SetMusicVolume(mMusicVolume);
     SetSfxVolume(mSfxVolume);
     RestAudioWhenHidden();
@@ -644,8 +614,7 @@ void KitAppBase::Unmute(bool automatic) {
         --mMuteDepth;
         // Never below 0: an automatic unmute of a user's mute must not make the settings
         // record a user mute that is not there.
-        if (automatic && mAutoMuteDepth > 0)
-            --mAutoMuteDepth;
+        if (automatic && mAutoMuteDepth > 0) --mAutoMuteDepth;
     }
     SetMusicVolume(mMusicVolume);
     SetSfxVolume(mSfxVolume);
@@ -658,20 +627,16 @@ double KitAppBase::GetMasterVolume() {
 
 void KitAppBase::SetMasterVolume(double volume) {
     mSfxVolume = volume;
-    if (mSoundManager)
-        mSoundManager->SetMasterVolume(volume);
+    if (mSoundManager) mSoundManager->SetMasterVolume(volume);
 }
 
 void KitAppBase::PlaySample(int soundId) {
-    if (!mSoundManager)
-        return;
-    if (SoundInstance* instance = mSoundManager->GetSoundInstance(soundId))
-        instance->Play(false, true);
+    if (!mSoundManager) return;
+    if (SoundInstance* instance = mSoundManager->GetSoundInstance(soundId)) instance->Play(false, true);
 }
 
 void KitAppBase::PlaySample(int soundId, int pan) {
-    if (!mSoundManager)
-        return;
+    if (!mSoundManager) return;
     if (SoundInstance* instance = mSoundManager->GetSoundInstance(soundId)) {
         instance->SetPan(pan);
         instance->Play(false, true);

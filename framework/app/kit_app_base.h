@@ -36,7 +36,7 @@
 namespace platform {
 class SingleInstance;
 class WindowSystem;
-}
+} // namespace platform
 
 namespace Kit {
 
@@ -54,7 +54,11 @@ class WidgetManager;
 // (installed with SetImageHost from construction to destruction), and the listener of every
 // stock dialog's buttons, which it turns into button events of its own. Image fonts reach its
 // shared images and its error box as their FontHost.
-class KitAppBase : public ButtonListener, public DialogListener, public DisplayHost, public ImageHost, public FontHost {
+class KitAppBase : public ButtonListener,
+                   public DialogListener,
+                   public DisplayHost,
+                   public ImageHost,
+                   public FontHost {
 public:
     KitAppBase();
     virtual ~KitAppBase();
@@ -84,7 +88,9 @@ public:
 
     // Creates the display when InitDisplay first needs one: the display on the software 3D
     // device, with this application as its host.
-    [[nodiscard]] virtual std::unique_ptr<DDInterface> CreateDisplay() { return std::make_unique<DDInterface>(this, this); }
+    [[nodiscard]] virtual std::unique_ptr<DDInterface> CreateDisplay() {
+        return std::make_unique<DDInterface>(this, this);
+    }
     // Switches 3D on or off, re-initialising the display when asked (the screen-mode layer
     // builds on it).
     virtual void Set3DMode(bool on, bool reinitialise);
@@ -466,7 +472,7 @@ public:
     bool mQuitAfterURL = false;
     std::string mURLBeingOpened;
     std::uint32_t mURLOpenTick = 0;
-    std::atomic<std::uint32_t> mMainThreadId{0};  // platform thread id; 0 before Init
+    std::atomic<std::uint32_t> mMainThreadId{0}; // platform thread id; 0 before Init
     // Set by HideForCrashReport, and by the crash handler (a lock-free store is all a signal
     // handler may do here).
     std::atomic<bool> mCrashed{false};
@@ -521,7 +527,7 @@ public:
     bool mForceNextModeSwitch = false;
     bool mSeparateDrawSurface = false;
     bool mShowStats = false;
-    int mStatsMode = 0;  // 0 frame rate, 1 mouse position
+    int mStatsMode = 0; // 0 frame rate, 1 mouse position
     int mRefreshRate = 100;
     bool mSmoothUpdates = false;
     bool mWaitForVSync = false;
@@ -594,7 +600,7 @@ public:
     int mFastCheckCount = 0;
     std::uint32_t mFastCheckTick = 0;
     int mFastCheckStrikes = 0;
-    std::atomic<std::uint32_t> mLastPresentTick{0};  // also read by the cursor thread
+    std::atomic<std::uint32_t> mLastPresentTick{0}; // also read by the cursor thread
     std::uint32_t mNextDrawTick = 0;
     // Frames presented in a row that held the same pixels as the one before (as the frame sink
     // tells), and when a frame was last composed: a still picture is composed less often.
@@ -620,7 +626,7 @@ public:
     bool mRedrawFailed = false;
     std::uint32_t mLastRedrawReinitTick = 0;
     bool m3DTrouble = false;
-    bool mDeviceLost = false;  // reported once until the device is reset
+    bool mDeviceLost = false; // reported once until the device is reset
 
     // Window and input.
     bool mMaximizeBox = false;

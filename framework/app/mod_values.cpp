@@ -12,7 +12,8 @@ constexpr unsigned kWarningBox = 0x30;
 
 bool ReparseModValues() {
     if (gAppBase != nullptr)
-        gAppBase->MsgBox("WARNING: No file changes detected.  Files parsed: \r\n  none", "MODVAL WARNING!", kWarningBox);
+        gAppBase->MsgBox("WARNING: No file changes detected.  Files parsed: \r\n  none", "MODVAL WARNING!",
+                         kWarningBox);
     return false;
 }
 

@@ -29,8 +29,7 @@ bool ScanInt(const std::string& text, std::int32_t& value, std::string_view name
     const char* begin = text.c_str();
     char* end = nullptr;
     const long long parsed = std::strtoll(begin, &end, 10);
-    if (end == begin)
-        return false;
+    if (end == begin) return false;
     value = Kit::BoundDataInt(parsed, text, {name, {}});
     return true;
 }
@@ -39,8 +38,7 @@ bool ScanDouble(const std::string& text, double& value, std::string_view name) {
     const char* begin = text.c_str();
     char* end = nullptr;
     const double parsed = std::strtod(begin, &end);
-    if (end == begin)
-        return false;
+    if (end == begin) return false;
     value = Kit::BoundDataReal(parsed, text, {name, {}}, value);
     return true;
 }
@@ -49,8 +47,7 @@ bool ScanHex(const std::string& text, std::uint32_t& value) {
     const char* begin = text.c_str();
     char* end = nullptr;
     const unsigned long long parsed = std::strtoull(begin, &end, 16);
-    if (end == begin)
-        return false;
+    if (end == begin) return false;
     value = static_cast<std::uint32_t>(parsed);
     return true;
 }
@@ -62,10 +59,10 @@ std::vector<std::int32_t> ScanIntList(const std::string& text, std::string_view 
     for (;;) {
         const std::size_t comma = text.find(',', start);
         std::int32_t value = 0;
-        (void)ScanInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), value, name);
+        (void)ScanInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+                      value, name);
         values.push_back(value);
-        if (comma == std::string::npos)
-            return values;
+        if (comma == std::string::npos) return values;
         start = comma + 1;
     }
 }
@@ -88,8 +85,10 @@ bool SameGroup(const std::string& a, const std::string& b) {
 void ApplyAlpha(std::uint32_t* bits, std::int32_t width, const std::uint32_t* alpha, std::int32_t alphaWidth,
                 std::int32_t alphaHeight, std::int32_t left, std::int32_t top) {
     for (std::int32_t y = 0; y < alphaHeight; ++y) {
-        std::uint32_t* row = bits + static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width) + left;
-        const std::uint32_t* alphaRow = alpha + static_cast<std::size_t>(y) * static_cast<std::size_t>(alphaWidth);
+        std::uint32_t* row =
+            bits + static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width) + left;
+        const std::uint32_t* alphaRow =
+            alpha + static_cast<std::size_t>(y) * static_cast<std::size_t>(alphaWidth);
         for (std::int32_t x = 0; x < alphaWidth; ++x)
             row[x] = (row[x] & 0x00FFFFFFu) | ((alphaRow[x] & 0xFFu) << 24);
     }
@@ -143,15 +142,13 @@ void ResourceManager::ReleaseLoaded(BaseRes& res) {
 // --- errors -----------------------------------------------------------------------------------
 
 bool ResourceManager::SetError(const std::string& message) {
-    if (mHasFailed)
-        return false;
+    if (mHasFailed) return false;
     mHasFailed = true;
     mError = message;
     if (mXMLParser != nullptr) {
         if (mXMLParser->GetLineNumber() > 0)
             mError += " on Line " + std::to_string(mXMLParser->GetLineNumber());
-        if (!mXMLParser->GetFileName().empty())
-            mError += " in File '" + mXMLParser->GetFileName() + "'";
+        if (!mXMLParser->GetFileName().empty()) mError += " in File '" + mXMLParser->GetFileName() + "'";
     }
     return false;
 }
@@ -182,27 +179,22 @@ bool ResourceManager::ParseManifest() {
         if (!mXMLParser->ReadElement(&element))
             return mXMLParser->HasFailed() ? false : SetError("Expecting ResourceManifest tag");
         if (element.mType == XMLElement::TYPE_START) {
-            if (element.mValue != "ResourceManifest")
-                return SetError("Expecting ResourceManifest tag");
+            if (element.mValue != "ResourceManifest") return SetError("Expecting ResourceManifest tag");
             break;
         }
         if (element.mType == XMLElement::TYPE_TEXT)
             return SetError("Element Not Expected '" + element.mValue + "'");
     }
     for (;;) {
-        if (!mXMLParser->ReadElement(&element))
-            return false;
+        if (!mXMLParser->ReadElement(&element)) return false;
         switch (element.mType) {
         case XMLElement::TYPE_START: {
-            if (element.mValue != "Resources")
-                return SetError("Invalid Section '" + element.mValue + "'");
+            if (element.mValue != "Resources") return SetError("Invalid Section '" + element.mValue + "'");
             const std::string* id = FindAttribute(element, "id");
-            if (id == nullptr)
-                return SetError("No id specified.");
+            if (id == nullptr) return SetError("No id specified.");
             mCurResGroup = *id;
             mCurResGroupList = &mResGroupMap[mCurResGroup];
-            if (!ParseResourceGroup())
-                return false;
+            if (!ParseResourceGroup()) return false;
             break;
         }
         case XMLElement::TYPE_END:
@@ -219,8 +211,7 @@ bool ResourceManager::ParseManifest() {
 bool ResourceManager::ParseResourceGroup() {
     XMLElement element;
     for (;;) {
-        if (!mXMLParser->ReadElement(&element))
-            return false;
+        if (!mXMLParser->ReadElement(&element)) return false;
         switch (element.mType) {
         case XMLElement::TYPE_START: {
             bool ok = false;
@@ -234,13 +225,10 @@ bool ResourceManager::ParseResourceGroup() {
                 ok = ParseDefaults(element);
             else
                 return SetError("Invalid Section '" + element.mValue + "'");
-            if (!ok)
-                return false;
+            if (!ok) return false;
             XMLElement end;
-            if (!mXMLParser->ReadElement(&end))
-                return false;
-            if (end.mType != XMLElement::TYPE_END)
-                return SetError("Unexpected element found.");
+            if (!mXMLParser->ReadElement(&end)) return false;
+            if (end.mType != XMLElement::TYPE_END) return SetError("Unexpected element found.");
             break;
         }
         case XMLElement::TYPE_END:
@@ -248,19 +236,19 @@ bool ResourceManager::ParseResourceGroup() {
         case XMLElement::TYPE_TEXT:
             return SetError("Element Not Expected '" + element.mValue + "'");
         default:
-            break;  // instructions and comments
+            break; // instructions and comments
         }
     }
 }
 
-bool ResourceManager::ParseCommonAttributes(const XMLElement& element, std::unique_ptr<BaseRes>& res, ResMap& map) {
+bool ResourceManager::ParseCommonAttributes(const XMLElement& element, std::unique_ptr<BaseRes>& res,
+                                            ResMap& map) {
     BaseRes* record = res.get();
     // Set again below when this very record turns out to be a duplicate.
     mHadAlreadyDefinedError = false;
     record->mResGroup = mCurResGroup;
     const std::string* path = FindAttribute(element, "path");
-    if (path == nullptr)
-        return SetError("No path specified.");
+    if (path == nullptr) return SetError("No path specified.");
     if (path->starts_with('!')) {
         record->mPath = *path;
         record->mFromProgram = *path == "!program";
@@ -281,13 +269,11 @@ bool ResourceManager::ParseCommonAttributes(const XMLElement& element, std::uniq
     return true;
 }
 
-template <class Res>
-Res* ResourceManager::ParseRecord(const XMLElement& element, ResMap& map) {
+template <class Res> Res* ResourceManager::ParseRecord(const XMLElement& element, ResMap& map) {
     std::unique_ptr<BaseRes> parsed = std::make_unique<Res>();
     BaseRes* target = parsed.get();
     if (!ParseCommonAttributes(element, parsed, map)) {
-        if (!mHadAlreadyDefinedError || !mAllowAlreadyDefinedResources)
-            return nullptr;
+        if (!mHadAlreadyDefinedError || !mAllowAlreadyDefinedResources) return nullptr;
         target = TakeOverDuplicate(*parsed, map);
     }
     return static_cast<Res*>(target);
@@ -304,19 +290,16 @@ ResourceManager::BaseRes* ResourceManager::TakeOverDuplicate(BaseRes& parsed, Re
 
 bool ResourceManager::ParseSoundResource(const XMLElement& element) {
     auto* res = ParseRecord<SoundRes>(element, mSoundMap);
-    if (res == nullptr)
-        return false;
+    if (res == nullptr) return false;
     if (const std::string* volume = FindAttribute(element, "volume"))
         (void)ScanDouble(*volume, res->mVolume, "volume");
-    if (const std::string* pan = FindAttribute(element, "pan"))
-        (void)ScanInt(*pan, res->mPanning, "pan");
+    if (const std::string* pan = FindAttribute(element, "pan")) (void)ScanInt(*pan, res->mPanning, "pan");
     return true;
 }
 
 bool ResourceManager::ParseImageResource(const XMLElement& element) {
     auto* res = ParseRecord<ImageRes>(element, mImageMap);
-    if (res == nullptr)
-        return false;
+    if (res == nullptr) return false;
 
     res->mPalletize = !HasAttribute(element, "nopal");
     res->mA4R4G4B4 = HasAttribute(element, "a4r4g4b4");
@@ -337,11 +320,9 @@ bool ResourceManager::ParseImageResource(const XMLElement& element) {
     const std::string* variant = FindAttribute(element, "variant");
     res->mVariant = variant != nullptr ? *variant : std::string();
     res->mRows = 1;
-    if (const std::string* rows = FindAttribute(element, "rows"))
-        (void)ScanInt(*rows, res->mRows, "rows");
+    if (const std::string* rows = FindAttribute(element, "rows")) (void)ScanInt(*rows, res->mRows, "rows");
     res->mCols = 1;
-    if (const std::string* cols = FindAttribute(element, "cols"))
-        (void)ScanInt(*cols, res->mCols, "cols");
+    if (const std::string* cols = FindAttribute(element, "cols")) (void)ScanInt(*cols, res->mCols, "cols");
 
     res->mAnimInfo = AnimInfo();
     std::int32_t animType = AnimInfo::AnimType_None;
@@ -361,8 +342,7 @@ bool ResourceManager::ParseImageResource(const XMLElement& element) {
     res->mAnimInfo.mAnimType = animType;
     if (animType != AnimInfo::AnimType_None) {
         const std::int32_t numCels = std::max(res->mRows, res->mCols);
-        if (numCels > kMaxAnimFrames)
-            return SetError("Too many animation frames.");
+        if (numCels > kMaxAnimFrames) return SetError("Too many animation frames.");
         std::int32_t beginDelay = 0;
         std::int32_t endDelay = 0;
         if (const std::string* value = FindAttribute(element, "framedelay"))
@@ -385,8 +365,7 @@ bool ResourceManager::ParseImageResource(const XMLElement& element) {
 
 bool ResourceManager::ParseFontResource(const XMLElement& element) {
     auto* res = ParseRecord<FontRes>(element, mFontMap);
-    if (res == nullptr)
-        return false;
+    if (res == nullptr) return false;
 
     const std::string* image = FindAttribute(element, "image");
     res->mImagePath = image != nullptr ? *image : std::string();
@@ -413,8 +392,7 @@ bool ResourceManager::ParseDefaults(const XMLElement& element) {
     if (const std::string* path = FindAttribute(element, "path")) {
         mDefaultPath = RemoveTrailingSlash(*path);
         // An empty prefix stays empty: "/" would turn every path into one from the root.
-        if (!mDefaultPath.empty())
-            mDefaultPath += '/';
+        if (!mDefaultPath.empty()) mDefaultPath += '/';
     }
     if (const std::string* prefix = FindAttribute(element, "idprefix"))
         mDefaultIdPrefix = RemoveTrailingSlash(*prefix);
@@ -424,16 +402,14 @@ bool ResourceManager::ParseDefaults(const XMLElement& element) {
 // --- loading ----------------------------------------------------------------------------------
 
 bool ResourceManager::LoadImageRes(ImageRes* res) {
-    if (mApp == nullptr)
-        return SetError(FormatString("Failed to load image: %s", res->mPath.c_str()));
+    if (mApp == nullptr) return SetError(FormatString("Failed to load image: %s", res->mPath.c_str()));
     bool isNew = false;
     // The alpha colour serves images made of an alpha companion only, during this load.
     ImageLib::SetAlphaColor(res->mAlphaColor);
     SharedImageRef ref = mApp->GetSharedImage(res->mPath, res->mVariant, &isNew);
     ImageLib::SetAlphaColor(0xFFFFFF);
     Image* image = ref.GetImage();
-    if (image == nullptr)
-        return SetError(FormatString("Failed to load image: %s", res->mPath.c_str()));
+    if (image == nullptr) return SetError(FormatString("Failed to load image: %s", res->mPath.c_str()));
     auto* memoryImage = dynamic_cast<MemoryImage*>(image);
 
     if (isNew && memoryImage != nullptr) {
@@ -441,8 +417,8 @@ bool ResourceManager::LoadImageRes(ImageRes* res) {
             const std::unique_ptr<DDImage> alpha(mApp->GetImage(res->mAlphaImage, true));
             if (alpha) {
                 if (alpha->GetWidth() != image->GetWidth() || alpha->GetHeight() != image->GetHeight())
-                    return SetError(FormatString("AlphaImage size mismatch between %s and %s", res->mPath.c_str(),
-                                                 res->mAlphaImage.c_str()));
+                    return SetError(FormatString("AlphaImage size mismatch between %s and %s",
+                                                 res->mPath.c_str(), res->mAlphaImage.c_str()));
                 ApplyAlpha(memoryImage->GetBits(), image->GetWidth(), alpha->GetBits(), alpha->GetWidth(),
                            alpha->GetHeight(), 0, 0);
                 memoryImage->BitsChanged();
@@ -471,19 +447,14 @@ bool ResourceManager::LoadImageRes(ImageRes* res) {
     }
 
     if (memoryImage != nullptr) {
-        if (res->mA4R4G4B4)
-            memoryImage->mTextureFlags |= kTextureFlagPrefer4444;
-        if (res->mA8R8G8B8)
-            memoryImage->mTextureFlags |= kTextureFlagForce8888;
+        if (res->mA4R4G4B4) memoryImage->mTextureFlags |= kTextureFlagPrefer4444;
+        if (res->mA8R8G8B8) memoryImage->mTextureFlags |= kTextureFlagForce8888;
         memoryImage->CommitBits();
-        if (res->mPalletize)
-            (void)memoryImage->Palletize();
+        if (res->mPalletize) (void)memoryImage->Palletize();
         if (res->mDDSurface) {
-            if (auto* ddImage = dynamic_cast<DDImage*>(memoryImage))
-                (void)ddImage->GenerateDDSurface();
+            if (auto* ddImage = dynamic_cast<DDImage*>(memoryImage)) (void)ddImage->GenerateDDSurface();
         }
-        if (res->mPurgeBits)
-            memoryImage->PurgeBits();
+        if (res->mPurgeBits) memoryImage->PurgeBits();
     }
     image->mNumRows = res->mRows;
     image->mNumCols = res->mCols;
@@ -499,21 +470,17 @@ bool ResourceManager::LoadSoundRes(SoundRes* res) {
     SoundManager* sounds = mApp != nullptr ? mApp->mSoundManager.get() : nullptr;
     // Without a sound manager there are no ids to be had.
     const std::int32_t soundId = sounds != nullptr ? sounds->FindFreeSoundId() : -1;
-    if (soundId == -1)
-        return SetError("Out of free sound ids");
+    if (soundId == -1) return SetError("Out of free sound ids");
     if (!sounds->LoadSoundFile(soundId, res->mPath))
         return SetError(FormatString("Failed to load sound: %s", res->mPath.c_str()));
-    if (res->mVolume >= 0)
-        (void)sounds->SetBaseVolume(soundId, res->mVolume);
-    if (res->mPanning != 0)
-        (void)sounds->SetBasePan(soundId, res->mPanning);
+    if (res->mVolume >= 0) (void)sounds->SetBaseVolume(soundId, res->mVolume);
+    if (res->mPanning != 0) (void)sounds->SetBasePan(soundId, res->mPanning);
     res->mSoundId = soundId;
     return true;
 }
 
 bool ResourceManager::LoadFontRes(FontRes* res) {
-    if (mApp == nullptr)
-        return SetError(FormatString("Failed to load font: %s", res->mPath.c_str()));
+    if (mApp == nullptr) return SetError(FormatString("Failed to load font: %s", res->mPath.c_str()));
     boost::intrusive_ptr<Font> font;
     Image* fontImage = nullptr;
     if (res->mSysFont) {
@@ -523,15 +490,13 @@ bool ResourceManager::LoadFontRes(FontRes* res) {
         font = new SysFont(mApp, res->mPath);
     } else if (!res->mImagePath.empty()) {
         std::unique_ptr<DDImage> image(mApp->GetImage(res->mImagePath, true));
-        if (!image)
-            return SetError(FormatString("Failed to load image: %s", res->mImagePath.c_str()));
+        if (!image) return SetError(FormatString("Failed to load image: %s", res->mImagePath.c_str()));
         fontImage = image.get();
         font = NewFontFromImage(image.release());
     } else if (res->mPath.starts_with("!ref:")) {
         const std::string refId = res->mPath.substr(5);
         Font* reference = FindFont(refId);
-        if (reference == nullptr)
-            return SetError("Ref font not found: " + refId);
+        if (reference == nullptr) return SetError("Ref font not found: " + refId);
         font = reference->Duplicate();
     } else {
         font = new ImageFont(mApp, res->mPath);
@@ -545,10 +510,8 @@ bool ResourceManager::LoadFontRes(FontRes* res) {
         while (start < tags.size()) {
             const std::size_t end = tags.find_first_of(", \r\n\t", start);
             const std::size_t length = (end == std::string::npos ? tags.size() : end) - start;
-            if (length > 0)
-                (void)imageFont->AddTag(tags.substr(start, length));
-            if (end == std::string::npos)
-                break;
+            if (length > 0) (void)imageFont->AddTag(tags.substr(start, length));
+            if (end == std::string::npos) break;
             start = end + 1;
         }
         imageFont->Prepare();
@@ -559,40 +522,34 @@ bool ResourceManager::LoadFontRes(FontRes* res) {
 }
 
 bool ResourceManager::LoadNextInGroup() {
-    if (mHasFailed || mCurResGroupList == nullptr)
-        return false;
+    if (mHasFailed || mCurResGroupList == nullptr) return false;
     while (mCurResGroupListItr != mCurResGroupList->end()) {
         BaseRes* res = *mCurResGroupListItr++;
-        if (res->mFromProgram)
-            continue;
+        if (res->mFromProgram) continue;
         bool ok = false;
         switch (res->mType) {
         case ResType_Image: {
             auto* image = static_cast<ImageRes*>(res);
-            if (image->mImage.GetImage() != nullptr)
-                continue;
+            if (image->mImage.GetImage() != nullptr) continue;
             ok = LoadImageRes(image);
             break;
         }
         case ResType_Sound: {
             auto* sound = static_cast<SoundRes*>(res);
-            if (sound->mSoundId != -1)
-                continue;
+            if (sound->mSoundId != -1) continue;
             ok = LoadSoundRes(sound);
             break;
         }
         case ResType_Font: {
             auto* font = static_cast<FontRes*>(res);
-            if (font->mFont)
-                continue;
+            if (font->mFont) continue;
             ok = LoadFontRes(font);
             break;
         }
         default:
             continue;
         }
-        if (!ok)
-            return false;
+        if (!ok) return false;
         OnResourceLoaded(res);
         return true;
     }
@@ -610,8 +567,7 @@ bool ResourceManager::LoadGroup(const std::string& group) {
     BeginGroupLoad(group);
     while (LoadNextInGroup()) {
     }
-    if (mHasFailed)
-        return false;
+    if (mHasFailed) return false;
     mLoadedGroups.insert(group);
     return true;
 }
@@ -620,8 +576,7 @@ bool ResourceManager::LoadGroup(const std::string& group) {
 
 void ResourceManager::ReleaseGroupInMap(ResMap& map, const std::string& group) {
     for (auto& [id, res] : map) {
-        if (group.empty() || SameGroup(res->mResGroup, group))
-            ReleaseLoaded(*res);
+        if (group.empty() || SameGroup(res->mResGroup, group)) ReleaseLoaded(*res);
     }
 }
 
@@ -649,10 +604,8 @@ SharedImageRef ResourceManager::GetImageOrThrow(const std::string& id) {
     const auto it = mImageMap.find(id);
     if (it != mImageMap.end()) {
         auto& res = static_cast<ImageRes&>(*it->second);
-        if (res.mImage.GetImage() != nullptr)
-            return res.mImage;
-        if (res.mFromProgram && mAllowMissingProgramResources)
-            return SharedImageRef();
+        if (res.mImage.GetImage() != nullptr) return res.mImage;
+        if (res.mFromProgram && mAllowMissingProgramResources) return SharedImageRef();
     }
     ThrowNotFound(FormatString("Image resource not found: %s", id.c_str()));
 }
@@ -661,10 +614,8 @@ std::int32_t ResourceManager::GetSoundOrThrow(const std::string& id) {
     const auto it = mSoundMap.find(id);
     if (it != mSoundMap.end()) {
         auto& res = static_cast<SoundRes&>(*it->second);
-        if (res.mSoundId != -1)
-            return res.mSoundId;
-        if (res.mFromProgram && mAllowMissingProgramResources)
-            return -1;
+        if (res.mSoundId != -1) return res.mSoundId;
+        if (res.mFromProgram && mAllowMissingProgramResources) return -1;
     }
     ThrowNotFound(FormatString("Sound resource not found: %s", id.c_str()));
 }
@@ -673,10 +624,8 @@ Font* ResourceManager::GetFontOrThrow(const std::string& id) {
     const auto it = mFontMap.find(id);
     if (it != mFontMap.end()) {
         auto& res = static_cast<FontRes&>(*it->second);
-        if (res.mFont)
-            return res.mFont.get();
-        if (res.mFromProgram && mAllowMissingProgramResources)
-            return nullptr;
+        if (res.mFont) return res.mFont.get();
+        if (res.mFromProgram && mAllowMissingProgramResources) return nullptr;
     }
     ThrowNotFound(FormatString("Font resource not found: %s", id.c_str()));
 }

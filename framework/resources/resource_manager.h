@@ -104,8 +104,8 @@ public:
     public:
         SoundRes() { mType = ResType_Sound; }
 
-        std::int32_t mSoundId = -1;   // -1 while not loaded
-        double mVolume = -1.0;        // below 0: not given
+        std::int32_t mSoundId = -1; // -1 while not loaded
+        double mVolume = -1.0;      // below 0: not given
         std::int32_t mPanning = 0;
     };
 
@@ -114,7 +114,7 @@ public:
         FontRes() { mType = ResType_Font; }
         void DeleteResource() override;
 
-        boost::intrusive_ptr<Font> mFont;   // null while not loaded
+        boost::intrusive_ptr<Font> mFont; // null while not loaded
         // The image a font with an image path was built from. The font's descriptor data owns
         // it, so that copies of the font ("!ref:") keep it as long as they live.
         Image* mImage = nullptr;
@@ -182,7 +182,9 @@ public:
     // the top of this file. Clears the error first. False, with the error text, when the file
     // cannot be read or is not a resource list; groups read before the error stay defined.
     bool ParseResourceFile(const std::string& fileName);
-    [[nodiscard]] bool IsGroupLoaded(const std::string& group) const { return mLoadedGroups.count(group) != 0; }
+    [[nodiscard]] bool IsGroupLoaded(const std::string& group) const {
+        return mLoadedGroups.count(group) != 0;
+    }
 
     std::set<std::string, StringLessNoCaseCompare> mLoadedGroups;
     ResMap mImageMap;
@@ -210,8 +212,7 @@ private:
     BaseRes* TakeOverDuplicate(BaseRes& parsed, ResMap& map);
     // A new record of the element's common attributes entered into its map, or the existing
     // one of its id when duplicates are allowed; null when the element fails.
-    template <class Res>
-    Res* ParseRecord(const XMLElement& element, ResMap& map);
+    template <class Res> Res* ParseRecord(const XMLElement& element, ResMap& map);
     // Clears the error state (loading and reading a list start afresh).
     void ClearError();
     // Drops what a record loaded (a sound goes back to the sound manager); the record stays.

@@ -22,13 +22,11 @@ std::string NarrowDecoded(const std::wstring& text) {
 XMLParser::XMLParser() = default;
 
 XMLParser::~XMLParser() {
-    if (mFile != nullptr)
-        PakFileClose(mFile);
+    if (mFile != nullptr) PakFileClose(mFile);
 }
 
 void XMLParser::Reset() {
-    if (mFile != nullptr)
-        PakFileClose(mFile);
+    if (mFile != nullptr) PakFileClose(mFile);
     mFile = nullptr;
     mBuffer.clear();
     mBufferPos = 0;
@@ -47,7 +45,7 @@ bool XMLParser::OpenFile(const std::string& fileName) {
     mFileName = fileName;
     mFile = PakFileOpen(fileName, "rb");
     if (mFile == nullptr) {
-        mLineNumber = 0;  // no line was read
+        mLineNumber = 0; // no line was read
         SetError("Unable to open file");
         return false;
     }
@@ -61,23 +59,20 @@ void XMLParser::SetStringSource(std::string data, const std::string& name) {
 }
 
 void XMLParser::SetError(const std::string& text) {
-    if (mHasFailed)
-        return;
+    if (mHasFailed) return;
     mHasFailed = true;
     mErrorText = text;
 }
 
 bool XMLParser::AddAttribute(XMLElement* element, const std::string& name, const std::string& value) {
     const bool isNew = element->mAttributes.emplace(name, value).second;
-    if (isNew)
-        element->mAttributeOrder.push_back(name);
+    if (isNew) element->mAttributeOrder.push_back(name);
     return isNew;
 }
 
 std::int32_t XMLParser::ReadByte() {
     if (mBufferPos >= mBuffer.size()) {
-        if (mFile == nullptr)
-            return kEnd;
+        if (mFile == nullptr) return kEnd;
         // The file is read in blocks; the block replaces the one before.
         mBuffer.resize(4096);
         const std::size_t got = PakFileRead(mBuffer.data(), 1, mBuffer.size(), mFile);
@@ -89,8 +84,7 @@ std::int32_t XMLParser::ReadByte() {
             mBuffer.clear();
             return kEnd;
         }
-        if (got == 0)
-            return kEnd;
+        if (got == 0) return kEnd;
     }
     return static_cast<std::uint8_t>(mBuffer[mBufferPos++]);
 }
@@ -110,8 +104,7 @@ std::int32_t XMLParser::DecodeUtf8() {
         }
     }
     if (c < 0x80) {
-        if (c == '\n')
-            ++mLineNumber;
+        if (c == '\n') ++mLineNumber;
         return c;
     }
     int extra = 0;
@@ -168,29 +161,22 @@ bool XMLParser::ReadElement(XMLElement* element) {
     for (;;) {
         *element = XMLElement();
         element->mSection = mSection;
-        if (mHasFailed)
-            return false;
+        if (mHasFailed) return false;
         const std::int32_t c = GetChar();
-        if (c == kIllegal)
-            return false;
+        if (c == kIllegal) return false;
         if (c == kEnd) {
             // The input may end only outside every section.
-            if (!mSectionNames.empty())
-                SetError("Unexpected End of File");
+            if (!mSectionNames.empty()) SetError("Unexpected End of File");
             return false;
         }
         if (c == '<') {
             const int result = ReadTag(element);
-            if (result < 0)
-                return false;
-            if (result == 0)
-                continue;
+            if (result < 0) return false;
+            if (result == 0) continue;
             return true;
         }
-        if (ReadText(element, c))
-            return true;
-        if (mHasFailed)
-            return false;
+        if (ReadText(element, c)) return true;
+        if (mHasFailed) return false;
         // White space only: nothing to hand out.
     }
 }
@@ -198,10 +184,8 @@ bool XMLParser::ReadElement(XMLElement* element) {
 bool XMLParser::ReadText(XMLElement* element, std::int32_t first) {
     std::wstring text;
     for (std::int32_t c = first;; c = GetChar()) {
-        if (c == kIllegal)
-            return false;
-        if (c == kEnd)
-            break;
+        if (c == kIllegal) return false;
+        if (c == kEnd) break;
         if (c == '<') {
             PushBack(c);
             break;
@@ -212,8 +196,7 @@ bool XMLParser::ReadText(XMLElement* element, std::int32_t first) {
         }
         if (IsSpace(c)) {
             // Runs of white space become one space; leading white space is dropped.
-            if (!text.empty() && text.back() != L' ')
-                text.push_back(L' ');
+            if (!text.empty() && text.back() != L' ') text.push_back(L' ');
             continue;
         }
         if (c < 0x20) {
@@ -226,8 +209,7 @@ bool XMLParser::ReadText(XMLElement* element, std::int32_t first) {
         }
         text.push_back(static_cast<wchar_t>(c));
     }
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     element->mType = XMLElement::TYPE_TEXT;
     element->mValue = XmlDecode(WideToUtf8(text));
     return true;
@@ -235,8 +217,7 @@ bool XMLParser::ReadText(XMLElement* element, std::int32_t first) {
 
 int XMLParser::ReadTag(XMLElement* element) {
     std::int32_t c = GetChar();
-    if (c == '?')
-        return ReadDelimited(element, XMLElement::TYPE_INSTRUCTION, "?>");
+    if (c == '?') return ReadDelimited(element, XMLElement::TYPE_INSTRUCTION, "?>");
 
     if (c == '/') {
         // '</' name, optional white space, '>'.
@@ -244,14 +225,12 @@ int XMLParser::ReadTag(XMLElement* element) {
         bool nameEnded = false;
         for (;;) {
             c = GetChar();
-            if (c == kIllegal)
-                return -1;
+            if (c == kIllegal) return -1;
             if (c == kEnd) {
                 SetError("Unexpected End of File");
                 return -1;
             }
-            if (c == '>')
-                break;
+            if (c == '>') break;
             if (c == '<') {
                 SetError("Unexpected '<'");
                 return -1;
@@ -306,8 +285,7 @@ int XMLParser::ReadTag(XMLElement* element) {
         return true;
     };
     auto commit = [&]() {
-        if (attrName.empty())
-            return true;
+        if (attrName.empty()) return true;
         if (element->mAttributeOrder.size() >= kMaxAttributes) {
             SetError("Too Many Attributes");
             return false;
@@ -319,8 +297,7 @@ int XMLParser::ReadTag(XMLElement* element) {
     };
 
     for (;; c = GetChar()) {
-        if (c == kIllegal)
-            return -1;
+        if (c == kIllegal) return -1;
         if (c == kEnd) {
             SetError("Unexpected End of File");
             return -1;
@@ -339,8 +316,7 @@ int XMLParser::ReadTag(XMLElement* element) {
             if (state == kBeforeValue)
                 state = kValue;
             else if (state == kAfterAttrName) {
-                if (!commit())
-                    return -1;
+                if (!commit()) return -1;
                 state = kAttrName;
             }
             continue;
@@ -350,10 +326,8 @@ int XMLParser::ReadTag(XMLElement* element) {
             return -1;
         }
         if (c == '>') {
-            if (endsInSlash)
-                current().pop_back();
-            if (state != kName && !commit())
-                return -1;
+            if (endsInSlash) current().pop_back();
+            if (state != kName && !commit()) return -1;
             if (name.empty()) {
                 SetError("Unexpected '>'");
                 return -1;
@@ -367,8 +341,7 @@ int XMLParser::ReadTag(XMLElement* element) {
             else if (state == kAttrName && !attrName.empty())
                 state = kAfterAttrName;
             else if (state == kValue) {
-                if (!commit())
-                    return -1;
+                if (!commit()) return -1;
                 state = kAttrName;
             }
             continue;
@@ -391,17 +364,14 @@ int XMLParser::ReadTag(XMLElement* element) {
             return -1;
         }
         if (state == kAfterAttrName) {
-            if (!commit())
-                return -1;
+            if (!commit()) return -1;
             state = kAttrName;
         } else if (state == kBeforeValue) {
             state = kValue;
         }
-        if (!append(c))
-            return -1;
+        if (!append(c)) return -1;
         endsInSlash = c == '/';
-        if (state == kName && name == L"!--")
-            return ReadDelimited(element, XMLElement::TYPE_COMMENT, "-->");
+        if (state == kName && name == L"!--") return ReadDelimited(element, XMLElement::TYPE_COMMENT, "-->");
     }
 }
 
@@ -410,8 +380,7 @@ int XMLParser::ReadDelimited(XMLElement* element, std::int32_t type, const char*
     std::wstring text;
     for (;;) {
         const std::int32_t c = GetChar();
-        if (c == kIllegal)
-            return -1;
+        if (c == kIllegal) return -1;
         if (c == kEnd) {
             SetError("Unexpected End of File");
             return -1;
@@ -425,12 +394,10 @@ int XMLParser::ReadDelimited(XMLElement* element, std::int32_t type, const char*
             return -1;
         }
         text.push_back(static_cast<wchar_t>(c));
-        if (text.ends_with(end))
-            break;
+        if (text.ends_with(end)) break;
     }
     text.resize(text.size() - end.size());
-    if (type == XMLElement::TYPE_COMMENT && !mAllowComments)
-        return 0;
+    if (type == XMLElement::TYPE_COMMENT && !mAllowComments) return 0;
     element->mType = type;
     element->mInstruction = WideToUtf8(text);
     if (type == XMLElement::TYPE_INSTRUCTION) {
@@ -450,8 +417,7 @@ bool XMLParser::FinishStartTag(XMLElement* element, const std::string& name, boo
     element->mType = XMLElement::TYPE_START;
     element->mValue = name;
     element->mSection = mSection;
-    if (!mSection.empty())
-        mSection.push_back('/');
+    if (!mSection.empty()) mSection.push_back('/');
     mSection += name;
     mSectionNames.push_back(name);
     if (selfClosing) {

@@ -28,11 +28,11 @@ class XMLElement {
 public:
     enum Type : std::int32_t {
         TYPE_NONE = 0,
-        TYPE_START = 1,        // <name attr="value"> (a self-closing tag also yields its TYPE_END)
-        TYPE_END = 2,          // </name>
-        TYPE_TEXT = 3,         // text between tags, white space folded, entities decoded
-        TYPE_INSTRUCTION = 4,  // <?name ...?>
-        TYPE_COMMENT = 5,      // <!-- ... --> (only with comments kept)
+        TYPE_START = 1,       // <name attr="value"> (a self-closing tag also yields its TYPE_END)
+        TYPE_END = 2,         // </name>
+        TYPE_TEXT = 3,        // text between tags, white space folded, entities decoded
+        TYPE_INSTRUCTION = 4, // <?name ...?>
+        TYPE_COMMENT = 5,     // <!-- ... --> (only with comments kept)
     };
 
     std::int32_t mType = TYPE_NONE;

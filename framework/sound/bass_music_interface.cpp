@@ -9,11 +9,16 @@
 
 namespace Kit {
 
-BassMusicInterface::BassMusicInterface(std::shared_ptr<platform::AudioOutput> output) : mOutput(std::move(output)) {}
+BassMusicInterface::BassMusicInterface(std::shared_ptr<platform::AudioOutput> output)
+    : mOutput(std::move(output)) {}
 
-BassMusicInterface::~BassMusicInterface() { UnloadAllSongs(); }
+BassMusicInterface::~BassMusicInterface() {
+    UnloadAllSongs();
+}
 
-platform::AudioMixer& BassMusicInterface::Mixer() const { return mOutput->Mixer(); }
+platform::AudioMixer& BassMusicInterface::Mixer() const {
+    return mOutput->Mixer();
+}
 
 BassMusicInterface::Song* BassMusicInterface::Find(int songId) {
     const auto it = mSongs.find(songId);
@@ -22,9 +27,11 @@ BassMusicInterface::Song* BassMusicInterface::Find(int songId) {
 
 bool BassMusicInterface::LoadSong(int songId, const std::string& fileName) {
     const std::size_t dot = fileName.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : StringToLower(fileName.substr(dot + 1));
+    const std::string extension =
+        dot == std::string::npos ? std::string() : StringToLower(fileName.substr(dot + 1));
     if (extension == "mp3") {
-        GetGameLogger()->Log("DSoundManager", Logger::Warning, "MP3 music is not supported: %s", fileName.c_str());
+        GetGameLogger()->Log("DSoundManager", Logger::Warning, "MP3 music is not supported: %s",
+                             fileName.c_str());
         return false;
     }
     Song song;
@@ -33,23 +40,19 @@ bool BassMusicInterface::LoadSong(int songId, const std::string& fileName) {
         song.stream = Mixer().OpenStream(
             [&]() -> std::unique_ptr<platform::AudioStreamSource> {
                 std::unique_ptr<PakByteSource> file = PakByteSource::Open(fileName);
-                if (!file)
-                    return nullptr;
+                if (!file) return nullptr;
                 return ogg ? OpenOggStream(std::move(file)) : OpenWavStream(std::move(file));
             },
             fileName);
     } else {
         std::vector<std::uint8_t> bytes;
-        if (!ReadWholeFile(fileName, bytes))
-            return false;
+        if (!ReadWholeFile(fileName, bytes)) return false;
         song.module = true;
         song.stream = Mixer().OpenStream([&] { return OpenModule(bytes); }, fileName);
         // Modules load with the loop flag.
-        if (song.stream >= 0)
-            Mixer().SetStreamLoop(song.stream, true);
+        if (song.stream >= 0) Mixer().SetStreamLoop(song.stream, true);
     }
-    if (song.stream < 0)
-        return false;
+    if (song.stream < 0) return false;
     UnloadSong(songId);
     mSongs[songId] = song;
     return true;
@@ -74,14 +77,12 @@ void BassMusicInterface::Start(Song& song, int offset, bool noLoop, bool fadeIn)
     }
     mixer.SetStreamLoop(song.stream, !noLoop);
     mixer.PlayStream(song.stream, offset != -1);
-    if (offset > 0)
-        mixer.SetStreamPosition(song.stream, offset);
+    if (offset > 0) mixer.SetStreamPosition(song.stream, offset);
 }
 
 void BassMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
     Song* song = Find(songId);
-    if (song == nullptr)
-        return;
+    if (song == nullptr) return;
     song->volume = song->volumeCap;
     song->volumeStep = 0;
     song->stopWhenSilent = noLoop;
@@ -92,8 +93,7 @@ void BassMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
 
 void BassMusicInterface::FadeInSong(int songId, int offset, double speed, bool noLoop) {
     Song* song = Find(songId);
-    if (song == nullptr)
-        return;
+    if (song == nullptr) return;
     song->volumeStep = speed;
     song->stopWhenSilent = noLoop;
     Mixer().StopStream(song->stream);
@@ -103,8 +103,7 @@ void BassMusicInterface::FadeInSong(int songId, int offset, double speed, bool n
 }
 
 void BassMusicInterface::FadeOutSong(int songId, bool stopWhenSilent, double speed) {
-    if (Song* song = Find(songId))
-        song->fadeOut(stopWhenSilent, speed);
+    if (Song* song = Find(songId)) song->fadeOut(stopWhenSilent, speed);
 }
 
 void BassMusicInterface::FadeOutAllSongs(bool stopWhenSilent, double speed) {
@@ -125,31 +124,26 @@ void BassMusicInterface::StopAllSongs() {
 }
 
 void BassMusicInterface::PauseSong(int songId) {
-    if (Song* song = Find(songId))
-        Mixer().PauseStream(song->stream);
+    if (Song* song = Find(songId)) Mixer().PauseStream(song->stream);
 }
 
 void BassMusicInterface::ResumeSong(int songId) {
-    if (Song* song = Find(songId))
-        Mixer().PlayStream(song->stream, false);
+    if (Song* song = Find(songId)) Mixer().PlayStream(song->stream, false);
 }
 
 void BassMusicInterface::PauseAllSongs() {
     for (auto& [id, song] : mSongs)
-        if (Mixer().GetStreamActive(song.stream) == 1)
-            Mixer().PauseStream(song.stream);
+        if (Mixer().GetStreamActive(song.stream) == 1) Mixer().PauseStream(song.stream);
 }
 
 void BassMusicInterface::ResumeAllSongs() {
     for (auto& [id, song] : mSongs)
-        if (Mixer().GetStreamActive(song.stream) == 3)
-            Mixer().ResumeStream(song.stream);
+        if (Mixer().GetStreamActive(song.stream) == 3) Mixer().ResumeStream(song.stream);
 }
 
 void BassMusicInterface::UnloadSong(int songId) {
     Song* song = Find(songId);
-    if (song == nullptr)
-        return;
+    if (song == nullptr) return;
     StopSong(songId);
     Mixer().CloseStream(song->stream);
     mSongs.erase(songId);
@@ -172,8 +166,7 @@ void BassMusicInterface::SetSongVolume(int songId, double volume) {
 void BassMusicInterface::SetSongMaxVolume(int songId, double volume) {
     if (Song* song = Find(songId)) {
         song->volumeCap = volume;
-        if (song->volume > volume)
-            song->volume = volume;
+        if (song->volume > volume) song->volume = volume;
         ApplyVolume(*song);
     }
 }
@@ -198,10 +191,8 @@ void BassMusicInterface::SetSongAmplify(int songId, double amplify) {
 void BassMusicInterface::UpdateMusic() {
     for (auto& [id, song] : mSongs) {
         const SongFade::Step step = song.advance();
-        if (step == SongFade::Step::Still)
-            continue;
-        if (step == SongFade::Step::Silenced)
-            Mixer().StopStream(song.stream);
+        if (step == SongFade::Step::Still) continue;
+        if (step == SongFade::Step::Silenced) Mixer().StopStream(song.stream);
         ApplyVolume(song);
     }
 }

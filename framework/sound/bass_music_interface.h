@@ -14,7 +14,7 @@
 namespace platform {
 class AudioMixer;
 class AudioOutput;
-}
+} // namespace platform
 
 namespace Kit {
 

@@ -7,8 +7,8 @@
 
 namespace Kit {
 
-DSoundInstance::DSoundInstance(DSoundManager* manager, platform::AudioMixer* mixer, platform::AudioSamplesRef samples,
-                               const std::string& label)
+DSoundInstance::DSoundInstance(DSoundManager* manager, platform::AudioMixer* mixer,
+                               platform::AudioSamplesRef samples, const std::string& label)
     : mManager(manager), mMixer(mixer) {
     if (mMixer != nullptr && samples) {
         mDefaultFrequency = static_cast<std::uint32_t>(samples->Rate());
@@ -17,8 +17,7 @@ DSoundInstance::DSoundInstance(DSoundManager* manager, platform::AudioMixer* mix
 }
 
 DSoundInstance::~DSoundInstance() {
-    if (mVoice >= 0)
-        mMixer->DestroyVoice(mVoice);
+    if (mVoice >= 0) mMixer->DestroyVoice(mVoice);
 }
 
 void DSoundInstance::Release() {
@@ -33,13 +32,11 @@ void DSoundInstance::SetBaseVolume(double volume) {
 
 void DSoundInstance::SetBasePan(int pan) {
     mBasePan = pan;
-    if (mVoice >= 0)
-        mMixer->SetVoicePan(mVoice, mBasePan + mPan);
+    if (mVoice >= 0) mMixer->SetVoicePan(mVoice, mBasePan + mPan);
 }
 
 void DSoundInstance::AdjustPitch(double semitones) {
-    if (mVoice < 0)
-        return;
+    if (mVoice < 0) return;
     const double hz = mDefaultFrequency * std::pow(1.0594630943592953, semitones);
     mMixer->SetVoiceFrequency(mVoice, static_cast<int>(std::clamp(hz, 100.0, 100000.0)));
 }
@@ -51,8 +48,7 @@ void DSoundInstance::SetVolume(double volume) {
 
 void DSoundInstance::SetPan(int pan) {
     mPan = pan;
-    if (mVoice >= 0)
-        mMixer->SetVoicePan(mVoice, mBasePan + mPan);
+    if (mVoice >= 0) mMixer->SetVoicePan(mVoice, mBasePan + mPan);
 }
 
 bool DSoundInstance::Play(bool looping, bool autoRelease) {
@@ -60,27 +56,27 @@ bool DSoundInstance::Play(bool looping, bool autoRelease) {
     mLooping = looping;
     mHasPlayed = true;
     mAutoRelease = autoRelease;
-    if (mVoice >= 0)
-        mMixer->PlayVoice(mVoice, looping);
+    if (mVoice >= 0) mMixer->PlayVoice(mVoice, looping);
     return true;
 }
 
 void DSoundInstance::Stop() {
-    if (mVoice >= 0)
-        mMixer->StopVoice(mVoice);
+    if (mVoice >= 0) mMixer->StopVoice(mVoice);
 }
 
-bool DSoundInstance::IsPlaying() { return mHasPlayed && mVoice >= 0 && mMixer->IsVoicePlaying(mVoice); }
+bool DSoundInstance::IsPlaying() {
+    return mHasPlayed && mVoice >= 0 && mMixer->IsVoicePlaying(mVoice);
+}
 
 bool DSoundInstance::IsReleased() {
-    if (!mReleased && mAutoRelease && mHasPlayed && !IsPlaying())
-        Release();
+    if (!mReleased && mAutoRelease && mHasPlayed && !IsPlaying()) Release();
     return mReleased;
 }
 
 void DSoundInstance::UpdateDeviceVolume() {
     if (mVoice >= 0)
-        mMixer->SetVoiceVolume(mVoice, DSoundManager::DeviceVolume(mVolume * mBaseVolume * mManager->GetVolume()));
+        mMixer->SetVoiceVolume(mVoice,
+                               DSoundManager::DeviceVolume(mVolume * mBaseVolume * mManager->GetVolume()));
 }
 
 } // namespace Kit

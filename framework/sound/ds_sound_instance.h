@@ -45,7 +45,7 @@ public:
 
 private:
     DSoundManager* mManager;
-    platform::AudioMixer* mMixer;  // null without device
+    platform::AudioMixer* mMixer; // null without device
     int mVoice = -1;
     bool mAutoRelease = false;
     bool mHasPlayed = false;

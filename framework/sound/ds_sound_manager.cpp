@@ -18,7 +18,9 @@ namespace Kit {
 namespace {
 
 // The address as the other system's %p printed it: upper-case hex after our own "0x".
-std::uintptr_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t Address(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+}
 
 bool IsAbsoluteName(const std::string& name) {
     return name.size() <= 2 || name[0] == '\\' || name[0] == '/' || name[1] == ':';
@@ -45,11 +47,9 @@ DSoundManager::Hold::~Hold() {
 }
 
 DSoundManager::DSoundManager(platform::WindowHandle window, bool useFMod) : mUseFMod(useFMod) {
-    if (window == platform::WindowHandle::None)
-        return;
+    if (window == platform::WindowHandle::None) return;
     mOutput = platform::AcquireAudioOutput();
-    if (!mOutput)
-        GetGameLogger()->Log("DSoundManager", Logger::Error, "Failed to get DSound interface");
+    if (!mOutput) GetGameLogger()->Log("DSoundManager", Logger::Error, "Failed to get DSound interface");
 }
 
 DSoundManager::~DSoundManager() {
@@ -59,17 +59,19 @@ DSoundManager::~DSoundManager() {
     ReleaseSounds();
 }
 
-platform::AudioMixer* DSoundManager::Mixer() const { return mOutput ? &mOutput->Mixer() : nullptr; }
+platform::AudioMixer* DSoundManager::Mixer() const {
+    return mOutput ? &mOutput->Mixer() : nullptr;
+}
 
-bool DSoundManager::IsInitialized() { return mOutput != nullptr; }
+bool DSoundManager::IsInitialized() {
+    return mOutput != nullptr;
+}
 
 int DSoundManager::DeviceVolume(double product) {
     // 0 or less is silent; fades overshoot below 0, where the logarithm is not defined.
-    if (!(product > 0.0))
-        return platform::AudioMixer::kSilence;
+    if (!(product > 0.0)) return platform::AudioMixer::kSilence;
     const int hundredths = static_cast<int>(std::trunc((std::log10(9.0 * product + 1.0) - 1.0) * 2333.0));
-    if (hundredths < -2000)
-        return platform::AudioMixer::kSilence;
+    if (hundredths < -2000) return platform::AudioMixer::kSilence;
     return std::min(hundredths, 0);
 }
 
@@ -81,27 +83,23 @@ bool DSoundManager::SlotInUse(const Slot& slot) const {
 int DSoundManager::LoadSoundByName(const std::string& fileName) {
     Hold guard(*this);
     for (int id = 0; id < kMaxSounds; ++id)
-        if (!mSlots[id].fileName.empty() && mSlots[id].fileName == fileName)
-            return id;
+        if (!mSlots[id].fileName.empty() && mSlots[id].fileName == fileName) return id;
     for (int id = kMaxSounds - 1; id >= 0; --id) {
-        if (SlotInUse(mSlots[id]))
-            continue;
+        if (SlotInUse(mSlots[id])) continue;
         return LoadSoundFile(id, fileName) ? id : -1;
     }
     return -1;
 }
 
-int DSoundManager::LoadGeneratedSound(const std::string& name, const std::vector<std::int16_t>& samples, int rate) {
+int DSoundManager::LoadGeneratedSound(const std::string& name, const std::vector<std::int16_t>& samples,
+                                      int rate) {
     Hold guard(*this);
     for (int id = 0; id < kMaxSounds; ++id)
-        if (!mSlots[id].fileName.empty() && mSlots[id].fileName == name)
-            return id;
+        if (!mSlots[id].fileName.empty() && mSlots[id].fileName == name) return id;
     for (int id = kMaxSounds - 1; id >= 0; --id) {
-        if (SlotInUse(mSlots[id]))
-            continue;
+        if (SlotInUse(mSlots[id])) continue;
         mSlots[id].fileName = name;
-        if (!mOutput)
-            return id;
+        if (!mOutput) return id;
         DecodedSound sound;
         sound.channels = 1;
         sound.bitsPerSample = 16;
@@ -119,13 +117,13 @@ int DSoundManager::LoadGeneratedSound(const std::string& name, const std::vector
 }
 
 std::string DSoundManager::CachePathFor(const std::string& baseName) {
-    if (IsAbsoluteName(baseName))
-        return {};
+    if (IsAbsoluteName(baseName)) return {};
     const std::string folder = GetAppDataFolder() + "cached";
     const std::string path = folder + "\\" + baseName + ".wav";
     // The base name comes from level data: a name with ".." must not reach outside the cache.
     if (!platform::IsInsideFolder(folder, path)) {
-        GetGameLogger()->Log("DSoundManager", Logger::Warning, "Sound %s would be cached outside the cache folder; not cached",
+        GetGameLogger()->Log("DSoundManager", Logger::Warning,
+                             "Sound %s would be cached outside the cache folder; not cached",
                              baseName.c_str());
         return {};
     }
@@ -133,8 +131,7 @@ std::string DSoundManager::CachePathFor(const std::string& baseName) {
 }
 
 bool DSoundManager::LoadSoundFile(int soundId, const std::string& baseName) {
-    if (!ValidId(soundId))
-        return false;
+    if (!ValidId(soundId)) return false;
     Hold guard(*this);
     ReleaseSound(soundId);
     if (!mOutput) {
@@ -148,15 +145,13 @@ bool DSoundManager::LoadSoundFile(int soundId, const std::string& baseName) {
     const std::string cachePath = CachePathFor(baseName);
     if (!cachePath.empty()) {
         if (std::unique_ptr<PakByteSource> file = PakByteSource::Open(cachePath)) {
-            if (ReadWavSound(*file, cachePath, fileTime, sound))
-                return Install(soundId, sound, baseName);
+            if (ReadWavSound(*file, cachePath, fileTime, sound)) return Install(soundId, sound, baseName);
         }
         MakeDirectories(GetFileDirectory(cachePath));
     }
 
     if (std::unique_ptr<PakByteSource> file = PakByteSource::Open(baseName + ".wav")) {
-        if (ReadWavSound(*file, baseName + ".wav", fileTime, sound))
-            return Install(soundId, sound, baseName);
+        if (ReadWavSound(*file, baseName + ".wav", fileTime, sound)) return Install(soundId, sound, baseName);
     }
     // The MP3 step belongs to the FMOD-style interface; no MP3 decoder is used here, so it
     // finds nothing and the load goes on.
@@ -168,11 +163,9 @@ bool DSoundManager::LoadSoundFile(int soundId, const std::string& baseName) {
     for (const auto& reader : compressed) {
         const std::string source = baseName + reader.extension;
         std::unique_ptr<PakByteSource> file = PakByteSource::Open(source);
-        if (!file || !reader.read(*file, source, sound))
-            continue;
+        if (!file || !reader.read(*file, source, sound)) continue;
         file.reset();
-        if (!cachePath.empty())
-            WriteCache(cachePath, sound, source);
+        if (!cachePath.empty()) WriteCache(cachePath, sound, source);
         return Install(soundId, sound, baseName);
     }
     mSlots[soundId].fileName.clear();
@@ -180,8 +173,8 @@ bool DSoundManager::LoadSoundFile(int soundId, const std::string& baseName) {
 }
 
 bool DSoundManager::Install(int soundId, const DecodedSound& sound, const std::string& label) {
-    platform::AudioSamplesRef samples =
-        platform::AudioSamples::FromPcm(sound.data.data(), sound.data.size(), sound.channels, sound.bitsPerSample, sound.rate);
+    platform::AudioSamplesRef samples = platform::AudioSamples::FromPcm(
+        sound.data.data(), sound.data.size(), sound.channels, sound.bitsPerSample, sound.rate);
     if (!samples) {
         mSlots[soundId].fileName.clear();
         return false;
@@ -192,21 +185,20 @@ bool DSoundManager::Install(int soundId, const DecodedSound& sound, const std::s
     return true;
 }
 
-void DSoundManager::WriteCache(const std::string& cachePath, const DecodedSound& sound, const std::string& sourceName) {
-    const std::vector<std::uint8_t> bytes = BuildSoundCacheFile(sound, sourceName, SoundSourceFileTime(sourceName));
+void DSoundManager::WriteCache(const std::string& cachePath, const DecodedSound& sound,
+                               const std::string& sourceName) {
+    const std::vector<std::uint8_t> bytes =
+        BuildSoundCacheFile(sound, sourceName, SoundSourceFileTime(sourceName));
     // A cache file that cannot be created is skipped silently.
     std::FILE* file = platform::OpenFile(cachePath.c_str(), "wb");
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        std::remove(platform::ResolvePath(cachePath).c_str());
+    if (!written || !closed) std::remove(platform::ResolvePath(cachePath).c_str());
 }
 
 void DSoundManager::ReleaseSound(int soundId) {
-    if (!ValidId(soundId))
-        return;
+    if (!ValidId(soundId)) return;
     Hold guard(*this);
     // Playing instances hold their own reference: they play to their end.
     mSlots[soundId].samples.reset();
@@ -218,8 +210,7 @@ void DSoundManager::SetVolume(double volume) {
     Hold guard(*this);
     mMasterVolume = volume;
     for (const std::unique_ptr<DSoundInstance>& instance : mChannels)
-        if (instance)
-            instance->UpdateDeviceVolume();
+        if (instance) instance->UpdateDeviceVolume();
 }
 
 double DSoundManager::GetVolume() {
@@ -228,34 +219,31 @@ double DSoundManager::GetVolume() {
 }
 
 bool DSoundManager::SetBaseVolume(int soundId, double volume) {
-    if (!ValidId(soundId))
-        return false;
+    if (!ValidId(soundId)) return false;
     Hold guard(*this);
     mSlots[soundId].baseVolume = volume;
     return true;
 }
 
 bool DSoundManager::SetBasePan(int soundId, int pan) {
-    if (!ValidId(soundId))
-        return false;
+    if (!ValidId(soundId)) return false;
     Hold guard(*this);
     mSlots[soundId].basePan = pan;
     return true;
 }
 
 SoundInstance* DSoundManager::GetSoundInstance(int soundId) {
-    if (!ValidId(soundId))
-        return nullptr;
+    if (!ValidId(soundId)) return nullptr;
     Hold guard(*this);
     const int channel = FindFreeChannel();
-    if (channel < 0)
-        return nullptr;
-    if (mOutput && !mSlots[soundId].samples)
-        return nullptr;
-    mChannels[channel] = std::make_unique<DSoundInstance>(this, Mixer(), mSlots[soundId].samples, mSlots[soundId].fileName);
+    if (channel < 0) return nullptr;
+    if (mOutput && !mSlots[soundId].samples) return nullptr;
+    mChannels[channel] =
+        std::make_unique<DSoundInstance>(this, Mixer(), mSlots[soundId].samples, mSlots[soundId].fileName);
     DSoundInstance* instance = mChannels[channel].get();
-    GetGameLogger()->Log("DSoundManager", Logger::Debug, "created instance at 0x%" PRIXPTR ", from GetSoundInstance(%d)",
-                         Address(instance), soundId);
+    GetGameLogger()->Log("DSoundManager", Logger::Debug,
+                         "created instance at 0x%" PRIXPTR ", from GetSoundInstance(%d)", Address(instance),
+                         soundId);
     instance->SetBasePan(mSlots[soundId].basePan);
     instance->SetBaseVolume(mSlots[soundId].baseVolume);
     return instance;
@@ -263,13 +251,13 @@ SoundInstance* DSoundManager::GetSoundInstance(int soundId) {
 
 void DSoundManager::DeleteChannel(int channel, const char* from) {
     std::unique_ptr<DSoundInstance> instance = std::move(mChannels[channel]);
-    if (!instance)
-        return;
+    if (!instance) return;
     if (from != nullptr)
         GetGameLogger()->Log("DSoundManager", Logger::Debug, "deleted instance at 0x%" PRIXPTR ", from %s",
                              Address(instance.get()), from);
     else
-        GetGameLogger()->Log("DSoundManager", Logger::Debug, "deleted instance at 0x%" PRIXPTR, Address(instance.get()));
+        GetGameLogger()->Log("DSoundManager", Logger::Debug, "deleted instance at 0x%" PRIXPTR,
+                             Address(instance.get()));
     // The handler hears of it once the lock is released (see Hold).
     mRetired.push_back(std::move(instance));
 }
@@ -282,8 +270,7 @@ int DSoundManager::FindFreeChannel() {
         mLastSweepTick = now;
     }
     for (int channel = 0; channel < kMaxInstances; ++channel) {
-        if (!mChannels[channel])
-            return channel;
+        if (!mChannels[channel]) return channel;
         if (mChannels[channel]->IsReleased()) {
             DeleteChannel(channel, "FindFreeChannel()");
             return channel;
@@ -302,29 +289,25 @@ void DSoundManager::ReleaseFreeChannels() {
 void DSoundManager::ReleaseLoopingInstances() {
     Hold guard(*this);
     for (const std::unique_ptr<DSoundInstance>& instance : mChannels)
-        if (instance && instance->IsLooping() && !instance->IsReleased())
-            instance->Release();
+        if (instance && instance->IsLooping() && !instance->IsReleased()) instance->Release();
     ReleaseFreeChannels();
 }
 
 void DSoundManager::MakeRoomForInstance() {
     Hold guard(*this);
-    if (FindFreeChannel() >= 0)
-        return;
+    if (FindFreeChannel() >= 0) return;
     int quietest = -1;
     double lowest = 1.0;
     for (int channel = 0; channel < kMaxInstances; ++channel) {
         DSoundInstance* instance = mChannels[channel].get();
-        if (instance == nullptr || instance->IsLooping())
-            continue;
+        if (instance == nullptr || instance->IsLooping()) continue;
         // On equal volumes the higher channel wins.
         if (instance->GetVolume() <= lowest) {
             lowest = instance->GetVolume();
             quietest = channel;
         }
     }
-    if (quietest >= 0)
-        mChannels[quietest]->Release();
+    if (quietest >= 0) mChannels[quietest]->Release();
     ReleaseFreeChannels();
 }
 
@@ -365,15 +348,13 @@ void DSoundManager::SetCooperativeWindow(platform::WindowHandle window, bool win
 void DSoundManager::StopAllSounds() {
     Hold guard(*this);
     for (const std::unique_ptr<DSoundInstance>& instance : mChannels)
-        if (instance)
-            instance->Stop();
+        if (instance) instance->Stop();
 }
 
 int DSoundManager::FindFreeSoundId() {
     Hold guard(*this);
     for (int id = 0; id < kMaxSounds; ++id)
-        if (!SlotInUse(mSlots[id]))
-            return id;
+        if (!SlotInUse(mSlots[id])) return id;
     return -1;
 }
 

@@ -123,15 +123,15 @@ private:
     };
 
     std::recursive_mutex mLock;
-    int mHoldDepth = 0;  // nested holds of the thread that has mLock
+    int mHoldDepth = 0; // nested holds of the thread that has mLock
     std::vector<std::unique_ptr<DSoundInstance>> mRetired;
-    std::shared_ptr<platform::AudioOutput> mOutput;  // null without device
+    std::shared_ptr<platform::AudioOutput> mOutput; // null without device
     // The MP3 step of a load belongs to it; no MP3 decoder is used, so nothing reads it yet.
     [[maybe_unused]] bool mUseFMod;
     std::array<Slot, kMaxSounds> mSlots{};
     std::array<std::unique_ptr<DSoundInstance>, kMaxInstances> mChannels{};
     double mMasterVolume = 1.0;
-    double mSilentMasterVolume = 1.0;  // the master gain kept without a device
+    double mSilentMasterVolume = 1.0; // the master gain kept without a device
     std::uint32_t mLastSweepTick = 0;
     DSoundInstanceDeletedHandler* mDeletedHandler = nullptr;
 };

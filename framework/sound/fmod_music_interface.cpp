@@ -16,9 +16,9 @@ namespace {
 
 // A linear level 0..1 as hundredths of a decibel for a voice.
 int VoiceLevel(double linear) {
-    if (!(linear > 0.0))
-        return platform::AudioMixer::kSilence;
-    return std::max(platform::AudioMixer::kSilence, std::min(0, static_cast<int>(std::lround(2000.0 * std::log10(linear)))));
+    if (!(linear > 0.0)) return platform::AudioMixer::kSilence;
+    return std::max(platform::AudioMixer::kSilence,
+                    std::min(0, static_cast<int>(std::lround(2000.0 * std::log10(linear)))));
 }
 
 // A plain WAV file: "RIFF", data length + 36, "WAVE", "fmt " of 16 bytes, "data".
@@ -53,27 +53,26 @@ void WritePlainWav(const std::string& path, const DecodedSound& sound) {
     put32(length);
     out.insert(out.end(), sound.data.begin(), sound.data.end());
     std::FILE* file = platform::OpenFile(path.c_str(), "wb");
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    if (std::fclose(file) != 0 || !ok)
-        std::remove(platform::ResolvePath(path).c_str());
+    if (std::fclose(file) != 0 || !ok) std::remove(platform::ResolvePath(path).c_str());
 }
 
 } // namespace
 
-FModMusicInterface::FModMusicInterface(std::shared_ptr<platform::AudioOutput> output) : mOutput(std::move(output)) {}
+FModMusicInterface::FModMusicInterface(std::shared_ptr<platform::AudioOutput> output)
+    : mOutput(std::move(output)) {}
 
 FModMusicInterface::~FModMusicInterface() {
     for (auto& [id, song] : mSongs) {
-        if (song.stream >= 0)
-            Mixer().CloseStream(song.stream);
-        if (song.voice >= 0)
-            Mixer().DestroyVoice(song.voice);
+        if (song.stream >= 0) Mixer().CloseStream(song.stream);
+        if (song.voice >= 0) Mixer().DestroyVoice(song.voice);
     }
 }
 
-platform::AudioMixer& FModMusicInterface::Mixer() const { return mOutput->Mixer(); }
+platform::AudioMixer& FModMusicInterface::Mixer() const {
+    return mOutput->Mixer();
+}
 
 FModMusicInterface::Song* FModMusicInterface::Find(int songId) {
     const auto it = mSongs.find(songId);
@@ -82,23 +81,18 @@ FModMusicInterface::Song* FModMusicInterface::Find(int songId) {
 
 void FModMusicInterface::Forget(int songId) {
     Song* song = Find(songId);
-    if (song == nullptr)
-        return;
-    if (song->stream >= 0)
-        Mixer().CloseStream(song->stream);
-    if (song->voice >= 0)
-        Mixer().DestroyVoice(song->voice);
+    if (song == nullptr) return;
+    if (song->stream >= 0) Mixer().CloseStream(song->stream);
+    if (song->voice >= 0) Mixer().DestroyVoice(song->voice);
     mSongs.erase(songId);
 }
 
 bool FModMusicInterface::LoadSong(int songId, const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(fileName, bytes))
-        return false;
+    if (!ReadWholeFile(fileName, bytes)) return false;
     Song song;
     song.stream = Mixer().OpenStream([&] { return OpenModule(bytes); }, fileName);
-    if (song.stream < 0)
-        return false;
+    if (song.stream < 0) return false;
     Forget(songId);
     mSongs[songId] = song;
     return true;
@@ -106,25 +100,24 @@ bool FModMusicInterface::LoadSong(int songId, const std::string& fileName) {
 
 void FModMusicInterface::ApplyVolume(const Song& song) {
     if (song.stream >= 0)
-        Mixer().SetStreamVolume(song.stream, static_cast<int>(song.volume * mGlobalVolume * mModuleVolumeScale));
+        Mixer().SetStreamVolume(song.stream,
+                                static_cast<int>(song.volume * mGlobalVolume * mModuleVolumeScale));
     if (song.voice >= 0)
-        Mixer().SetVoiceVolume(song.voice, VoiceLevel(song.volume * mGlobalVolume * mSampleVolumeScale / 100.0));
+        Mixer().SetVoiceVolume(song.voice,
+                               VoiceLevel(song.volume * mGlobalVolume * mSampleVolumeScale / 100.0));
 }
 
 void FModMusicInterface::StartModule(Song& song, int offset, bool noLoop, bool onlyWhenStopped) {
     platform::AudioMixer& mixer = Mixer();
     mixer.SetStreamLoop(song.stream, !noLoop);
-    if (!onlyWhenStopped || mixer.GetStreamActive(song.stream) != 1)
-        mixer.PlayStream(song.stream, true);
+    if (!onlyWhenStopped || mixer.GetStreamActive(song.stream) != 1) mixer.PlayStream(song.stream, true);
     // An order beyond the module's list starts at order 0.
-    if (offset != -1 || !onlyWhenStopped)
-        mixer.SetStreamPosition(song.stream, offset);
+    if (offset != -1 || !onlyWhenStopped) mixer.SetStreamPosition(song.stream, offset);
 }
 
 void FModMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
     Song* song = Find(songId);
-    if (song == nullptr)
-        return;
+    if (song == nullptr) return;
     song->volume = song->volumeCap;
     song->volumeStep = 0;
     ApplyVolume(*song);
@@ -136,8 +129,7 @@ void FModMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
 
 void FModMusicInterface::FadeInSong(int songId, int offset, double speed, bool noLoop) {
     Song* song = Find(songId);
-    if (song == nullptr)
-        return;
+    if (song == nullptr) return;
     song->volumeStep = speed;
     ApplyVolume(*song);
     if (song->stream >= 0) {
@@ -148,8 +140,7 @@ void FModMusicInterface::FadeInSong(int songId, int offset, double speed, bool n
 }
 
 void FModMusicInterface::FadeOutSong(int songId, bool stopWhenSilent, double speed) {
-    if (Song* song = Find(songId))
-        song->fadeOut(stopWhenSilent, speed);
+    if (Song* song = Find(songId)) song->fadeOut(stopWhenSilent, speed);
 }
 
 void FModMusicInterface::FadeOutAllSongs(bool stopWhenSilent, double speed) {
@@ -158,10 +149,8 @@ void FModMusicInterface::FadeOutAllSongs(bool stopWhenSilent, double speed) {
 }
 
 void FModMusicInterface::Stop(Song& song) {
-    if (song.stream >= 0)
-        Mixer().StopStream(song.stream);
-    if (song.voice >= 0)
-        Mixer().StopVoice(song.voice);
+    if (song.stream >= 0) Mixer().StopStream(song.stream);
+    if (song.voice >= 0) Mixer().StopVoice(song.voice);
 }
 
 void FModMusicInterface::StopSong(int songId) {
@@ -178,8 +167,7 @@ void FModMusicInterface::StopAllSongs() {
 
 void FModMusicInterface::PauseSong(int songId) {
     Song* song = Find(songId);
-    if (song == nullptr)
-        return;
+    if (song == nullptr) return;
     if (song->stream >= 0)
         Mixer().PauseStream(song->stream);
     else
@@ -188,8 +176,7 @@ void FModMusicInterface::PauseSong(int songId) {
 
 void FModMusicInterface::ResumeSong(int songId) {
     Song* song = Find(songId);
-    if (song == nullptr)
-        return;
+    if (song == nullptr) return;
     if (song->stream >= 0)
         Mixer().ResumeStream(song->stream);
     else
@@ -218,10 +205,8 @@ void FModMusicInterface::SetMusicVolume(double volume) {
 void FModMusicInterface::UpdateMusic() {
     for (auto& [id, song] : mSongs) {
         const SongFade::Step step = song.advance();
-        if (step == SongFade::Step::Still)
-            continue;
-        if (step == SongFade::Step::Silenced)
-            Stop(song);
+        if (step == SongFade::Step::Still) continue;
+        if (step == SongFade::Step::Silenced) Stop(song);
         ApplyVolume(song);
     }
 }
@@ -236,12 +221,10 @@ bool FModMusicInterface::LoadSampleData(const std::string& name, DecodedSound& o
     const std::string cachePath = SampleCachePath(name);
     if (!cachePath.empty()) {
         if (std::unique_ptr<PakByteSource> file = PakByteSource::Open(cachePath))
-            if (ReadWavSound(*file, cachePath, SoundSourceFileTime, out))
-                return true;
+            if (ReadWavSound(*file, cachePath, SoundSourceFileTime, out)) return true;
     }
     std::unique_ptr<PakByteSource> file = PakByteSource::Open(name + ".ogg");
-    if (!file || !ReadOggSound(*file, name + ".ogg", out))
-        return false;
+    if (!file || !ReadOggSound(*file, name + ".ogg", out)) return false;
     if (!cachePath.empty()) {
         MakeDirectories(GetFileDirectory(cachePath));
         WritePlainWav(cachePath, out);
@@ -251,13 +234,11 @@ bool FModMusicInterface::LoadSampleData(const std::string& name, DecodedSound& o
 
 bool FModMusicInterface::Install(int songId, const DecodedSound& sound, std::size_t loopStart, bool looping,
                                  const std::string& label) {
-    platform::AudioSamplesRef samples =
-        platform::AudioSamples::FromPcm(sound.data.data(), sound.data.size(), sound.channels, sound.bitsPerSample, sound.rate);
-    if (!samples)
-        return false;
+    platform::AudioSamplesRef samples = platform::AudioSamples::FromPcm(
+        sound.data.data(), sound.data.size(), sound.channels, sound.bitsPerSample, sound.rate);
+    if (!samples) return false;
     const int voice = Mixer().CreateVoice(std::move(samples), loopStart, label);
-    if (voice < 0)
-        return false;
+    if (voice < 0) return false;
     Forget(songId);
     Song song;
     song.voice = voice;
@@ -271,13 +252,13 @@ bool FModMusicInterface::LoadSample(int songId, const std::string& name, bool lo
     return LoadSampleData(name, sound) && Install(songId, sound, 0, looping, name);
 }
 
-bool FModMusicInterface::LoadJoinedSample(int songId, const std::string& introName, const std::string& loopName,
-                                          bool looping) {
+bool FModMusicInterface::LoadJoinedSample(int songId, const std::string& introName,
+                                          const std::string& loopName, bool looping) {
     DecodedSound intro;
     DecodedSound loop;
-    if (!LoadSampleData(introName, intro) || !LoadSampleData(loopName, loop))
-        return false;
-    if (intro.rate != loop.rate || intro.channels != loop.channels || intro.bitsPerSample != loop.bitsPerSample)
+    if (!LoadSampleData(introName, intro) || !LoadSampleData(loopName, loop)) return false;
+    if (intro.rate != loop.rate || intro.channels != loop.channels ||
+        intro.bitsPerSample != loop.bitsPerSample)
         return false;
     const std::size_t frameBytes = static_cast<std::size_t>(intro.channels * intro.bitsPerSample / 8);
     const std::size_t introFrames = intro.data.size() / frameBytes;

@@ -40,7 +40,8 @@ public:
 
     // name: without extension; the decoded cache first, then name + ".ogg" (written to the
     // cache as a plain WAV file).
-    virtual bool LoadJoinedSample(int songId, const std::string& introName, const std::string& loopName, bool looping);
+    virtual bool LoadJoinedSample(int songId, const std::string& introName, const std::string& loopName,
+                                  bool looping);
     virtual bool LoadSample(int songId, const std::string& name, bool looping);
 
     [[nodiscard]] double GetSongVolume(int songId) const;
@@ -53,8 +54,8 @@ public:
 
 private:
     struct Song : SongFade {
-        int stream = -1;  // a module
-        int voice = -1;   // a sample
+        int stream = -1; // a module
+        int voice = -1;  // a sample
         bool looping = false;
     };
 
@@ -64,7 +65,8 @@ private:
     void Stop(Song& song);
     void Forget(int songId);
     bool LoadSampleData(const std::string& name, DecodedSound& out);
-    bool Install(int songId, const DecodedSound& sound, std::size_t loopStart, bool looping, const std::string& label);
+    bool Install(int songId, const DecodedSound& sound, std::size_t loopStart, bool looping,
+                 const std::string& label);
 
     std::shared_ptr<platform::AudioOutput> mOutput;
     std::map<int, Song> mSongs;

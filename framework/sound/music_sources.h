@@ -13,9 +13,11 @@
 namespace Kit {
 
 // An Ogg Vorbis stream. Position: bytes of decoded PCM.
-[[nodiscard]] std::unique_ptr<platform::AudioStreamSource> OpenOggStream(std::unique_ptr<SoundByteSource> file);
+[[nodiscard]] std::unique_ptr<platform::AudioStreamSource>
+OpenOggStream(std::unique_ptr<SoundByteSource> file);
 // A PCM WAV stream (8 or 16 bits, 1 or 2 channels). Position: bytes of decoded PCM.
-[[nodiscard]] std::unique_ptr<platform::AudioStreamSource> OpenWavStream(std::unique_ptr<SoundByteSource> file);
+[[nodiscard]] std::unique_ptr<platform::AudioStreamSource>
+OpenWavStream(std::unique_ptr<SoundByteSource> file);
 // A tracker module loaded from memory, rendered at 44,100 Hz stereo. Position: its order.
 // Loops by default.
 [[nodiscard]] std::unique_ptr<platform::AudioStreamSource> OpenModule(const std::vector<std::uint8_t>& bytes);

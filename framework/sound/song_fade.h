@@ -17,8 +17,7 @@ struct SongFade {
     // One update of the fade: the volume moves by its step; at the cap or at 0 the fade ends.
     // Silenced: it reached 0 and the song is to stop.
     Step advance() {
-        if (volumeStep == 0)
-            return Step::Still;
+        if (volumeStep == 0) return Step::Still;
         volume += volumeStep;
         if (volume > volumeCap) {
             volume = volumeCap;
@@ -26,8 +25,7 @@ struct SongFade {
         } else if (volume < 0) {
             volume = 0;
             volumeStep = 0;
-            if (stopWhenSilent)
-                return Step::Silenced;
+            if (stopWhenSilent) return Step::Silenced;
         }
         return Step::Moved;
     }

@@ -25,7 +25,9 @@ bool ReadExact(SoundByteSource& file, void* destination, std::size_t bytes) {
     return file.Read(destination, bytes) == bytes;
 }
 
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t Le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t Le32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -59,12 +61,13 @@ void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
 
 std::unique_ptr<PakByteSource> PakByteSource::Open(const std::string& name) {
     PakFileHandle* handle = PakFileOpen(name, "rb");
-    if (handle == nullptr)
-        return nullptr;
+    if (handle == nullptr) return nullptr;
     return std::unique_ptr<PakByteSource>(new PakByteSource(handle));
 }
 
-PakByteSource::~PakByteSource() { PakFileClose(mHandle); }
+PakByteSource::~PakByteSource() {
+    PakFileClose(mHandle);
+}
 
 std::size_t PakByteSource::Read(void* destination, std::size_t bytes) {
     return bytes == 0 ? 0 : PakFileRead(destination, 1, bytes, mHandle);
@@ -76,12 +79,13 @@ bool PakByteSource::Seek(std::int64_t offset, int origin) {
         target += Tell();
     else if (origin == SEEK_END)
         target += Size();
-    if (target < 0 || target > Size() || target > std::numeric_limits<std::int32_t>::max())
-        return false;
+    if (target < 0 || target > Size() || target > std::numeric_limits<std::int32_t>::max()) return false;
     return PakFileSeek(mHandle, static_cast<std::int32_t>(target), SEEK_SET) == 0;
 }
 
-std::int64_t PakByteSource::Tell() { return PakFileTell(mHandle); }
+std::int64_t PakByteSource::Tell() {
+    return PakFileTell(mHandle);
+}
 
 std::int64_t PakByteSource::Size() {
     if (mSize < 0) {
@@ -89,16 +93,14 @@ std::int64_t PakByteSource::Size() {
         PakFileSeek(mHandle, 0, SEEK_END);
         mSize = PakFileTell(mHandle);
         PakFileSeek(mHandle, static_cast<std::int32_t>(here), SEEK_SET);
-        if (mSize < 0)
-            mSize = 0;
+        if (mSize < 0) mSize = 0;
     }
     return mSize;
 }
 
 std::size_t MemoryByteSource::Read(void* destination, std::size_t bytes) {
     const std::size_t n = std::min(bytes, mSize - mPosition);
-    if (n > 0)
-        std::memcpy(destination, mData + mPosition, n);
+    if (n > 0) std::memcpy(destination, mData + mPosition, n);
     mPosition += n;
     return n;
 }
@@ -109,16 +111,14 @@ bool MemoryByteSource::Seek(std::int64_t offset, int origin) {
         target += static_cast<std::int64_t>(mPosition);
     else if (origin == SEEK_END)
         target += static_cast<std::int64_t>(mSize);
-    if (target < 0 || target > static_cast<std::int64_t>(mSize))
-        return false;
+    if (target < 0 || target > static_cast<std::int64_t>(mSize)) return false;
     mPosition = static_cast<std::size_t>(target);
     return true;
 }
 
 std::uint64_t SoundSourceFileTime(const std::string& name) {
     PakFileHandle* handle = PakFileOpen(name, "rb");
-    if (handle == nullptr)
-        return 0;
+    if (handle == nullptr) return 0;
     std::uint64_t time = 0;
     if (handle->mRecord != nullptr)
         time = handle->mRecord->mFileTime;
@@ -147,11 +147,9 @@ bool ReadWavSound(SoundByteSource& file, const std::string& name, const SoundFil
     // that (the "dep " chunk has an odd size whenever the name's length is odd). Every step
     // moves forward by at least the 8 bytes of a chunk header.
     while (position + 8 <= size) {
-        if (!file.Seek(position, SEEK_SET))
-            return false;
+        if (!file.Seek(position, SEEK_SET)) return false;
         std::uint8_t chunk[8];
-        if (!ReadExact(file, chunk, sizeof chunk))
-            return false;
+        if (!ReadExact(file, chunk, sizeof chunk)) return false;
         const std::uint32_t chunkSize = Le32(chunk + 4);
         const std::int64_t body = position + 8;
         const std::int64_t left = size - body;
@@ -171,28 +169,21 @@ bool ReadWavSound(SoundByteSource& file, const std::string& name, const SoundFil
         } else if (std::memcmp(chunk, "dep ", 4) == 0) {
             // The name and the time are read inside the chunk's declared size.
             std::uint8_t length[2];
-            if (chunkSize < 2 || !ReadExact(file, length, 2))
-                return false;
+            if (chunkSize < 2 || !ReadExact(file, length, 2)) return false;
             const std::size_t fullLength = Le16(length);
             const std::size_t kept = std::min<std::size_t>(fullLength, 255);
-            if (2 + fullLength + 8 > chunkSize)
-                return false;
+            if (2 + fullLength + 8 > chunkSize) return false;
             std::string source(kept, '\0');
-            if (!ReadExact(file, source.data(), kept))
-                return false;
+            if (!ReadExact(file, source.data(), kept)) return false;
             // The time follows the whole name, also when the name was cut.
-            if (!file.Seek(body + 2 + static_cast<std::int64_t>(fullLength), SEEK_SET))
-                return false;
+            if (!file.Seek(body + 2 + static_cast<std::int64_t>(fullLength), SEEK_SET)) return false;
             std::uint8_t time[8];
-            if (!ReadExact(file, time, 8))
-                return false;
+            if (!ReadExact(file, time, 8)) return false;
             const std::uint64_t stored = Le32(time) | (static_cast<std::uint64_t>(Le32(time + 4)) << 32);
             const std::uint64_t current = fileTime ? fileTime(source) : 0;
-            if (stored != current)
-                return false;  // stale cache entry: not an error
+            if (stored != current) return false; // stale cache entry: not an error
         } else if (std::memcmp(chunk, "xor ", 4) == 0) {
-            if (chunkSize < 1 || !ReadExact(file, &key, 1))
-                return false;
+            if (chunkSize < 1 || !ReadExact(file, &key, 1)) return false;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!ValidFormat(channels, bits, rate)) {
                 LogBad(name, "unsupported channels, bits or rate");
@@ -205,8 +196,7 @@ bool ReadWavSound(SoundByteSource& file, const std::string& name, const SoundFil
             const std::size_t frameBytes = static_cast<std::size_t>(channels * bits / 8);
             const std::size_t bytes = chunkSize / frameBytes * frameBytes;
             std::vector<std::uint8_t> data(bytes);
-            if (!ReadExact(file, data.data(), bytes))
-                return false;
+            if (!ReadExact(file, data.data(), bytes)) return false;
             if (key != 0)
                 for (std::uint8_t& b : data)
                     b ^= key;
@@ -226,8 +216,7 @@ bool ReadWavSound(SoundByteSource& file, const std::string& name, const SoundFil
 
 bool ReadOggSound(SoundByteSource& file, const std::string& name, DecodedSound& out) {
     OggVorbis_File vorbis;
-    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, SoundByteSourceCallbacks()) != 0)
-        return false;
+    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, SoundByteSourceCallbacks()) != 0) return false;
     struct Closer {
         OggVorbis_File* f;
         ~Closer() { ov_clear(f); }
@@ -249,12 +238,10 @@ bool ReadOggSound(SoundByteSource& file, const std::string& name, DecodedSound& 
     while (filled < data.size()) {
         const int want = static_cast<int>(std::min<std::size_t>(data.size() - filled, 65536));
         const long got = ov_read(&vorbis, reinterpret_cast<char*>(data.data() + filled), want, &section);
-        if (got <= 0)
-            break;
+        if (got <= 0) break;
         filled += static_cast<std::size_t>(got);
     }
-    if (filled != data.size())
-        return false;
+    if (filled != data.size()) return false;
     out.channels = info->channels;
     out.bitsPerSample = 16;
     out.rate = static_cast<int>(info->rate);
@@ -292,8 +279,7 @@ std::int16_t MuLawSample(std::uint8_t c) {
 
 bool ReadAuSound(SoundByteSource& file, const std::string& name, DecodedSound& out) {
     std::uint8_t header[24];
-    if (!ReadExact(file, header, sizeof header) || std::memcmp(header, ".snd", 4) != 0)
-        return false;
+    if (!ReadExact(file, header, sizeof header) || std::memcmp(header, ".snd", 4) != 0) return false;
     const std::uint32_t offset = Be32(header + 4);
     const std::uint32_t size = Be32(header + 8);
     const std::uint32_t encoding = Be32(header + 12);
@@ -316,11 +302,9 @@ bool ReadAuSound(SoundByteSource& file, const std::string& name, DecodedSound& o
         LogBad(name, "AU data above the limit");
         return false;
     }
-    if (!file.Seek(offset, SEEK_SET))
-        return false;
+    if (!file.Seek(offset, SEEK_SET)) return false;
     std::vector<std::uint8_t> raw(samples);
-    if (!ReadExact(file, raw.data(), raw.size()))
-        return false;
+    if (!ReadExact(file, raw.data(), raw.size())) return false;
     out.channels = static_cast<int>(channels);
     out.rate = static_cast<int>(rate);
     if (encoding == 1) {

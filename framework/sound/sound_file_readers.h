@@ -54,7 +54,8 @@ private:
 // Bytes in memory (not owned).
 class MemoryByteSource final : public SoundByteSource {
 public:
-    MemoryByteSource(const void* data, std::size_t size) : mData(static_cast<const std::uint8_t*>(data)), mSize(size) {}
+    MemoryByteSource(const void* data, std::size_t size)
+        : mData(static_cast<const std::uint8_t*>(data)), mSize(size) {}
     std::size_t Read(void* destination, std::size_t bytes) override;
     bool Seek(std::int64_t offset, int origin) override;
     std::int64_t Tell() override { return static_cast<std::int64_t>(mPosition); }
@@ -88,8 +89,8 @@ using SoundFileTimeFunction = std::function<std::uint64_t(const std::string& nam
 
 // The WAV reader (plain files and cache files). `name` is for log lines. A "dep " chunk whose
 // time differs from fileTime(name in the chunk) fails the load (a stale cache entry).
-[[nodiscard]] bool ReadWavSound(SoundByteSource& file, const std::string& name, const SoundFileTimeFunction& fileTime,
-                                DecodedSound& out);
+[[nodiscard]] bool ReadWavSound(SoundByteSource& file, const std::string& name,
+                                const SoundFileTimeFunction& fileTime, DecodedSound& out);
 // Ogg Vorbis through the integer decoder, fed by the byte source.
 [[nodiscard]] bool ReadOggSound(SoundByteSource& file, const std::string& name, DecodedSound& out);
 // Sun AU: 8-bit mu-law (expanded to 16 bits) or 8-bit linear.
@@ -100,7 +101,9 @@ using SoundFileTimeFunction = std::function<std::uint64_t(const std::string& nam
 
 // The bytes of a cache file for a decoded sound: "RIFF", "WAVE", "fmt ", "dep " (the source's
 // name and file time), "xor " (the key) and "data" (every byte combined with the key).
-[[nodiscard]] std::vector<std::uint8_t> BuildSoundCacheFile(const DecodedSound& sound, const std::string& sourceName,
-                                                            std::uint64_t sourceTime, std::uint8_t key = kCacheKeyByte);
+[[nodiscard]] std::vector<std::uint8_t> BuildSoundCacheFile(const DecodedSound& sound,
+                                                            const std::string& sourceName,
+                                                            std::uint64_t sourceTime,
+                                                            std::uint8_t key = kCacheKeyByte);
 
 } // namespace Kit

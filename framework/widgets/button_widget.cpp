@@ -16,8 +16,8 @@ ButtonWidget::ButtonWidget(int id, ButtonListener* listener) : mId(id), mButtonL
     SetColors(kColors, 6);
 }
 
-void ButtonWidget::DrawButtonImage(Graphics* g, const boost::intrusive_ptr<Image>& image, const Rect& cell, int x,
-                                   int y) {
+void ButtonWidget::DrawButtonImage(Graphics* g, const boost::intrusive_ptr<Image>& image, const Rect& cell,
+                                   int x, int y) {
     if (cell.mWidth != 0)
         g->DrawImage(mButtonImage.get(), x, y, cell);
     else
@@ -36,10 +36,8 @@ void ButtonWidget::ReleaseImages() {
 }
 
 void ButtonWidget::Draw(Graphics* g) {
-    if (mBtnNoDraw)
-        return;
-    if (mFont == nullptr && !mLabel.empty())
-        EnsureFont();
+    if (mBtnNoDraw) return;
+    if (mFont == nullptr && !mLabel.empty()) EnsureFont();
     const bool pressed = (mIsDown && mIsOver && !mDisabled) != mInverted;
     const Point label = LabelPosition();
     if (mButtonImage != nullptr || mDownImage != nullptr)
@@ -110,18 +108,16 @@ void ButtonWidget::DrawBevel(Graphics* g, bool pressed, const Point& label) {
 
 void ButtonWidget::SetDisabled(bool disabled) {
     Widget::SetDisabled(disabled);
-    if (HaveButtonImage(mDisabledImage, mDisabledRect))
-        MarkDirty();
+    if (HaveButtonImage(mDisabledImage, mDisabledRect)) MarkDirty();
 }
 
 void ButtonWidget::MouseEnter() {
     Widget::MouseEnter();
-    if (mOverAlphaFadeInSpeed == 0 && mOverAlpha > 0)
-        mOverAlpha = 0;
-    if (mIsDown || HaveButtonImage(mOverImage, mOverRect) || !(GetColor(COLOR_LABEL) == GetColor(COLOR_LABEL_HILITE)))
+    if (mOverAlphaFadeInSpeed == 0 && mOverAlpha > 0) mOverAlpha = 0;
+    if (mIsDown || HaveButtonImage(mOverImage, mOverRect) ||
+        !(GetColor(COLOR_LABEL) == GetColor(COLOR_LABEL_HILITE)))
         MarkDirty();
-    if (mButtonListener != nullptr)
-        mButtonListener->ButtonMouseEnter(mId);
+    if (mButtonListener != nullptr) mButtonListener->ButtonMouseEnter(mId);
 }
 
 void ButtonWidget::MouseLeave() {
@@ -129,23 +125,21 @@ void ButtonWidget::MouseLeave() {
     if (mOverAlphaSpeed == 0 && mOverAlpha > 0)
         mOverAlpha = 0;
     else if (mOverAlphaSpeed > 0 && mOverAlpha == 0)
-        mOverAlpha = 1;  // a button without fade-in still fades out from full
-    if (mIsDown || HaveButtonImage(mOverImage, mOverRect) || !(GetColor(COLOR_LABEL) == GetColor(COLOR_LABEL_HILITE)))
+        mOverAlpha = 1; // a button without fade-in still fades out from full
+    if (mIsDown || HaveButtonImage(mOverImage, mOverRect) ||
+        !(GetColor(COLOR_LABEL) == GetColor(COLOR_LABEL_HILITE)))
         MarkDirty();
-    if (mButtonListener != nullptr)
-        mButtonListener->ButtonMouseLeave(mId);
+    if (mButtonListener != nullptr) mButtonListener->ButtonMouseLeave(mId);
 }
 
 void ButtonWidget::MouseMove(int x, int y) {
     Widget::MouseMove(x, y);
-    if (mButtonListener != nullptr)
-        mButtonListener->ButtonMouseMove(mId, x, y);
+    if (mButtonListener != nullptr) mButtonListener->ButtonMouseMove(mId, x, y);
 }
 
 void ButtonWidget::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     Widget::MouseDown(x, y, buttonIndex, clickCount);
-    if (mButtonListener != nullptr)
-        mButtonListener->ButtonPress(mId, clickCount);
+    if (mButtonListener != nullptr) mButtonListener->ButtonPress(mId, clickCount);
     SetAppCursor(CURSOR_PRESSED);
     MarkDirty();
 }
@@ -161,8 +155,7 @@ void ButtonWidget::MouseUp(int x, int y, int buttonIndex, int clickCount) {
 
 void ButtonWidget::Update() {
     Widget::Update();
-    if (mIsDown && mIsOver && mButtonListener != nullptr)
-        mButtonListener->ButtonDownTick(mId);
+    if (mIsDown && mIsOver && mButtonListener != nullptr) mButtonListener->ButtonDownTick(mId);
     if (!mIsDown && !mIsOver && mOverAlpha > 0) {
         mOverAlpha = mOverAlphaSpeed > 0 ? std::max(0.0, mOverAlpha - mOverAlphaSpeed) : 0;
         MarkDirty();

@@ -47,7 +47,8 @@ public:
     void MouseUp(int x, int y, int buttonIndex, int clickCount) override;
 
     // The cell of the button image when the cell has a width, else the whole passed image.
-    virtual void DrawButtonImage(Graphics* g, const boost::intrusive_ptr<Image>& image, const Rect& cell, int x, int y);
+    virtual void DrawButtonImage(Graphics* g, const boost::intrusive_ptr<Image>& image, const Rect& cell,
+                                 int x, int y);
     // Keeps a duplicate of the font.
     virtual void SetFont(Font* font);
     // Down, hovered and enabled.
@@ -62,9 +63,9 @@ public:
     }
 
     int mId;
-    std::string mLabel;  // UTF-8
+    std::string mLabel; // UTF-8
     int mLabelJustify = BUTTON_LABEL_CENTER;
-    Font* mFont = nullptr;  // owned
+    Font* mFont = nullptr; // owned
     boost::intrusive_ptr<Image> mButtonImage;
     boost::intrusive_ptr<Image> mOverImage;
     boost::intrusive_ptr<Image> mDownImage;
@@ -80,8 +81,8 @@ public:
     bool mFrameNoDraw = false;
     ButtonListener* mButtonListener;
     double mOverAlpha = 0;
-    double mOverAlphaSpeed = 0;        // fade-out per update tick
-    double mOverAlphaFadeInSpeed = 0;  // fade-in per update tick
+    double mOverAlphaSpeed = 0;       // fade-out per update tick
+    double mOverAlphaFadeInSpeed = 0; // fade-in per update tick
 
 protected:
     // The stock widgets' font, made on first use.

@@ -11,8 +11,7 @@ Checkbox::Checkbox(Image* uncheckedImage, int id, CheckboxListener* listener)
 
 void Checkbox::SetChecked(bool checked, bool tellListener) {
     mChecked = checked;
-    if (tellListener && mListener != nullptr)
-        mListener->CheckboxToggled(mId, mChecked);
+    if (tellListener && mListener != nullptr) mListener->CheckboxToggled(mId, mChecked);
     MarkDirty();
 }
 
@@ -54,8 +53,7 @@ void Checkbox::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     Widget::MouseDown(x, y, buttonIndex, clickCount);
     SetAppCursor(CURSOR_PRESSED);
     mChecked = !mChecked;
-    if (mListener != nullptr)
-        mListener->CheckboxToggled(mId, mChecked);
+    if (mListener != nullptr) mListener->CheckboxToggled(mId, mChecked);
     MarkDirty();
 }
 

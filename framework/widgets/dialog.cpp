@@ -21,12 +21,11 @@ constexpr int kDragMargin = 8;
 // label colours black, and every dialog made afterwards starts from the changed table.
 std::array<Color, Dialog::NUM_COLORS>& StockColors() {
     static std::array<Color, Dialog::NUM_COLORS> colors = {
-        Color(255, 255, 255), Color(255, 255, 0),  Color(255, 255, 255), Color(255, 255, 255),
-        Color(255, 255, 255), Color(80, 80, 80), Color(255, 255, 255),
+        Color(255, 255, 255), Color(255, 255, 0), Color(255, 255, 255), Color(255, 255, 255),
+        Color(255, 255, 255), Color(80, 80, 80),  Color(255, 255, 255),
     };
     return colors;
 }
-
 
 } // namespace
 
@@ -34,10 +33,10 @@ Color Dialog::StockColor(int index) {
     return StockColors().at(static_cast<std::size_t>(index));
 }
 
-Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool isModal, const std::string& header,
-               const std::string& lines, const std::string& footer, int buttonMode)
-    : mDialogListener(gAppBase), mComponentImage(componentImage), mDialogHeader(header), mDialogFooter(footer),
-      mDialogLines(lines), mButtonMode(buttonMode),
+Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool isModal,
+               const std::string& header, const std::string& lines, const std::string& footer, int buttonMode)
+    : mDialogListener(gAppBase), mComponentImage(componentImage), mDialogHeader(header),
+      mDialogFooter(footer), mDialogLines(lines), mButtonMode(buttonMode),
       mButtonHeight(buttonComponentImage != nullptr ? buttonComponentImage->GetHeight() : 24), mId(id),
       mIsModal(isModal) {
     mHasTransparencies = true;
@@ -78,40 +77,30 @@ Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool 
 
 void Dialog::SetColor(int index, const Color& color) {
     Widget::SetColor(index, color);
-    const int buttonIndex = index == COLOR_BUTTON_TEXT ? ButtonWidget::COLOR_LABEL
+    const int buttonIndex = index == COLOR_BUTTON_TEXT          ? ButtonWidget::COLOR_LABEL
                             : index == COLOR_BUTTON_TEXT_HILITE ? ButtonWidget::COLOR_LABEL_HILITE
                                                                 : -1;
-    if (buttonIndex < 0)
-        return;
-    if (mYesButton)
-        mYesButton->SetColor(buttonIndex, color);
-    if (mNoButton)
-        mNoButton->SetColor(buttonIndex, color);
+    if (buttonIndex < 0) return;
+    if (mYesButton) mYesButton->SetColor(buttonIndex, color);
+    if (mNoButton) mNoButton->SetColor(buttonIndex, color);
 }
 
 void Dialog::AddedToManager(WidgetManager* manager) {
     Widget::AddedToManager(manager);
-    if (mYesButton)
-        manager->AddWidget(mYesButton.get());
-    if (mNoButton)
-        manager->AddWidget(mNoButton.get());
+    if (mYesButton) manager->AddWidget(mYesButton.get());
+    if (mNoButton) manager->AddWidget(mNoButton.get());
 }
 
 void Dialog::RemovedFromManager(WidgetManager* manager) {
     Widget::RemovedFromManager(manager);
-    if (mYesButton)
-        manager->RemoveWidget(mYesButton.get());
-    if (mNoButton)
-        manager->RemoveWidget(mNoButton.get());
+    if (mYesButton) manager->RemoveWidget(mYesButton.get());
+    if (mNoButton) manager->RemoveWidget(mNoButton.get());
 }
 
 void Dialog::OrderInManagerChanged() {
-    if (mWidgetManager == nullptr)
-        return;
-    if (mYesButton)
-        mWidgetManager->PutInFront(mYesButton.get(), this);
-    if (mNoButton)
-        mWidgetManager->PutInFront(mNoButton.get(), this);
+    if (mWidgetManager == nullptr) return;
+    if (mYesButton) mWidgetManager->PutInFront(mYesButton.get(), this);
+    if (mNoButton) mWidgetManager->PutInFront(mNoButton.get(), this);
 }
 
 void Dialog::Draw(Graphics* g) {
@@ -140,8 +129,7 @@ int Dialog::TextWidth() const {
 
 void Dialog::Resize(int x, int y, int width, int height) {
     Widget::Resize(x, y, width, height);
-    if (!mYesButton)
-        return;
+    if (!mYesButton) return;
     // In the manager's coordinates: the buttons are the dialog's neighbours, not its children.
     const int innerWidth = mWidth - mContentInsets.mLeft - mContentInsets.mRight - mBackgroundInsets.mLeft -
                            mBackgroundInsets.mRight;
@@ -158,8 +146,7 @@ void Dialog::Resize(int x, int y, int width, int height) {
 
 void Dialog::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     // Any single click grabs the panel; double clicks do not.
-    if (clickCount != 1)
-        return;
+    if (clickCount != 1) return;
     SetAppCursor(CURSOR_DRAGGING);
     mDragging = true;
     mDragMouseX = x;
@@ -167,15 +154,13 @@ void Dialog::MouseDown(int x, int y, int buttonIndex, int clickCount) {
 }
 
 void Dialog::MouseUp(int x, int y, int buttonIndex, int clickCount) {
-    if (!mDragging)
-        return;
+    if (!mDragging) return;
     SetAppCursor(CURSOR_POINTER);
     mDragging = false;
 }
 
 void Dialog::MouseDrag(int x, int y) {
-    if (!mDragging || mWidgetManager == nullptr)
-        return;
+    if (!mDragging || mWidgetManager == nullptr) return;
     const int screenWidth = mWidgetManager->mWidth;
     const int screenHeight = mWidgetManager->mHeight;
     int newX = mX + x - mDragMouseX;
@@ -209,23 +194,19 @@ void Dialog::ButtonPress(int id) {
 }
 
 void Dialog::ButtonDepress(int id) {
-    if (id != ID_YES && id != ID_NO)
-        return;
+    if (id != ID_YES && id != ID_NO) return;
     mResult = id;
-    if (mDialogListener != nullptr)
-        mDialogListener->DialogButtonDepress(mId, id);
+    if (mDialogListener != nullptr) mDialogListener->DialogButtonDepress(mId, id);
 }
 
 int Dialog::WaitForResult(bool autoKill) {
-    if (gAppBase == nullptr)
-        return mResult;
+    if (gAppBase == nullptr) return mResult;
     bool updated = false;
     while (gAppBase->UpdateAppStep(updated) && mWidgetManager != nullptr && mResult == kNoResult) {
     }
     // Read before the kill: killing sets an unset result to 0.
     const int result = mResult;
-    if (autoKill)
-        gAppBase->KillDialog(mId);
+    if (autoKill) gAppBase->KillDialog(mId);
     return result;
 }
 

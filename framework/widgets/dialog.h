@@ -43,8 +43,8 @@ public:
 
     // The component image (the panel's nine-patch) and the button image belong to the caller;
     // either may be null.
-    Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool isModal, const std::string& header,
-           const std::string& lines, const std::string& footer, int buttonMode);
+    Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool isModal,
+           const std::string& header, const std::string& lines, const std::string& footer, int buttonMode);
     ~Dialog() override;
 
     void AddedToManager(WidgetManager* manager) override;
@@ -85,8 +85,8 @@ public:
     std::string mDialogFooter;
     std::string mDialogLines;
     int mButtonMode;
-    Font* mHeaderFont = nullptr;  // owned
-    Font* mLinesFont = nullptr;   // owned
+    Font* mHeaderFont = nullptr; // owned
+    Font* mLinesFont = nullptr;  // owned
     int mTextAlign = 0;
     int mLineSpacingOffset = 0;
     int mButtonHeight;

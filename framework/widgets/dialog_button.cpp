@@ -15,14 +15,12 @@ DialogButton::DialogButton(int id, Image* componentImage, ButtonListener* listen
 }
 
 void DialogButton::Draw(Graphics* g) {
-    if (mBtnNoDraw)
-        return;
+    if (mBtnNoDraw) return;
     if (mComponentImage == nullptr) {
         ButtonWidget::Draw(g);
         return;
     }
-    if (mFont == nullptr && !mLabel.empty())
-        EnsureFont();
+    if (mFont == nullptr && !mLabel.empty()) EnsureFont();
     const bool pressed = IsButtonDown();
     const Rect box(0, 0, mWidth, mHeight);
     if (mNormalRect.mWidth != 0) {
@@ -32,8 +30,7 @@ void DialogButton::Draw(Graphics* g) {
         } else if (pressed) {
             g->DrawImageBox(box, mDownRect, mComponentImage);
         } else if (mOverAlpha > 0) {
-            if (mOverAlpha < 1)
-                g->DrawImageBox(box, mNormalRect, mComponentImage);
+            if (mOverAlpha < 1) g->DrawImageBox(box, mNormalRect, mComponentImage);
             g->SetColorizeImages(true);
             g->SetColor(Color(255, 255, 255, static_cast<int>(mOverAlpha * 255)));
             g->DrawImageBox(box, mOverRect, mComponentImage);
@@ -43,17 +40,14 @@ void DialogButton::Draw(Graphics* g) {
         } else {
             g->DrawImageBox(box, mNormalRect, mComponentImage);
         }
-        if (pressed)
-            g->Translate(mTranslateX, mTranslateY);
+        if (pressed) g->Translate(mTranslateX, mTranslateY);
     } else {
         // The whole image; pressed, the whole button moves.
-        if (pressed)
-            g->Translate(mTranslateX, mTranslateY);
+        if (pressed) g->Translate(mTranslateX, mTranslateY);
         g->DrawImageBox(box, mComponentImage);
     }
     DrawCenteredLabel(g);
-    if (pressed)
-        g->Translate(-mTranslateX, -mTranslateY);
+    if (pressed) g->Translate(-mTranslateX, -mTranslateY);
 }
 
 } // namespace Kit

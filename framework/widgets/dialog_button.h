@@ -14,8 +14,8 @@ public:
 
     void Draw(Graphics* g) override;
 
-    Image* mComponentImage;  // not owned
-    int mTranslateX = 1;     // how far the pressed look moves
+    Image* mComponentImage; // not owned
+    int mTranslateX = 1;    // how far the pressed look moves
     int mTranslateY = 1;
     int mLabelOffsetX = 0;
     int mLabelOffsetY = 0;

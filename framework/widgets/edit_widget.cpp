@@ -31,8 +31,7 @@ EditWidget::~EditWidget() {
 }
 
 void EditWidget::EnsureFont() {
-    if (mFont == nullptr)
-        mFont = new SysFont(gAppBase, "Arial Unicode MS");
+    if (mFont == nullptr) mFont = new SysFont(gAppBase, "Arial Unicode MS");
 }
 
 std::string EditWidget::GetText() const {
@@ -60,13 +59,11 @@ void EditWidget::SetFont(Font* font, Font* widthCheckFont) {
     for (auto& entry : mWidthCheckList)
         delete entry.first;
     mWidthCheckList.clear();
-    if (widthCheckFont != nullptr)
-        mWidthCheckList.emplace_back(widthCheckFont->Duplicate(), -1);
+    if (widthCheckFont != nullptr) mWidthCheckList.emplace_back(widthCheckFont->Duplicate(), -1);
 }
 
 const std::wstring& EditWidget::GetDisplayString() {
-    if (mPasswordChar == 0)
-        return mString;
+    if (mPasswordChar == 0) return mString;
     if (mPasswordDisplayString.size() != mString.size())
         mPasswordDisplayString.assign(mString.size(), mPasswordChar);
     return mPasswordDisplayString;
@@ -103,14 +100,12 @@ void EditWidget::ReplaceSelection(const std::wstring& with) {
 }
 
 void EditWidget::ProcessKey(int key, char ch) {
-    if (key == platform::VK_SHIFT || key == platform::VK_CONTROL)
-        return;
+    if (key == platform::VK_SHIFT || key == platform::VK_CONTROL) return;
     EnsureFont();
     const bool shift = KeyFlag(platform::VK_SHIFT);
     const bool control = KeyFlag(platform::VK_CONTROL);
     bool clearSelection = !shift;
-    if (shift && mHilitePos == -1)
-        mHilitePos = mCursorPos;
+    if (shift && mHilitePos == -1) mHilitePos = mCursorPos;
     const std::wstring oldString = mString;
     const int oldCursor = mCursorPos;
     const int oldHilite = mHilitePos;
@@ -118,25 +113,24 @@ void EditWidget::ProcessKey(int key, char ch) {
     const int length = static_cast<int>(mString.size());
 
     switch (ch) {
-    case 3:  // Ctrl+C: the clipboard is not touched
-        if (HasSelection())
-            clearSelection = false;
+    case 3: // Ctrl+C: the clipboard is not touched
+        if (HasSelection()) clearSelection = false;
         break;
-    case 24:  // Ctrl+X: deletes the selection without copying it
+    case 24: // Ctrl+X: deletes the selection without copying it
         if (HasSelection()) {
             ReplaceSelection(std::wstring());
             undoStep = true;
         }
         break;
-    case 22: {  // Ctrl+V: the clipboard's first line
+    case 22: { // Ctrl+V: the clipboard's first line
         const std::string clip = gAppBase != nullptr ? gAppBase->ReadClipboardText() : std::string();
         if (!clip.empty()) {
             const std::wstring wide = platform::Cp1252ToWide(clip);
             std::wstring kept;
             for (wchar_t c : wide) {
-                if (c == L'\r' || c == L'\n')
-                    break;
-                if (mFont->CharWidth(c) != 0 && (mEditListener == nullptr || mEditListener->CharAllowed(mId, c)))
+                if (c == L'\r' || c == L'\n') break;
+                if (mFont->CharWidth(c) != 0 &&
+                    (mEditListener == nullptr || mEditListener->CharAllowed(mId, c)))
                     kept += c;
             }
             if (HasSelection())
@@ -148,7 +142,7 @@ void EditWidget::ProcessKey(int key, char ch) {
         }
         break;
     }
-    case 26:  // Ctrl+Z: swaps in the undo state; a second one swaps back
+    case 26: // Ctrl+Z: swaps in the undo state; a second one swaps back
         std::swap(mString, mUndoString);
         std::swap(mCursorPos, mUndoCursor);
         std::swap(mHilitePos, mUndoHilitePos);
@@ -157,30 +151,26 @@ void EditWidget::ProcessKey(int key, char ch) {
         break;
     default:
         switch (key) {
-        case 8:  // Backspace
-            if (length == 0)
-                break;
+        case 8: // Backspace
+            if (length == 0) break;
             if (!HasSelection()) {
                 if (mCursorPos > 0 && mCursorPos <= length)
                     mString.erase(static_cast<std::size_t>(mCursorPos - 1), 1);
                 --mCursorPos;
                 mHilitePos = -1;
-                if (oldCursor != mLastModifyIdx + 1)
-                    undoStep = true;
+                if (oldCursor != mLastModifyIdx + 1) undoStep = true;
                 mLastModifyIdx = oldCursor - 2;
             } else {
                 ReplaceSelection(std::wstring());
                 undoStep = true;
             }
             break;
-        case 46:  // Delete
-            if (length == 0)
-                break;
+        case 46: // Delete
+            if (length == 0) break;
             if (!HasSelection()) {
                 if (mCursorPos >= 0 && mCursorPos < length)
                     mString.erase(static_cast<std::size_t>(mCursorPos), 1);
-                if (mCursorPos != mLastModifyIdx)
-                    undoStep = true;
+                if (mCursorPos != mLastModifyIdx) undoStep = true;
                 mLastModifyIdx = mCursorPos;
             } else {
                 ReplaceSelection(std::wstring());
@@ -188,8 +178,7 @@ void EditWidget::ProcessKey(int key, char ch) {
             }
             break;
         case 13:
-            if (mEditListener != nullptr)
-                mEditListener->TextEntered(mId, mString);
+            if (mEditListener != nullptr) mEditListener->TextEntered(mId, mString);
             break;
         case 35:
             mCursorPos = length;
@@ -197,12 +186,14 @@ void EditWidget::ProcessKey(int key, char ch) {
         case 36:
             mCursorPos = 0;
             break;
-        case 37:  // Left
+        case 37: // Left
             if (control) {
                 const std::wstring& shown = GetDisplayString();
-                while (mCursorPos > 0 && mCursorPos <= length && !IsPartOfWord(shown[static_cast<std::size_t>(mCursorPos - 1)]))
+                while (mCursorPos > 0 && mCursorPos <= length &&
+                       !IsPartOfWord(shown[static_cast<std::size_t>(mCursorPos - 1)]))
                     --mCursorPos;
-                while (mCursorPos > 0 && mCursorPos <= length && IsPartOfWord(shown[static_cast<std::size_t>(mCursorPos - 1)]))
+                while (mCursorPos > 0 && mCursorPos <= length &&
+                       IsPartOfWord(shown[static_cast<std::size_t>(mCursorPos - 1)]))
                     --mCursorPos;
             } else if (shift || mHilitePos == -1) {
                 --mCursorPos;
@@ -210,12 +201,14 @@ void EditWidget::ProcessKey(int key, char ch) {
                 mCursorPos = std::min(mCursorPos, mHilitePos);
             }
             break;
-        case 39: {  // Right
+        case 39: { // Right
             if (control) {
                 const std::wstring& shown = GetDisplayString();
-                while (mCursorPos >= 0 && mCursorPos < length - 1 && IsPartOfWord(shown[static_cast<std::size_t>(mCursorPos + 1)]))
+                while (mCursorPos >= 0 && mCursorPos < length - 1 &&
+                       IsPartOfWord(shown[static_cast<std::size_t>(mCursorPos + 1)]))
                     ++mCursorPos;
-                while (mCursorPos >= 0 && mCursorPos < length - 1 && !IsPartOfWord(shown[static_cast<std::size_t>(mCursorPos + 1)]))
+                while (mCursorPos >= 0 && mCursorPos < length - 1 &&
+                       !IsPartOfWord(shown[static_cast<std::size_t>(mCursorPos + 1)]))
                     ++mCursorPos;
             }
             if (shift || mHilitePos == -1)
@@ -235,8 +228,7 @@ void EditWidget::ProcessKey(int key, char ch) {
                 } else {
                     mCursorPos = std::clamp(mCursorPos, 0, length);
                     mString.insert(static_cast<std::size_t>(mCursorPos), 1, w);
-                    if (mCursorPos != mLastModifyIdx + 1)
-                        undoStep = true;
+                    if (mCursorPos != mLastModifyIdx + 1) undoStep = true;
                     mLastModifyIdx = mCursorPos;
                 }
                 ++mCursorPos;
@@ -258,8 +250,7 @@ void EditWidget::ProcessKey(int key, char ch) {
         mShowingCursor = true;
     }
     ScrollToCursor(true);
-    if (clearSelection || mHilitePos == mCursorPos)
-        mHilitePos = -1;
+    if (clearSelection || mHilitePos == mCursorPos) mHilitePos = -1;
     if (mEditListener != nullptr && !mEditListener->TextAllowed(mId, mString)) {
         mString = oldString;
         mCursorPos = oldCursor;
@@ -277,8 +268,7 @@ void EditWidget::EnforceLimits() {
     if (mMaxChars != -1 && static_cast<int>(mString.size()) > mMaxChars)
         mString.resize(static_cast<std::size_t>(std::max(mMaxChars, 0)));
     const auto cut = [this](Font* font, int limit) {
-        if (font == nullptr || limit <= 0)
-            return;
+        if (font == nullptr || limit <= 0) return;
         while (!mString.empty() && font->StringWidth(mString) > limit)
             mString.pop_back();
     };
@@ -296,15 +286,13 @@ void EditWidget::ScrollToCursor(bool bigJump) {
         mLeftPos = std::max(mLeftPos - step, 0);
         MarkDirty();
     }
-    if (mFont == nullptr)
-        return;
+    if (mFont == nullptr) return;
     const int length = static_cast<int>(GetDisplayString().size());
     while (mWidth >= 9 && WidthTo(mCursorPos) - WidthTo(mLeftPos) >= mWidth - 8) {
         // In a field narrower than the last character the scroll cannot advance any further:
         // stop there rather than loop.
         const int next = std::min(mLeftPos + step, length - 1);
-        if (next <= mLeftPos)
-            break;
+        if (next <= mLeftPos) break;
         mLeftPos = next;
         MarkDirty();
     }
@@ -313,14 +301,12 @@ void EditWidget::ScrollToCursor(bool bigJump) {
 int EditWidget::GetCharAt(int x, int y) {
     int position = 0;
     const std::wstring& shown = GetDisplayString();
-    if (mFont == nullptr)
-        return position;
+    if (mFont == nullptr) return position;
     const auto left = static_cast<std::size_t>(std::clamp(mLeftPos, 0, static_cast<int>(shown.size())));
     for (std::size_t i = left; i < shown.size(); ++i) {
         const int w1 = mFont->StringWidth(shown.substr(left, i - left));
         const int w2 = mFont->StringWidth(shown.substr(left, i + 1 - left));
-        if (x >= (w1 + w2) / 2 + 5)
-            position = static_cast<int>(i) + 1;
+        if (x >= (w1 + w2) / 2 + 5) position = static_cast<int>(i) + 1;
     }
     return position;
 }
@@ -328,15 +314,13 @@ int EditWidget::GetCharAt(int x, int y) {
 void EditWidget::SelectWord() {
     const std::wstring& shown = GetDisplayString();
     const int length = static_cast<int>(shown.size());
-    if (mCursorPos < 0 || mCursorPos >= length)
-        return;
+    if (mCursorPos < 0 || mCursorPos >= length) return;
     mHilitePos = mCursorPos;
     while (mHilitePos > 0 && IsPartOfWord(shown[static_cast<std::size_t>(mHilitePos - 1)]))
         --mHilitePos;
     while (mCursorPos < length - 1 && IsPartOfWord(shown[static_cast<std::size_t>(mCursorPos + 1)]))
         ++mCursorPos;
-    if (mCursorPos < length)
-        ++mCursorPos;
+    if (mCursorPos < length) ++mCursorPos;
 }
 
 void EditWidget::GotFocus() {
@@ -354,8 +338,7 @@ void EditWidget::LostFocus() {
 
 void EditWidget::Update() {
     Widget::Update();
-    if (!mHasFocus)
-        return;
+    if (!mHasFocus) return;
     if (++mBlinkAcc > mBlinkDelay) {
         MarkDirty();
         mBlinkAcc = 0;
@@ -398,8 +381,7 @@ void EditWidget::MouseDown(int x, int y, int buttonIndex, int clickCount) {
 
 void EditWidget::MouseDrag(int x, int y) {
     Widget::MouseDrag(x, y);
-    if (mHilitePos == -1)
-        mHilitePos = mCursorPos;
+    if (mHilitePos == -1) mHilitePos = mCursorPos;
     mCursorPos = GetCharAt(x, y);
     MarkDirty();
     ScrollToCursor(false);
@@ -407,8 +389,7 @@ void EditWidget::MouseDrag(int x, int y) {
 
 void EditWidget::MouseUp(int x, int y, int buttonIndex, int clickCount) {
     Widget::MouseUp(x, y, buttonIndex, clickCount);
-    if (mHilitePos == mCursorPos)
-        mHilitePos = -1;
+    if (mHilitePos == mCursorPos) mHilitePos = -1;
     if (mHadDoubleClick) {
         mHilitePos = -1;
         mCursorPos = GetCharAt(x, y);
@@ -441,8 +422,7 @@ void EditWidget::Draw(Graphics* g) {
         hilite.SetFont(mFont);
         const int origin = WidthTo(mLeftPos);
         int cursorX = WidthTo(mCursorPos) - origin;
-        if (!mShowingCursor)
-            cursorX += 2;
+        if (!mShowingCursor) cursorX += 2;
         int otherX = mHilitePos != -1 ? WidthTo(mHilitePos) - origin : cursorX + 2;
         const int limit = std::max(mWidth - 8, 0);
         cursorX = std::clamp(cursorX, 0, limit);

@@ -78,20 +78,20 @@ public:
     int mId;
     std::wstring mString;
     std::wstring mPasswordDisplayString;
-    Font* mFont = nullptr;  // owned
+    Font* mFont = nullptr; // owned
     // Further fonts the pixel limit is enforced with; a limit of -1 or 0 means mMaxPixels.
-    std::vector<std::pair<Font*, int>> mWidthCheckList;  // fonts owned
+    std::vector<std::pair<Font*, int>> mWidthCheckList; // fonts owned
     EditListener* mEditListener;
     bool mShowingCursor = false;
     bool mDrawSelOverride = false;
     bool mHadDoubleClick = false;
     int mCursorPos = 0;
-    int mHilitePos = -1;  // the selection's other end; -1 = no selection
+    int mHilitePos = -1; // the selection's other end; -1 = no selection
     int mBlinkAcc = 0;
     int mBlinkDelay = 40;
-    int mLeftPos = 0;      // first visible character
-    int mMaxChars = -1;    // -1 = no limit
-    int mMaxPixels = -1;   // -1 or 0 = no limit
+    int mLeftPos = 0;    // first visible character
+    int mMaxChars = -1;  // -1 = no limit
+    int mMaxPixels = -1; // -1 or 0 = no limit
     wchar_t mPasswordChar = 0;
     std::wstring mUndoString;
     int mUndoCursor = 0;

@@ -23,8 +23,7 @@ ListWidget* ListWidget::GetChainHead() {
     return head;
 }
 
-template <class Change>
-void ListWidget::ForChain(Change change) {
+template <class Change> void ListWidget::ForChain(Change change) {
     for (ListWidget* list = GetChainHead(); list != nullptr; list = list->mNextList)
         change(*list);
 }
@@ -32,8 +31,7 @@ void ListWidget::ForChain(Change change) {
 int ListWidget::GetItemHeight() {
     // A font that failed to load has height 0; rows are never thinner than one pixel.
     int height = mItemHeight;
-    if (height == -1)
-        height = mFont != nullptr ? mFont->GetHeight() : 0;
+    if (height == -1) height = mFont != nullptr ? mFont->GetHeight() : 0;
     return std::max(height, 1);
 }
 
@@ -41,8 +39,7 @@ std::string ListWidget::GetSortKey(int index) {
     std::string key = GetStringAt(index);
     if (static_cast<int>(key.size()) < mMaxNumericPlaces)
         key.insert(0, static_cast<std::size_t>(mMaxNumericPlaces) - key.size(), '0');
-    if (mNextList == nullptr)
-        return key;
+    if (mNextList == nullptr) return key;
     const std::string next = mNextList->GetSortKey(index);
     return mSortFromChild ? next + key : key + next;
 }
@@ -69,10 +66,8 @@ void ListWidget::Sort(bool ascending) {
         std::vector<std::string> lines;
         std::vector<Color> colors;
         for (std::size_t from : order) {
-            if (from < list.mLines.size())
-                lines.push_back(list.mLines[from]);
-            if (from < list.mLineColors.size())
-                colors.push_back(list.mLineColors[from]);
+            if (from < list.mLines.size()) lines.push_back(list.mLines[from]);
+            if (from < list.mLineColors.size()) colors.push_back(list.mLineColors[from]);
         }
         list.mLines = std::move(lines);
         list.mLineColors = std::move(colors);
@@ -81,8 +76,7 @@ void ListWidget::Sort(bool ascending) {
 }
 
 std::string ListWidget::GetStringAt(int index) {
-    if (index < 0 || index >= static_cast<int>(mLines.size()))
-        return {};
+    if (index < 0 || index >= static_cast<int>(mLines.size())) return {};
     return mLines[static_cast<std::size_t>(index)];
 }
 
@@ -90,25 +84,25 @@ int ListWidget::AddLine(const std::string& line, bool sorted) {
     int index = static_cast<int>(mLines.size());
     if (sorted) {
         // Byte-wise, case-sensitive: the first line greater than the text.
-        const auto it = std::find_if(mLines.begin(), mLines.end(), [&](const std::string& l) { return l.compare(line) > 0; });
+        const auto it = std::find_if(mLines.begin(), mLines.end(),
+                                     [&](const std::string& l) { return l.compare(line) > 0; });
         index = static_cast<int>(it - mLines.begin());
     }
     const Color color = GetColor(COLOR_TEXT);
     ForChain([&](ListWidget& list) {
         const auto at = static_cast<std::size_t>(std::min(index, static_cast<int>(list.mLines.size())));
-        list.mLines.insert(list.mLines.begin() + static_cast<std::ptrdiff_t>(at), &list == this ? line : std::string("-"));
+        list.mLines.insert(list.mLines.begin() + static_cast<std::ptrdiff_t>(at),
+                           &list == this ? line : std::string("-"));
         const auto colorAt = std::min(at, list.mLineColors.size());
         list.mLineColors.insert(list.mLineColors.begin() + static_cast<std::ptrdiff_t>(colorAt), color);
         list.MarkDirty();
     });
-    if (mScrollbar != nullptr)
-        mScrollbar->SetMaxValue(static_cast<double>(mLines.size()));
+    if (mScrollbar != nullptr) mScrollbar->SetMaxValue(static_cast<double>(mLines.size()));
     return index;
 }
 
 void ListWidget::SetLine(int index, const std::string& line) {
-    if (index < 0 || index >= static_cast<int>(mLines.size()))
-        return;
+    if (index < 0 || index >= static_cast<int>(mLines.size())) return;
     mLines[static_cast<std::size_t>(index)] = line;
     MarkDirty();
 }
@@ -127,8 +121,7 @@ void ListWidget::SetLineColorByText(const std::string& line, const Color& color)
 }
 
 void ListWidget::SetLineColor(int index, const Color& color) {
-    if (index < 0 || index >= GetLineCount())
-        return;
+    if (index < 0 || index >= GetLineCount()) return;
     ForChain([&](ListWidget& list) {
         if (index < static_cast<int>(list.mLineColors.size()))
             list.mLineColors[static_cast<std::size_t>(index)] = color;
@@ -137,8 +130,7 @@ void ListWidget::SetLineColor(int index, const Color& color) {
 }
 
 void ListWidget::RemoveLine(int index) {
-    if (index == -1)
-        return;
+    if (index == -1) return;
     ForChain([&](ListWidget& list) {
         if (index >= 0 && index < static_cast<int>(list.mLines.size()))
             list.mLines.erase(list.mLines.begin() + index);
@@ -146,8 +138,7 @@ void ListWidget::RemoveLine(int index) {
             list.mLineColors.erase(list.mLineColors.begin() + index);
         list.MarkDirty();
     });
-    if (mScrollbar != nullptr)
-        mScrollbar->SetMaxValue(static_cast<double>(mLines.size()));
+    if (mScrollbar != nullptr) mScrollbar->SetMaxValue(static_cast<double>(mLines.size()));
 }
 
 void ListWidget::RemoveAll() {
@@ -158,8 +149,7 @@ void ListWidget::RemoveAll() {
         list.mSelectIdx = -1;
         list.MarkDirty();
     });
-    if (mScrollbar != nullptr)
-        mScrollbar->SetMaxValue(0);
+    if (mScrollbar != nullptr) mScrollbar->SetMaxValue(0);
 }
 
 int ListWidget::GetOptimalWidth() {
@@ -182,8 +172,7 @@ void ListWidget::SetSelected(int index) {
 }
 
 void ListWidget::ScrollMoved(int id, double value) {
-    if (mNextList != nullptr)
-        mNextList->ScrollMoved(id, value);
+    if (mNextList != nullptr) mNextList->ScrollMoved(id, value);
     mPosition = value;
     MarkDirty();
 }
@@ -192,8 +181,7 @@ void ListWidget::Resize(int x, int y, int width, int height) {
     Widget::Resize(x, y, width, height);
     const int h = GetItemHeight();
     mPageSize = height > h + 8 ? static_cast<double>(height - 8) / h : 1.0;
-    if (mScrollbar != nullptr)
-        mScrollbar->SetPageSize(mPageSize);
+    if (mScrollbar != nullptr) mScrollbar->SetPageSize(mPageSize);
 }
 
 void ListWidget::SetHilite(int index) {
@@ -210,10 +198,8 @@ void ListWidget::MouseMove(int x, int y) {
     Widget::MouseMove(x, y);
     const int h = GetItemHeight();
     int line = static_cast<int>(static_cast<double>(y - 4) / h + mPosition);
-    if (static_cast<double>(y - 4) / h + mPosition < 0 || line >= GetLineCount())
-        line = -1;
-    if (line != mHiliteIdx)
-        SetHilite(line);
+    if (static_cast<double>(y - 4) / h + mPosition < 0 || line >= GetLineCount()) line = -1;
+    if (line != mHiliteIdx) SetHilite(line);
     SetAppCursor(mHiliteIdx != -1 && mDoFingerWhenHilited ? CURSOR_HAND_POINTING : CURSOR_POINTER);
 }
 
@@ -232,25 +218,20 @@ void ListWidget::MouseDown(int x, int y, int buttonIndex, int clickCount) {
 
 void ListWidget::MouseWheel(int delta) {
     Widget::MouseWheel(delta);
-    if (mScrollbar == nullptr || delta == 0)
-        return;
+    if (mScrollbar == nullptr || delta == 0) return;
     mScrollbar->SetValue(mScrollbar->mValue + (delta >= 1 ? -5 : 5));
 }
 
 void ListWidget::OrderInManagerChanged() {
     Widget::OrderInManagerChanged();
-    if (mWidgetManager == nullptr)
-        return;
-    if (mNextList != nullptr)
-        mWidgetManager->PutInFront(mNextList, this);
-    if (mScrollbar != nullptr)
-        mWidgetManager->PutInFront(mScrollbar, this);
+    if (mWidgetManager == nullptr) return;
+    if (mNextList != nullptr) mWidgetManager->PutInFront(mNextList, this);
+    if (mScrollbar != nullptr) mWidgetManager->PutInFront(mScrollbar, this);
 }
 
 void ListWidget::RemovedFromManager(WidgetManager* manager) {
     Widget::RemovedFromManager(manager);
-    if (mListListener != nullptr)
-        mListListener->ListLeftManager(mId);
+    if (mListListener != nullptr) mListListener->ListLeftManager(mId);
 }
 
 void ListWidget::Draw(Graphics* g) {
@@ -273,15 +254,15 @@ void ListWidget::Draw(Graphics* g) {
             select.SetColor(GetColor(COLOR_SELECT));
             select.FillRect(0, y, mWidth, h);
         }
-        if (mFont == nullptr)
-            continue;
+        if (mFont == nullptr) continue;
         if (i == mHiliteIdx)
             text.SetColor(GetColor(COLOR_HILITE));
         else if (i == mSelectIdx && mColors.size() >= 6)
             text.SetColor(GetColor(COLOR_SELECT_TEXT));
         else
-            text.SetColor(static_cast<std::size_t>(i) < mLineColors.size() ? mLineColors[static_cast<std::size_t>(i)]
-                                                                           : GetColor(COLOR_TEXT));
+            text.SetColor(static_cast<std::size_t>(i) < mLineColors.size()
+                              ? mLineColors[static_cast<std::size_t>(i)]
+                              : GetColor(COLOR_TEXT));
         const std::string& line = mLines[static_cast<std::size_t>(i)];
         int x = 4;
         if (mJustify == 1)

@@ -76,7 +76,7 @@ public:
     int mId;
     Font* mFont;
     ScrollbarWidget* mScrollbar = nullptr;
-    int mJustify = 0;  // 0 left, 1 centred, other right-aligned
+    int mJustify = 0; // 0 left, 1 centred, other right-aligned
     std::vector<std::string> mLines;
     std::vector<Color> mLineColors;
     double mPosition = 0;
@@ -86,16 +86,15 @@ public:
     ListListener* mListListener;
     ListWidget* mPrevList = nullptr;
     ListWidget* mNextList = nullptr;
-    bool mSortFromChild = false;  // the next list's key goes first
+    bool mSortFromChild = false; // the next list's key goes first
     bool mDrawOutline = true;
-    int mMaxNumericPlaces = 0;  // sort key width
-    int mItemHeight;            // -1 = the font's height
+    int mMaxNumericPlaces = 0; // sort key width
+    int mItemHeight;           // -1 = the font's height
     bool mDrawSelectWhenHilited = false;
     bool mDoFingerWhenHilited = true;
 
 private:
-    template <class Change>
-    void ForChain(Change change);
+    template <class Change> void ForChain(Change change);
     void SetHilite(int index);
 };
 

@@ -65,9 +65,7 @@ void ScrollbuttonWidget::Draw(Graphics* g) {
 }
 
 ScrollbarWidget::ScrollbarWidget(int id, ScrollListener* listener)
-    : mUpButton(new ScrollbuttonWidget(0, this)),
-      mDownButton(new ScrollbuttonWidget(1, this)),
-      mId(id),
+    : mUpButton(new ScrollbuttonWidget(0, this)), mDownButton(new ScrollbuttonWidget(1, this)), mId(id),
       mScrollListener(listener) {
     SetDisabled(true);
     mUpButton->SetDisabled(true);
@@ -104,8 +102,7 @@ void ScrollbarWidget::SetPageSize(double pageSize) {
 void ScrollbarWidget::SetValue(double value) {
     mValue = value;
     ClampValue();
-    if (mScrollListener != nullptr)
-        mScrollListener->ScrollMoved(mId, mValue);
+    if (mScrollListener != nullptr) mScrollListener->ScrollMoved(mId, mValue);
     MarkDirty();
 }
 
@@ -149,25 +146,21 @@ int ScrollbarWidget::GetTrackSize() {
 int ScrollbarWidget::GetThumbSize() {
     // With nothing to scroll (the maximum not above the page size) there is no thumb; this
     // also keeps a zero maximum out of the division.
-    if (mMaxValue <= mPageSize)
-        return 0;
+    if (mMaxValue <= mPageSize) return 0;
     const int size = static_cast<int>(GetTrackSize() * mPageSize / mMaxValue + 0.5);
     return std::max(size, 8);
 }
 
 int ScrollbarWidget::GetThumbPosition() {
-    if (mMaxValue <= mPageSize)
-        return mUpButton->mWidth;
+    if (mMaxValue <= mPageSize) return mUpButton->mWidth;
     return static_cast<int>((GetTrackSize() - GetThumbSize()) * mValue / (mMaxValue - mPageSize) + 0.5) +
            mUpButton->mWidth;
 }
 
 void ScrollbarWidget::ClampValue() {
     const double old = mValue;
-    if (mValue > mMaxValue - mPageSize)
-        mValue = mMaxValue - mPageSize;
-    if (mValue < 0)
-        mValue = 0;
+    if (mValue > mMaxValue - mPageSize) mValue = mMaxValue - mPageSize;
+    if (mValue < 0) mValue = 0;
     const bool noScroll = !(mMaxValue > mPageSize);
     SetDisabled(noScroll);
     mUpButton->SetDisabled(noScroll);
@@ -177,32 +170,27 @@ void ScrollbarWidget::ClampValue() {
         mUpButton->SetVisible(!noScroll);
         mDownButton->SetVisible(!noScroll);
     }
-    if (mValue != old && mScrollListener != nullptr)
-        mScrollListener->ScrollMoved(mId, mValue);
+    if (mValue != old && mScrollListener != nullptr) mScrollListener->ScrollMoved(mId, mValue);
 }
 
 void ScrollbarWidget::SetThumbPosition(int position) {
     // A track no longer than the thumb gives the thumb nowhere to move.
     const int travel = GetTrackSize() - GetThumbSize();
-    if (travel <= 0)
-        return;
+    if (travel <= 0) return;
     SetValue((mMaxValue - mPageSize) * (position - mUpButton->mWidth) / travel);
 }
 
 int ScrollbarWidget::CompareWithThumb(int x, int y) {
     const int p = mHorizontal ? x : y;
     const int thumb = GetThumbPosition();
-    if (p < thumb)
-        return -1;
-    if (p >= thumb + GetThumbSize())
-        return 1;
+    if (p < thumb) return -1;
+    if (p >= thumb + GetThumbSize()) return 1;
     return 0;
 }
 
 void ScrollbarWidget::Update() {
     Widget::Update();
-    if (mUpdateMode == 0)
-        return;
+    if (mUpdateMode == 0) return;
     const int wanted = mUpdateMode == 1 ? -1 : 1;
     if (CompareWithThumb(mLastMouseX, mLastMouseY) == wanted) {
         if (++mUpdateAcc >= kRepeatDelay) {
@@ -222,14 +210,12 @@ void ScrollbarWidget::Draw(Graphics* g) {
     g->SetColor(mUpdateMode == 1 ? kTrackPaging : kTrack);
     if (mHorizontal) {
         g->FillRect(0, 0, p, mHeight);
-        if (t > 0)
-            DrawThumb(g, p, 0, t, mHeight);
+        if (t > 0) DrawThumb(g, p, 0, t, mHeight);
         g->SetColor(mUpdateMode == 2 ? kTrackPaging : kTrack);
         g->FillRect(p + t, 0, mWidth - p - t, mHeight);
     } else {
         g->FillRect(0, 0, mWidth, p);
-        if (t > 0)
-            DrawThumb(g, 0, p, mWidth, t);
+        if (t > 0) DrawThumb(g, 0, p, mWidth, t);
         g->SetColor(mUpdateMode == 2 ? kTrackPaging : kTrack);
         g->FillRect(0, p + t, mWidth, mHeight - p - t);
     }
@@ -237,8 +223,7 @@ void ScrollbarWidget::Draw(Graphics* g) {
 
 void ScrollbarWidget::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     Widget::MouseDown(x, y, buttonIndex, clickCount);
-    if (mDisabled)
-        return;
+    if (mDisabled) return;
     switch (CompareWithThumb(x, y)) {
     case -1:
         SetValue(mValue - mPageSize);
@@ -264,7 +249,8 @@ void ScrollbarWidget::MouseDown(int x, int y, int buttonIndex, int clickCount) {
 void ScrollbarWidget::MouseDrag(int x, int y) {
     Widget::MouseDrag(x, y);
     if (mPressedOnThumb)
-        SetThumbPosition(mHorizontal ? mMouseDownThumbPos + x - mMouseDownX : mMouseDownThumbPos + y - mMouseDownY);
+        SetThumbPosition(mHorizontal ? mMouseDownThumbPos + x - mMouseDownX
+                                     : mMouseDownThumbPos + y - mMouseDownY);
     mLastMouseX = x;
     mLastMouseY = y;
 }

@@ -63,8 +63,8 @@ public:
     void ButtonPress(int id) override;
     void ButtonDownTick(int id) override;
 
-    ScrollbuttonWidget* mUpButton;    // owned child, id 0
-    ScrollbuttonWidget* mDownButton;  // owned child, id 1
+    ScrollbuttonWidget* mUpButton;   // owned child, id 0
+    ScrollbuttonWidget* mDownButton; // owned child, id 1
     bool mInvisIfNoScroll = false;
     int mId;
     double mValue = 0;
@@ -75,7 +75,7 @@ public:
     int mMouseDownThumbPos = 0;
     int mMouseDownX = 0;
     int mMouseDownY = 0;
-    int mUpdateMode = 0;  // 0 none, 1 paging back, 2 paging forward
+    int mUpdateMode = 0; // 0 none, 1 paging back, 2 paging forward
     int mUpdateAcc = 0;
     int mButtonAcc = 0;
     int mLastMouseX = 0;

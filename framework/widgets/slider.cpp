@@ -19,14 +19,12 @@ int Slider::ThumbHeight() const {
 }
 
 int Slider::GetThumbX() {
-    if (mHorizontal)
-        return static_cast<int>((mWidth - ThumbWidth()) * mVal);
+    if (mHorizontal) return static_cast<int>((mWidth - ThumbWidth()) * mVal);
     return (mWidth - ThumbWidth()) / 2;
 }
 
 int Slider::GetThumbY() {
-    if (mHorizontal)
-        return (mHeight - ThumbHeight()) / 2;
+    if (mHorizontal) return (mHeight - ThumbHeight()) / 2;
     return static_cast<int>((mHeight - ThumbHeight()) * mVal);
 }
 
@@ -66,8 +64,7 @@ void Slider::Draw(Graphics* g) {
             g->DrawImage(mTrackImage, 0, mHeight - c, Rect(0, 2 * c, trackWidth, c));
         }
     }
-    if (mThumbImage != nullptr)
-        g->DrawImage(mThumbImage, GetThumbX(), GetThumbY());
+    if (mThumbImage != nullptr) g->DrawImage(mThumbImage, GetThumbX(), GetThumbY());
 }
 
 void Slider::MouseDown(int x, int y, int signedClickCount) {
@@ -83,26 +80,21 @@ void Slider::MouseDown(int x, int y, int signedClickCount) {
     }
     SetAppCursor(CURSOR_PRESSED);
     const int length = Length();
-    if (length > 0)
-        SetValue(static_cast<double>(mHorizontal ? x : y) / length);
-    if (mListener != nullptr)
-        mListener->SliderClicked(mId, mVal, false);
+    if (length > 0) SetValue(static_cast<double>(mHorizontal ? x : y) / length);
+    if (mListener != nullptr) mListener->SliderClicked(mId, mVal, false);
 }
 
 void Slider::MouseDrag(int x, int y) {
     Widget::MouseDrag(x, y);
-    if (!mDragging)
-        return;
+    if (!mDragging) return;
     // A thumb as long as the track (or longer) has nowhere to go: such a drag is ignored.
     const int travel = Length() - ThumbLength();
-    if (travel <= 0)
-        return;
+    if (travel <= 0) return;
     const int p = mHorizontal ? x - mRelX : y - mRelY;
     const double value = std::clamp(static_cast<double>(p) / travel, 0.0, 1.0);
     if (value != mVal) {
         mVal = value;
-        if (mListener != nullptr)
-            mListener->SliderMoved(mId, mVal);
+        if (mListener != nullptr) mListener->SliderMoved(mId, mVal);
         MarkDirtyFull();
     }
 }
@@ -110,8 +102,7 @@ void Slider::MouseDrag(int x, int y) {
 void Slider::MouseUp(int x, int y) {
     Widget::MouseUp(x, y);
     mDragging = false;
-    if (mListener != nullptr)
-        mListener->SliderMoved(mId, mVal);
+    if (mListener != nullptr) mListener->SliderMoved(mId, mVal);
     MouseMove(x, y);
 }
 
@@ -122,8 +113,7 @@ void Slider::MouseMove(int x, int y) {
 
 void Slider::MouseLeave() {
     Widget::MouseLeave();
-    if (!mDragging)
-        SetAppCursor(CURSOR_POINTER);
+    if (!mDragging) SetAppCursor(CURSOR_POINTER);
 }
 
 } // namespace Kit

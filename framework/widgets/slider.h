@@ -39,7 +39,7 @@ public:
     SliderListener* mListener;
     double mVal = 0;
     int mId;
-    Image* mTrackImage = nullptr;  // three cells side by side (stacked when vertical)
+    Image* mTrackImage = nullptr; // three cells side by side (stacked when vertical)
     Image* mThumbImage;
     bool mDragging = false;
     int mRelX = 0;

@@ -18,25 +18,21 @@ const Color kSharedBlack = Color::Black;
 // Signed click count (1 left, 2 left double, -1 right, -2 right double, 3 middle) to button
 // index (0 left, 1 right, 2 middle) and click count.
 std::pair<int, int> DecodeClickCount(int signedClickCount) {
-    if (signedClickCount == 3)
-        return {2, 1};
-    if (signedClickCount < 0)
-        return {1, -signedClickCount};
+    if (signedClickCount == 3) return {2, 1};
+    if (signedClickCount < 0) return {1, -signedClickCount};
     return {0, signedClickCount};
 }
 
 } // namespace
 
 void Widget::SetVisible(bool visible) {
-    if (mVisible == visible)
-        return;
+    if (mVisible == visible) return;
     mVisible = visible;
     if (visible)
         MarkDirty();
     else
         MarkDirtyFull();
-    if (mWidgetManager != nullptr)
-        mWidgetManager->RehupMouse();
+    if (mWidgetManager != nullptr) mWidgetManager->RehupMouse();
 }
 
 void Widget::SetColors(const int colors[][4], int count) {
@@ -54,8 +50,7 @@ void Widget::SetColors(const int colors[][3], int count) {
 }
 
 void Widget::SetColor(int index, const Color& color) {
-    if (index < 0)
-        return;
+    if (index < 0) return;
     if (static_cast<std::size_t>(index) >= mColors.size())
         mColors.resize(static_cast<std::size_t>(index) + 1, Color::Black);
     mColors[static_cast<std::size_t>(index)] = color;
@@ -75,11 +70,9 @@ const Color& Widget::GetColor(int index) {
 }
 
 void Widget::SetDisabled(bool disabled) {
-    if (mDisabled == disabled)
-        return;
+    if (mDisabled == disabled) return;
     mDisabled = disabled;
-    if (disabled && mWidgetManager != nullptr)
-        mWidgetManager->DisableWidget(this);
+    if (disabled && mWidgetManager != nullptr) mWidgetManager->DisableWidget(this);
     MarkDirty();
     // A widget enabled under a still mouse gets its hover back.
     if (!disabled && mWidgetManager != nullptr &&
@@ -101,16 +94,14 @@ void Widget::Resize(const Rect& rect) {
 }
 
 void Widget::Resize(int x, int y, int width, int height) {
-    if (mX == x && mY == y && mWidth == width && mHeight == height)
-        return;
+    if (mX == x && mY == y && mWidth == width && mHeight == height) return;
     MarkDirtyFull();
     mX = x;
     mY = y;
     mWidth = width;
     mHeight = height;
     MarkDirty();
-    if (mWidgetManager != nullptr)
-        mWidgetManager->RehupMouse();
+    if (mWidgetManager != nullptr) mWidgetManager->RehupMouse();
 }
 
 void Widget::Move(int x, int y) {
@@ -118,11 +109,9 @@ void Widget::Move(int x, int y) {
 }
 
 void Widget::KeyDown(int key) {
-    if (key != platform::VK_TAB || mWidgetManager == nullptr)
-        return;
+    if (key != platform::VK_TAB || mWidgetManager == nullptr) return;
     Widget* target = mWidgetManager->IsKeyDown(platform::VK_SHIFT) ? mTabPrev : mTabNext;
-    if (target != nullptr)
-        mWidgetManager->SetFocus(target);
+    if (target != nullptr) mWidgetManager->SetFocus(target);
 }
 
 void Widget::MouseDown(int x, int y, int signedClickCount) {
@@ -145,8 +134,7 @@ int Widget::GetNumDigits(int number) {
 }
 
 void Widget::WriteNumberFromStrip(Graphics* g, int number, int x, int y, Image* numberStrip, int spacing) {
-    if (numberStrip == nullptr || number < 0)
-        return;
+    if (numberStrip == nullptr || number < 0) return;
     const int cellWidth = numberStrip->GetWidth() / 10;
     const int digits = GetNumDigits(number);
     int divisor = 1;
@@ -168,7 +156,8 @@ bool Widget::Contains(int x, int y) {
 }
 
 Rect Widget::GetInsetRect() {
-    return Rect(mX + mMouseInsets.mLeft, mY + mMouseInsets.mTop, mWidth - mMouseInsets.mLeft - mMouseInsets.mRight,
+    return Rect(mX + mMouseInsets.mLeft, mY + mMouseInsets.mTop,
+                mWidth - mMouseInsets.mLeft - mMouseInsets.mRight,
                 mHeight - mMouseInsets.mTop - mMouseInsets.mBottom);
 }
 

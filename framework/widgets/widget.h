@@ -76,17 +76,19 @@ public:
                                    const Color& shadowColor, const Point& shadowOffset);
     virtual Rect WriteCenteredLine(Graphics* g, int y, const std::wstring& line);
     virtual Rect WriteCenteredLine(Graphics* g, int y, const std::string& line);
-    virtual int WriteString(Graphics* g, const std::wstring& string, int x, int y, int width, int justification,
-                            bool drawString, int offset, int length);
-    virtual int WriteString(Graphics* g, const std::string& string, int x, int y, int width, int justification,
-                            bool drawString, int offset, int length);
+    virtual int WriteString(Graphics* g, const std::wstring& string, int x, int y, int width,
+                            int justification, bool drawString, int offset, int length);
+    virtual int WriteString(Graphics* g, const std::string& string, int x, int y, int width,
+                            int justification, bool drawString, int offset, int length);
     // The height used.
     virtual int WriteWordWrapped(Graphics* g, const Rect& rect, const std::wstring& line, int lineSpacing,
                                  int justification);
     virtual int WriteWordWrapped(Graphics* g, const Rect& rect, const std::string& line, int lineSpacing,
                                  int justification);
-    [[nodiscard]] virtual int GetWordWrappedHeight(Graphics* g, int width, const std::wstring& line, int lineSpacing);
-    [[nodiscard]] virtual int GetWordWrappedHeight(Graphics* g, int width, const std::string& line, int lineSpacing);
+    [[nodiscard]] virtual int GetWordWrappedHeight(Graphics* g, int width, const std::wstring& line,
+                                                   int lineSpacing);
+    [[nodiscard]] virtual int GetWordWrappedHeight(Graphics* g, int width, const std::string& line,
+                                                   int lineSpacing);
     // 1 for every n below 10, negatives included.
     [[nodiscard]] virtual int GetNumDigits(int number);
     // Digits of a non-negative number from a strip of ten equal cells 0..9.

@@ -48,8 +48,8 @@ Widget* WidgetContainer::GetWidgetAtHelper(int x, int y, int flags, bool* found,
             childFlags = mWidgetManager->mBelowModalFlagsMod.Apply(childFlags);
         if ((childFlags & WIDGETFLAGS_ALLOW_MOUSE) != 0 && child->mVisible) {
             bool childFound = false;
-            Widget* inner =
-                child->GetWidgetAtHelper(x - child->mX, y - child->mY, childFlags, &childFound, widgetX, widgetY);
+            Widget* inner = child->GetWidgetAtHelper(x - child->mX, y - child->mY, childFlags, &childFound,
+                                                     widgetX, widgetY);
             if (inner != nullptr || childFound) {
                 *found = true;
                 return inner;
@@ -57,15 +57,12 @@ Widget* WidgetContainer::GetWidgetAtHelper(int x, int y, int flags, bool* found,
             if (child->mMouseVisible && child->GetInsetRect().Contains(x, y) &&
                 child->IsPointVisible(x - child->mX, y - child->mY)) {
                 *found = true;
-                if (widgetX != nullptr)
-                    *widgetX = x - child->mX;
-                if (widgetY != nullptr)
-                    *widgetY = y - child->mY;
+                if (widgetX != nullptr) *widgetX = x - child->mX;
+                if (widgetY != nullptr) *widgetY = y - child->mY;
                 return child;
             }
         }
-        if (IsBaseModal(mWidgetManager, child))
-            belowModal = true;
+        if (IsBaseModal(mWidgetManager, child)) belowModal = true;
     }
     *found = false;
     return nullptr;
@@ -78,7 +75,8 @@ Rect WidgetContainer::GetRect() {
 bool WidgetContainer::Intersects(WidgetContainer* other) {
     const Rect a = GetRect();
     const Rect b = other->GetRect();
-    return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight && b.mY < a.mY + a.mHeight;
+    return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight &&
+           b.mY < a.mY + a.mHeight;
 }
 
 void WidgetContainer::InsertWidgetHelper(WidgetList::iterator where, Widget* widget) {
@@ -104,8 +102,7 @@ void WidgetContainer::TakeOut(WidgetList::iterator it) {
 }
 
 void WidgetContainer::AddWidget(Widget* widget) {
-    if (HasWidget(widget))
-        return;
+    if (HasWidget(widget)) return;
     InsertWidgetHelper(mWidgets.end(), widget);
     widget->mWidgetManager = mWidgetManager;
     widget->mParent = this;
@@ -123,8 +120,7 @@ void RemoveFromParent(Widget* widget) {
 
 void LeaveTree(Widget* widget) {
     WidgetManager* manager = widget->mWidgetManager;
-    if (manager == nullptr)
-        return;
+    if (manager == nullptr) return;
     for (Widget* child : widget->mWidgets)
         LeaveTree(child);
     manager->DisableWidget(widget);
@@ -137,14 +133,12 @@ void LeaveTree(Widget* widget) {
 
 void WidgetContainer::RemoveWidget(Widget* widget) {
     auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
-    if (it == mWidgets.end())
-        return;
+    if (it == mWidgets.end()) return;
     LeaveTree(widget);
     widget->mParent = nullptr;
     // The leave-tree step may have reordered the list; look the widget up again.
     it = std::find(mWidgets.begin(), mWidgets.end(), widget);
-    if (it != mWidgets.end())
-        TakeOut(it);
+    if (it != mWidgets.end()) TakeOut(it);
 }
 
 bool WidgetContainer::HasWidget(Widget* widget) {
@@ -155,10 +149,8 @@ void WidgetContainer::RemoveAllWidgets(bool deleteWidgets, bool recursive) {
     while (!mWidgets.empty()) {
         Widget* child = mWidgets.front();
         RemoveWidget(child);
-        if (recursive)
-            child->RemoveAllWidgets(deleteWidgets, recursive);
-        if (deleteWidgets)
-            delete child;
+        if (recursive) child->RemoveAllWidgets(deleteWidgets, recursive);
+        if (deleteWidgets) delete child;
     }
 }
 
@@ -173,8 +165,7 @@ bool WidgetContainer::IsBelowHelper(Widget* a, Widget* b, bool* found) {
             return false;
         }
         const bool below = child->IsBelowHelper(a, b, found);
-        if (*found)
-            return below;
+        if (*found) return below;
     }
     return false;
 }
@@ -194,57 +185,48 @@ void WidgetContainer::MarkAllDirty() {
 
 bool WidgetContainer::TakeOutChild(Widget* widget) {
     auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
-    if (it == mWidgets.end())
-        return false;
+    if (it == mWidgets.end()) return false;
     TakeOut(it);
     return true;
 }
 
 void WidgetContainer::BringToFront(Widget* widget) {
-    if (!TakeOutChild(widget))
-        return;
+    if (!TakeOutChild(widget)) return;
     InsertWidgetHelper(mWidgets.end(), widget);
     widget->OrderInManagerChanged();
 }
 
 void WidgetContainer::BringToBack(Widget* widget) {
-    if (!TakeOutChild(widget))
-        return;
+    if (!TakeOutChild(widget)) return;
     InsertWidgetHelper(mWidgets.begin(), widget);
     widget->OrderInManagerChanged();
 }
 
 void WidgetContainer::PutBehind(Widget* widget, Widget* reference) {
-    if (!TakeOutChild(widget))
-        return;
+    if (!TakeOutChild(widget)) return;
     InsertWidgetHelper(std::find(mWidgets.begin(), mWidgets.end(), reference), widget);
     widget->OrderInManagerChanged();
 }
 
 void WidgetContainer::PutInFront(Widget* widget, Widget* reference) {
-    if (!TakeOutChild(widget))
-        return;
+    if (!TakeOutChild(widget)) return;
     auto start = std::find(mWidgets.begin(), mWidgets.end(), reference);
-    if (start != mWidgets.end())
-        ++start;
+    if (start != mWidgets.end()) ++start;
     InsertWidgetHelper(start, widget);
     widget->OrderInManagerChanged();
 }
 
 Point WidgetContainer::GetAbsPos() {
-    if (mParent == nullptr)
-        return Point(mX, mY);
+    if (mParent == nullptr) return Point(mX, mY);
     const Point parent = mParent->GetAbsPos();
     return Point(mX + parent.mX, mY + parent.mY);
 }
 
 void WidgetContainer::MarkDirty(WidgetContainer* child) {
-    if (child->mDirty)
-        return;
+    if (child->mDirty) return;
     MarkDirty();
     child->mDirty = true;
-    if (mParent != nullptr)
-        return;
+    if (mParent != nullptr) return;
     // The root resolves overlaps: what lies in front of the child and overlaps it is redrawn
     // too; a child with alpha also needs what lies behind it.
     if (child->mHasAlpha) {
@@ -270,17 +252,14 @@ void WidgetContainer::MarkDirty() {
 void WidgetContainer::MarkDirtyFull(WidgetContainer* child) {
     MarkDirtyFull();
     child->mDirty = true;
-    if (mParent != nullptr)
-        return;
+    if (mParent != nullptr) return;
     auto it = std::find(mWidgets.begin(), mWidgets.end(), child);
-    if (it == mWidgets.end())
-        return;
+    if (it == mWidgets.end()) return;
     // Behind the child, down to the first opaque widget that covers all of it (on screen).
     for (auto back = it; back != mWidgets.begin();) {
         --back;
         Widget* widget = *back;
-        if (!widget->mVisible)
-            continue;
+        if (!widget->mVisible) continue;
         if (!widget->mHasTransparencies && !widget->mHasAlpha) {
             const Rect area = child->GetRect().Intersection(Rect(0, 0, mWidth, mHeight));
             if (widget->Contains(area.mX, area.mY) &&
@@ -289,13 +268,11 @@ void WidgetContainer::MarkDirtyFull(WidgetContainer* child) {
                 break;
             }
         }
-        if (widget->Intersects(child))
-            MarkDirty(widget);
+        if (widget->Intersects(child)) MarkDirty(widget);
     }
     for (auto front = it; front != mWidgets.end(); ++front) {
         Widget* widget = *front;
-        if (widget->mVisible && widget->Intersects(child))
-            MarkDirty(widget);
+        if (widget->mVisible && widget->Intersects(child)) MarkDirty(widget);
     }
 }
 
@@ -320,27 +297,23 @@ void WidgetContainer::RemovedFromManager(WidgetManager* manager) {
         child->RemovedFromManager(manager);
         child->mWidgetManager = nullptr;
     }
-    if (manager->mPopupCommandWidget == this)
-        manager->mPopupCommandWidget = nullptr;
+    if (manager->mPopupCommandWidget == this) manager->mPopupCommandWidget = nullptr;
 }
 
 void WidgetContainer::Update() {
     ++mUpdateCnt;
 }
 
-template <class Visit>
-void WidgetContainer::WalkChildrenForUpdate(PassFlags* flags, Visit visit) {
+template <class Visit> void WidgetContainer::WalkChildrenForUpdate(PassFlags* flags, Visit visit) {
     // A nested walk of the same container (an update that runs a modal loop) ends the outer
     // walk too, so no iterator is left pointing at a removed child.
     mUpdateIterator = mWidgets.begin();
     while (mUpdateIterator != mWidgets.end()) {
         mUpdateIteratorModified = false;
         Widget* child = *mUpdateIterator;
-        if (IsBaseModal(mWidgetManager, child))
-            flags->mIsAboveModal = true;
+        if (IsBaseModal(mWidgetManager, child)) flags->mIsAboveModal = true;
         visit(child);
-        if (!mUpdateIteratorModified && mUpdateIterator != mWidgets.end())
-            ++mUpdateIterator;
+        if (!mUpdateIteratorModified && mUpdateIterator != mWidgets.end()) ++mUpdateIterator;
     }
     mUpdateIterator = mWidgets.end();
 }
@@ -348,10 +321,8 @@ void WidgetContainer::WalkChildrenForUpdate(PassFlags* flags, Visit visit) {
 void WidgetContainer::UpdateAll(PassFlags* flags) {
     FlagWordsGuard guard(flags, mWidgetFlagsMod);
     const int current = flags->Current();
-    if ((current & WIDGETFLAGS_MARK_DIRTY) != 0)
-        MarkDirty();
-    if (mWidgetManager == nullptr || mUpdatesPaused)
-        return;
+    if ((current & WIDGETFLAGS_MARK_DIRTY) != 0) MarkDirty();
+    if (mWidgetManager == nullptr || mUpdatesPaused) return;
     if ((current & WIDGETFLAGS_UPDATE) != 0 && mWidgetManager->mUpdateCnt != mLastWMUpdateCount) {
         mLastWMUpdateCount = mWidgetManager->mUpdateCnt;
         Update();
@@ -361,16 +332,13 @@ void WidgetContainer::UpdateAll(PassFlags* flags) {
 
 void WidgetContainer::UpdateFAll(PassFlags* flags, float fraction) {
     FlagWordsGuard guard(flags, mWidgetFlagsMod);
-    if (mUpdatesPaused)
-        return;
-    if ((flags->Current() & WIDGETFLAGS_UPDATE) != 0)
-        UpdateF(fraction);
+    if (mUpdatesPaused) return;
+    if ((flags->Current() & WIDGETFLAGS_UPDATE) != 0) UpdateF(fraction);
     WalkChildrenForUpdate(flags, [flags, fraction](Widget* child) { child->UpdateFAll(flags, fraction); });
 }
 
 void WidgetContainer::DrawChild(PassFlags* flags, Graphics* g, Widget* child) {
-    if (IsBaseModal(mWidgetManager, child))
-        flags->mIsAboveModal = true;
+    if (IsBaseModal(mWidgetManager, child)) flags->mIsAboveModal = true;
     Graphics childGraphics(*g);
     childGraphics.Translate(child->mX, child->mY);
     child->DrawAll(flags, &childGraphics);
@@ -382,8 +350,7 @@ void WidgetContainer::DrawAll(PassFlags* flags, Graphics* g) {
         mWidgetManager->FlushDeferredOverlayWidgets(mPriority);
     FlagWordsGuard guard(flags, mWidgetFlagsMod);
     const int current = flags->Current();
-    if (mClip && (current & WIDGETFLAGS_CLIP) != 0)
-        g->ClipRect(0, 0, mWidth, mHeight);
+    if (mClip && (current & WIDGETFLAGS_CLIP) != 0) g->ClipRect(0, 0, mWidth, mHeight);
     if (mWidgets.empty()) {
         if ((current & WIDGETFLAGS_DRAW) != 0) {
             g->PushState();
@@ -399,8 +366,7 @@ void WidgetContainer::DrawAll(PassFlags* flags, Graphics* g) {
         g->PopState();
     }
     for (Widget* child : mWidgets) {
-        if (child->mVisible)
-            DrawChild(flags, g, child);
+        if (child->mVisible) DrawChild(flags, g, child);
     }
     g->PushState();
     DrawOverlay(g);
@@ -409,14 +375,11 @@ void WidgetContainer::DrawAll(PassFlags* flags, Graphics* g) {
 
 void WidgetContainer::DrawChildren(Graphics* g) {
     WidgetManager* manager = mWidgetManager;
-    if (manager == nullptr)
-        manager = GetAppWidgetManager();
+    if (manager == nullptr) manager = GetAppWidgetManager();
     PassFlags flags;
-    if (manager != nullptr)
-        manager->InitPassFlags(&flags);
+    if (manager != nullptr) manager->InitPassFlags(&flags);
     for (Widget* child : mWidgets) {
-        if (child->mVisible)
-            DrawChild(&flags, g, child);
+        if (child->mVisible) DrawChild(&flags, g, child);
     }
 }
 

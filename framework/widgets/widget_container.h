@@ -125,8 +125,7 @@ protected:
     bool TakeOutChild(Widget* widget);
     // The children walk of both update passes: it survives children that remove or reorder
     // themselves or their siblings during their visit.
-    template <class Visit>
-    void WalkChildrenForUpdate(PassFlags* flags, Visit visit);
+    template <class Visit> void WalkChildrenForUpdate(PassFlags* flags, Visit visit);
 
 private:
     bool IsBelowHelper(Widget* a, Widget* b, bool* found);

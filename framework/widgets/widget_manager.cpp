@@ -11,8 +11,7 @@
 namespace Kit {
 
 WidgetManager* GetAppWidgetManager() {
-    if (gAppBase == nullptr)
-        return nullptr;
+    if (gAppBase == nullptr) return nullptr;
     return dynamic_cast<WidgetManager*>(gAppBase->mWidgetManager.get());
 }
 
@@ -21,10 +20,8 @@ WidgetManager::WidgetManager(KitAppBase* app) : mApp(app) {
 }
 
 int WidgetManager::ButtonBit(int signedClickCount) {
-    if (signedClickCount < 0)
-        return kRightButton;
-    if (signedClickCount == 3)
-        return kMiddleButton;
+    if (signedClickCount < 0) return kRightButton;
+    if (signedClickCount == 3) return kMiddleButton;
     return kLeftButton;
 }
 
@@ -53,15 +50,13 @@ void WidgetManager::InitPassFlags(PassFlags* flags) const {
 void WidgetManager::EnterWidget(Widget* widget) {
     widget->mIsOver = true;
     widget->MouseEnter();
-    if (widget->mDoFinger)
-        widget->ShowFinger(true);
+    if (widget->mDoFinger) widget->ShowFinger(true);
 }
 
 void WidgetManager::LeaveWidget(Widget* widget) {
     widget->mIsOver = false;
     widget->MouseLeave();
-    if (widget->mDoFinger)
-        widget->ShowFinger(false);
+    if (widget->mDoFinger) widget->ShowFinger(false);
 }
 
 void WidgetManager::DoMouseUps(Widget* widget, int downButtons) {
@@ -94,21 +89,18 @@ void WidgetManager::DisableWidget(Widget* widget) {
         mFocusWidget = nullptr;
         widget->LostFocus();
     }
-    if (mBaseModalWidget == widget)
-        mBaseModalWidget = nullptr;
+    if (mBaseModalWidget == widget) mBaseModalWidget = nullptr;
 }
 
 void WidgetManager::SetFocus(Widget* widget) {
-    if (mFocusWidget == widget)
-        return;
+    if (mFocusWidget == widget) return;
     if (Widget* old = mFocusWidget) {
         mFocusWidget = nullptr;
         old->LostFocus();
     }
     if (widget != nullptr && widget->mWidgetManager == this) {
         mFocusWidget = widget;
-        if (mHasFocus)
-            widget->GotFocus();
+        if (mHasFocus) widget->GotFocus();
     } else {
         mFocusWidget = nullptr;
     }
@@ -136,7 +128,8 @@ bool WidgetManager::UpdateFrameF(float fraction) {
 bool WidgetManager::DrawScreen() {
     PassFlags flags;
     InitPassFlags(&flags);
-    const auto dirtyCount = std::count_if(mWidgets.begin(), mWidgets.end(), [](Widget* w) { return w->mDirty; });
+    const auto dirtyCount =
+        std::count_if(mWidgets.begin(), mWidgets.end(), [](Widget* w) { return w->mDirty; });
 
     mMinDeferredOverlayPriority = INT_MAX;
     mDeferredOverlayWidgets.clear();
@@ -153,11 +146,9 @@ bool WidgetManager::DrawScreen() {
         screen.Translate(-mLogicalRect.mX, -mLogicalRect.mY);
         const bool is3D = mApp != nullptr && mApp->Is3DAccelerated();
         for (Widget* widget : mWidgets) {
-            if (widget == mBaseModalWidget)
-                flags.mIsAboveModal = true;
+            if (widget == mBaseModalWidget) flags.mIsAboveModal = true;
             // Invisible dirty widgets stay dirty.
-            if (!widget->mDirty || !widget->mVisible)
-                continue;
+            if (!widget->mDirty || !widget->mVisible) continue;
             Graphics widgetGraphics(screen);
             widgetGraphics.SetFastStretch(!is3D);
             widgetGraphics.SetLinearBlend(is3D);
@@ -169,22 +160,19 @@ bool WidgetManager::DrawScreen() {
     }
     FlushDeferredOverlayWidgets(INT_MAX);
 
-    if (locked)
-        surface->UnlockSurface();
+    if (locked) surface->UnlockSurface();
     mCurG = nullptr;
     return drewAny;
 }
 
 void WidgetManager::FlushDeferredOverlayWidgets(int maxPriority) {
-    if (mCurG == nullptr)
-        return;
+    if (mCurG == nullptr) return;
     for (;;) {
         int nextMin = INT_MAX;
         for (std::size_t i = 0; i < mDeferredOverlayWidgets.size(); ++i) {
             DeferredOverlay& entry = mDeferredOverlayWidgets[i];
             Widget* widget = entry.mWidget;
-            if (widget == nullptr)
-                continue;
+            if (widget == nullptr) continue;
             if (entry.mPriority == mMinDeferredOverlayPriority) {
                 const int priority = entry.mPriority;
                 entry.mWidget = nullptr;
@@ -203,8 +191,7 @@ void WidgetManager::FlushDeferredOverlayWidgets(int maxPriority) {
             mDeferredOverlayWidgets.clear();
             return;
         }
-        if (nextMin >= maxPriority)
-            return;
+        if (nextMin >= maxPriority) return;
     }
 }
 
@@ -237,16 +224,14 @@ void WidgetManager::MousePosition(int x, int y) {
     int widgetY = 0;
     Widget* widget = GetWidgetAt(x, y, &widgetX, &widgetY);
     if (widget == mOverWidget) {
-        if ((lastX == x && lastY == y) || widget == nullptr)
-            return;
+        if ((lastX == x && lastY == y) || widget == nullptr) return;
     } else {
         if (Widget* old = mOverWidget) {
             mOverWidget = nullptr;
             LeaveWidget(old);
         }
         mOverWidget = widget;
-        if (widget == nullptr)
-            return;
+        if (widget == nullptr) return;
         EnterWidget(widget);
     }
     widget->MouseMove(widgetX, widgetY);
@@ -273,13 +258,11 @@ void WidgetManager::MouseDrag(int x, int y) {
         LeaveWidget(old);
     }
     Widget* pressed = mLastDownWidget;
-    if (pressed == nullptr)
-        return;
+    if (pressed == nullptr) return;
     // Drags are relative to the pressed widget at any depth.
     const Point abs = pressed->GetAbsPos();
     pressed->MouseDrag(x - abs.mX, y - abs.mY);
-    if (mLastDownWidget != pressed)
-        return;  // the drag handler let go of the widget
+    if (mLastDownWidget != pressed) return; // the drag handler let go of the widget
     if (GetWidgetAt(x, y, nullptr, nullptr) != pressed) {
         if (Widget* old = mOverWidget) {
             mOverWidget = nullptr;
@@ -296,15 +279,13 @@ void WidgetManager::MouseDown(int x, int y, int clickCount) {
     const int bit = ButtonBit(clickCount);
     mActualDownButtons |= bit;
     MousePosition(x, y);
-    if (mPopupCommandWidget != nullptr && !mPopupCommandWidget->Contains(x, y))
-        RemovePopup();
+    if (mPopupCommandWidget != nullptr && !mPopupCommandWidget->Contains(x, y)) RemovePopup();
 
     int widgetX = 0;
     int widgetY = 0;
     Widget* widget = GetWidgetAt(x, y, &widgetX, &widgetY);
     // Another button still held: the press goes to the widget that got the first one.
-    if (mLastDownWidget != nullptr)
-        widget = mLastDownWidget;
+    if (mLastDownWidget != nullptr) widget = mLastDownWidget;
     mDownButtons |= bit;
     mLastDownButtonId = clickCount < 0 ? -1 : (clickCount == 3 ? 2 : 1);
     mLastDownWidget = widget;
@@ -312,10 +293,8 @@ void WidgetManager::MouseDown(int x, int y, int clickCount) {
     mLastPressX = x;
     mLastPressY = y;
     mLastPressTarget = widget;
-    if (widget == nullptr)
-        return;
-    if (widget->WantsFocus())
-        SetFocus(widget);
+    if (widget == nullptr) return;
+    if (widget->WantsFocus()) SetFocus(widget);
     widget->mIsDown = true;
     widget->MouseDown(widgetX, widgetY, clickCount);
 }
@@ -327,8 +306,7 @@ void WidgetManager::MouseUp(int x, int y, int clickCount) {
     if (mLastDownWidget != nullptr && (mDownButtons & bit) != 0) {
         Widget* widget = mLastDownWidget;
         mDownButtons &= ~bit;
-        if (mDownButtons == 0)
-            mLastDownWidget = nullptr;
+        if (mDownButtons == 0) mLastDownWidget = nullptr;
         widget->mIsDown = false;
         // Relative to the widget's position inside its parent, not to its absolute position.
         widget->MouseUp(x - widget->mX, y - widget->mY, clickCount);
@@ -349,13 +327,11 @@ void WidgetManager::MouseExit() {
 
 void WidgetManager::MouseWheel(int delta) {
     mLastInputUpdateCnt = mUpdateCnt;
-    if (mFocusWidget != nullptr)
-        mFocusWidget->MouseWheel(delta);
+    if (mFocusWidget != nullptr) mFocusWidget->MouseWheel(delta);
 }
 
 void WidgetManager::ReleaseHeldButtons() {
-    if (mLastDownWidget == nullptr || mDownButtons == 0)
-        return;
+    if (mLastDownWidget == nullptr || mDownButtons == 0) return;
     Widget* widget = mLastDownWidget;
     const int buttons = mDownButtons;
     mDownButtons = 0;
@@ -365,7 +341,8 @@ void WidgetManager::ReleaseHeldButtons() {
 
 void WidgetManager::RehupMouse() {
     if (mLastDownWidget != nullptr) {
-        if (mOverWidget != nullptr && GetWidgetAt(mLastMouseX, mLastMouseY, nullptr, nullptr) != mLastDownWidget) {
+        if (mOverWidget != nullptr &&
+            GetWidgetAt(mLastMouseX, mLastMouseY, nullptr, nullptr) != mLastDownWidget) {
             Widget* old = mOverWidget;
             mOverWidget = nullptr;
             LeaveWidget(old);
@@ -379,32 +356,25 @@ void WidgetManager::RehupMouse() {
 
 void WidgetManager::KeyDown(int key) {
     mLastInputUpdateCnt = mUpdateCnt;
-    if (key >= 0 && key < kKeyCount)
-        mKeyDown[key] = true;
-    if (mFocusWidget != nullptr)
-        mFocusWidget->KeyDown(key);
+    if (key >= 0 && key < kKeyCount) mKeyDown[key] = true;
+    if (mFocusWidget != nullptr) mFocusWidget->KeyDown(key);
 }
 
 void WidgetManager::KeyUp(int key) {
     mLastInputUpdateCnt = mUpdateCnt;
-    if (key >= 0 && key < kKeyCount)
-        mKeyDown[key] = false;
+    if (key >= 0 && key < kKeyCount) mKeyDown[key] = false;
     // Ctrl+Tab went to the default tab widget as a character; its release goes nowhere.
-    if (key == platform::VK_TAB && mKeyDown[platform::VK_CONTROL])
-        return;
-    if (mFocusWidget != nullptr)
-        mFocusWidget->KeyUp(key);
+    if (key == platform::VK_TAB && mKeyDown[platform::VK_CONTROL]) return;
+    if (mFocusWidget != nullptr) mFocusWidget->KeyUp(key);
 }
 
 void WidgetManager::KeyChar(char ch) {
     mLastInputUpdateCnt = mUpdateCnt;
     if (ch == platform::VK_TAB && mKeyDown[platform::VK_CONTROL]) {
-        if (mDefaultTab != nullptr)
-            mDefaultTab->KeyChar(ch);
+        if (mDefaultTab != nullptr) mDefaultTab->KeyChar(ch);
         return;
     }
-    if (mFocusWidget != nullptr)
-        mFocusWidget->KeyChar(ch);
+    if (mFocusWidget != nullptr) mFocusWidget->KeyChar(ch);
 }
 
 void WidgetManager::ClearKeyStates() {
@@ -412,30 +382,24 @@ void WidgetManager::ClearKeyStates() {
 }
 
 void WidgetManager::GotFocus() {
-    if (mHasFocus)
-        return;
+    if (mHasFocus) return;
     mHasFocus = true;
-    if (mFocusWidget != nullptr)
-        mFocusWidget->GotFocus();
+    if (mFocusWidget != nullptr) mFocusWidget->GotFocus();
 }
 
 void WidgetManager::LostFocus() {
-    if (!mHasFocus)
-        return;
+    if (!mHasFocus) return;
     mActualDownButtons = 0;
     // The focus widget hears every held key go up, in key-code order.
     for (int key = 0; key < kKeyCount; ++key) {
-        if (mKeyDown[key])
-            KeyUp(key);
+        if (mKeyDown[key]) KeyUp(key);
     }
     mHasFocus = false;
-    if (mFocusWidget != nullptr)
-        mFocusWidget->LostFocus();
+    if (mFocusWidget != nullptr) mFocusWidget->LostFocus();
 }
 
 void WidgetManager::DeleteWidget(Widget* widget) {
-    if (mOverWidget == widget)
-        mOverWidget = nullptr;
+    if (mOverWidget == widget) mOverWidget = nullptr;
     delete widget;
 }
 
@@ -471,30 +435,25 @@ void WidgetManager::AddBaseModalWithFlags(Widget* widget, const FlagChange& belo
 }
 
 void WidgetManager::RemoveBaseModal(Widget* widget) {
-    if (mPreModalInfoList.empty() || mPreModalInfoList.back().mBaseModalWidget != widget)
-        return;
+    if (mPreModalInfoList.empty() || mPreModalInfoList.back().mBaseModalWidget != widget) return;
     while (!mPreModalInfoList.empty()) {
         const PreModalInfo info = mPreModalInfoList.back();
         SetBaseModal(info.mPrevBaseModalWidget, info.mPrevBelowModalFlagsMod);
         if (mFocusWidget == nullptr) {
             mFocusWidget = info.mPrevFocusWidget;
-            if (mFocusWidget != nullptr)
-                mFocusWidget->GotFocus();
+            if (mFocusWidget != nullptr) mFocusWidget->GotFocus();
         }
         mPreModalInfoList.pop_back();
         // An entry that restored "no modal widget" while older entries remain (its own earlier
         // modal widget left the tree) lets the next one go too.
-        if (info.mPrevBaseModalWidget != nullptr)
-            break;
+        if (info.mPrevBaseModalWidget != nullptr) break;
     }
 }
 
 void WidgetManager::ForgetInModalStack(Widget* widget) {
     for (PreModalInfo& info : mPreModalInfoList) {
-        if (info.mPrevBaseModalWidget == widget)
-            info.mPrevBaseModalWidget = nullptr;
-        if (info.mPrevFocusWidget == widget)
-            info.mPrevFocusWidget = nullptr;
+        if (info.mPrevBaseModalWidget == widget) info.mPrevBaseModalWidget = nullptr;
+        if (info.mPrevFocusWidget == widget) info.mPrevFocusWidget = nullptr;
     }
 }
 

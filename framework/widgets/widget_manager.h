@@ -48,8 +48,8 @@ public:
     void MarkAllDirty() override { WidgetContainer::MarkAllDirty(); }
     void SysColorChangedAll() override { WidgetContainer::SysColorChangedAll(); }
     // Size = logical size + twice the logical origin; drawing is shifted by the logical origin.
-    void SetScaledArea(int windowX, int windowY, int windowWidth, int windowHeight, int logicalX, int logicalY,
-                       int logicalWidth, int logicalHeight) override;
+    void SetScaledArea(int windowX, int windowY, int windowWidth, int windowHeight, int logicalX,
+                       int logicalY, int logicalWidth, int logicalHeight) override;
     void WindowToLogical(int& x, int& y) const override;
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCount) override;
@@ -59,7 +59,9 @@ public:
     void KeyDown(int key) override;
     void KeyUp(int key) override;
     void KeyChar(char ch) override;
-    [[nodiscard]] bool IsKeyDown(int key) const override { return key >= 0 && key < kKeyCount && mKeyDown[key]; }
+    [[nodiscard]] bool IsKeyDown(int key) const override {
+        return key >= 0 && key < kKeyCount && mKeyDown[key];
+    }
     void ClearKeyStates() override;
     [[nodiscard]] int GetDownButtons() const override { return mDownButtons; }
     void ReleaseHeldButtons() override;
@@ -120,8 +122,8 @@ public:
     FlagChange mBelowModalFlagsMod;
     FlagChange mDefaultBelowModalFlagsMod{0, WIDGETFLAGS_ALLOW_MOUSE | WIDGETFLAGS_ALLOW_FOCUS};
     std::list<PreModalInfo> mPreModalInfoList;
-    Rect mLogicalRect;  // where the manager's coordinates appear on the destination
-    Rect mWindowRect;   // the window pixels that show the logical area
+    Rect mLogicalRect; // where the manager's coordinates appear on the destination
+    Rect mWindowRect;  // the window pixels that show the logical area
     bool mMouseIn = false;
     int mLastMouseX = 0;
     int mLastMouseY = 0;

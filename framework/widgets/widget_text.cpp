@@ -35,7 +35,9 @@ void ReplaceFont(Font*& slot, Font* font) {
 // Turns colour tags on for one call and restores the switch afterwards.
 class ColorTagsOn {
 public:
-    explicit ColorTagsOn(Graphics* g) : mGraphics(g), mWas(g->mWriteColoredString) { g->mWriteColoredString = true; }
+    explicit ColorTagsOn(Graphics* g) : mGraphics(g), mWas(g->mWriteColoredString) {
+        g->mWriteColoredString = true;
+    }
     ~ColorTagsOn() { mGraphics->mWriteColoredString = mWas; }
     ColorTagsOn(const ColorTagsOn&) = delete;
     ColorTagsOn& operator=(const ColorTagsOn&) = delete;
@@ -52,8 +54,7 @@ private:
 Rect Widget::WriteCenteredLine(Graphics* g, int y, const std::wstring& line, const Color& color,
                                const Color& shadowColor, const Point& shadowOffset) {
     Font* font = g->GetFont();
-    if (font == nullptr)
-        return Rect();
+    if (font == nullptr) return Rect();
     const int width = font->StringWidth(line);
     const int x = (mWidth - width) / 2;
     g->SetColor(shadowColor);
@@ -71,8 +72,7 @@ Rect Widget::WriteCenteredLine(Graphics* g, int y, const std::string& line, cons
 
 Rect Widget::WriteCenteredLine(Graphics* g, int y, const std::wstring& line) {
     Font* font = g->GetFont();
-    if (font == nullptr)
-        return Rect();
+    if (font == nullptr) return Rect();
     const int width = font->StringWidth(line);
     const int x = (mWidth - width) / 2;
     g->DrawString(line, x, y);
@@ -126,8 +126,7 @@ void ButtonWidget::SetFont(Font* font) {
 }
 
 void ButtonWidget::EnsureFont() {
-    if (mFont == nullptr)
-        mFont = NewStockFont();
+    if (mFont == nullptr) mFont = NewStockFont();
 }
 
 int ButtonWidget::LabelWidth() {
@@ -148,15 +147,14 @@ Point ButtonWidget::LabelPosition() {
 }
 
 void ButtonWidget::DrawLabel(Graphics* g, int x, int y, const Color& color) {
-    if (mFont == nullptr || mLabel.empty())
-        return;
+    if (mFont == nullptr || mLabel.empty()) return;
     g->SetFont(mFont);
     g->SetColor(color);
     g->DrawString(mLabel, x, y);
 }
 
 void HyperlinkWidget::Draw(Graphics* g) {
-    EnsureFont();  // even for an empty label
+    EnsureFont(); // even for an empty label
     const int width = LabelWidth();
     const int x = (mWidth - width) / 2;
     const int y = (mFont->GetAscent() + mHeight) / 2 - 1;
@@ -168,8 +166,7 @@ void HyperlinkWidget::Draw(Graphics* g) {
 }
 
 void DialogButton::DrawCenteredLabel(Graphics* g) {
-    if (mFont == nullptr)
-        return;
+    if (mFont == nullptr) return;
     const int ascent = mFont->GetAscent();
     const int x = (mWidth - LabelWidth()) / 2 + mLabelOffsetX;
     // Centred on the capitals: a sixth of the ascent is taken as the room above them.
@@ -185,10 +182,8 @@ Dialog::~Dialog() {
 }
 
 void Dialog::SetButtonFont(Font* font) {
-    if (mYesButton)
-        mYesButton->SetFont(font);
-    if (mNoButton)
-        mNoButton->SetFont(font);
+    if (mYesButton) mYesButton->SetFont(font);
+    if (mNoButton) mNoButton->SetFont(font);
 }
 
 void Dialog::SetHeaderFont(Font* font) {
@@ -200,10 +195,8 @@ void Dialog::SetLinesFont(Font* font) {
 }
 
 void Dialog::EnsureFonts() {
-    if (mHeaderFont == nullptr)
-        mHeaderFont = NewStockFont();
-    if (mLinesFont == nullptr)
-        mLinesFont = NewStockFont();
+    if (mHeaderFont == nullptr) mHeaderFont = NewStockFont();
+    if (mLinesFont == nullptr) mLinesFont = NewStockFont();
 }
 
 void Dialog::DrawText(Graphics* g) {
@@ -229,15 +222,15 @@ void Dialog::DrawText(Graphics* g) {
 
 int Dialog::GetPreferredHeight(int width) {
     EnsureFonts();
-    int height = mContentInsets.mTop + mContentInsets.mBottom + mBackgroundInsets.mTop + mBackgroundInsets.mBottom;
+    int height =
+        mContentInsets.mTop + mContentInsets.mBottom + mBackgroundInsets.mTop + mBackgroundInsets.mBottom;
     bool above = false;
     if (!mDialogHeader.empty()) {
         height += mHeaderFont->GetHeight() - mHeaderFont->GetAscentPadding();
         above = true;
     }
     if (!mDialogLines.empty()) {
-        if (above)
-            height += mSpaceAfterHeader;
+        if (above) height += mSpaceAfterHeader;
         Graphics measure;
         measure.SetFont(mLinesFont);
         const int textWidth = width - mContentInsets.mLeft - mContentInsets.mRight - mBackgroundInsets.mLeft -
@@ -247,14 +240,12 @@ int Dialog::GetPreferredHeight(int width) {
         above = true;
     }
     if (!mDialogFooter.empty() && mButtonMode != BUTTONS_FOOTER) {
-        if (above)
-            height += 8;
+        if (above) height += 8;
         height += mHeaderFont->GetLineSpacing();
         above = true;
     }
     if (mYesButton) {
-        if (above)
-            height += 8;
+        if (above) height += 8;
         height += mButtonHeight + 8;
     }
     return height;

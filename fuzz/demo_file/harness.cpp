@@ -14,11 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Kit::Buffer stream;
     std::uint32_t tick = 0;
     std::string error;
-    if (!Kit::DecodeDemoFile(std::span(data, size), stream, tick, error))
-        return 0;
+    if (!Kit::DecodeDemoFile(std::span(data, size), stream, tick, error)) return 0;
     const Kit::DemoStreamSummary summary = Kit::SummarizeDemoStream(stream);
-    if (summary.length < 0 || summary.records < 0)
-        __builtin_trap();
+    if (summary.length < 0 || summary.records < 0) __builtin_trap();
 
     // Play it: each round moves the update count to the next record's update, so a demo of any
     // length plays in as many rounds as it has records.
@@ -27,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app.mDemoStream = stream;
     app.StartDemoPlayback();
     for (int rounds = 0; rounds <= summary.records && !app.mShutdown; ++rounds) {
-        if (app.mDemoNeedHeader && app.mDemoStream.AtEnd())
-            break;
+        if (app.mDemoNeedHeader && app.mDemoStream.AtEnd()) break;
         (void)app.ReadDemoHeader();
         app.mUpdateCount = app.mDemoLastUpdate;
         app.PlayDemoRecords();

@@ -40,7 +40,8 @@ std::vector<std::string_view> splitParts(std::string_view text) {
 }
 
 void write(const std::string& path, std::string_view text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void play(DialogSequence& player, Kit::Widget& parent, int index) {
@@ -48,7 +49,8 @@ void play(DialogSequence& player, Kit::Widget& parent, int index) {
     player.startDialog(&parent, index, &handler, index % 2 == 0, index % 2 == 1);
     for (int tick = 0; tick < kTicksPerDialog && player.isActive(); ++tick) {
         player.Update();
-        for (const auto& bubble : player.bubbles()) bubble->Update();
+        for (const auto& bubble : player.bubbles())
+            bubble->Update();
         if (tick % 7 == 0) player.MouseDown(500, 500, 0, 1);
         if (tick % 40 == 0) player.ButtonDepress(DialogSequence::kNextButtonId + (tick / 40) % 2);
         if (tick == 300) player.ButtonDepress(DialogSequence::kSkipButtonId);
@@ -61,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool entered = [] {
         std::filesystem::current_path(fuzz_support::ScratchFolder("dialog_cast"));
         std::filesystem::create_directories("interface");
-        write("map.xml", R"(<Character name="Guide" pic_path="guide.png"/><Character name="Keeper" pic_path="keeper.xml"/>)");
+        write(
+            "map.xml",
+            R"(<Character name="Guide" pic_path="guide.png"/><Character name="Keeper" pic_path="keeper.xml"/>)");
         return true;
     }();
     (void)entered;
@@ -85,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)player.loadDialog(std::string(script.substr(0, script.find('\n'))));
         Kit::Widget parent;
         parent.Resize(0, 0, 1024, 768);
-        for (int i = 0; i < player.dialogCount(); ++i) play(player, parent, i);
+        for (int i = 0; i < player.dialogCount(); ++i)
+            play(player, parent, i);
     }
     CharacterNameTable::destroy();
     return 0;

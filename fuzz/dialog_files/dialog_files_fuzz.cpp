@@ -81,7 +81,8 @@ void play(Kit::KitAppBase& app, CommonMenuWidget* box) {
         if (step == 2 || step == 130) box->MouseDown(512, 384, 1);
         if (step == 3 || step == 140) box->KeyDown(27);
         if (step == 150)
-            for (int id = 0; id < 12; ++id) box->ButtonDepress(id);
+            for (int id = 0; id < 12; ++id)
+                box->ButtonDepress(id);
         if (step == 200) box->startDisappear();
         box->Update();
         // Drawn every tenth step and around each scripted event: a box's darkening backdrop
@@ -144,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // updates, so all of them made a few inputs a second); the corpus replay plays them all.
     constexpr std::size_t kBoxes = sizeof(boxes) / sizeof(boxes[0]);
     if (fuzz::gReplayingCorpus) {
-        for (const auto& box : boxes) box();
+        for (const auto& box : boxes)
+            box();
     } else {
         boxes[size % kBoxes]();
     }

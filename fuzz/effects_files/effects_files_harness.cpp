@@ -20,7 +20,8 @@ namespace {
 
 boost::intrusive_ptr<Kit::MemoryImage> checkerImage(int width, int height) {
     std::vector<std::uint32_t> bits(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = (i % 3 == 0) ? 0x00000000u : 0xC0FF8040u;
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        bits[i] = (i % 3 == 0) ? 0x00000000u : 0xC0FF8040u;
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
     image->SetBits(bits.data(), width, height, true);
     return image;
@@ -95,7 +96,9 @@ void fuzzSpline(XmlDocument& doc) {
     const Kit::Rect bounds = spline.getBounds();
     // The drawing context's own coordinate conversions are not this harness's subject: debug
     // drawing is tried only for splines that lie on a plausible screen.
-    const auto onScreen = [](int start, int size) { return start > -100000 && start < 100000 && size < 200000; };
+    const auto onScreen = [](int start, int size) {
+        return start > -100000 && start < 100000 && size < 200000;
+    };
     const bool drawable = onScreen(bounds.mX, bounds.mWidth) && onScreen(bounds.mY, bounds.mHeight);
     boost::intrusive_ptr<Kit::MemoryImage> canvas = checkerImage(32, 32);
     Kit::Graphics g(canvas.get());
@@ -119,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // has reached the reader too.
     fuzz::readerEntered();
     XmlDocument doc;
-    if (!doc.loadFromText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), "fuzz.xml")) return 0;
+    if (!doc.loadFromText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), "fuzz.xml"))
+        return 0;
     if (data[0] % 2 == 0)
         fuzzAnimation(doc);
     else

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> parts;
     std::size_t from = 0;
-    for (std::size_t at = input.find("\n----\n"); at != std::string::npos && parts.size() < 2; at = input.find("\n----\n", from)) {
+    for (std::size_t at = input.find("\n----\n"); at != std::string::npos && parts.size() < 2;
+         at = input.find("\n----\n", from)) {
         parts.push_back(input.substr(from, at - from));
         from = at + 6;
     }
@@ -56,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::readerEntered();
     GameFindSingle::FindSinglePuzzle board(nullptr, std::string(), std::string());
-    board.loadLevel(levelPath, std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_minigame_default.xml", "minigame");
+    board.loadLevel(levelPath,
+                    std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_minigame_default.xml",
+                    "minigame");
     board.Resize(0, 0, 1024, 768);
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
     const std::vector<std::uint32_t> black(64 * 64, 0xFF000000u);

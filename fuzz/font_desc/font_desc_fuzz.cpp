@@ -14,7 +14,6 @@
 #include "base/string_utils.h"
 #include "fuzz/scratch_file.h"
 
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +24,8 @@ namespace {
 
 class FuzzHost : public Kit::FontHost {
 public:
-    Kit::SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) override {
+    Kit::SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                       bool* isNew) override {
         return mRegistry.Get(fileName, variant, isNew, mLock, [](const std::string&) -> Kit::Image* {
             auto* image = new Kit::MemoryImage();
             image->Create(64, 32);
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Kit::FontData parser;
         parser.mApp = &host;
-        (void)parser.ParseCommandText(Kit::Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size)));
+        (void)parser.ParseCommandText(
+            Kit::Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size)));
     }
     return 0;
 }

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first line names the first dialog whatever else the text holds.
     const std::string firstLine(text.substr(0, text.find('\n')));
     if (const std::vector<story::DialogLine>* lines = texts.findDialog(firstLine))
-        for (const story::DialogLine& line : *lines) sum += readLine(line);
+        for (const story::DialogLine& line : *lines)
+            sum += readLine(line);
 
     sum += readLine(story::DialogLine::parse(utf8ToWide(text)));
     gSink = sum + static_cast<std::int64_t>(texts.dialogCount());

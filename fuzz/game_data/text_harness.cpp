@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sum += walk(record, text);
 
     const KeyValueMap map(text);
-    for (const auto& [key, value] : map) sum += static_cast<std::int64_t>(key.size() + value.size());
+    for (const auto& [key, value] : map)
+        sum += static_cast<std::int64_t>(key.size() + value.size());
 
     sum += ParseColor(text).ToInt();
     const IntPair pair = parseIntPair(text);

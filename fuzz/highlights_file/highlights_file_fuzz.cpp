@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         boost::intrusive_ptr<Kit::MemoryImage> picture(new Kit::MemoryImage());
         std::vector<std::uint32_t> bits(300u * 200u, 0xFF808080u);
         for (std::size_t i = 0; i < bits.size(); i += 7)
-            bits[i] = 0x00000000u;  // some transparent pixels for the masks
+            bits[i] = 0x00000000u; // some transparent pixels for the masks
         picture->SetBits(bits.data(), 300, 200, true);
         layer->Graphic.reset(new graphic::SharedImageGraphic(picture));
         layer->Graphic->setCenter(150, 100);
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         screen.Create(64, 48);
         Kit::Graphics g(&screen);
         int count = 0;
-        for (XmlNode node = profiles.isValid() ? profiles.child("Highlight") : XmlNode(); node.isValid() && count < 16;
-             node.next(), ++count) {
+        for (XmlNode node = profiles.isValid() ? profiles.child("Highlight") : XmlNode();
+             node.isValid() && count < 16; node.next(), ++count) {
             // What a "type" naming the profile does, then the profile's own element.
             ispy::HighlightEffect byType(object);
             byType.copyFrom(ispy::findHighlightDefinition(node.getString("name")));

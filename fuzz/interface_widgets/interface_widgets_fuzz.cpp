@@ -4,8 +4,8 @@
 // header, "SmallHints" into the small-hint container, "Texts", "Decal", "Sounds" and
 // "ok_button" into a menu widget (slid in and out), "Sequence" into the dialog player (with
 // the cast of "Characters"; the tutorial player has a harness of its own); each widget is drawn
-// into a small image, clicked and updated. No application exists, so images and fonts do not load; elements that
-// name files are read from the working folder when they exist.
+// into a small image, clicked and updated. No application exists, so images and fonts do not load; elements
+// that name files are read from the working folder when they exist.
 
 #include "fuzz/reader_probe.h"
 #include "boards/c2_tooltip_holder.h"
@@ -45,15 +45,14 @@ void drawWidget(Kit::Widget& widget) {
     widget.Draw(&g);
 }
 
-template <class Holder>
-void exerciseHolder(Holder& holder, const XmlNode& element) {
+template <class Holder> void exerciseHolder(Holder& holder, const XmlNode& element) {
     Kit::Widget parent;
     parent.Resize(0, 0, 1024, 768);
     const std::string text = element.getString("text");
     holder.showTip(element.getInt("w"), element.getInt("h"), element.getInt("x"), element.getInt("y"),
                    element.getString("side"), text, &parent, element.getBool("cont"), nullptr, 3);
-    holder.showFollowingTip(element.getInt("w"), element.getInt("h"), 4, 5, element.getString("side"), text, &parent,
-                            true);
+    holder.showFollowingTip(element.getInt("w"), element.getInt("h"), 4, 5, element.getString("side"), text,
+                            &parent, true);
     for (const ToolTipRequest& tip : holder.tips())
         for (Kit::Widget* widget : {tip.frame, tip.arrow})
             if (widget != nullptr) {
@@ -79,8 +78,8 @@ void readTooltip(const XmlDocument& doc, const XmlNode& element) {
     Kit::Widget parent;
     tb::C2ToolTipHolder game(&parent);
     (void)game.loadParamsFromElement(element);
-    game.requestTip(element.getString("text"), Kit::Point(element.getInt("x"), element.getInt("y")), element.getInt("w"),
-                    element.getString("side"));
+    game.requestTip(element.getString("text"), Kit::Point(element.getInt("x"), element.getInt("y")),
+                    element.getInt("w"), element.getString("side"));
     game.updateTips(1.5f);
     game.hideSoon();
     game.updateTips(0.5f);
@@ -89,11 +88,13 @@ void readTooltip(const XmlDocument& doc, const XmlNode& element) {
 void readButton(const XmlNode& element) {
     TbButton button(1, nullptr);
     button.loadFromXml(element);
-    for (const auto& p : kPoints) (void)button.IsPointVisible(p[0], p[1]);
+    for (const auto& p : kPoints)
+        (void)button.IsPointVisible(p[0], p[1]);
     button.MouseEnter();
     button.MouseMove(2, 2);
     button.MouseDown(2, 2, 1);
-    for (int i = 0; i < 5; ++i) button.UpdateF(1.0f);
+    for (int i = 0; i < 5; ++i)
+        button.UpdateF(1.0f);
     drawWidget(button);
     button.MouseUp(2, 2, 1);
     button.MouseLeave();
@@ -115,15 +116,18 @@ void readFourState(const XmlNode& element) {
 void readTab(const XmlNode& element) {
     Tab tab;
     tab.loadFromXml(element);
-    for (const auto& p : kPoints) (void)tab.IsPointVisible(p[0], p[1]);
+    for (const auto& p : kPoints)
+        (void)tab.IsPointVisible(p[0], p[1]);
     drawWidget(tab);
     TabButton* header = tab.button();
     if (header == nullptr) return;
     TabControl control;
     control.addTab(header);
     header->startBlink();
-    for (int i = 0; i < 30; ++i) header->UpdateF(1.0f);
-    for (const auto& p : kPoints) (void)header->IsPointVisible(p[0], p[1]);
+    for (int i = 0; i < 30; ++i)
+        header->UpdateF(1.0f);
+    for (const auto& p : kPoints)
+        (void)header->IsPointVisible(p[0], p[1]);
     drawWidget(*header);
     header->MouseDown(1, 1, 1);
     control.removeTab(header);
@@ -152,11 +156,13 @@ void readSmallHints(const XmlNode& element) {
 void readMenu(const XmlDocument& doc) {
     CommonMenuWidget menu(nullptr);
     menu.Resize(0, 0, 64, 64);
-    for (XmlNode node = doc.child("Texts"); node.isValid(); node.next()) menu.loadLabels(node);
+    for (XmlNode node = doc.child("Texts"); node.isValid(); node.next())
+        menu.loadLabels(node);
     menu.loadDecorImages(doc.child("Decal"));
     menu.readSounds(doc.child("Sounds"));
     Kit::Point position;
-    std::unique_ptr<FourStateButton> button(menu.createButtonFromXml("BUTTON_YES", doc, 0, "ok_button", position));
+    std::unique_ptr<FourStateButton> button(
+        menu.createButtonFromXml("BUTTON_YES", doc, 0, "ok_button", position));
     Canvas canvas;
     Kit::Graphics g(&canvas.image);
     for (int i = 0; i < 60; ++i) {
@@ -193,12 +199,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::readerEntered();
     XmlDocument doc;
     if (!doc.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.xml")) return 0;
-    for (XmlNode node = doc.child("tooltip"); node.isValid(); node.next()) readTooltip(doc, node);
-    for (XmlNode node = doc.child("Button"); node.isValid(); node.next()) readButton(node);
-    for (XmlNode node = doc.child("MenuButton"); node.isValid(); node.next()) readFourState(node);
-    for (XmlNode node = doc.child("Desc"); node.isValid(); node.next()) readFourState(node);
-    for (XmlNode node = doc.child("Tab"); node.isValid(); node.next()) readTab(node);
-    for (XmlNode node = doc.child("SmallHints"); node.isValid(); node.next()) readSmallHints(node);
+    for (XmlNode node = doc.child("tooltip"); node.isValid(); node.next())
+        readTooltip(doc, node);
+    for (XmlNode node = doc.child("Button"); node.isValid(); node.next())
+        readButton(node);
+    for (XmlNode node = doc.child("MenuButton"); node.isValid(); node.next())
+        readFourState(node);
+    for (XmlNode node = doc.child("Desc"); node.isValid(); node.next())
+        readFourState(node);
+    for (XmlNode node = doc.child("Tab"); node.isValid(); node.next())
+        readTab(node);
+    for (XmlNode node = doc.child("SmallHints"); node.isValid(); node.next())
+        readSmallHints(node);
     readMenu(doc);
     readSequences(doc);
     return 0;

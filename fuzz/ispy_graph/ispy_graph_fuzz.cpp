@@ -39,8 +39,7 @@ ispy::Level& sampleLevel() {
         XmlDocument meta;
         loaded->load("levels/sample_hall.xml", meta, true);
         // Without its close-up the searches would only ever see one location.
-        if (loaded->findSublocation("cabinet") == nullptr)
-            std::abort();
+        if (loaded->findSublocation("cabinet") == nullptr) std::abort();
         return loaded;
     }();
     return *level;
@@ -56,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ispy::Level& main = sampleLevel();
     std::vector<ispy::Level*> levels{&main, nullptr};
     for (const auto& sublocation : main.getSublocations())
-        if (auto* embedded = dynamic_cast<ispy::Level*>(sublocation.get()))
-            levels.push_back(embedded);
+        if (auto* embedded = dynamic_cast<ispy::Level*>(sublocation.get())) levels.push_back(embedded);
 
     std::size_t sum = 0;
     tb_ispy::ISpyGraph graph;

@@ -37,7 +37,8 @@ namespace {
 constexpr int kTicks = 400;
 constexpr int kPieceSize = 60;
 
-void addPicture(ispy::Level& level, const std::string& name, float x, float y, int size, std::uint32_t colour) {
+void addPicture(ispy::Level& level, const std::string& name, float x, float y, int size,
+                std::uint32_t colour) {
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
     std::vector<std::uint32_t> bits(static_cast<std::size_t>(size) * size, colour);
     // A transparent top-left corner.
@@ -63,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)keys;
     fuzz::readerEntered();
     XmlDocument document;
-    if (!document.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size), "minigames/fuzz_jigsaw.xml"))
+    if (!document.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size),
+                               "minigames/fuzz_jigsaw.xml"))
         return 0;
     XmlNode node = document.child("Layer");
-    if (!node.isValid())
-        return 0;
+    if (!node.isValid()) return 0;
     node.setAttribute("class", "jigsaw");
 
     auto level = std::make_unique<ispy::Level>();
@@ -76,19 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 4; ++i) {
         const std::string n = std::to_string(i + 1);
         addPicture(*level, "shadow_" + n, homes[i][0] + 5, homes[i][1] + 5, kPieceSize, 0x60000000u);
-        addPicture(*level, "piece_" + n, homes[i][0], homes[i][1], kPieceSize, 0xFF000000u | (0x305070u * static_cast<std::uint32_t>(i + 1)));
+        addPicture(*level, "piece_" + n, homes[i][0], homes[i][1], kPieceSize,
+                   0xFF000000u | (0x305070u * static_cast<std::uint32_t>(i + 1)));
     }
     platform::SRand(1);
     std::unique_ptr<ispy::Layer> created = level->createLayer(node);
     auto* layer = dynamic_cast<JigSawLayer*>(created.get());
-    if (layer == nullptr)
-        return 0;
+    if (layer == nullptr) return 0;
     level->addLayer(std::move(created));
 
     // Points from the input's bytes, as drag stops.
     const auto stop = [&](std::size_t k) {
-        if (size == 0)
-            return std::pair{0, 0};
+        if (size == 0) return std::pair{0, 0};
         return std::pair{static_cast<int>(data[k % size]) * 4, static_cast<int>(data[(k + 1) % size]) * 3};
     };
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
@@ -128,8 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (tick % 10 == 0) {
             layer->draw(&g);
-            if (board != nullptr)
-                board->draw(&g);
+            if (board != nullptr) board->draw(&g);
         }
     }
     return 0;

@@ -60,14 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Points over the working area and around the first pieces, so presses find pieces.
     const Kit::Rect& area = model.workingRect();
     // In 64 bits, held to the int range: positions and areas come from the data.
-    const auto clampInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); };
+    const auto clampInt = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+    };
     const auto point = [&](std::uint8_t a, std::uint8_t b, std::size_t k) {
         if (!model.pieces().empty() && a % 2 == 0) {
             const Vec2f at = model.pieces()[k % model.pieces().size()]->getPosition();
             return Kit::Point(clampInt(static_cast<long long>(Kit::truncToInt32(at.x)) + b % 64),
                               clampInt(static_cast<long long>(Kit::truncToInt32(at.y)) + a % 64));
         }
-        return Kit::Point(clampInt(static_cast<long long>(area.mX) + a * 4 - 20), clampInt(static_cast<long long>(area.mY) + b * 3 - 20));
+        return Kit::Point(clampInt(static_cast<long long>(area.mX) + a * 4 - 20),
+                          clampInt(static_cast<long long>(area.mY) + b * 3 - 20));
     };
     for (std::size_t step = 0; size > 0 && step < 64; ++step) {
         const std::uint8_t a = data[(step * 3) % size];
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Kit::Point from = point(a, b, step);
         const Kit::Point to = point(c, static_cast<std::uint8_t>(a ^ c), step + 1);
         model.mouseDown(from.mX, from.mY, 1);
-        model.mouseDrag(clampInt((static_cast<long long>(from.mX) + to.mX) / 2), clampInt((static_cast<long long>(from.mY) + to.mY) / 2));
+        model.mouseDrag(clampInt((static_cast<long long>(from.mX) + to.mX) / 2),
+                        clampInt((static_cast<long long>(from.mY) + to.mY) / 2));
         model.mouseDrag(to.mX, to.mY);
         model.mouseUp(to.mX, to.mY);
         if (c % 16 == 0) {
@@ -89,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& piece : model.pieces())
         for (const jigsaw::Link& link : piece->links)
             if (link.partner == nullptr)
-                (void)model.findPiece(link.id)->isLoose();  // dropped at load when it names no piece
+                (void)model.findPiece(link.id)->isLoose(); // dropped at load when it names no piece
     return 0;
 }

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string folder = fuzz_support::ScratchFolder("journal_layout");
     const std::string layout = folder + "/layout.xml";
     const std::string config = folder + "/cfg.xml";
-    std::ofstream(layout, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(layout, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     std::ofstream(config) << "<Journal xml=\"" JOURNAL_LEVEL "\" path=\"" << layout << "\"/>";
 
     boost::intrusive_ptr<Kit::MemoryImage> screen(new Kit::MemoryImage());
@@ -47,11 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     C2Journal journal(nullptr);
     journal.loadContent(config);
     std::size_t sum = journal.spreads().size();
-    for (int i = 0; i < 80; ++i) journal.update(0.01f);
-    for (const int id : {C2Journal::kForwardFour, C2Journal::kNext, C2Journal::kPrevious, C2Journal::kBackFour,
-                         C2Journal::kForwardFour}) {
+    for (int i = 0; i < 80; ++i)
+        journal.update(0.01f);
+    for (const int id : {C2Journal::kForwardFour, C2Journal::kNext, C2Journal::kPrevious,
+                         C2Journal::kBackFour, C2Journal::kForwardFour}) {
         journal.ButtonDepress(id);
-        for (int i = 0; i < 40; ++i) journal.update(0.05f);
+        for (int i = 0; i < 40; ++i)
+            journal.update(0.05f);
         journal.Draw(&g);
         sum += static_cast<std::size_t>(journal.currentSpread());
     }
@@ -60,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         journal.update(0.05f);
     }
     journal.MouseDown(size > 0 ? data[0] * 4 : 0, size > 1 ? data[1] * 3 : 0, 0, 1);
-    for (int i = 0; i < 10; ++i) journal.update(0.1f);
+    for (int i = 0; i < 10; ++i)
+        journal.update(0.1f);
     journal.Draw(&g);
     sum += C2Journal::formatPlayTime(journal.playTimeFormat(), static_cast<int>(size)).size();
     journal.clear();

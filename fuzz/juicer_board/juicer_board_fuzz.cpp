@@ -2,9 +2,9 @@
 // game reads it) with the sample scene's meta file beside it and data/'s default mini-game
 // interface, both generators seeded. Then 1.6 s of play (the glasses' particle layers take most
 // of each tick, so a longer play lets the fuzzer try only a few inputs a second): clicks and
-// drags on cells taken from the input, the hint, the skip, and a draw every twenty ticks. No application exists:
-// pictures, fonts and sounds do not load; splines and particle files are read from data/, where
-// the harness works. The input and the meta copy live in its scratch folder.
+// drags on cells taken from the input, the hint, the skip, and a draw every twenty ticks. No application
+// exists: pictures, fonts and sounds do not load; splines and particle files are read from data/, where the
+// harness works. The input and the meta copy live in its scratch folder.
 
 #include "base/mersenne_twister.h"
 #include "fuzz/reader_probe.h"
@@ -33,7 +33,8 @@ const std::string& levelPath() {
     static const std::string path = [] {
         const std::string folder = fuzz_support::ScratchFolder("juicer_board");
         std::filesystem::copy_file(QUENDAL_SAMPLE_DATA_DIR "/minigames/juicer/sample_juicer_meta.xml",
-                                   folder + "/juicer_meta.xml", std::filesystem::copy_options::overwrite_existing);
+                                   folder + "/juicer_meta.xml",
+                                   std::filesystem::copy_options::overwrite_existing);
         std::filesystem::current_path(QUENDAL_SAMPLE_DATA_DIR);
         return folder + "/juicer.xml";
     }();
@@ -73,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int y0 = static_cast<int>(from.y);
             board.MouseMove(x0, y0);
             board.MouseDown(x0, y0, b % 5 == 0 ? 2 : 1);
-            if (b & 1)
-                board.MouseDrag(static_cast<int>(to.x), static_cast<int>(to.y));
+            if (b & 1) board.MouseDrag(static_cast<int>(to.x), static_cast<int>(to.y));
             board.MouseUp(x0, y0, 1);
         }
         if (tick == kTicks / 8) board.useHint("Minigame");

@@ -78,7 +78,8 @@ void fill(Bytes& in) {
     Quiet quiet;
     GameMatch3::Match3Selection selection(XmlNode(), &types, &drawer);
     GameMatch3::Match3Remover remover(0.1f, &drawer, &quiet);
-    GameMatch3::Match3FallingElements falling(&grid, &drawer, &selection, &swapper, &remover, &quiet, -40, 1000, 2000, 100);
+    GameMatch3::Match3FallingElements falling(&grid, &drawer, &selection, &swapper, &remover, &quiet, -40,
+                                              1000, 2000, 100);
     GameMatch3Juicer::JuicerElementsAdder adder(&falling, &types, &grid, &swapper, nullptr);
     std::vector<GameMatch3Juicer::HALF_MATCH> halfMatches;
     adder.fullfillGenerationGrid(minRun, patterns, &grid, false, &halfMatches);

@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const char*) {
         return 0;
     }
-    for (int step = 0; step < 10; ++step) level.update(0.1f);
+    for (int step = 0; step < 10; ++step)
+        level.update(0.1f);
     return 0;
 }

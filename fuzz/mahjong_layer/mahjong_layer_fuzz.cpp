@@ -70,13 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)keys;
     fuzz::readerEntered();
     XmlDocument document;
-    if (!document.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size), "minigames/fuzz_mahjong.xml"))
+    if (!document.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size),
+                               "minigames/fuzz_mahjong.xml"))
         return 0;
     XmlNode node = document.child("Layer");
-    if (!node.isValid())
-        return 0;
+    if (!node.isValid()) return 0;
     // Only the two mahjong classes: any other would make some other layer.
-    node.setAttribute("class", std::string(node.getString("class")) == "mahjong_turn" ? "mahjong_turn" : "mahjong");
+    node.setAttribute("class",
+                      std::string(node.getString("class")) == "mahjong_turn" ? "mahjong_turn" : "mahjong");
 
     auto level = std::make_unique<ispy::Level>();
     for (int k = 1; k <= 4; ++k) {
@@ -91,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     addLook(*level, "tile_shadow", 92, 116, 0x59000000u);
     std::unique_ptr<ispy::Layer> created = level->createLayer(node);
     auto* layer = dynamic_cast<mahjong::MahjongLayer*>(created.get());
-    if (layer == nullptr)
-        return 0;
+    if (layer == nullptr) return 0;
     layer->setName("mahjong");
     level->addLayer(std::move(created));
 
@@ -108,20 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Every free tile in turn; a match removes tiles, so the list is read again each time.
             for (std::size_t i = 0;; ++i) {
                 const std::vector<mahjong::MahjongTile*> free = freeTiles(*layer);
-                if (i >= free.size())
-                    break;
+                if (i >= free.size()) break;
                 const int x = free[i]->x + free[i]->width / 2;
                 const int y = free[i]->y + free[i]->height / 2;
-                if (layer->hitTest(x, y))
-                    (void)layer->mouseDown(x, y, 1);
+                if (layer->hitTest(x, y)) (void)layer->mouseDown(x, y, 1);
                 (void)layer->mouseUp(x, y, 1);
                 (void)layer->afterMouseButton();
             }
             hint = ispy::HintRequest();
             (void)layer->getHint(hint);
         }
-        if (tick % 50 == 0)
-            layer->draw(&g);
+        if (tick % 50 == 0) layer->draw(&g);
     }
     (void)layer->isFailed();
     return 0;

@@ -35,7 +35,8 @@ constexpr int kTicks = 300;
 
 // The board with end places on the fuzzed file: a scripted session driven by the input's bytes.
 void playBoard(const std::string& path, const std::uint8_t* data, std::size_t size, Kit::Graphics& g) {
-    GameMatch3::Match3ManyBoard board(nullptr, path, std::string(PROJECT_DATA_DIR) + "/interface/minigames.xml", 20);
+    GameMatch3::Match3ManyBoard board(nullptr, path,
+                                      std::string(PROJECT_DATA_DIR) + "/interface/minigames.xml", 20);
     board.Resize(0, 0, 800, 600);
     const GameMatch3::Match3GridDrawer* geometry = board.getGridDrawer();
     for (int tick = 0; tick < kTicks; ++tick) {

@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint32_t> black(64 * 64, 0xFF000000u);
     image->SetBits(black.data(), 64, 64, true);
     Kit::Graphics g(image.get());
-    auto byte = [&](int at) { return size > 0 ? data[static_cast<std::size_t>(at) % size] : std::uint8_t{0}; };
+    auto byte = [&](int at) {
+        return size > 0 ? data[static_cast<std::size_t>(at) % size] : std::uint8_t{0};
+    };
     for (int tick = 0; tick < kTicks; ++tick) {
         if (tick % 20 == 0) {
             // Clicks up to four cells around the screen's centre, where the party stands.
@@ -56,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (maze.findPath(path, column, row, column, row, maze.exitColumn(), maze.exitRow(), 0, 0, 0))
                 maze.buildSegments(path);
             GameMaze::Maze::Path other;
-            (void)maze.findPath(other, column, row, column, row, byte(tick) % 140, byte(tick + 2) % 140, 0, 0, 0);
+            (void)maze.findPath(other, column, row, column, row, byte(tick) % 140, byte(tick + 2) % 140, 0, 0,
+                                0);
             maze.drawPath(path, &g, false);
         }
         maze.update(byte(tick + 3) % 16 == 0 ? 0.0f : 0.02f);

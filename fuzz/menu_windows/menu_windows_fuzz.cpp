@@ -42,8 +42,9 @@ namespace {
 volatile std::size_t gSink;
 
 // The window scenes whose layouts are copied beside the input.
-const char* const kScenes[] = {"tb_credits", "tb_movies", "tb_minigames", "tb_topsecret", "tb_topsecret_nosketches",
-                               "tb_siberia", "main_menu"};
+const char* const kScenes[] = {
+    "tb_credits", "tb_movies", "tb_minigames", "tb_topsecret", "tb_topsecret_nosketches",
+    "tb_siberia", "main_menu"};
 
 struct Canvas {
     Canvas() {
@@ -54,7 +55,9 @@ struct Canvas {
     boost::intrusive_ptr<Kit::MemoryImage> image;
 };
 
-std::string layoutPath(const char* scene) { return fuzz_support::ScratchFolder("menu_windows") + "/" + scene + ".xml"; }
+std::string layoutPath(const char* scene) {
+    return fuzz_support::ScratchFolder("menu_windows") + "/" + scene + ".xml";
+}
 
 void exercise(tb::TbMenuSubWindow& window, int x, int y) {
     Canvas canvas;
@@ -73,9 +76,12 @@ void exercise(tb::TbMenuSubWindow& window, int x, int y) {
         window.MouseUp(px, py, 1);
     }
     std::vector<int> ids;
-    for (const auto& button : window.ISpyButtonContainer::buttons()) ids.push_back(button->getId());
-    for (const int id : ids) window.ButtonDepress(id);
-    for (const int id : {100, 101, 115}) window.ButtonDepress(id);
+    for (const auto& button : window.ISpyButtonContainer::buttons())
+        ids.push_back(button->getId());
+    for (const int id : ids)
+        window.ButtonDepress(id);
+    for (const int id : {100, 101, 115})
+        window.ButtonDepress(id);
     window.KeyDown(27);
     window.UpdateF(100.0f);
     window.Draw(&g);
@@ -83,9 +89,9 @@ void exercise(tb::TbMenuSubWindow& window, int x, int y) {
     gSink = sum;
 }
 
-template <class Window>
-std::unique_ptr<Window> load(const char* scene) {
-    auto window = std::make_unique<Window>(nullptr, std::string(), layoutPath(scene), ISpyBasedCommonWidget::kEmptyInterface);
+template <class Window> std::unique_ptr<Window> load(const char* scene) {
+    auto window = std::make_unique<Window>(nullptr, std::string(), layoutPath(scene),
+                                           ISpyBasedCommonWidget::kEmptyInterface);
     window->loadWindow(layoutPath(scene), ISpyBasedCommonWidget::kEmptyInterface);
     return window;
 }
@@ -113,7 +119,8 @@ void runMainMenu(bool laterMenu, int x, int y) {
         menu.ButtonDepress(152);
         menu.Draw(&g);
         menu.unfreeze();
-        for (const int id : {153, 154, 155, 156}) menu.ButtonDepress(id);
+        for (const int id : {153, 154, 155, 156})
+            menu.ButtonDepress(id);
         menu.setSkipSceneFlag(!laterMenu);
         gSink = menu.buttons().size() + (menu.buttonsReady() ? 1u : 0u) + (menu.magicStickReady() ? 2u : 0u);
     }
@@ -126,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool prepared = [] {
         ispy::registerSceneKeys();
         for (const char* scene : kScenes)
-            std::filesystem::copy_file(std::string(QUENDAL_SAMPLE_DATA_DIR "/tb/") + scene + ".xml", layoutPath(scene),
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(std::string(QUENDAL_SAMPLE_DATA_DIR "/tb/") + scene + ".xml",
+                                       layoutPath(scene), std::filesystem::copy_options::overwrite_existing);
         std::filesystem::current_path(QUENDAL_SAMPLE_DATA_DIR);
         return true;
     }();
@@ -146,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto credits = load<Credits>("tb_credits");
             if (credits->layer != nullptr) {
                 credits->layer->reset();
-                for (int i = 0; i < 3; ++i) (void)credits->layer->update(0.5f);
+                for (int i = 0; i < 3; ++i)
+                    (void)credits->layer->update(0.5f);
             }
             exercise(*credits, x, y);
             gSink = static_cast<std::size_t>(credits->isEnd());
@@ -165,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     constexpr std::size_t kWindows = sizeof(windows) / sizeof(windows[0]);
     if (fuzz::gReplayingCorpus) {
-        for (const auto& window : windows) window();
+        for (const auto& window : windows)
+            window();
         // The main menu builds all its extras windows from data/ on every run, which took most
         // of an input's time: each input runs it once, as the first menu of a run or as a later
         // one, by its size.

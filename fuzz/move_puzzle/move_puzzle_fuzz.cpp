@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::readerEntered();
     GameMovePuzzle::MovePuzzle board(nullptr, std::string(), std::string());
-    board.loadLevel(path, std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_minigame_default.xml", "minigame");
+    board.loadLevel(path, std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_minigame_default.xml",
+                    "minigame");
     board.Resize(0, 0, 1024, 768);
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
     const std::vector<std::uint32_t> black(64 * 64, 0xFF000000u);
@@ -60,16 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             board.MouseDrag((from.mX + to.mX) / 2, (from.mY + to.mY) / 2);
             board.MouseDrag(to.mX, to.mY);
             // Now and then the release comes with the other button first.
-            if (b % 5 == 0)
-                board.MouseUp(to.mX, to.mY, button == 1 ? -1 : 1);
+            if (b % 5 == 0) board.MouseUp(to.mX, to.mY, button == 1 ? -1 : 1);
             board.MouseUp(to.mX, to.mY, button);
         }
-        if (tick == kTicks / 2 && size > 0 && data[0] % 2 == 0)
-            board.skipPuzzleAtOnce();
-        if (tick == 3 * kTicks / 4)
-            board.skipPuzzle();
-        if (tick % 10 == 0)
-            board.Draw(&g);
+        if (tick == kTicks / 2 && size > 0 && data[0] % 2 == 0) board.skipPuzzleAtOnce();
+        if (tick == 3 * kTicks / 4) board.skipPuzzle();
+        if (tick % 10 == 0) board.Draw(&g);
     }
     (void)board.findTargetCell();
     board.hideNamedObjects();

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)inScratch;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     // A device named as the video would be read (and could block); no such input is kept.
-    if (text.find("/dev/") != std::string_view::npos || text.find("/proc/") != std::string_view::npos) return 0;
+    if (text.find("/dev/") != std::string_view::npos || text.find("/proc/") != std::string_view::npos)
+        return 0;
     constexpr std::string_view kMarker = "<!-- description -->";
     const std::size_t split = text.find(kMarker);
     const std::string_view config = split == std::string_view::npos ? text : text.substr(0, split);

@@ -7,7 +7,6 @@
 #include "base/pak_interface.h"
 #include "fuzz/scratch_file.h"
 
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PakInterface pak;
     const bool mounted = pak.MountArchive(fuzz_support::ScratchPath("pak_archive_fuzz"));
     if (mounted != (index.mStatus == Kit::PakIndexStatus::Ok)) std::abort();
-    for (const Kit::PakIndexEntry& entry : index.mEntries) ReadEntry(pak, entry.mName);
+    for (const Kit::PakIndexEntry& entry : index.mEntries)
+        ReadEntry(pak, entry.mName);
 
     PakFindData found;
     PakFindHandle find = pak.FindFirst("*.*", &found);

@@ -39,16 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     api.createdImages.clear();
     fuzz::readerEntered();
     std::unique_ptr<ParticleSystem> system = LoadParticleSystem(path, api);
-    if (!system)
-        return 0;
+    if (!system) return 0;
     std::unique_ptr<ParticleSystem> copy = system->clone(api);
     copy->setPosition(40.5f, -12.25f);
     for (int step = 0; step < 12; ++step) {
         copy->update(step % 3 == 0 ? 7.0f : 1.0f);
-        if (step % 4 == 3)
-            copy->draw(api, step % 8 == 3);
-        if (step == 6)
-            copy->setPosition(-3, 90);
+        if (step % 4 == 3) copy->draw(api, step % 8 == 3);
+        if (step == 6) copy->setPosition(-3, 90);
     }
     return 0;
 }

@@ -46,9 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)inScratch;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     // A device named as the video would be read (and could block); no such input is kept.
-    if (text.find("/dev/") != std::string_view::npos || text.find("/proc/") != std::string_view::npos) return 0;
+    if (text.find("/dev/") != std::string_view::npos || text.find("/proc/") != std::string_view::npos)
+        return 0;
     {
-        std::ofstream out(TamagotchiStuff::FirstTamaCutsceneEffect::kFile, std::ios::binary | std::ios::trunc);
+        std::ofstream out(TamagotchiStuff::FirstTamaCutsceneEffect::kFile,
+                          std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     Kit::MemoryImage canvas;

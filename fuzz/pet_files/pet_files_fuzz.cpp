@@ -67,8 +67,8 @@ void writeOrRemove(const char* path, const std::vector<std::string_view>& parts,
 std::vector<std::string> levelNames() {
     std::vector<std::string> names{"default"};
     const XmlDocument rules("./tama/tama_balancing.xml");
-    for (XmlNode level = rules.child("BalancingRules").child("Level"); level.isValid() && names.size() < kMaxNames;
-         level.next())
+    for (XmlNode level = rules.child("BalancingRules").child("Level");
+         level.isValid() && names.size() < kMaxNames; level.next())
         names.push_back(level.getString("name"));
     return names;
 }
@@ -77,7 +77,8 @@ std::vector<std::string> levelNames() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     prepareFolder();
-    const std::vector<std::string_view> parts = cut(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::vector<std::string_view> parts =
+        cut(std::string_view(reinterpret_cast<const char*>(data), size));
     writeOrRemove("./tama/tama.xml", parts, 0);
     writeOrRemove("./tama/tama_balancing.xml", parts, 1);
     writeOrRemove("./tama/tama_wish_tables.xml", parts, 2);
@@ -95,14 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t sum = 0;
     for (const std::string& level : levelNames()) {
         pets.startLevel(1, level);
-        for (const auto& pet : pets.pets()) pet->mFreed = true;
-        for (int i = 0; i < 20; ++i) pets.update(0.5f);
+        for (const auto& pet : pets.pets())
+            pet->mFreed = true;
+        for (int i = 0; i < 20; ++i)
+            pets.update(0.5f);
         pets.enterTamaMode(level);
-        for (int i = 0; i < 40; ++i) pets.tick(0.25f);
+        for (int i = 0; i < 40; ++i)
+            pets.tick(0.25f);
         std::size_t applied = 0;
         for (const auto& pet : pets.pets())
             for (const auto& item : pets.items())
-                if (applied++ < kMaxNames * kMaxNames) sum += static_cast<std::size_t>(pets.applyItem(pet->mName, item->mName));
+                if (applied++ < kMaxNames * kMaxNames)
+                    sum += static_cast<std::size_t>(pets.applyItem(pet->mName, item->mName));
         sum += static_cast<std::size_t>(pets.applyItem("", ""));
         sum += static_cast<std::size_t>(pets.countSadPets() + pets.countPetPlaces(level));
         pets.leaveTamaMode();

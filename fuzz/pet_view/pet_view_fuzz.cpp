@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pets.loadFromXml(file.child("Tamagotchi"));
     }
     pets.mLevelMode = 1;
-    for (const auto& pet : pets.pets()) pet->mFreed = true;
+    for (const auto& pet : pets.pets())
+        pet->mFreed = true;
 
     std::size_t sum = 0;
     {
@@ -106,13 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (TamagotchiStuff::TgPet* pet = pets.findPet(record->mName)) pet->showIdea(3);
             for (int level : {-1, 0, 1, 2, 1, 7}) {
                 record->setMoodLevel(level % 2 == 0, level);
-                for (int i = 0; i < 5; ++i) record->update();
+                for (int i = 0; i < 5; ++i)
+                    record->update();
             }
             if (TamagotchiStuff::PetStateLayer* layer = record->mStateLayer) {
                 layer->showIdea();
                 layer->blink(0, 0.5f);
                 layer->fade(true, 0.3f);
-                for (int i = 0; i < 60; ++i) layer->update(0.25f);
+                for (int i = 0; i < 60; ++i)
+                    layer->update(0.25f);
                 sum += layer->ideaBubbles().size() + static_cast<std::size_t>(layer->heartsTarget().x != 0);
             }
             sum += record->mAnimations.size();

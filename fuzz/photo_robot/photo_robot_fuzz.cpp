@@ -27,8 +27,8 @@ constexpr int kFrames = 300;
 
 // The sample scene's "Layer" lines (their pictures do not load without an application).
 const std::string& sampleLayers() {
-    static const std::string layers =
-        fuzz_support::SceneLayerLines(std::string(PROJECT_DATA_DIR) + "/minigames/photorobot/sample_photo_robot.xml");
+    static const std::string layers = fuzz_support::SceneLayerLines(
+        std::string(PROJECT_DATA_DIR) + "/minigames/photorobot/sample_photo_robot.xml");
     return layers;
 }
 
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::SRand(1);
     GamePhotoRobot::C2PhotoRobotBoard board(nullptr, std::string(), std::string());
     board.Resize(0, 0, 1024, 768);
-    board.loadLevel(path, std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_photorobot.xml", "minigame");
+    board.loadLevel(path, std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_photorobot.xml",
+                    "minigame");
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
     const std::vector<std::uint32_t> black(64 * 64, 0xFF000000u);
     image->SetBits(black.data(), 64, 64, true);
@@ -56,12 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int frame = 0; frame < kFrames; ++frame) {
         board.updateBoard(0.01f);
         board.Update();
-        if (frame == 1)
-            board.ButtonPress(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton);
+        if (frame == 1) board.ButtonPress(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton);
         if (frame % 25 == 3) {
             for (const auto& part : board.parts()) {
-                if (part->stock == nullptr)
-                    continue;
+                if (part->stock == nullptr) continue;
                 const Vec2f at = part->stock->getGraphic()->getAbsoluteCenter();
                 board.MouseDown(static_cast<int>(at.x), static_cast<int>(at.y), 1);
                 board.MouseDrag(slot.mX + slot.mWidth / 2, slot.mY + slot.mHeight / 2);
@@ -79,12 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (frame % 25 == 10)
             for (int id = 199; id <= 212; ++id)
                 board.ButtonPress(id);
-        if (frame == kFrames / 4 || frame == kFrames / 3)
-            board.useHint("ShowObject");
-        if (frame == kFrames / 2 && mode % 2 == 1)
-            board.skipPuzzle();
-        if (frame % 10 == 0)
-            board.Draw(&g);
+        if (frame == kFrames / 4 || frame == kFrames / 3) board.useHint("ShowObject");
+        if (frame == kFrames / 2 && mode % 2 == 1) board.skipPuzzle();
+        if (frame % 10 == 0) board.Draw(&g);
     }
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "framework/resources/xml_parser.h"
 #include "fuzz/scratch_file.h"
 
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAllElements(data, size);
 
     {
-        std::ofstream out(fuzz_support::ScratchPath("resource_list_fuzz"), std::ios::binary | std::ios::trunc);
+        std::ofstream out(fuzz_support::ScratchPath("resource_list_fuzz"),
+                          std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     for (const bool allowDuplicates : {false, true}) {
@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         manager.mAllowAlreadyDefinedResources = allowDuplicates;
         manager.mAllowMissingProgramResources = true;
         const bool ok = manager.ParseResourceFile(fuzz_support::ScratchPath("resource_list_fuzz"));
-        if (ok == manager.HasFailed() || manager.mXMLParser != nullptr)
-            __builtin_trap();
+        if (ok == manager.HasFailed() || manager.mXMLParser != nullptr) __builtin_trap();
         // Every record listed in a group is one of the maps' records.
         std::size_t listed = 0;
         for (const auto& [group, list] : manager.mResGroupMap)
@@ -56,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         for (const auto& [group, list] : manager.mResGroupMap)
             (void)manager.LoadGroup(group);
-        for (Kit::ResourceManager::ResMap* map : {&manager.mImageMap, &manager.mSoundMap, &manager.mFontMap}) {
+        for (Kit::ResourceManager::ResMap* map :
+             {&manager.mImageMap, &manager.mSoundMap, &manager.mFontMap}) {
             for (const auto& [id, res] : *map) {
                 try {
                     (void)manager.GetImageOrThrow(id);
@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
         }
-        manager.ReleaseGroup(manager.mResGroupMap.empty() ? std::string() : manager.mResGroupMap.begin()->first);
+        manager.ReleaseGroup(manager.mResGroupMap.empty() ? std::string()
+                                                          : manager.mResGroupMap.begin()->first);
         manager.ReleaseGroup("");
     }
     return 0;

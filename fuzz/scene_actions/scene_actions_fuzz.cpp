@@ -47,9 +47,13 @@ public:
         if (shown && sublocation != nullptr) mOpen = sublocation->getName();
     }
     void taskObjectFound(const std::string& task, ispy::Object*) override { mCalls += task.size(); }
-    [[nodiscard]] ispy::Object* findObject(const std::string& name) const override { return mLevel->findObject(name); }
+    [[nodiscard]] ispy::Object* findObject(const std::string& name) const override {
+        return mLevel->findObject(name);
+    }
     bool findObject(ispy::Object* object) override { return object != nullptr; }
-    void showMessage(ispy::Object*, const std::string& message, const std::string&) override { mCalls += message.size(); }
+    void showMessage(ispy::Object*, const std::string& message, const std::string&) override {
+        mCalls += message.size();
+    }
     void showMessage(ispy::Object*, const std::string& message) override { mCalls += message.size(); }
     void addToInventory(ispy::Object*) override { ++mCalls; }
     void itemRemoved(ispy::Object*) override { ++mCalls; }
@@ -63,7 +67,9 @@ public:
     void setSpotActive(bool) override { ++mCalls; }
     void dropHeldItem() override { ++mCalls; }
     [[nodiscard]] bool hasItem(const std::string& name) const override { return name == "key"; }
-    [[nodiscard]] ispy::Object* findItem(const std::string& name) const override { return mLevel->findObject(name); }
+    [[nodiscard]] ispy::Object* findItem(const std::string& name) const override {
+        return mLevel->findObject(name);
+    }
     [[nodiscard]] ispy::SublocationHandler* getSublocationHandler() const override { return nullptr; }
     void showSmallHint(const SmallHintRequest& request) override { mCalls += request.text.size(); }
     void hideSmallHint() override { ++mCalls; }
@@ -106,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool registered = [] {
         ispy::registerSceneKeys();
         // As the application's constructor does.
-        getActionRegistry().registerCreator("Message", [] { return std::unique_ptr<ispy::Action>(new TbMessageAction); });
+        getActionRegistry().registerCreator(
+            "Message", [] { return std::unique_ptr<ispy::Action>(new TbMessageAction); });
         return true;
     }();
     (void)registered;

@@ -28,8 +28,7 @@ void registerOnce() {
     (void)registered;
 }
 
-template <class Archive>
-graphic::GraphicPtr loadGraphic(const std::string& data) {
+template <class Archive> graphic::GraphicPtr loadGraphic(const std::string& data) {
     std::istringstream in(data);
     Archive ar(in);
     graphic::GraphicPtr graphic;

@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     XmlDocument document;
     fuzz::readerEntered();
-    if (!document.loadFromText("<Buttons>" + std::string(text) + "</Buttons>", "levels/fuzz_buttons.xml")) return 0;
+    if (!document.loadFromText("<Buttons>" + std::string(text) + "</Buttons>", "levels/fuzz_buttons.xml"))
+        return 0;
 
     auto level = std::make_unique<ispy::Level>();
     for (const char* name : {"a", "a_hover", "a_pressed", "a_off"})
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         container.loadButtons(document.child("Buttons"), "Button", level.get(), &listener);
         const int px = size > 0 ? static_cast<int>(data[0]) - 20 : 10;
         const int py = size > 1 ? static_cast<int>(data[1] % 40) - 10 : 10;
-        for (const auto& [x, y] : {std::pair{px, py}, std::pair{10, 10}, std::pair{110, 5}, std::pair{210, 5}}) {
+        for (const auto& [x, y] :
+             {std::pair{px, py}, std::pair{10, 10}, std::pair{110, 5}, std::pair{210, 5}}) {
             (void)container.containerMouseMove(x, y);
             if (ISpyButton* button = container.buttonAt(x, y)) {
                 button->mouseDown(x, y, 1);

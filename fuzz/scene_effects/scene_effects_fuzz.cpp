@@ -43,7 +43,9 @@ namespace {
 
 volatile std::size_t gSink;
 
-const std::string& scratchFolder() { return fuzz_support::ScratchFolder("scene_effects"); }
+const std::string& scratchFolder() {
+    return fuzz_support::ScratchFolder("scene_effects");
+}
 
 boost::intrusive_ptr<Kit::MemoryImage> picture(int width, int height) {
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
@@ -61,8 +63,7 @@ ispy::Layer* addPictureLayer(ispy::Level& level, const char* name) {
 ispy::Object* addObject(ispy::Level& level, const char* name, ispy::Layer* layer) {
     auto object = std::make_unique<ispy::Object>(&level);
     object->setName(name);
-    if (layer != nullptr)
-        object->addLayer(layer);
+    if (layer != nullptr) object->addLayer(layer);
     return level.addObject(std::move(object));
 }
 
@@ -73,11 +74,13 @@ void givePictures(ispy::EffectLayer& layer, std::uint32_t seed) {
     if (layer.mShakers)
         for (const auto& shaker : *layer.mShakers)
             if (next() % 3 != 0)
-                shaker->mImage = picture(1 + static_cast<int>((seed >> 8) % 40), 1 + static_cast<int>((seed >> 16) % 40));
+                shaker->mImage =
+                    picture(1 + static_cast<int>((seed >> 8) % 40), 1 + static_cast<int>((seed >> 16) % 40));
     if (layer.mScrollers)
         for (const auto& scroller : *layer.mScrollers)
             if (next() % 3 != 0)
-                scroller->mImage = picture(1 + static_cast<int>((seed >> 8) % 300), 1 + static_cast<int>((seed >> 16) % 200));
+                scroller->mImage = picture(1 + static_cast<int>((seed >> 8) % 300),
+                                           1 + static_cast<int>((seed >> 16) % 200));
 }
 
 std::size_t run(ispy::Level& level, int updates, float dt) {
@@ -123,16 +126,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = input.find("\n%%\n");
     const std::string compositePath = scratchFolder() + "/composite.xml";
     {
-        const std::string_view file = cut == std::string_view::npos ? std::string_view() : input.substr(cut + 4);
-        std::ofstream(compositePath, std::ios::binary | std::ios::trunc).write(file.data(), static_cast<std::streamsize>(file.size()));
+        const std::string_view file =
+            cut == std::string_view::npos ? std::string_view() : input.substr(cut + 4);
+        std::ofstream(compositePath, std::ios::binary | std::ios::trunc)
+            .write(file.data(), static_cast<std::streamsize>(file.size()));
     }
 
     // The document is the first thing read from the input, so a file that does not parse
     // has reached the reader too.
     fuzz::readerEntered();
     XmlDocument document;
-    if (!document.loadFromText(input.substr(0, cut), "fuzz.xml"))
-        return 0;
+    if (!document.loadFromText(input.substr(0, cut), "fuzz.xml")) return 0;
 
     std::size_t sum = 0;
     {
@@ -153,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TiXmlNode* root = document.root().ToNode();
         std::uint32_t index = 0;
         std::vector<ispy::EffectObject*> holders;
-        for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr && index < 16; e = e->NextSiblingElement(), ++index) {
+        for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr && index < 16;
+             e = e->NextSiblingElement(), ++index) {
             const XmlNode node(document.root(), e->ValueStr(), e);
             ispy::Layer* target = targets[index % 3];
             auto holder = std::make_unique<ispy::EffectObject>(&level, target);
@@ -164,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto effectLayer = std::make_unique<ispy::EffectLayer>();
             effectLayer->load(node, 3, 4);
             givePictures(*effectLayer, static_cast<std::uint32_t>(size) * 31u + index);
-            ispy::EffectLayer* added = static_cast<ispy::EffectLayer*>(level.addLayer(std::move(effectLayer)));
+            ispy::EffectLayer* added =
+                static_cast<ispy::EffectLayer*>(level.addLayer(std::move(effectLayer)));
             sum += added->hitTest(5, 5) ? 1 : 0;
             int left = 0;
             int right = 0;
@@ -176,10 +182,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto composite = std::make_unique<ispy::EffectObject>(&level, a);
         {
             XmlDocument effect;
-            if (effect.loadFromText("<Effect name=\"composite_file\" path=\"" + compositePath + "\"/>", "effect.xml"))
+            if (effect.loadFromText("<Effect name=\"composite_file\" path=\"" + compositePath + "\"/>",
+                                    "effect.xml"))
                 ispy::loadEffects(composite->mEffects, owner, effect.child("Effect"), 3, 4);
         }
-        ispy::EffectObject* compositeHolder = static_cast<ispy::EffectObject*>(level.addObject(std::move(composite)));
+        ispy::EffectObject* compositeHolder =
+            static_cast<ispy::EffectObject*>(level.addObject(std::move(composite)));
         for (const auto& effect : compositeHolder->mEffects) {
             effect->setOwner(owner);
             effect->start();

@@ -56,7 +56,8 @@ void readGroup(ispy::Level& level, const XmlNode& node) {
     float fx = 1.5f;
     float fy = -2.5f;
     group->transformPoint(fx, fy);
-    for (const auto& layer : level.getLayers()) group->addLayer(layer.get(), true);
+    for (const auto& layer : level.getLayers())
+        group->addLayer(layer.get(), true);
     group->setObject(nullptr);
     group->Visible = !group->Visible;
     group->Active = !group->Active;
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         layer->load(node, 0.0f, 0.0f);
         level.addLayer(std::move(layer));
     }
-    for (XmlNode node(TiXmlHandle(root), "Group"); node.isValid(); node.next()) readGroup(level, node);
+    for (XmlNode node(TiXmlHandle(root), "Group"); node.isValid(); node.next())
+        readGroup(level, node);
     (void)level.update(0.01f);
     return 0;
 }

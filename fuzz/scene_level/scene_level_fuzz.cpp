@@ -7,7 +7,8 @@
 // updates, left clicks over a coarse grid of points and at each layer's centre, the hit
 // tests, the named lists, the developer display and finish. Then every top-level element of
 // the companion is copied into the level as a section, twice, and a second load of the same
-// files is merged into it. No application exists, so pictures and sounds do not load. The sanitizers watch every access.
+// files is merged into it. No application exists, so pictures and sounds do not load. The sanitizers watch
+// every access.
 
 #include "fuzz/reader_probe.h"
 #include "hidden_object/interface.h"
@@ -54,21 +55,21 @@ const std::string& scratchFolder() {
 }
 
 void writeFile(const std::string& path, std::string_view text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 // Names of the companion's top-level elements, each once, at most eight.
 std::vector<std::string> sectionNames(const XmlDocument& meta) {
     std::vector<std::string> names;
     const TiXmlNode* root = meta.root().ToNode();
-    if (root == nullptr)
-        return names;
-    for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr && names.size() < 8; e = e->NextSiblingElement()) {
+    if (root == nullptr) return names;
+    for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr && names.size() < 8;
+         e = e->NextSiblingElement()) {
         bool seen = false;
         for (const std::string& name : names)
             seen = seen || name == e->ValueStr();
-        if (!seen)
-            names.push_back(e->ValueStr());
+        if (!seen) names.push_back(e->ValueStr());
     }
     return names;
 }
@@ -83,8 +84,7 @@ std::vector<Kit::Point> pointsToVisit(const ispy::Level& level) {
             points.emplace_back(x, y);
     std::size_t layers = 0;
     for (const auto& layer : level.getLayers()) {
-        if (++layers > 32)
-            break;
+        if (++layers > 32) break;
         const Kit::Rect bounds = layer->getBounds();
         points.emplace_back(bounds.mX + bounds.mWidth / 2, bounds.mY + bounds.mHeight / 2);
     }
@@ -124,7 +124,8 @@ std::size_t play(ispy::Level& level, ispy::Interface& scene) {
     Kit::Graphics g(&screen);
     level.draw(&g);
     level.drawBusyLayers(&g);
-    level.drawDebugInfo(&g, Kit::Point(10, 10), Kit::Point(0, 0), Kit::Point(0, 0), Kit::Color(255, 255, 255));
+    level.drawDebugInfo(&g, Kit::Point(10, 10), Kit::Point(0, 0), Kit::Point(0, 0),
+                        Kit::Color(255, 255, 255));
     level.finish();
     return sum + level.getFlags().describe().size();
 }
@@ -146,11 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view rest = input; parts.size() < 4;) {
         const std::size_t cut = parts.size() < 3 ? rest.find("\n%%\n") : std::string_view::npos;
         parts.push_back(rest.substr(0, cut));
-        if (cut == std::string_view::npos)
-            break;
+        if (cut == std::string_view::npos) break;
         rest = rest.substr(cut + 4);
     }
-    const std::string paths[4] = {layoutPath, metaPath, scratchFolder() + "/sub.xml", scratchFolder() + "/sub_meta.xml"};
+    const std::string paths[4] = {layoutPath, metaPath, scratchFolder() + "/sub.xml",
+                                  scratchFolder() + "/sub_meta.xml"};
     for (std::size_t i = 0; i < 4; ++i) {
         if (i < parts.size())
             writeFile(paths[i], parts[i]);

@@ -11,10 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Kit::MemoryByteSource source(data, size);
     Kit::DecodedSound sound;
     if (Kit::ReadAuSound(source, "fuzz.au", sound)) {
-        if (sound.channels != 1 && sound.channels != 2)
-            std::abort();
-        if (sound.data.size() > 2 * size)
-            std::abort();
+        if (sound.channels != 1 && sound.channels != 2) std::abort();
+        if (sound.data.size() > 2 * size) std::abort();
     }
     return 0;
 }

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::readerEntered();
     const std::vector<std::uint8_t> bytes(data, data + size);
     std::unique_ptr<platform::AudioStreamSource> module = Kit::OpenModule(bytes);
-    if (!module)
-        return 0;
+    if (!module) return 0;
     std::int16_t buffer[2 * 1024];
     module->SetLooping(false);
     for (int i = 0; i < 3; ++i)

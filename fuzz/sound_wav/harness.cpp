@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::readerEntered();
     Kit::MemoryByteSource source(data, size);
     Kit::DecodedSound sound;
-    if (Kit::ReadWavSound(source, "fuzz.wav", [](const std::string&) { return std::uint64_t{0}; }, sound)) {
+    if (Kit::ReadWavSound(
+            source, "fuzz.wav", [](const std::string&) { return std::uint64_t{0}; }, sound)) {
         const std::size_t frameBytes = static_cast<std::size_t>(sound.channels * sound.bitsPerSample / 8);
-        if (frameBytes == 0 || sound.data.size() % frameBytes != 0 || sound.data.size() > size)
-            std::abort();
+        if (frameBytes == 0 || sound.data.size() % frameBytes != 0 || sound.data.size() > size) std::abort();
     }
     std::unique_ptr<platform::AudioStreamSource> stream =
         Kit::OpenWavStream(std::make_unique<Kit::MemoryByteSource>(data, size));

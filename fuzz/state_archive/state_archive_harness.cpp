@@ -24,8 +24,7 @@ void registerOnce() {
     (void)registered;
 }
 
-template <class Archive>
-void loadState(const std::string& data, ser_test::StateYard& yard) {
+template <class Archive> void loadState(const std::string& data, ser_test::StateYard& yard) {
     std::istringstream in(data);
     Archive ar(in);
     quendal::ser::ArchiveLevelGuard guard(ar, &yard.level);
@@ -51,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const char*) {
         return 0;
     }
-    for (int step = 0; step < 10; ++step) yard.level.update(0.1f);
+    for (int step = 0; step < 10; ++step)
+        yard.level.update(0.1f);
     yard.shower.refreshHiddenTasks();
     (void)yard.shower.objectFound("crow", &yard.object("crow"));
     yard.tutorial.deliverEvent(tutorial::Event{});

@@ -46,14 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     {
         std::ofstream meta(folder + "/swap_level_meta.xml", std::ios::binary | std::ios::trunc);
-        meta << fuzz_support::ReadText(std::string(PROJECT_DATA_DIR) + "/minigames/swap/sample_swap_meta.xml");
+        meta << fuzz_support::ReadText(std::string(PROJECT_DATA_DIR) +
+                                       "/minigames/swap/sample_swap_meta.xml");
     }
     fuzz::readerEntered();
     Kit::SeedRand(1);
     platform::SRand(1);
     C2SwapBoard board(nullptr, std::string(), std::string());
     board.Resize(0, 0, 1024, 768);
-    board.loadLevel(path, std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_minigame_default.xml", "minigame");
+    board.loadLevel(path, std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_minigame_default.xml",
+                    "minigame");
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
     const std::vector<std::uint32_t> black(64 * 64, 0xFF000000u);
     image->SetBits(black.data(), 64, 64, true);
@@ -73,14 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 board.MouseDown(a * 4, b * 3, a % 3 == 0 ? -1 : 1);
             }
         }
-        if (tick == kTicks / 4)
-            board.useHint("Swap");
-        if (tick == kTicks / 2 && mode % 3 == 1)
-            (void)board.handleHotKey(C2SwapBoard::kKeyFinish);
-        if (tick == kTicks / 2 && mode % 3 == 2)
-            board.skipPuzzle();
-        if (tick % 10 == 0)
-            board.Draw(&g);
+        if (tick == kTicks / 4) board.useHint("Swap");
+        if (tick == kTicks / 2 && mode % 3 == 1) (void)board.handleHotKey(C2SwapBoard::kKeyFinish);
+        if (tick == kTicks / 2 && mode % 3 == 2) board.skipPuzzle();
+        if (tick % 10 == 0) board.Draw(&g);
     }
     return 0;
 }

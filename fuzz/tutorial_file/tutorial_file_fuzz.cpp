@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TutorialSequence player;
     if (!parsed) return 0;
     for (const char* top : {"Tutorial", "Help"})
-        for (XmlNode node = doc.child(top).child("Sequence"); node.isValid(); node.next()) player.loadSequence(node);
+        for (XmlNode node = doc.child(top).child("Sequence"); node.isValid(); node.next())
+            player.loadSequence(node);
     for (int i = 0; i < player.sequenceCount() && i < 8; ++i) {
         player.setCurrentName(i % 2 == 0 ? std::string() : player.sequenceName(i));
         play(player, i);

@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Kit::Graphics g(image.get());
     const int spanX = puzzle.columns() * puzzle.cellWidth() + 40;
     const int spanY = puzzle.rows() * puzzle.cellHeight() + 40;
-    auto byte = [&](int i) -> std::uint8_t { return size > 0 ? data[static_cast<std::size_t>(i) % size] : 0; };
+    auto byte = [&](int i) -> std::uint8_t {
+        return size > 0 ? data[static_cast<std::size_t>(i) % size] : 0;
+    };
     for (int step = 0; step < kSteps; ++step) {
         if (step % 3 == 0) {
             const int x = puzzle.gridX() - 20 + byte(step) * spanX / 256;

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Kit::SeedRand(1);
     platform::SRand(1);
     GameWordSeek::WordSeekBoard board(nullptr, std::string(), std::string());
-    board.loadLevel(path, std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_wordseek.xml", "minigame");
+    board.loadLevel(path, std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_wordseek.xml",
+                    "minigame");
     board.Resize(0, 0, 1024, 768);
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
     const std::vector<std::uint32_t> black(64 * 64, 0xFF000000u);

@@ -8,13 +8,25 @@ AbstractSoundSystem::~AbstractSoundSystem() = default;
 
 // --- the silent system ---------------------------------------------------------------------------
 
-bool AbstractSoundSystem::isValid() { return true; }
+bool AbstractSoundSystem::isValid() {
+    return true;
+}
 void AbstractSoundSystem::update(float) {}
-bool AbstractSoundSystem::isTrackPlaying(std::string) { return true; }
-bool AbstractSoundSystem::isPlaying(std::string) { return false; }
-bool AbstractSoundSystem::loadSound(std::string, std::string, std::string) { return true; }
-bool AbstractSoundSystem::loadTrack(std::string, std::string, std::string) { return true; }
-bool AbstractSoundSystem::hasSound(std::string) { return true; }
+bool AbstractSoundSystem::isTrackPlaying(std::string) {
+    return true;
+}
+bool AbstractSoundSystem::isPlaying(std::string) {
+    return false;
+}
+bool AbstractSoundSystem::loadSound(std::string, std::string, std::string) {
+    return true;
+}
+bool AbstractSoundSystem::loadTrack(std::string, std::string, std::string) {
+    return true;
+}
+bool AbstractSoundSystem::hasSound(std::string) {
+    return true;
+}
 void AbstractSoundSystem::unloadSound(std::string) {}
 void AbstractSoundSystem::play(std::string) {}
 void AbstractSoundSystem::stop(std::string) {}
@@ -22,8 +34,12 @@ void AbstractSoundSystem::setLooping(std::string, bool) {}
 void AbstractSoundSystem::setVolume(std::string, float) {}
 void AbstractSoundSystem::setBaseVolume(std::string, float) {}
 void AbstractSoundSystem::setPan(std::string, float) {}
-float AbstractSoundSystem::getVolume(std::string) { return 0.0f; }
-float AbstractSoundSystem::reservedQuery(std::string) { return 0.0f; }
+float AbstractSoundSystem::getVolume(std::string) {
+    return 0.0f;
+}
+float AbstractSoundSystem::reservedQuery(std::string) {
+    return 0.0f;
+}
 void AbstractSoundSystem::fadeIn(std::string, float) {}
 void AbstractSoundSystem::fadeOut(std::string, float) {}
 void AbstractSoundSystem::stopAll() {}
@@ -34,7 +50,8 @@ void AbstractSoundSystem::setMasterVolume(float) {}
 // lock is re-entrant, and a derived system's setVolume takes the same one.
 
 void AbstractSoundSystem::applyVolumes(const VolumeChanges& changes) {
-    for (const auto& [id, volume] : changes) setVolume(id, volume);
+    for (const auto& [id, volume] : changes)
+        setVolume(id, volume);
 }
 
 SoundGroup* AbstractSoundSystem::findGroup(std::string group) {
@@ -61,14 +78,17 @@ void AbstractSoundSystem::setGroupVolume(std::string group, float volume) {
     // A copy: a derived setVolume may not change the list, but it must not be able to
     // invalidate the walk either.
     const std::vector<std::string> members = entry.members;
-    for (const std::string& member : members) setVolume(member, volume);
+    for (const std::string& member : members)
+        setVolume(member, volume);
 }
 
 void AbstractSoundSystem::setAllGroupsVolume(float volume) {
     std::lock_guard lock(mTableLock);
     std::vector<std::string> names;
-    for (const auto& [name, entry] : mGroups) names.push_back(name);
-    for (const std::string& name : names) setGroupVolume(name, volume);
+    for (const auto& [name, entry] : mGroups)
+        names.push_back(name);
+    for (const std::string& name : names)
+        setGroupVolume(name, volume);
 }
 
 void AbstractSoundSystem::setGroupMuted(std::string group, bool muted) {
@@ -81,7 +101,8 @@ void AbstractSoundSystem::setGroupMuted(std::string group, bool muted) {
     entry.muted = muted;
     const float volume = muted ? 0.0f : entry.volume;
     const std::vector<std::string> members = entry.members;
-    for (const std::string& member : members) setVolume(member, volume);
+    for (const std::string& member : members)
+        setVolume(member, volume);
 }
 
 void AbstractSoundSystem::setAllGroupsMuted(bool muted, bool allMuted) {
@@ -91,7 +112,8 @@ void AbstractSoundSystem::setAllGroupsMuted(bool muted, bool allMuted) {
     for (auto& [name, entry] : mGroups) {
         entry.muted = muted;
         const float volume = muted ? 0.0f : entry.volume;
-        for (const std::string& member : entry.members) changes.emplace_back(member, volume);
+        for (const std::string& member : entry.members)
+            changes.emplace_back(member, volume);
     }
     applyVolumes(changes);
 }
@@ -158,8 +180,10 @@ void AbstractSoundSystem::unloadAllUnlocked() {
     std::lock_guard lock(mTableLock);
     // A copy of the ids: an unload may remove the entry it walks over.
     std::vector<std::string> ids;
-    for (const auto& [id, count] : mLockCounts) ids.push_back(id);
-    for (std::string& id : ids) unloadIfUnlocked(std::move(id));
+    for (const auto& [id, count] : mLockCounts)
+        ids.push_back(id);
+    for (std::string& id : ids)
+        unloadIfUnlocked(std::move(id));
 }
 
 // --- fades in seconds ----------------------------------------------------------------------------

@@ -16,8 +16,8 @@
 
 // One named group of sounds. A new group has no members, volume 1 and is not muted.
 struct SoundGroup {
-    std::vector<std::string> members;  // in the order they were added; duplicates possible
-    float volume = 1.0f;               // 0..1
+    std::vector<std::string> members; // in the order they were added; duplicates possible
+    float volume = 1.0f;              // 0..1
     bool muted = false;
 };
 

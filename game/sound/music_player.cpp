@@ -7,8 +7,8 @@
 namespace {
 
 // Volume change per update tick (100 ticks a second).
-constexpr float kLevelFadeOutRate = 0.01f;  // one second from full volume
-constexpr float kLevelFadeInRate = 0.002f;  // 0.5 to 1.0 in 2.5 seconds
+constexpr float kLevelFadeOutRate = 0.01f; // one second from full volume
+constexpr float kLevelFadeInRate = 0.002f; // 0.5 to 1.0 in 2.5 seconds
 constexpr float kStoryFadeRate = 0.006f;
 constexpr float kStartVolume = 0.5f;
 
@@ -20,9 +20,13 @@ MusicPlayer::MusicPlayer(std::unique_ptr<AbstractSoundSystem> music) : mMusic(st
 
 MusicPlayer::~MusicPlayer() = default;
 
-const char* MusicPlayer::otherSlot() const { return mActiveSlot == kSlot1 ? kSlot2 : kSlot1; }
+const char* MusicPlayer::otherSlot() const {
+    return mActiveSlot == kSlot1 ? kSlot2 : kSlot1;
+}
 
-MusicController* MusicPlayer::getMusicController() { return dynamic_cast<MusicController*>(mMusic.get()); }
+MusicController* MusicPlayer::getMusicController() {
+    return dynamic_cast<MusicController*>(mMusic.get());
+}
 
 void MusicPlayer::stopLevelMusic(const std::string& track) {
     if (track == mCurrentTrack) return;
@@ -68,6 +72,10 @@ void MusicPlayer::endStoryMusic() {
     }
 }
 
-void MusicPlayer::setMasterVolume(float volume) { mMusic->setMasterVolume(volume); }
+void MusicPlayer::setMasterVolume(float volume) {
+    mMusic->setMasterVolume(volume);
+}
 
-void MusicPlayer::update(float seconds) { mMusic->update(seconds); }
+void MusicPlayer::update(float seconds) {
+    mMusic->update(seconds);
+}

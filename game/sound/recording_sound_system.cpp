@@ -40,7 +40,9 @@ bool RecordingSoundSystem::isTrackPlaying(std::string id) {
     return mPlaying.count(id) != 0;
 }
 
-bool RecordingSoundSystem::isPlaying(std::string id) { return isTrackPlaying(std::move(id)); }
+bool RecordingSoundSystem::isPlaying(std::string id) {
+    return isTrackPlaying(std::move(id));
+}
 
 bool RecordingSoundSystem::loadSound(std::string path, std::string id, std::string group) {
     std::lock_guard lock(mLock);
@@ -102,7 +104,9 @@ void RecordingSoundSystem::setPan(std::string id, float pan) {
     record("setPan " + id + " " + number(pan));
 }
 
-float RecordingSoundSystem::getVolume(std::string id) { return volumeOf(id); }
+float RecordingSoundSystem::getVolume(std::string id) {
+    return volumeOf(id);
+}
 
 void RecordingSoundSystem::fadeIn(std::string id, float rate) {
     std::lock_guard lock(mLock);
@@ -145,7 +149,8 @@ std::vector<std::string> RecordingSoundSystem::takeCalls() {
 std::vector<std::string> RecordingSoundSystem::loadedIds() const {
     std::lock_guard lock(mLock);
     std::vector<std::string> ids;
-    for (const auto& [id, entry] : mLoaded) ids.push_back(id);
+    for (const auto& [id, entry] : mLoaded)
+        ids.push_back(id);
     return ids;
 }
 

@@ -33,7 +33,10 @@ void loadSoundsFromXml(const XmlNode& node, std::vector<std::string>* ids) {
 
 void unloadSoundList(AbstractSoundSystem* system, const std::vector<std::string>& ids) {
     if (system == nullptr) return;
-    for (const std::string& id : ids) system->unloadSound(id);
+    for (const std::string& id : ids)
+        system->unloadSound(id);
 }
 
-void unloadSoundList(const std::vector<std::string>& ids) { unloadSoundList(applicationSfxSystem(), ids); }
+void unloadSoundList(const std::vector<std::string>& ids) {
+    unloadSoundList(applicationSfxSystem(), ids);
+}

@@ -24,8 +24,10 @@ constexpr std::array<InterfaceSound, 12> kSharedSounds = {{
 template <std::size_t N>
 constexpr std::array<InterfaceSound, 12 + N> WithSharedSounds(const std::array<InterfaceSound, N>& own) {
     std::array<InterfaceSound, 12 + N> all{};
-    for (std::size_t i = 0; i < 12; ++i) all[i] = kSharedSounds[i];
-    for (std::size_t i = 0; i < N; ++i) all[12 + i] = own[i];
+    for (std::size_t i = 0; i < 12; ++i)
+        all[i] = kSharedSounds[i];
+    for (std::size_t i = 0; i < N; ++i)
+        all[12 + i] = own[i];
     return all;
 }
 
@@ -48,16 +50,22 @@ constexpr auto kBaseSounds = WithSharedSounds(std::array<InterfaceSound, 3>{{
 
 } // namespace
 
-std::span<const InterfaceSound> tbInterfaceSounds() { return kTbSounds; }
+std::span<const InterfaceSound> tbInterfaceSounds() {
+    return kTbSounds;
+}
 
-std::span<const InterfaceSound> baseInterfaceSounds() { return kBaseSounds; }
+std::span<const InterfaceSound> baseInterfaceSounds() {
+    return kBaseSounds;
+}
 
 void loadInterfaceSounds(AbstractSoundSystem& system, std::span<const InterfaceSound> sounds) {
-    for (const InterfaceSound& sound : sounds) system.loadSound(sound.path, sound.id, "");
+    for (const InterfaceSound& sound : sounds)
+        system.loadSound(sound.path, sound.id, "");
 }
 
 void unloadInterfaceSounds(AbstractSoundSystem& system, std::span<const InterfaceSound> sounds) {
-    for (const InterfaceSound& sound : sounds) system.unloadSound(sound.id);
+    for (const InterfaceSound& sound : sounds)
+        system.unloadSound(sound.id);
 }
 
 std::unique_ptr<AbstractSoundSystem> createSfxSystemWithFallback(const SfxSystemCreator& creator,

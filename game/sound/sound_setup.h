@@ -41,6 +41,5 @@ enum class SfxUnloadRule { AllowUnloading, KeepSwitch };
 // The real system when the creator exists and makes a valid one; otherwise (no creator, a
 // null system, or one whose isValid is false, which is deleted) a plain silent
 // AbstractSoundSystem named "sfx". Then the unload rule applies. Never null.
-[[nodiscard]] std::unique_ptr<AbstractSoundSystem> createSfxSystemWithFallback(const SfxSystemCreator& creator,
-                                                                              MusicController* music,
-                                                                              SfxUnloadRule rule);
+[[nodiscard]] std::unique_ptr<AbstractSoundSystem>
+createSfxSystemWithFallback(const SfxSystemCreator& creator, MusicController* music, SfxUnloadRule rule);

@@ -33,10 +33,11 @@ ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWi
         loadBackground(doc);
         loadDecorImages(doc.child("Decal"));
         loadLabels(doc.child("Texts"));
-        mOkButton.reset(createButtonFromXml(labelOr(doc, "ok_button", "BUTTON_YES"), doc, 0, "ok_button", mOkButtonPos));
+        mOkButton.reset(
+            createButtonFromXml(labelOr(doc, "ok_button", "BUTTON_YES"), doc, 0, "ok_button", mOkButtonPos));
         if (!okOnly)
-            mCancelButton.reset(
-                createButtonFromXml(labelOr(doc, "cancel_button", "BUTTON_NO"), doc, 1, "cancel_button", mCancelButtonPos));
+            mCancelButton.reset(createButtonFromXml(labelOr(doc, "cancel_button", "BUTTON_NO"), doc, 1,
+                                                    "cancel_button", mCancelButtonPos));
         mQuestion.readQuestion(game, doc.child("QuestionText"));
     } else {
         mQuestion.read(game, XmlNode());
@@ -71,7 +72,8 @@ void ConfirmDialog::RemovedFromManager(Kit::WidgetManager* manager) {
     if (manager != nullptr) {
         // A box made the base modal widget (the name box's errors) gives the input back.
         manager->RemoveBaseModal(this);
-        if (mCancelButton && mCancelButton->mParent != nullptr) mCancelButton->mParent->RemoveWidget(mCancelButton.get());
+        if (mCancelButton && mCancelButton->mParent != nullptr)
+            mCancelButton->mParent->RemoveWidget(mCancelButton.get());
         if (mOkButton && mOkButton->mParent != nullptr) mOkButton->mParent->RemoveWidget(mOkButton.get());
     }
     CommonMenuWidget::RemovedFromManager(manager);

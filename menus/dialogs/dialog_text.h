@@ -24,7 +24,7 @@ void logDialogProblem(BaseApp* app, const std::string& line);
 struct DialogText {
     std::string text;
     Kit::Rect rect;
-    std::unique_ptr<Kit::Font> font;  // an own copy
+    std::unique_ptr<Kit::Font> font; // an own copy
     Kit::Color color{0, 0, 0, 255};
 
     // The message defaults of the application (none without one), then the element's values.

@@ -47,7 +47,8 @@ ExtrasMenuBoard::ExtrasMenuBoard(BaseApp* app, const std::string& path) : Common
             const std::string element = "button_" + std::to_string(i);
             const XmlNode node = doc.child(element);
             Kit::Point position;
-            std::unique_ptr<FourStateButton> button(createButtonFromXml(node.getString("text"), doc, i, element, position));
+            std::unique_ptr<FourStateButton> button(
+                createButtonFromXml(node.getString("text"), doc, i, element, position));
             mButtons.push_back(std::move(button));
             mButtonPositions.push_back(position);
             mUrlKeys.emplace_back(node.getString("url"));
@@ -124,5 +125,6 @@ void ExtrasMenuBoard::ButtonDepress(int id) {
     if (address.empty()) return;
     BaseApp* game = boards::orRunningApp(mApp);
     if (game == nullptr) return;
-    if (!game->OpenURL(address, false)) logDialogProblem(game, "Extras address refused: " + loggable(address));
+    if (!game->OpenURL(address, false))
+        logDialogProblem(game, "Extras address refused: " + loggable(address));
 }

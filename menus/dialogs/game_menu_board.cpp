@@ -45,7 +45,8 @@ GameMenuBoard::GameMenuBoard(BaseApp* app, const std::string& path) : CommonMenu
     if (doc.isLoaded()) {
         loadBackground(doc);
         for (int id = 0; id < 4; ++id)
-            mButtons[id].reset(createButtonFromXml(kButtons[id].label, doc, id, kButtons[id].element, mButtonPos[id]));
+            mButtons[id].reset(
+                createButtonFromXml(kButtons[id].label, doc, id, kButtons[id].element, mButtonPos[id]));
         const XmlNode particles = doc.child("Particles");
         if (particles.isValid()) {
             mParticles.reset(new ParticlesWrapper(particles.getString("path")));

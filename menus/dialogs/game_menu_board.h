@@ -56,4 +56,3 @@ private:
     ParticlesWrapperPtr mParticles;
     int mPendingAction = 0;
 };
-

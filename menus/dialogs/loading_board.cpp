@@ -39,7 +39,8 @@ LoadingBoard::LoadingBoard(BaseApp* app)
         mTexts.push_back(game != nullptr && game->texts ? game->texts->getText(id) : id);
     }
     // A period below 1 would divide by zero in the text choice.
-    if (question.hasAttribute("update") && question.getInt("update") > 0) mTextPeriod = question.getInt("update");
+    if (question.hasAttribute("update") && question.getInt("update") > 0)
+        mTextPeriod = question.getInt("update");
 }
 
 LoadingBoard::~LoadingBoard() {
@@ -137,5 +138,6 @@ void LoadingBoard::onDisappeared() {
     // The new board took the focus when it was shown and may have passed it on since (a menu
     // opened while this slid out): only a focus left with nobody goes back to the board.
     BoardInterface* board = game != nullptr ? game->getCurrentBoard() : nullptr;
-    if (board != nullptr && manager != nullptr && manager->mFocusWidget == nullptr) manager->SetFocus(board->boardWidget());
+    if (board != nullptr && manager != nullptr && manager->mFocusWidget == nullptr)
+        manager->SetFocus(board->boardWidget());
 }

@@ -51,7 +51,8 @@ MenuBoard::MenuBoard(BaseApp* app, const std::string& levelsPath) : CommonMenuWi
 MenuBoard::~MenuBoard() {
     for (auto& button : mButtons)
         if (button && button->mParent != nullptr) button->mParent->RemoveWidget(button.get());
-    if (mLevelScrollbar && mLevelScrollbar->mParent != nullptr) mLevelScrollbar->mParent->RemoveWidget(mLevelScrollbar.get());
+    if (mLevelScrollbar && mLevelScrollbar->mParent != nullptr)
+        mLevelScrollbar->mParent->RemoveWidget(mLevelScrollbar.get());
     if (mLevelList && mLevelList->mParent != nullptr) mLevelList->mParent->RemoveWidget(mLevelList.get());
 }
 
@@ -80,7 +81,8 @@ void MenuBoard::AddedToManager(Kit::WidgetManager* manager) {
 void MenuBoard::RemovedFromManager(Kit::WidgetManager* manager) {
     if (manager != nullptr) {
         if (mLevelList->mParent != nullptr) mLevelList->mParent->RemoveWidget(mLevelList.get());
-        if (mLevelScrollbar->mParent != nullptr) mLevelScrollbar->mParent->RemoveWidget(mLevelScrollbar.get());
+        if (mLevelScrollbar->mParent != nullptr)
+            mLevelScrollbar->mParent->RemoveWidget(mLevelScrollbar.get());
     }
     for (auto& button : mButtons)
         if (button->mParent != nullptr) button->mParent->RemoveWidget(button.get());

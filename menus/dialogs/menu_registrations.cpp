@@ -19,7 +19,8 @@ void registerMenuDialogs(BoardSeamCreators& creators) {
     creators.createGameMenu = [](BaseApp* app, const std::string& path) -> CommonMenuWidget* {
         return new GameMenuBoard(app, path);
     };
-    creators.createShopDialog = [](BaseApp* app, ShopBoardInterface* board, const std::string& path) -> ShopDialogBase* {
+    creators.createShopDialog = [](BaseApp* app, ShopBoardInterface* board,
+                                   const std::string& path) -> ShopDialogBase* {
         return new ShopDialog(app, board, path);
     };
     creators.createRectEditor = [](BaseApp* app) -> Kit::Widget* { return new RectEditor(app); };
@@ -34,7 +35,9 @@ void fillMenuWiring(AppWiring& wiring) {
         screen->blackBackground = cameFromMovie;
         return std::unique_ptr<Kit::Widget>(std::move(screen));
     };
-    wiring.createSurveyBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new SurveyBoard(&app)); };
+    wiring.createSurveyBoard = [](BaseApp& app) {
+        return std::unique_ptr<Kit::Widget>(new SurveyBoard(&app));
+    };
     wiring.createLevelMenuBoard = [](BaseApp& app) {
         return std::unique_ptr<Kit::Widget>(new MenuBoard(&app, "levels.xml"));
     };

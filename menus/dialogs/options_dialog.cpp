@@ -23,7 +23,7 @@ constexpr float kSoundTestPeriod = 0.15f;
 
 // The boxes' element names under "CheckBox", in id order from kFullscreen.
 constexpr const char* kBoxElements[OptionsDialog::kBoxCount] = {"Fullscreen", "Cursor", "Eyecandies", "Tips",
-                                                                 "WideScreen"};
+                                                                "WideScreen"};
 
 } // namespace
 
@@ -40,7 +40,8 @@ void IFaceCheckBox::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     boards::playSound(mChecked ? checkedSound : uncheckedSound);
 }
 
-IFaceSlider::IFaceSlider(int id, Kit::Image* thumb, Kit::SliderListener* listener) : Kit::Slider(thumb, id, listener) {}
+IFaceSlider::IFaceSlider(int id, Kit::Image* thumb, Kit::SliderListener* listener)
+    : Kit::Slider(thumb, id, listener) {}
 
 void IFaceSlider::MouseDown(int x, int y, int signedClickCount) {
     boards::playSound(clickSound);
@@ -75,7 +76,8 @@ OptionsDialog::OptionsDialog(const std::string& path, BaseApp* app) : CommonMenu
     } else {
         logDialogProblem(game, "Options file not loaded: " + path);
     }
-    if (game != nullptr && game->sfxSystem) game->sfxSystem->loadSound("sounds/sound_test.ogg", kTestSound, "");
+    if (game != nullptr && game->sfxSystem)
+        game->sfxSystem->loadSound("sounds/sound_test.ogg", kTestSound, "");
     boards::playSound("popup");
 }
 
@@ -137,7 +139,8 @@ void OptionsDialog::AddedToManager(Kit::WidgetManager* manager) {
         mBoxes[i]->SetChecked(checked[i], false);
         // A checked box draws the whole image, an unchecked one nothing: the empty box is part
         // of the panel.
-        if (mBoxImage) mBoxes[i]->mCheckedRect = Kit::Rect(0, 0, mBoxImage->GetWidth(), mBoxImage->GetHeight());
+        if (mBoxImage)
+            mBoxes[i]->mCheckedRect = Kit::Rect(0, 0, mBoxImage->GetWidth(), mBoxImage->GetHeight());
         manager->AddWidget(mBoxes[i].get());
     }
     if (mMusicSlider) manager->AddWidget(mMusicSlider.get());
@@ -177,10 +180,11 @@ void OptionsDialog::Draw(Kit::Graphics* g) {
         for (const IFaceSlider* s : {mMusicSlider.get(), mSfxSlider.get()}) {
             if (s == nullptr) continue;
             // The filled part: trunc(left + (width − left) × value).
-            const int right =
-                static_cast<int>(static_cast<double>(mTrackLeft) + static_cast<double>(trackWidth - mTrackLeft) * s->mVal);
+            const int right = static_cast<int>(static_cast<double>(mTrackLeft) +
+                                               static_cast<double>(trackWidth - mTrackLeft) * s->mVal);
             if (right > 0)
-                g->DrawImage(mTrackImage.get(), s->mX, s->mY, Kit::Rect(0, 0, right, mTrackImage->GetHeight()));
+                g->DrawImage(mTrackImage.get(), s->mX, s->mY,
+                             Kit::Rect(0, 0, right, mTrackImage->GetHeight()));
         }
     }
     drawDecor(g, origin.mX, origin.mY);

@@ -52,7 +52,16 @@ public:
 
 class OptionsDialog : public CommonMenuWidget, public Kit::SliderListener, public Kit::CheckboxListener {
 public:
-    enum Id { kMusic = 0, kSfx = 1, kOk = 2, kFullscreen = 3, kCursor = 4, kEyecandies = 5, kTips = 6, kWidescreen = 7 };
+    enum Id {
+        kMusic = 0,
+        kSfx = 1,
+        kOk = 2,
+        kFullscreen = 3,
+        kCursor = 4,
+        kEyecandies = 5,
+        kTips = 6,
+        kWidescreen = 7
+    };
     static constexpr int kBoxCount = 5;
     static constexpr const char* kTestSound = "sound_test";
 

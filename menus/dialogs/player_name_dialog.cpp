@@ -39,7 +39,13 @@ bool isNameLetterOrDigit(wchar_t c) {
     if (c < 0x80) return std::iswalnum(static_cast<wint_t>(c)) != 0;
     if (c >= 0xC0 && c <= 0xFF) return c != 0xD7 && c != 0xF7;
     switch (c) {
-    case 0x152: case 0x153: case 0x160: case 0x161: case 0x178: case 0x17D: case 0x17E:
+    case 0x152:
+    case 0x153:
+    case 0x160:
+    case 0x161:
+    case 0x178:
+    case 0x17D:
+    case 0x17E:
         return true;
     default:
         return std::iswalpha(static_cast<wint_t>(c)) != 0;
@@ -65,8 +71,8 @@ PlayerNameDialog::PlayerNameDialog(BaseApp* app, const std::string& path, bool r
     BaseApp* game = boards::orRunningApp(app);
     GameProfile* active = game != nullptr && game->profiles ? game->profiles->getActive() : nullptr;
     if (renameActive && active != nullptr) mPlayerName = active->playerName;
-    const std::string defaultName =
-        game != nullptr && game->texts ? game->texts->getText("DEFAULT_PLAYER") : std::string("DEFAULT_PLAYER");
+    const std::string defaultName = game != nullptr && game->texts ? game->texts->getText("DEFAULT_PLAYER")
+                                                                   : std::string("DEFAULT_PLAYER");
     if (mPlayerName == defaultName) mPlayerName.clear();
 
     mEditField = std::make_unique<Kit::EditWidget>(0, this);
@@ -79,29 +85,35 @@ PlayerNameDialog::PlayerNameDialog(BaseApp* app, const std::string& path, bool r
         mOkButton.reset(createButtonFromXml("BUTTON_OK", doc, 0, "ok_button", mOkButtonPos));
         mCancelButton.reset(createButtonFromXml("BUTTON_CANCEL", doc, 1, "cancel_button", mCancelButtonPos));
         const XmlNode middle = doc.child("PosButtonMiddle");
-        mMiddleButtonPos = middle.isValid()
-                               ? Kit::Point(middle.getInt("x"), middle.getInt("y"))
-                               : Kit::Point(mOkButtonPos.mX + (mCancelButtonPos.mX - mOkButtonPos.mX) / 2, mOkButtonPos.mY);
+        mMiddleButtonPos =
+            middle.isValid()
+                ? Kit::Point(middle.getInt("x"), middle.getInt("y"))
+                : Kit::Point(mOkButtonPos.mX + (mCancelButtonPos.mX - mOkButtonPos.mX) / 2, mOkButtonPos.mY);
         const XmlNode edit = doc.child("Edit");
         mEditRect = readRect(edit, "x", "y", "w", "h");
         mEditField->SetColor(Kit::EditWidget::COLOR_BKG, Kit::Color(0, 0, 0, 0));
         mEditField->SetColor(Kit::EditWidget::COLOR_OUTLINE, Kit::Color(0, 0, 0, 0));
-        mEditField->SetColor(Kit::EditWidget::COLOR_TEXT, colorOr(edit, "color", Kit::Color(255, 255, 255, 255)));
-        mEditField->SetColor(Kit::EditWidget::COLOR_HILITE, colorOr(edit, "bkg_hl_color", Kit::Color(255, 255, 255, 127)));
-        mEditField->SetColor(Kit::EditWidget::COLOR_HILITE_TEXT, colorOr(edit, "hl_color", Kit::Color(255, 255, 255, 255)));
+        mEditField->SetColor(Kit::EditWidget::COLOR_TEXT,
+                             colorOr(edit, "color", Kit::Color(255, 255, 255, 255)));
+        mEditField->SetColor(Kit::EditWidget::COLOR_HILITE,
+                             colorOr(edit, "bkg_hl_color", Kit::Color(255, 255, 255, 127)));
+        mEditField->SetColor(Kit::EditWidget::COLOR_HILITE_TEXT,
+                             colorOr(edit, "hl_color", Kit::Color(255, 255, 255, 255)));
         // Without a font of its own the field writes in the boxes' text font.
-        const std::string font = edit.hasAttribute("font") ? std::string(edit.getString("font"))
-                                                           : (game != nullptr ? game->messageFontName : std::string());
+        const std::string font = edit.hasAttribute("font")
+                                     ? std::string(edit.getString("font"))
+                                     : (game != nullptr ? game->messageFontName : std::string());
         if (game != nullptr) {
             std::unique_ptr<Kit::ImageFont> copy = game->createFontCopy(font);
-            mEditField->SetFont(copy.get());  // the field keeps a duplicate
+            mEditField->SetFont(copy.get()); // the field keeps a duplicate
         }
         mAllowedChars = platform::Utf8ToWide(doc.child("allow_chars").getString("chars"));
         // The reason for a refused key: "Refusal" ("font", "color"), else the field's font in
         // the labels' colour.
         const XmlNode refusal = doc.child("Refusal");
         if (game != nullptr)
-            mRefusalFont = game->createFontCopy(refusal.hasAttribute("font") ? std::string(refusal.getString("font")) : font);
+            mRefusalFont = game->createFontCopy(
+                refusal.hasAttribute("font") ? std::string(refusal.getString("font")) : font);
         mRefusalColor = colorOr(refusal, "color", Kit::Color(236, 208, 150, 255));
     } else {
         logDialogProblem(game, "Player name file not loaded: " + path);
@@ -141,7 +153,8 @@ void PlayerNameDialog::Draw(Kit::Graphics* g) {
         g->SetFont(mRefusalFont.get());
         g->SetColor(mRefusalColor);
         const int top = origin.mY + mEditRect.mY + mEditRect.mHeight + 6;
-        g->WriteWordWrapped(Kit::Rect(origin.mX + mEditRect.mX - 40, top, mEditRect.mWidth + 80, mRefusalFont->GetHeight() + 4),
+        g->WriteWordWrapped(Kit::Rect(origin.mX + mEditRect.mX - 40, top, mEditRect.mWidth + 80,
+                                      mRefusalFont->GetHeight() + 4),
                             mRefusal, -1, 0);
     }
 }

@@ -53,7 +53,8 @@ std::string RectEditor::mouseLine() const {
 
 std::string RectEditor::rectLine() const {
     char line[96];
-    std::snprintf(line, sizeof line, "Rect: %d : %d (%d : %d)", mRect.mX, mRect.mY, mRect.mWidth, mRect.mHeight);
+    std::snprintf(line, sizeof line, "Rect: %d : %d (%d : %d)", mRect.mX, mRect.mY, mRect.mWidth,
+                  mRect.mHeight);
     return line;
 }
 

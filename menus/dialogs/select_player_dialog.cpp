@@ -62,7 +62,8 @@ SelectPlayerDialog::SelectPlayerDialog(BaseApp* app, const std::string& path) : 
         if (game != nullptr) mListFont = game->createFontCopy(list.getString("font"));
         if (list.hasAttribute("color")) mRowColor = ParseColor(list.getString("color"));
         if (list.hasAttribute("color_hover")) mRowHoverColor = ParseColor(list.getString("color_hover"));
-        if (list.hasAttribute("color_selected")) mRowSelectedColor = ParseColor(list.getString("color_selected"));
+        if (list.hasAttribute("color_selected"))
+            mRowSelectedColor = ParseColor(list.getString("color_selected"));
     } else {
         logDialogProblem(game, "Player list file not loaded: " + path);
     }
@@ -117,8 +118,8 @@ void SelectPlayerDialog::RemovedFromManager(Kit::WidgetManager* manager) {
 void SelectPlayerDialog::placeRows() {
     const Kit::Point origin = slidPosition(0, 0);
     for (std::size_t i = 0; i < mRows.size(); ++i)
-        mRows[i]->Resize(origin.mX + mRowX, origin.mY + mRowY + static_cast<int>(i) * (mRowHeight + mRowGap), mRowWidth,
-                         mRowHeight);
+        mRows[i]->Resize(origin.mX + mRowX, origin.mY + mRowY + static_cast<int>(i) * (mRowHeight + mRowGap),
+                         mRowWidth, mRowHeight);
 }
 
 void SelectPlayerDialog::Update() {
@@ -177,7 +178,8 @@ void SelectPlayerDialog::ButtonDepress(int id) {
         if (count < 2) {
             // The last player stays; the player is told why nothing was deleted.
             if (count == 1 && game != nullptr) {
-                const std::string why = game->texts ? game->texts->getText(kLastProfileText) : std::string(kLastProfileText);
+                const std::string why =
+                    game->texts ? game->texts->getText(kLastProfileText) : std::string(kLastProfileText);
                 auto* box = new MessageDlg(game, why, std::string());
                 box->Resize(0, 0, mWidth, mHeight);
                 mChildDialog = box;
@@ -188,7 +190,8 @@ void SelectPlayerDialog::ButtonDepress(int id) {
         auto* box = new ConfirmDialog(mApp, kConfirmDeletePath, this, false);
         // The question names the player it is about ("%s" in its text).
         if (profiles != nullptr && mSelectedIndex < count)
-            box->setText(C2MainMenu::formatWelcome(box->question().text, profiles->at(mSelectedIndex)->playerName));
+            box->setText(
+                C2MainMenu::formatWelcome(box->question().text, profiles->at(mSelectedIndex)->playerName));
         box->Resize(0, 0, mWidth, mHeight);
         mChildDialog = box;
         mWidgetManager->AddWidget(box);

@@ -67,5 +67,5 @@ private:
     Kit::Color mRowHoverColor{255, 255, 255, 255};
     Kit::Color mRowSelectedColor{255, 255, 255, 255};
     std::vector<std::unique_ptr<Kit::HyperlinkWidget>> mRows;
-    Kit::Widget* mChildDialog = nullptr;  // not owned; compared, never used
+    Kit::Widget* mChildDialog = nullptr; // not owned; compared, never used
 };

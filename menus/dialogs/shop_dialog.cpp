@@ -34,7 +34,8 @@ constexpr int kMinutesGood = 4;
 void placeButton(FourStateButton* button, int x, int y) {
     if (button == nullptr) return;
     const Kit::Image* normal = button->mButtonImage.get();
-    button->Resize(x, y, normal != nullptr ? normal->GetWidth() : 0, normal != nullptr ? normal->GetHeight() : 0);
+    button->Resize(x, y, normal != nullptr ? normal->GetWidth() : 0,
+                   normal != nullptr ? normal->GetHeight() : 0);
 }
 
 } // namespace
@@ -50,7 +51,8 @@ ShopDialog::ShopDialog(BaseApp* app, ShopBoardInterface* board, const std::strin
     const XmlDocument doc(path);
     if (doc.isLoaded()) {
         loadBackground(doc);
-        mContinueButton.reset(createButtonFromXml("BUTTON_CONTINUE", doc, kContinue, "continue_button", mContinueButtonPos));
+        mContinueButton.reset(
+            createButtonFromXml("BUTTON_CONTINUE", doc, kContinue, "continue_button", mContinueButtonPos));
         mHelpButton.reset(createButtonFromXml("BUTTON_HELP", doc, kHelp, "help_button", mHelpButtonPos));
         for (int i = 0; i < kValueCount; ++i) {
             const XmlNode text = doc.child("Text" + std::to_string(i));
@@ -143,7 +145,8 @@ void ShopDialog::Draw(Kit::Graphics* g) {
     for (int i = 0; i < kValueCount; ++i) {
         if (i == kMinutesGood && mRelaxed) continue;
         if (i == kMinutesGood)
-            std::snprintf(text, sizeof text, "%d%s", mValues[static_cast<std::size_t>(i)], mMinutesText.c_str());
+            std::snprintf(text, sizeof text, "%d%s", mValues[static_cast<std::size_t>(i)],
+                          mMinutesText.c_str());
         else
             std::snprintf(text, sizeof text, "%d", mValues[static_cast<std::size_t>(i)]);
         Kit::Rect rect = mValueRects[static_cast<std::size_t>(i)];
@@ -162,7 +165,8 @@ void ShopDialog::Resize(int x, int y, int width, int height) {
     placeButton(mHelpButton.get(), origin.mX + mHelpButtonPos.mX, origin.mY + mHelpButtonPos.mY);
     for (int i = 0; i < kPickerCount; ++i)
         if (SliderPlusMinus* p = mPickers[static_cast<std::size_t>(i)].get())
-            p->Resize(origin.mX + kPickerX, origin.mY + kPickerY[i], SliderPlusMinus::kWidth, SliderPlusMinus::kHeight);
+            p->Resize(origin.mX + kPickerX, origin.mY + kPickerY[i], SliderPlusMinus::kWidth,
+                      SliderPlusMinus::kHeight);
 }
 
 void ShopDialog::setPanelPosition(int x, int y) {
@@ -172,11 +176,16 @@ void ShopDialog::setPanelPosition(int x, int y) {
 
 int ShopDialog::unitPrice(int good) {
     switch (good) {
-    case 1: return 6;
-    case 2: return 2;
-    case 3: return 3;
-    case 4: return 12;
-    default: return 1;
+    case 1:
+        return 6;
+    case 2:
+        return 2;
+    case 3:
+        return 3;
+    case 4:
+        return 12;
+    default:
+        return 1;
     }
 }
 
@@ -185,7 +194,8 @@ bool ShopDialog::onPlusMinus(int pickerId, int& change) {
     int& budget = mValues[0];
     if (change > 0 && budget == 0) return false;
     if (pickerId == kMinutesGood && mRelaxed) return false;
-    const long long newBudget = static_cast<long long>(budget) - static_cast<long long>(change) * unitPrice(pickerId);
+    const long long newBudget =
+        static_cast<long long>(budget) - static_cast<long long>(change) * unitPrice(pickerId);
     const long long newCount = static_cast<long long>(mValues[static_cast<std::size_t>(pickerId)]) + change;
     if (newBudget < 0 || newCount < 0 || newBudget > INT_MAX || newCount > INT_MAX) return false;
     budget = static_cast<int>(newBudget);

@@ -23,9 +23,7 @@ std::unique_ptr<Kit::ButtonWidget> makeButton(int id, Kit::ButtonListener* liste
 SliderPlusMinus::SliderPlusMinus(int pickerId, PlusMinusListener* listener)
     : mPlusButton(makeButton(kPlusId, this, "interface/btn_plus", "interface/btn_plus_hover")),
       mMinusButton(makeButton(kMinusId, this, "interface/btn_minus", "interface/btn_minus_hover")),
-      mBarImage(loadImage("interface/shop_value")),
-      mPickerId(pickerId),
-      mListener(listener) {
+      mBarImage(loadImage("interface/shop_value")), mPickerId(pickerId), mListener(listener) {
     mHasTransparencies = true;
     Resize(0, 0, kWidth, kHeight);
 }
@@ -59,7 +57,8 @@ int SliderPlusMinus::barWidth(int value) {
 
 void SliderPlusMinus::Draw(Kit::Graphics* g) {
     const int width = barWidth(pickerValue);
-    if (mBarImage && width > 0) g->DrawImage(mBarImage.get(), kBarX, kBarY, Kit::Rect(0, 0, width, kBarHeight));
+    if (mBarImage && width > 0)
+        g->DrawImage(mBarImage.get(), kBarX, kBarY, Kit::Rect(0, 0, width, kBarHeight));
 }
 
 void SliderPlusMinus::Resize(int x, int y, int, int) {

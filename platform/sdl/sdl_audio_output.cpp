@@ -48,7 +48,7 @@ void SdlAudioOutput::SetResting(bool resting) {
     if (resting) {
         // The feeder first, so that it does not render for a pull that no longer comes.
         mMixer.SetResting(true);
-        if (mDevice != 0) SDL_CloseAudioDevice(mDevice);  // joins SDL's audio thread
+        if (mDevice != 0) SDL_CloseAudioDevice(mDevice); // joins SDL's audio thread
         mDevice = 0;
     } else {
         mDevice = OpenDevice();

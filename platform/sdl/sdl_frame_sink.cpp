@@ -21,10 +21,10 @@ namespace {
 void FillBars(SDL_Surface* target, const Rect& view) {
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
     const SDL_Rect bars[4] = {
-        {0, 0, target->w, view.top},                                           // above
-        {0, view.bottom, target->w, target->h - view.bottom},                  // below
-        {0, view.top, view.left, view.Height()},                               // left
-        {view.right, view.top, target->w - view.right, view.Height()},         // right
+        {0, 0, target->w, view.top},                                   // above
+        {0, view.bottom, target->w, target->h - view.bottom},          // below
+        {0, view.top, view.left, view.Height()},                       // left
+        {view.right, view.top, target->w - view.right, view.Height()}, // right
     };
     for (const SDL_Rect& bar : bars)
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
@@ -49,8 +49,9 @@ bool DrawFrameIntoSurface(SDL_Surface* target, const Rect& view, const std::uint
     // written is opaque whatever the frame's top byte holds.
     Rect out;
     if (view.Width() == width && view.Height() == height) {
-        out = Intersect(Rect{view.left + part.left, view.top + part.top, view.left + part.right, view.top + part.bottom},
-                        inside);
+        out = Intersect(
+            Rect{view.left + part.left, view.top + part.top, view.left + part.right, view.top + part.bottom},
+            inside);
     } else {
         const StretchSpan across = StretchedSpan(part.left, part.right, width, view.left, view.Width());
         const StretchSpan down = StretchedSpan(part.top, part.bottom, height, view.top, view.Height());
@@ -61,16 +62,19 @@ bool DrawFrameIntoSurface(SDL_Surface* target, const Rect& view, const std::uint
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
         const auto surfacePitch = static_cast<std::size_t>(target->pitch) / 4;
         std::uint32_t* at = static_cast<std::uint32_t*>(target->pixels) +
-                            static_cast<std::size_t>(out.top) * surfacePitch + static_cast<std::size_t>(out.left);
+                            static_cast<std::size_t>(out.top) * surfacePitch +
+                            static_cast<std::size_t>(out.left);
         if (view.Width() == width && view.Height() == height) {
             // Unscaled: a plain copy of the rows, made opaque where the surface keeps alpha.
             const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
             for (int y = out.top; y < out.bottom; ++y) {
                 std::uint32_t* to = at + static_cast<std::size_t>(y - out.top) * surfacePitch;
-                const std::uint32_t* from = pixels + static_cast<std::size_t>(y - view.top) * static_cast<std::size_t>(pitch) +
-                                            (out.left - view.left);
+                const std::uint32_t* from =
+                    pixels + static_cast<std::size_t>(y - view.top) * static_cast<std::size_t>(pitch) +
+                    (out.left - view.left);
                 if (alpha) {
-                    for (int x = 0; x < out.Width(); ++x) to[x] = from[x] | 0xFF000000u;
+                    for (int x = 0; x < out.Width(); ++x)
+                        to[x] = from[x] | 0xFF000000u;
                 } else {
                     std::memcpy(to, from, static_cast<std::size_t>(out.Width()) * 4);
                 }
@@ -88,7 +92,9 @@ bool DrawFrameIntoSurface(SDL_Surface* target, const Rect& view, const std::uint
     return true;
 }
 
-SdlFrameSink::~SdlFrameSink() { ReleaseWindow(); }
+SdlFrameSink::~SdlFrameSink() {
+    ReleaseWindow();
+}
 
 void SdlFrameSink::ReleaseWindow() {
     if (mWindow && mWindows.NativeWindow(mHandle) == mWindow && mTexture) SDL_DestroyTexture(mTexture);
@@ -100,17 +106,20 @@ void SdlFrameSink::ReleaseWindow() {
     mShown.Forget();
 }
 
-bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) {
+bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                                int pitch) {
     mShownSource = nullptr;
     return Present(window, pixels, width, height, pitch, {});
 }
 
-bool SdlFrameSink::PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height,
-                                       int pitch, const Rect& changed, std::span<const Rect> pieces) {
+bool SdlFrameSink::PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width,
+                                       int height, int pitch, const Rect& changed,
+                                       std::span<const Rect> pieces) {
     const bool sameSource = pixels != nullptr && pixels == mShownSource && pitch == mShownPitch;
     mShownSource = nullptr;
     const std::span<const Rect> within = pieces.empty() ? std::span<const Rect>(&changed, 1) : pieces;
-    const bool shown = Present(window, pixels, width, height, pitch, sameSource ? within : std::span<const Rect>());
+    const bool shown =
+        Present(window, pixels, width, height, pitch, sameSource ? within : std::span<const Rect>());
     if (shown) {
         mShownSource = pixels;
         mShownPitch = pitch;
@@ -140,8 +149,8 @@ bool SdlFrameSink::Present(WindowHandle window, const std::uint32_t* pixels, int
     mShownExposes = exposes;
     mShownView = view;
     const Rect whole{0, 0, width, height};
-    Rect changed = mShown.Update(pixels, width, height, pitch, within.empty() ? std::span<const Rect>(&whole, 1) : within,
-                                 mBands);
+    Rect changed = mShown.Update(pixels, width, height, pitch,
+                                 within.empty() ? std::span<const Rect>(&whole, 1) : within, mBands);
     mLastUnchanged = changed.Width() <= 0;
     if (mLastUnchanged && unchangedWindow) return true;
     if (!unchangedWindow) {
@@ -154,7 +163,8 @@ bool SdlFrameSink::Present(WindowHandle window, const std::uint32_t* pixels, int
     bool shown = false;
     SDL_Renderer* renderer = SDL_GetRenderer(native);
     SDL_RendererInfo info{};
-    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0) {
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+        (info.flags & SDL_RENDERER_ACCELERATED) != 0) {
         if (renderer != mRenderer) {
             if (mTexture) SDL_DestroyTexture(mTexture);
             mTexture = nullptr;
@@ -180,7 +190,8 @@ bool SdlFrameSink::PresentThroughRenderer(const std::uint32_t* pixels, int width
         if (mTexture) SDL_DestroyTexture(mTexture);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         // Without alpha: the frame's top byte means nothing, and the texture is copied, not blended.
-        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        mTexture =
+            SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
         mWidth = width;
         mHeight = height;
         if (!mTexture) return false;
@@ -215,8 +226,8 @@ bool SdlFrameSink::PresentIntoSurface(const std::uint32_t* pixels, int width, in
     if (!surface) return false;
     // A new window surface (the window was resized) or viewport holds no bars and no picture
     // yet.
-    const bool fresh = surface != mBarsSurface || surface->w != mBarsSize.width || surface->h != mBarsSize.height ||
-                       !(view == mBarsView);
+    const bool fresh = surface != mBarsSurface || surface->w != mBarsSize.width ||
+                       surface->h != mBarsSize.height || !(view == mBarsView);
     if (fresh) mBands.assign(1, Rect{0, 0, width, height});
     // Each band stretched on its own: window rows next to a band's edge may be drawn by both
     // bands, with the same pixels.
@@ -224,8 +235,10 @@ bool SdlFrameSink::PresentIntoSurface(const std::uint32_t* pixels, int width, in
     areas.reserve(mBands.size());
     for (const Rect& band : mBands) {
         Rect drawn;
-        if (!DrawFrameIntoSurface(surface, view, pixels, width, height, pitch, fresh, band, &drawn)) return false;
-        if (drawn.Width() > 0 && drawn.Height() > 0) areas.push_back(SDL_Rect{drawn.left, drawn.top, drawn.Width(), drawn.Height()});
+        if (!DrawFrameIntoSurface(surface, view, pixels, width, height, pitch, fresh, band, &drawn))
+            return false;
+        if (drawn.Width() > 0 && drawn.Height() > 0)
+            areas.push_back(SDL_Rect{drawn.left, drawn.top, drawn.Width(), drawn.Height()});
     }
     mBarsSurface = surface;
     mBarsSize = {surface->w, surface->h};

@@ -43,11 +43,12 @@ public:
     SdlFrameSink(const SdlFrameSink&) = delete;
     SdlFrameSink& operator=(const SdlFrameSink&) = delete;
 
-    bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
+    bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                      int pitch) override;
     // Compares with the frame shown only inside `changed` (inside its pieces, when given) when
     // that frame came from the same pixels (the frame before, through this call).
-    bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
-                             const Rect& changed, std::span<const Rect> pieces) override;
+    bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                             int pitch, const Rect& changed, std::span<const Rect> pieces) override;
     [[nodiscard]] bool LastFrameUnchanged() const override { return mLastUnchanged; }
 
 private:
@@ -56,8 +57,8 @@ private:
                  std::span<const Rect> within);
     // Destroys the texture while its window still exists; forgets the window.
     void ReleaseWindow();
-    bool PresentThroughRenderer(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view,
-                                const Rect& changed);
+    bool PresentThroughRenderer(const std::uint32_t* pixels, int width, int height, int pitch,
+                                const Rect& view, const Rect& changed);
     // Draws the bands that changed (mBands) into the window's surface and sends those alone.
     bool PresentIntoSurface(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view);
 
@@ -66,7 +67,7 @@ private:
     // new one. SDL objects of a window that is gone are never touched again.
     WindowHandle mHandle = WindowHandle::None;
     SDL_Window* mWindow = nullptr;
-    SDL_Renderer* mRenderer = nullptr;  // the window's own accelerated renderer, not ours
+    SDL_Renderer* mRenderer = nullptr; // the window's own accelerated renderer, not ours
     SDL_Texture* mTexture = nullptr;
     int mWidth = 0;
     int mHeight = 0;
@@ -76,7 +77,7 @@ private:
     Rect mBarsView{};
     // The frame the window shows, and the window's expose count and viewport when it was sent.
     ShownFrame mShown;
-    std::vector<Rect> mBands;  // the part of the frame being presented that changed, band by band
+    std::vector<Rect> mBands; // the part of the frame being presented that changed, band by band
     std::uint64_t mShownExposes = 0;
     Rect mShownView{};
     bool mLastUnchanged = false;

@@ -20,15 +20,12 @@ int SdlMessageBoxSink::Show(std::string_view text, std::string_view caption, Mes
     const SDL_MessageBoxButtonData yesNoButtons[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kIdYes, "Yes"},
                                                      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kIdNo, "No"}};
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    if (kind == MessageBoxKind::Error) flags = SDL_MESSAGEBOX_ERROR;
-    else if (kind == MessageBoxKind::Warning) flags = SDL_MESSAGEBOX_WARNING;
-    const SDL_MessageBoxData data{flags,
-                                  nullptr,
-                                  title.c_str(),
-                                  body.c_str(),
-                                  yesNo ? 2 : 1,
-                                  yesNo ? yesNoButtons : okButton,
-                                  nullptr};
+    if (kind == MessageBoxKind::Error)
+        flags = SDL_MESSAGEBOX_ERROR;
+    else if (kind == MessageBoxKind::Warning)
+        flags = SDL_MESSAGEBOX_WARNING;
+    const SDL_MessageBoxData data{
+        flags, nullptr, title.c_str(), body.c_str(), yesNo ? 2 : 1, yesNo ? yesNoButtons : okButton, nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());

@@ -16,29 +16,44 @@
 
 namespace platform {
 
-void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+void SurfaceDeleter::operator()(SDL_Surface* surface) const {
+    SDL_FreeSurface(surface);
+}
 
 namespace {
 
 SDL_SystemCursor SystemCursorFor(int id) {
     switch (CanonicalSystemCursor(id)) {
-    case IDC_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
-    case IDC_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
-    case IDC_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case IDC_SIZENWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case IDC_SIZENESW: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case IDC_SIZEWE: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case IDC_SIZENS: return SDL_SYSTEM_CURSOR_SIZENS;
-    case IDC_SIZEALL: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case IDC_NO: return SDL_SYSTEM_CURSOR_NO;
-    case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
-    default: return SDL_SYSTEM_CURSOR_ARROW;
+    case IDC_IBEAM:
+        return SDL_SYSTEM_CURSOR_IBEAM;
+    case IDC_WAIT:
+        return SDL_SYSTEM_CURSOR_WAIT;
+    case IDC_CROSS:
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case IDC_SIZENWSE:
+        return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case IDC_SIZENESW:
+        return SDL_SYSTEM_CURSOR_SIZENESW;
+    case IDC_SIZEWE:
+        return SDL_SYSTEM_CURSOR_SIZEWE;
+    case IDC_SIZENS:
+        return SDL_SYSTEM_CURSOR_SIZENS;
+    case IDC_SIZEALL:
+        return SDL_SYSTEM_CURSOR_SIZEALL;
+    case IDC_NO:
+        return SDL_SYSTEM_CURSOR_NO;
+    case IDC_HAND:
+        return SDL_SYSTEM_CURSOR_HAND;
+    default:
+        return SDL_SYSTEM_CURSOR_ARROW;
     }
 }
 
 } // namespace
 
-void SdlWindowSystem::CursorDeleter::operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
+void SdlWindowSystem::CursorDeleter::operator()(SDL_Cursor* cursor) const {
+    SDL_FreeCursor(cursor);
+}
 
 static bool IsRealVideoDriver(const char* driver) {
     // SDL falls back to these when no display can be opened: windows made there are shown
@@ -99,7 +114,6 @@ std::uint32_t SdlWindowSystem::GetLastInputTime() const {
     return WindowSystem::GetLastInputTime();
 }
 
-
 SdlWindowSystem::~SdlWindowSystem() {
     mX.reset();
     SetMessageBoxSink(nullptr);
@@ -137,7 +151,9 @@ void SdlWindowSystem::RefreshDesktop() {
     mDesktopInfo = info;
 }
 
-WindowSystem::DesktopInfo SdlWindowSystem::QueryDesktop() const { return mDesktopInfo; }
+WindowSystem::DesktopInfo SdlWindowSystem::QueryDesktop() const {
+    return mDesktopInfo;
+}
 
 SDL_Window* SdlWindowSystem::NativeWindow(WindowHandle window) const {
     auto it = mNative.find(window);
@@ -154,7 +170,8 @@ WindowHandle SdlWindowSystem::FromNativeId(std::uint32_t id) const {
 // ratios, the rest split evenly on both sides.
 static Rect FitInto(Size client, int width, int height) {
     if (client.width <= 0 || client.height <= 0 || width <= 0 || height <= 0) return {0, 0, width, height};
-    const double scale = std::min(static_cast<double>(width) / client.width, static_cast<double>(height) / client.height);
+    const double scale =
+        std::min(static_cast<double>(width) / client.width, static_cast<double>(height) / client.height);
     const int w = static_cast<int>(std::lround(client.width * scale));
     const int h = static_cast<int>(std::lround(client.height * scale));
     const int x = (width - w) / 2;
@@ -286,8 +303,10 @@ void SdlWindowSystem::BackendWarpCursor(Point screen) {
     for (const auto& [handle, native] : mNative) {
         if (native.window && native.kind == WindowKind::FullScreen && IsWindowVisible(handle)) {
             const Rect v = ViewportPoints(native);
-            const int x = v.left + static_cast<int>(std::lround(screen.x * static_cast<double>(v.Width()) / native.client.width));
-            const int y = v.top + static_cast<int>(std::lround(screen.y * static_cast<double>(v.Height()) / native.client.height));
+            const int x = v.left + static_cast<int>(std::lround(screen.x * static_cast<double>(v.Width()) /
+                                                                native.client.width));
+            const int y = v.top + static_cast<int>(std::lround(screen.y * static_cast<double>(v.Height()) /
+                                                               native.client.height));
             SDL_WarpMouseInWindow(native.window, x, y);
             return;
         }
@@ -315,11 +334,12 @@ SDL_Cursor* SdlWindowSystem::CursorFor(CursorHandle cursor, const CursorShape* s
                 mask[static_cast<std::size_t>(y) * rowOut + b] = static_cast<Uint8>(~a);
             }
         }
-        made = SDL_CreateCursor(data.data(), mask.data(), shape->width, shape->height, shape->hotSpot.x, shape->hotSpot.y);
+        made = SDL_CreateCursor(data.data(), mask.data(), shape->width, shape->height, shape->hotSpot.x,
+                                shape->hotSpot.y);
     } else {
         std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(shape->pixels.data()), shape->width, shape->height, 32, shape->width * 4,
-            SDL_PIXELFORMAT_ARGB8888));
+            const_cast<std::uint32_t*>(shape->pixels.data()), shape->width, shape->height, 32,
+            shape->width * 4, SDL_PIXELFORMAT_ARGB8888));
         if (surface) made = SDL_CreateColorCursor(surface.get(), shape->hotSpot.x, shape->hotSpot.y);
     }
     if (!made) return nullptr;
@@ -335,7 +355,8 @@ void SdlWindowSystem::BackendApplyCursor(CursorHandle cursor, const CursorShape*
 void SdlWindowSystem::BackendDestroyCursor(CursorHandle cursor) {
     auto it = mCursorCache.find(cursor);
     if (it == mCursorCache.end()) return;
-    if (SDL_GetCursor() == it->second.get()) SDL_SetCursor(CursorFor(static_cast<CursorHandle>(IDC_ARROW), nullptr));
+    if (SDL_GetCursor() == it->second.get())
+        SDL_SetCursor(CursorFor(static_cast<CursorHandle>(IDC_ARROW), nullptr));
     mCursorCache.erase(it);
 }
 
@@ -343,7 +364,8 @@ bool SdlWindowSystem::BackendPointerOverUs() const {
     return mPointerOverUs.load() || GetCapture() != WindowHandle::None;
 }
 
-void SdlWindowSystem::TranslateKey(WindowHandle window, int scancode, int keycode, unsigned modifiers, bool down) {
+void SdlWindowSystem::TranslateKey(WindowHandle window, int scancode, int keycode, unsigned modifiers,
+                                   bool down) {
     // AltGr is Control and Alt together, as the callers' system reports it: its characters
     // are then ordinary characters, not Alt shortcuts.
     if (scancode == SDL_SCANCODE_RALT && keycode == SDLK_MODE) {
@@ -371,8 +393,8 @@ void SdlWindowSystem::BackendPollEvents() {
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            TranslateKey(FromNativeId(e.key.windowID), e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod,
-                         e.type == SDL_KEYDOWN);
+            TranslateKey(FromNativeId(e.key.windowID), e.key.keysym.scancode, e.key.keysym.sym,
+                         e.key.keysym.mod, e.type == SDL_KEYDOWN);
             break;
         case SDL_TEXTINPUT:
             NativeText(FromNativeId(e.text.windowID), e.text.text);
@@ -388,11 +410,16 @@ void SdlWindowSystem::BackendPollEvents() {
             const WindowHandle w = FromNativeId(e.button.windowID);
             if (w == WindowHandle::None || e.button.which == SDL_TOUCH_MOUSEID) break;
             MouseButton button;
-            if (e.button.button == SDL_BUTTON_LEFT) button = MouseButton::Left;
-            else if (e.button.button == SDL_BUTTON_RIGHT) button = MouseButton::Right;
-            else if (e.button.button == SDL_BUTTON_MIDDLE) button = MouseButton::Middle;
-            else break;
-            NativeMouseButton(w, NativeToClient(w, e.button.x, e.button.y), button, e.type == SDL_MOUSEBUTTONDOWN);
+            if (e.button.button == SDL_BUTTON_LEFT)
+                button = MouseButton::Left;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                button = MouseButton::Right;
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                button = MouseButton::Middle;
+            else
+                break;
+            NativeMouseButton(w, NativeToClient(w, e.button.x, e.button.y), button,
+                              e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -410,23 +437,39 @@ void SdlWindowSystem::BackendPollEvents() {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MOVED:
                 RefreshDesktop();
-                NativeMoved(w, {e.window.data1 - mDesktopInfo.frame.left, e.window.data2 - mDesktopInfo.frame.top});
+                NativeMoved(
+                    w, {e.window.data1 - mDesktopInfo.frame.left, e.window.data2 - mDesktopInfo.frame.top});
                 break;
             // Unmapped by someone else (a window manager that hides minimised windows, or
             // none at all) is minimised for the game: nothing it draws can be seen.
             case SDL_WINDOWEVENT_HIDDEN:
-            case SDL_WINDOWEVENT_MINIMIZED: NativeShowState(w, ShowState::Minimized); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                NativeShowState(w, ShowState::Minimized);
+                break;
             case SDL_WINDOWEVENT_SHOWN:
                 if (IsIconic(w)) NativeShowState(w, ShowState::Normal);
                 break;
-            case SDL_WINDOWEVENT_MAXIMIZED: NativeShowState(w, ShowState::Maximized); break;
-            case SDL_WINDOWEVENT_RESTORED: NativeShowState(w, ShowState::Normal); break;
-            case SDL_WINDOWEVENT_CLOSE: NativeCloseRequest(w); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: NativeActivation(w, true); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: NativeActivation(WindowHandle::None, false); break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                NativeShowState(w, ShowState::Maximized);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                NativeShowState(w, ShowState::Normal);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                NativeCloseRequest(w);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                NativeActivation(w, true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                NativeActivation(WindowHandle::None, false);
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: NativeExposed(w); break;
-            default: break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                NativeExposed(w);
+                break;
+            default:
+                break;
             }
             break;
         }
@@ -464,7 +507,9 @@ void SdlWindowSystem::BackendWaitEvents(std::uint32_t milliseconds) {
 
 // --- Clipboard: the system's, as Windows-1252 text ------------------------------------------
 
-bool SdlWindowSystem::EmptyClipboard() { return SDL_SetClipboardText("") == 0; }
+bool SdlWindowSystem::EmptyClipboard() {
+    return SDL_SetClipboardText("") == 0;
+}
 
 bool SdlWindowSystem::SetClipboardText(std::string_view text) {
     return SDL_SetClipboardText(WideToUtf8(Cp1252ToWide(text)).c_str()) == 0;

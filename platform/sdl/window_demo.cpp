@@ -23,33 +23,60 @@ using namespace platform;
 
 const char* Name(std::uint32_t m) {
     switch (m) {
-    case WM_MOVE: return "WM_MOVE";
-    case WM_SIZE: return "WM_SIZE";
-    case WM_PAINT: return "WM_PAINT";
-    case WM_CLOSE: return "WM_CLOSE";
-    case WM_DESTROY: return "WM_DESTROY";
-    case WM_ACTIVATEAPP: return "WM_ACTIVATEAPP";
-    case WM_ENDSESSION: return "WM_ENDSESSION";
-    case WM_DISPLAYCHANGE: return "WM_DISPLAYCHANGE";
-    case WM_KEYDOWN: return "WM_KEYDOWN";
-    case WM_KEYUP: return "WM_KEYUP";
-    case WM_CHAR: return "WM_CHAR";
-    case WM_SYSKEYDOWN: return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP: return "WM_SYSKEYUP";
-    case WM_SYSCHAR: return "WM_SYSCHAR";
-    case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
-    case WM_TIMER: return "WM_TIMER";
-    case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
-    case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP: return "WM_LBUTTONUP";
-    case WM_LBUTTONDBLCLK: return "WM_LBUTTONDBLCLK";
-    case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
-    case WM_RBUTTONUP: return "WM_RBUTTONUP";
-    case WM_RBUTTONDBLCLK: return "WM_RBUTTONDBLCLK";
-    case WM_MBUTTONDOWN: return "WM_MBUTTONDOWN";
-    case WM_MBUTTONUP: return "WM_MBUTTONUP";
-    case WM_MOUSEWHEEL: return "WM_MOUSEWHEEL";
-    default: return nullptr;
+    case WM_MOVE:
+        return "WM_MOVE";
+    case WM_SIZE:
+        return "WM_SIZE";
+    case WM_PAINT:
+        return "WM_PAINT";
+    case WM_CLOSE:
+        return "WM_CLOSE";
+    case WM_DESTROY:
+        return "WM_DESTROY";
+    case WM_ACTIVATEAPP:
+        return "WM_ACTIVATEAPP";
+    case WM_ENDSESSION:
+        return "WM_ENDSESSION";
+    case WM_DISPLAYCHANGE:
+        return "WM_DISPLAYCHANGE";
+    case WM_KEYDOWN:
+        return "WM_KEYDOWN";
+    case WM_KEYUP:
+        return "WM_KEYUP";
+    case WM_CHAR:
+        return "WM_CHAR";
+    case WM_SYSKEYDOWN:
+        return "WM_SYSKEYDOWN";
+    case WM_SYSKEYUP:
+        return "WM_SYSKEYUP";
+    case WM_SYSCHAR:
+        return "WM_SYSCHAR";
+    case WM_SYSCOMMAND:
+        return "WM_SYSCOMMAND";
+    case WM_TIMER:
+        return "WM_TIMER";
+    case WM_MOUSEMOVE:
+        return "WM_MOUSEMOVE";
+    case WM_LBUTTONDOWN:
+        return "WM_LBUTTONDOWN";
+    case WM_LBUTTONUP:
+        return "WM_LBUTTONUP";
+    case WM_LBUTTONDBLCLK:
+        return "WM_LBUTTONDBLCLK";
+    case WM_RBUTTONDOWN:
+        return "WM_RBUTTONDOWN";
+    case WM_RBUTTONUP:
+        return "WM_RBUTTONUP";
+    case WM_RBUTTONDBLCLK:
+        return "WM_RBUTTONDBLCLK";
+    case WM_MBUTTONDOWN:
+        return "WM_MBUTTONDOWN";
+    case WM_MBUTTONUP:
+        return "WM_MBUTTONUP";
+    case WM_MOUSEWHEEL:
+        return "WM_MOUSEWHEEL";
+    default:
+        return nullptr;
     }
 }
 
@@ -71,7 +98,8 @@ struct Demo {
             lastW = surface->w;
             lastH = surface->h;
             const Rect v = ws->Viewport(window);
-            std::printf("surface %dx%d, viewport %d,%d %dx%d\n", lastW, lastH, v.left, v.top, v.Width(), v.Height());
+            std::printf("surface %dx%d, viewport %d,%d %dx%d\n", lastW, lastH, v.left, v.top, v.Width(),
+                        v.Height());
         }
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         const Rect v = ws->Viewport(window);
@@ -79,7 +107,8 @@ struct Demo {
         SDL_FillRect(surface, &client, SDL_MapRGB(surface->format, 60, 90, 140));
         const Rect c = ws->GetClientRect(window);
         for (Point p : clicks) {
-            SDL_Rect r{v.left + p.x * v.Width() / c.Width() - 5, v.top + p.y * v.Height() / c.Height() - 5, 11, 11};
+            SDL_Rect r{v.left + p.x * v.Width() / c.Width() - 5, v.top + p.y * v.Height() / c.Height() - 5,
+                       11, 11};
             SDL_FillRect(surface, &r, SDL_MapRGB(surface->format, 255, 255, 255));
         }
         SDL_UpdateWindowSurface(native);
@@ -92,13 +121,14 @@ struct Demo {
         }
         if (const char* name = Name(m.message)) {
             std::printf("%-17s wParam=%#llx lParam=%#llx time=%u point=(%d,%d)", name,
-                        static_cast<unsigned long long>(m.wParam), static_cast<unsigned long long>(m.lParam), m.time,
-                        m.point.x, m.point.y);
+                        static_cast<unsigned long long>(m.wParam), static_cast<unsigned long long>(m.lParam),
+                        m.time, m.point.x, m.point.y);
             if (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK)
                 std::printf("  client=(%d,%d)", SignedLowWord(static_cast<std::uintptr_t>(m.lParam)),
                             SignedHighWord(static_cast<std::uintptr_t>(m.lParam)));
             if (m.message == WM_MOUSEWHEEL) std::printf("  delta=%d", SignedHighWord(m.wParam));
-            if (m.message == WM_CHAR || m.message == WM_SYSCHAR) std::printf("  char=%u", static_cast<unsigned>(m.wParam));
+            if (m.message == WM_CHAR || m.message == WM_SYSCHAR)
+                std::printf("  char=%u", static_cast<unsigned>(m.wParam));
             std::printf("\n");
             std::fflush(stdout);
         }
@@ -136,11 +166,14 @@ int main(int argc, char** argv) {
     bool customCursor = false;
     bool clipboard = true;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atof(argv[++i]);
+        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--fullscreen") && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &fullWidth, &fullHeight);
-        else if (!std::strcmp(argv[i], "--cursor")) customCursor = true;
-        else if (!std::strcmp(argv[i], "--no-clipboard")) clipboard = false;
+        else if (!std::strcmp(argv[i], "--cursor"))
+            customCursor = true;
+        else if (!std::strcmp(argv[i], "--no-clipboard"))
+            clipboard = false;
     }
     std::unique_ptr<SdlWindowSystem> ws = SdlWindowSystem::Create();
     if (!ws) {
@@ -153,13 +186,19 @@ int main(int argc, char** argv) {
 
     const DisplayMode mode = ws->GetCurrentDisplayMode();
     const Rect work = ws->GetWorkArea();
-    std::printf("desktop %dx%d@%d depth %d, work area %d,%d-%d,%d\n", mode.width, mode.height, mode.refreshRate,
-                mode.bitsPerPixel, work.left, work.top, work.right, work.bottom);
+    std::printf("desktop %dx%d@%d depth %d, work area %d,%d-%d,%d\n", mode.width, mode.height,
+                mode.refreshRate, mode.bitsPerPixel, work.left, work.top, work.right, work.bottom);
     if (fullWidth > 0) {
         const bool changed = ws->ChangeDisplayMode(fullWidth, fullHeight);
-        std::printf("display mode %dx%d: %s\n", fullWidth, fullHeight, changed ? "switched" : "not available");
-        demo.window = ws->CreateWindow({"MainWindow", "Window demo \xA1\xE9!", WindowKind::FullScreen, {},
-                                        {fullWidth, fullHeight}, false, true});
+        std::printf("display mode %dx%d: %s\n", fullWidth, fullHeight,
+                    changed ? "switched" : "not available");
+        demo.window = ws->CreateWindow({"MainWindow",
+                                        "Window demo \xA1\xE9!",
+                                        WindowKind::FullScreen,
+                                        {},
+                                        {fullWidth, fullHeight},
+                                        false,
+                                        true});
     } else {
         const Size client{640, 480};
         const Size outer = ws->OuterSizeForClient(client, true);
@@ -190,7 +229,8 @@ int main(int argc, char** argv) {
     }
     if (clipboard) {
         ws->SetClipboardText("demo clipboard \xE9");
-        std::printf("clipboard round trip: %s\n", ws->GetClipboardText() == "demo clipboard \xE9" ? "ok" : "different");
+        std::printf("clipboard round trip: %s\n",
+                    ws->GetClipboardText() == "demo clipboard \xE9" ? "ok" : "different");
     }
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

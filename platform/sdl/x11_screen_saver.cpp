@@ -8,7 +8,9 @@
 namespace platform {
 namespace {
 
-Display* AsDisplay(void* display) { return static_cast<Display*>(display); }
+Display* AsDisplay(void* display) {
+    return static_cast<Display*>(display);
+}
 
 } // namespace
 
@@ -23,7 +25,9 @@ std::unique_ptr<X11ScreenSaver> X11ScreenSaver::Open() {
     return std::unique_ptr<X11ScreenSaver>(new X11ScreenSaver(display));
 }
 
-X11ScreenSaver::~X11ScreenSaver() { XCloseDisplay(AsDisplay(mDisplay)); }
+X11ScreenSaver::~X11ScreenSaver() {
+    XCloseDisplay(AsDisplay(mDisplay));
+}
 
 int X11ScreenSaver::TimeoutSeconds() const {
     int timeout = 0, interval = 0, preferBlanking = 0, allowExposures = 0;

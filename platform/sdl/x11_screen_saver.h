@@ -27,7 +27,7 @@ public:
 
 private:
     explicit X11ScreenSaver(void* display) : mDisplay(display) {}
-    void* mDisplay;  // Display*
+    void* mDisplay; // Display*
 };
 
 } // namespace platform

@@ -38,7 +38,9 @@ std::size_t ExpandedCount(PrimitiveType type, std::size_t count) {
 
 } // namespace
 
-D3DInterface::~D3DInterface() { Cleanup(); }
+D3DInterface::~D3DInterface() {
+    Cleanup();
+}
 
 // --- management ---------------------------------------------------------------------------------------
 
@@ -80,10 +82,12 @@ bool D3DInterface::InitFromDDInterface(DDInterface* display) {
     mDevice->EnumTextureFormats([&limits](const platform::PixelFormat& f) {
         if (f.bitsPerPixel == 32 && f.alphaMask != 0) limits.mFormats |= kTextureFormatArgb8888;
         if (f.bitsPerPixel == 16 && f.alphaMask == 0xF000) limits.mFormats |= kTextureFormatArgb4444;
-        if (f.bitsPerPixel == 16 && f.alphaMask == 0 && f.greenMask == 0x07E0) limits.mFormats |= kTextureFormatRgb565;
+        if (f.bitsPerPixel == 16 && f.alphaMask == 0 && f.greenMask == 0x07E0)
+            limits.mFormats |= kTextureFormatRgb565;
         if (f.bitsPerPixel == 8) limits.mFormats |= kTextureFormatPalette8;
     });
-    if ((caps.textureCaps & platform::kTextureCapAlphaPalette) == 0) limits.mFormats &= ~kTextureFormatPalette8;
+    if ((caps.textureCaps & platform::kTextureCapAlphaPalette) == 0)
+        limits.mFormats &= ~kTextureFormatPalette8;
 
     mDevice->Clear(0xFF000000u);
     if (display->IsPresentationScaled()) SetLinearFilter(true);
@@ -110,7 +114,9 @@ bool D3DInterface::BeginFrame() {
         fill = platform::kFillWireframe;
     }
     if (mDevice->BeginScene() < 0) return false;
-    auto state = [this](RenderState s, std::uint32_t v) { RecordRuntimeError(mDevice->SetRenderState(s, v), "SetRenderState"); };
+    auto state = [this](RenderState s, std::uint32_t v) {
+        RecordRuntimeError(mDevice->SetRenderState(s, v), "SetRenderState");
+    };
     auto stage = [this](TextureStageState s, std::uint32_t v) {
         RecordRuntimeError(mDevice->SetTextureStageState(s, v), "SetTextureStageState");
     };
@@ -142,7 +148,8 @@ void D3DInterface::EndFrame() {
     mLastError.clear();
     if (mInScene && Ready()) {
         Flush();
-        if (mDisplay->IsAspectFitted() && !mDisplay->IsWidescreenTargetInUse()) mDisplay->GetHost().DrawLetterbox(*mDisplay);
+        if (mDisplay->IsAspectFitted() && !mDisplay->IsWidescreenTargetInUse())
+            mDisplay->GetHost().DrawLetterbox(*mDisplay);
         mDevice->EndScene();
     }
     mInScene = false;
@@ -150,7 +157,9 @@ void D3DInterface::EndFrame() {
 
 void D3DInterface::Flush() {
     if (mQueue.empty()) return;
-    if (mDevice) RecordRuntimeError(mDevice->DrawPrimitive(PrimitiveType::TriangleList, mQueue.data(), mQueue.size()), "DrawPrimitive");
+    if (mDevice)
+        RecordRuntimeError(mDevice->DrawPrimitive(PrimitiveType::TriangleList, mQueue.data(), mQueue.size()),
+                           "DrawPrimitive");
     mQueue.clear();
 }
 
@@ -201,7 +210,8 @@ void D3DInterface::SetBlendMode(std::int32_t drawMode) {
         Flush();
         mRememberedDestBlend = dest;
     }
-    RecordRuntimeError(mDevice->SetRenderState(RenderState::SrcBlend, platform::kBlendSrcAlpha), "SetRenderState");
+    RecordRuntimeError(mDevice->SetRenderState(RenderState::SrcBlend, platform::kBlendSrcAlpha),
+                       "SetRenderState");
     RecordRuntimeError(mDevice->SetRenderState(RenderState::DestBlend, dest), "SetRenderState");
 }
 
@@ -261,14 +271,19 @@ void D3DInterface::DrawPrimitive(PrimitiveType type, const D3DVertex* vertices, 
     }
     if (mQueue.size() + expanded >= kQueueSize) Flush();
     switch (type) {
-    case PrimitiveType::TriangleList: mQueue.insert(mQueue.end(), vertices, vertices + count); break;
+    case PrimitiveType::TriangleList:
+        mQueue.insert(mQueue.end(), vertices, vertices + count);
+        break;
     case PrimitiveType::TriangleStrip:
-        for (std::size_t i = 0; i + 2 < count; ++i) mQueue.insert(mQueue.end(), {vertices[i], vertices[i + 1], vertices[i + 2]});
+        for (std::size_t i = 0; i + 2 < count; ++i)
+            mQueue.insert(mQueue.end(), {vertices[i], vertices[i + 1], vertices[i + 2]});
         break;
     case PrimitiveType::TriangleFan:
-        for (std::size_t i = 0; i + 2 < count; ++i) mQueue.insert(mQueue.end(), {vertices[0], vertices[i + 1], vertices[i + 2]});
+        for (std::size_t i = 0; i + 2 < count; ++i)
+            mQueue.insert(mQueue.end(), {vertices[0], vertices[i + 1], vertices[i + 2]});
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -285,8 +300,7 @@ void D3DInterface::Blt(MemoryImage* image, float x, float y, const Rect& srcRect
 // Walks the texture pieces that cover srcRect, row of pieces by row, handing each piece's
 // texture, the image segment it holds (sx, sy, w, h) and that segment's texture coordinates
 // to fn. Stops at the first point no piece holds.
-template <class Fn>
-void D3DInterface::ForEachPiece(const TextureData* data, const Rect& srcRect, Fn&& fn) {
+template <class Fn> void D3DInterface::ForEachPiece(const TextureData* data, const Rect& srcRect, Fn&& fn) {
     const std::int32_t right = srcRect.mX + srcRect.mWidth;
     const std::int32_t bottom = srcRect.mY + srcRect.mHeight;
     for (std::int32_t sy = srcRect.mY; sy < bottom;) {
@@ -305,19 +319,23 @@ void D3DInterface::ForEachPiece(const TextureData* data, const Rect& srcRect, Fn
     }
 }
 
-void D3DInterface::BltPieces(const Rect& srcRect, const Color& color, const TextureData* data, float x, float y) {
+void D3DInterface::BltPieces(const Rect& srcRect, const Color& color, const TextureData* data, float x,
+                             float y) {
     if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || color.mAlpha == 0) return;
     const std::uint32_t packed = color.ToInt();
-    ForEachPiece(data, srcRect, [&](platform::Surface3D* texture, std::int32_t sx, std::int32_t sy, std::int32_t w,
-                                    std::int32_t h, float u0, float v0, float u1, float v1) {
-        const float dx = x - 0.5f + static_cast<float>(sx - srcRect.mX);
-        const float dy = y - 0.5f + static_cast<float>(sy - srcRect.mY);
-        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-        const D3DVertex quad[4] = {MakeVertex(dx, dy, packed, u0, v0), MakeVertex(dx, dy + fh, packed, u0, v1),
-                                   MakeVertex(dx + fw, dy, packed, u1, v0), MakeVertex(dx + fw, dy + fh, packed, u1, v1)};
-        SetTexture(texture);
-        DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4);
-    });
+    ForEachPiece(data, srcRect,
+                 [&](platform::Surface3D* texture, std::int32_t sx, std::int32_t sy, std::int32_t w,
+                     std::int32_t h, float u0, float v0, float u1, float v1) {
+                     const float dx = x - 0.5f + static_cast<float>(sx - srcRect.mX);
+                     const float dy = y - 0.5f + static_cast<float>(sy - srcRect.mY);
+                     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+                     const D3DVertex quad[4] = {MakeVertex(dx, dy, packed, u0, v0),
+                                                MakeVertex(dx, dy + fh, packed, u0, v1),
+                                                MakeVertex(dx + fw, dy, packed, u1, v0),
+                                                MakeVertex(dx + fw, dy + fh, packed, u1, v1)};
+                     SetTexture(texture);
+                     DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4);
+                 });
 }
 
 void D3DInterface::BltF(MemoryImage* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
@@ -333,8 +351,9 @@ void D3DInterface::BltMirror(MemoryImage* image, float x, float y, const Rect& s
     BltTransformed(image, nullptr, color, drawMode, srcRect, m, false, x, y, false);
 }
 
-void D3DInterface::StretchBlt(MemoryImage* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                              const Color& color, std::int32_t drawMode, bool fastStretch, bool mirror) {
+void D3DInterface::StretchBlt(MemoryImage* image, const Rect& destRect, const Rect& srcRect,
+                              const Rect& clipRect, const Color& color, std::int32_t drawMode,
+                              bool fastStretch, bool mirror) {
     if (srcRect.mWidth == 0 || srcRect.mHeight == 0) return;
     const float sx = static_cast<float>(destRect.mWidth) / static_cast<float>(srcRect.mWidth);
     const float sy = static_cast<float>(destRect.mHeight) / static_cast<float>(srcRect.mHeight);
@@ -345,21 +364,22 @@ void D3DInterface::StretchBlt(MemoryImage* image, const Rect& destRect, const Re
     } else {
         m.Scale(sx, sy);
     }
-    BltTransformed(image, &clipRect, color, drawMode, srcRect, m, !fastStretch, static_cast<float>(destRect.mX),
-                   static_cast<float>(destRect.mY), false);
+    BltTransformed(image, &clipRect, color, drawMode, srcRect, m, !fastStretch,
+                   static_cast<float>(destRect.mX), static_cast<float>(destRect.mY), false);
 }
 
 void D3DInterface::BltRotated(MemoryImage* image, float x, float y, const Rect& clipRect, const Color& color,
-                              std::int32_t drawMode, const Rect& srcRect, float centerX, float centerY, double angle) {
+                              std::int32_t drawMode, const Rect& srcRect, float centerX, float centerY,
+                              double angle) {
     Matrix3 m;
     m.Translate(-centerX, -centerY);
     m.Rotate(static_cast<float>(angle));
     BltTransformed(image, &clipRect, color, drawMode, srcRect, m, true, x + centerX, y + centerY, false);
 }
 
-void D3DInterface::BltTransformed(MemoryImage* image, const Rect* clipRect, const Color& color, std::int32_t drawMode,
-                                  const Rect& srcRect, const Matrix3& matrix, bool linearFilter, float x, float y,
-                                  bool center) {
+void D3DInterface::BltTransformed(MemoryImage* image, const Rect* clipRect, const Color& color,
+                                  std::int32_t drawMode, const Rect& srcRect, const Matrix3& matrix,
+                                  bool linearFilter, float x, float y, bool center) {
     if (!BeginFrame() || !CreateImageTexture(image)) return;
     SetBlendMode(drawMode);
     SetLinearFilter(linearFilter);
@@ -374,30 +394,33 @@ void D3DInterface::BltTransformed(MemoryImage* image, const Rect* clipRect, cons
         return MakeVertex(p.mX + x - offset, p.mY + y - offset, packed, u, v);
     };
     auto outside = [clipRect](const D3DVertex& v) {
-        return v.x < static_cast<float>(clipRect->mX) || v.x >= static_cast<float>(clipRect->mX + clipRect->mWidth) ||
-               v.y < static_cast<float>(clipRect->mY) || v.y >= static_cast<float>(clipRect->mY + clipRect->mHeight);
+        return v.x < static_cast<float>(clipRect->mX) ||
+               v.x >= static_cast<float>(clipRect->mX + clipRect->mWidth) ||
+               v.y < static_cast<float>(clipRect->mY) ||
+               v.y >= static_cast<float>(clipRect->mY + clipRect->mHeight);
     };
-    ForEachPiece(data, srcRect, [&](platform::Surface3D* texture, std::int32_t sx, std::int32_t sy, std::int32_t w,
-                                    std::int32_t h, float u0, float v0, float u1, float v1) {
-        const float lx = startX + static_cast<float>(sx - srcRect.mX);
-        const float ly = startY + static_cast<float>(sy - srcRect.mY);
-        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-        const D3DVertex lt = map(lx, ly, u0, v0), lb = map(lx, ly + fh, u0, v1);
-        const D3DVertex rt = map(lx + fw, ly, u1, v0), rb = map(lx + fw, ly + fh, u1, v1);
-        SetTexture(texture);
-        if (clipRect && (outside(lt) || outside(lb) || outside(rt) || outside(rb))) {
-            VertexList polygon;
-            polygon.PushBack(lt);
-            polygon.PushBack(lb);
-            polygon.PushBack(rb);
-            polygon.PushBack(rt);
-            ClipAndDrawPolygon(*clipRect, polygon);
-        } else {
-            const D3DVertex quad[4] = {lt, lb, rt, rb};
-            DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4);
-        }
-        SetTexture(nullptr);
-    });
+    ForEachPiece(data, srcRect,
+                 [&](platform::Surface3D* texture, std::int32_t sx, std::int32_t sy, std::int32_t w,
+                     std::int32_t h, float u0, float v0, float u1, float v1) {
+                     const float lx = startX + static_cast<float>(sx - srcRect.mX);
+                     const float ly = startY + static_cast<float>(sy - srcRect.mY);
+                     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+                     const D3DVertex lt = map(lx, ly, u0, v0), lb = map(lx, ly + fh, u0, v1);
+                     const D3DVertex rt = map(lx + fw, ly, u1, v0), rb = map(lx + fw, ly + fh, u1, v1);
+                     SetTexture(texture);
+                     if (clipRect && (outside(lt) || outside(lb) || outside(rt) || outside(rb))) {
+                         VertexList polygon;
+                         polygon.PushBack(lt);
+                         polygon.PushBack(lb);
+                         polygon.PushBack(rb);
+                         polygon.PushBack(rt);
+                         ClipAndDrawPolygon(*clipRect, polygon);
+                     } else {
+                         const D3DVertex quad[4] = {lt, lb, rt, rb};
+                         DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4);
+                     }
+                     SetTexture(nullptr);
+                 });
 }
 
 void D3DInterface::ClipAndDrawPolygon(const Rect& clipRect, VertexList& polygon) {
@@ -415,8 +438,9 @@ void D3DInterface::ClipAndDrawPolygon(const Rect& clipRect, VertexList& polygon)
     if (polygon.size() > 2) DrawPrimitive(PrimitiveType::TriangleFan, polygon.data(), polygon.size());
 }
 
-void D3DInterface::BltTrianglesTex(MemoryImage* image, const TriVertex (*triangles)[3], std::int32_t triangleCount,
-                                   const Color& color, std::int32_t drawMode, float tx, float ty, bool linearFilter) {
+void D3DInterface::BltTrianglesTex(MemoryImage* image, const TriVertex (*triangles)[3],
+                                   std::int32_t triangleCount, const Color& color, std::int32_t drawMode,
+                                   float tx, float ty, bool linearFilter) {
     if (!BeginFrame() || !CreateImageTexture(image)) return;
     SetBlendMode(drawMode);
     SetLinearFilter(linearFilter);
@@ -428,7 +452,8 @@ void D3DInterface::BltTrianglesPieces(const TextureData* data, const TriVertex (
     if (color.mAlpha <= 0 || triangleCount <= 0 || data->mPieces.empty()) return;
     const std::uint32_t packed = color.ToInt();
     auto corner = [&](const TriVertex& c) {
-        return MakeVertex(x + c.x, y + c.y, c.color != 0 ? c.color : packed, c.u * data->mMaxU, c.v * data->mMaxV);
+        return MakeVertex(x + c.x, y + c.y, c.color != 0 ? c.color : packed, c.u * data->mMaxU,
+                          c.v * data->mMaxV);
     };
     if (data->mMaxU <= 1 && data->mMaxV <= 1) {
         SetTexture(data->mPieces[0].mTexture);
@@ -437,7 +462,8 @@ void D3DInterface::BltTrianglesPieces(const TextureData* data, const TriVertex (
         for (std::int32_t first = 0; first < triangleCount; first += kBatch) {
             const std::int32_t n = std::min(kBatch, triangleCount - first);
             for (std::int32_t i = 0; i < n; ++i)
-                for (int k = 0; k < 3; ++k) batch[3 * i + k] = corner(triangles[first + i][k]);
+                for (int k = 0; k < 3; ++k)
+                    batch[3 * i + k] = corner(triangles[first + i][k]);
             DrawPrimitive(PrimitiveType::TriangleList, batch, static_cast<std::size_t>(3 * n));
         }
         return;
@@ -447,14 +473,21 @@ void D3DInterface::BltTrianglesPieces(const TextureData* data, const TriVertex (
     VertexList polygon, other;
     for (std::int32_t t = 0; t < triangleCount; ++t) {
         const D3DVertex tri[3] = {corner(triangles[t][0]), corner(triangles[t][1]), corner(triangles[t][2])};
-        const float minU = std::min({tri[0].u, tri[1].u, tri[2].u}), maxU = std::max({tri[0].u, tri[1].u, tri[2].u});
-        const float minV = std::min({tri[0].v, tri[1].v, tri[2].v}), maxV = std::max({tri[0].v, tri[1].v, tri[2].v});
+        const float minU = std::min({tri[0].u, tri[1].u, tri[2].u}),
+                    maxU = std::max({tri[0].u, tri[1].u, tri[2].u});
+        const float minV = std::min({tri[0].v, tri[1].v, tri[2].v}),
+                    maxV = std::max({tri[0].v, tri[1].v, tri[2].v});
         // Non-finite texture coordinates touch no piece.
-        if (!std::isfinite(minU) || !std::isfinite(maxU) || !std::isfinite(minV) || !std::isfinite(maxV)) continue;
-        const auto c0 = static_cast<std::int32_t>(std::clamp(std::floor(minU), 0.0f, static_cast<float>(lastColumn)));
-        const auto c1 = static_cast<std::int32_t>(std::clamp(std::ceil(maxU), 0.0f, static_cast<float>(lastColumn)));
-        const auto r0 = static_cast<std::int32_t>(std::clamp(std::floor(minV), 0.0f, static_cast<float>(lastRow)));
-        const auto r1 = static_cast<std::int32_t>(std::clamp(std::ceil(maxV), 0.0f, static_cast<float>(lastRow)));
+        if (!std::isfinite(minU) || !std::isfinite(maxU) || !std::isfinite(minV) || !std::isfinite(maxV))
+            continue;
+        const auto c0 =
+            static_cast<std::int32_t>(std::clamp(std::floor(minU), 0.0f, static_cast<float>(lastColumn)));
+        const auto c1 =
+            static_cast<std::int32_t>(std::clamp(std::ceil(maxU), 0.0f, static_cast<float>(lastColumn)));
+        const auto r0 =
+            static_cast<std::int32_t>(std::clamp(std::floor(minV), 0.0f, static_cast<float>(lastRow)));
+        const auto r1 =
+            static_cast<std::int32_t>(std::clamp(std::ceil(maxV), 0.0f, static_cast<float>(lastRow)));
         for (std::int32_t r = r0; r <= r1; ++r) {
             for (std::int32_t c = c0; c <= c1; ++c) {
                 const TexturePiece& piece = data->Piece(c, r);
@@ -486,7 +519,8 @@ void D3DInterface::BltTrianglesPieces(const TextureData* data, const TriVertex (
     }
 }
 
-void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Color& color, std::int32_t drawMode) {
+void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
+                            std::int32_t drawMode) {
     if (!BeginFrame()) return;
     SetBlendMode(drawMode);
     SetTexture(nullptr);
@@ -505,8 +539,8 @@ void D3DInterface::FillRect(const Rect& rect, const Color& color, std::int32_t d
     const std::uint32_t packed = color.ToInt();
     const float x0 = static_cast<float>(rect.mX) - 0.5f, y0 = static_cast<float>(rect.mY) - 0.5f;
     const float w = static_cast<float>(rect.mWidth), h = static_cast<float>(rect.mHeight);
-    const D3DVertex quad[4] = {MakeVertex(x0, y0, packed), MakeVertex(x0, y0 + h, packed), MakeVertex(x0 + w, y0, packed),
-                               MakeVertex(x0 + w, y0 + h, packed)};
+    const D3DVertex quad[4] = {MakeVertex(x0, y0, packed), MakeVertex(x0, y0 + h, packed),
+                               MakeVertex(x0 + w, y0, packed), MakeVertex(x0 + w, y0 + h, packed)};
     DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4);
 }
 
@@ -518,7 +552,8 @@ void D3DInterface::FillPoly(const Point* points, std::int32_t count, const Rect*
     const std::uint32_t packed = color.ToInt();
     VertexList polygon;
     for (std::int32_t i = 0; i < count; ++i)
-        polygon.PushBack(MakeVertex(static_cast<float>(tx + points[i].mX), static_cast<float>(ty + points[i].mY), packed));
+        polygon.PushBack(
+            MakeVertex(static_cast<float>(tx + points[i].mX), static_cast<float>(ty + points[i].mY), packed));
     if (clipRect) {
         ClipAndDrawPolygon(*clipRect, polygon);
     } else {
@@ -531,8 +566,8 @@ void D3DInterface::FillDeviceRect(float left, float top, float right, float bott
     Flush();
     SetBlendMode(0);
     SetTexture(nullptr);
-    const D3DVertex quad[4] = {MakeVertex(left, top, color), MakeVertex(left, bottom, color), MakeVertex(right, top, color),
-                               MakeVertex(right, bottom, color)};
+    const D3DVertex quad[4] = {MakeVertex(left, top, color), MakeVertex(left, bottom, color),
+                               MakeVertex(right, top, color), MakeVertex(right, bottom, color)};
     DrawDirect(PrimitiveType::TriangleStrip, quad, 4);
 }
 

@@ -66,11 +66,12 @@ public:
     void Cleanup();
 
     // --- drawing (draw mode 0 normal blending, any other additive) -------------------------------
-    void Blt(MemoryImage* image, float x, float y, const Rect& srcRect, const Color& color, std::int32_t drawMode,
-             bool linearFilter);
-    void BltF(MemoryImage* image, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
-              std::int32_t drawMode);
-    void BltMirror(MemoryImage* image, float x, float y, const Rect& srcRect, const Color& color, std::int32_t drawMode);
+    void Blt(MemoryImage* image, float x, float y, const Rect& srcRect, const Color& color,
+             std::int32_t drawMode, bool linearFilter);
+    void BltF(MemoryImage* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+              const Color& color, std::int32_t drawMode);
+    void BltMirror(MemoryImage* image, float x, float y, const Rect& srcRect, const Color& color,
+                   std::int32_t drawMode);
     void StretchBlt(MemoryImage* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                     const Color& color, std::int32_t drawMode, bool fastStretch, bool mirror);
     // (x, y) is where the source's top-left corner lands at angle 0; the centre is relative
@@ -80,7 +81,8 @@ public:
     // The source rectangle's corners (from its top-left corner, or centred on the origin)
     // mapped by the matrix and moved by (x, y); a null clip draws unclipped.
     void BltTransformed(MemoryImage* image, const Rect* clipRect, const Color& color, std::int32_t drawMode,
-                        const Rect& srcRect, const Matrix3& matrix, bool linearFilter, float x, float y, bool center);
+                        const Rect& srcRect, const Matrix3& matrix, bool linearFilter, float x, float y,
+                        bool center);
     void BltTrianglesTex(MemoryImage* image, const TriVertex (*triangles)[3], std::int32_t triangleCount,
                          const Color& color, std::int32_t drawMode, float tx, float ty, bool linearFilter);
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, std::int32_t drawMode);
@@ -96,9 +98,9 @@ public:
     bool CreateImageTexture(MemoryImage* image);
     // The piece holding image point (x, y), with the segment from there cut at the piece's
     // edge (width and height in and out) and its texture coordinates.
-    static platform::Surface3D* GetTexture(const TextureData* data, std::int32_t x, std::int32_t y, std::int32_t& width,
-                                           std::int32_t& height, float& leftU, float& topV, float& rightU,
-                                           float& bottomV);
+    static platform::Surface3D* GetTexture(const TextureData* data, std::int32_t x, std::int32_t y,
+                                           std::int32_t& width, std::int32_t& height, float& leftU,
+                                           float& topV, float& rightU, float& bottomV);
     // Reads the pieces back into bits (width × height pixels); false when the pieces are
     // stale or cannot be read.
     bool RecoverBits(MemoryImage* image, std::uint32_t* bits);
@@ -146,10 +148,9 @@ private:
     void CopyImageToTexture(platform::Surface3D* texture, MemoryImage* image, std::int32_t x, std::int32_t y,
                             std::int32_t width, std::int32_t height, std::int32_t format);
     void BltPieces(const Rect& srcRect, const Color& color, const TextureData* data, float x, float y);
-    template <class Fn>
-    void ForEachPiece(const TextureData* data, const Rect& srcRect, Fn&& fn);
-    void BltTrianglesPieces(const TextureData* data, const TriVertex (*triangles)[3], std::int32_t triangleCount,
-                            const Color& color, float x, float y);
+    template <class Fn> void ForEachPiece(const TextureData* data, const Rect& srcRect, Fn&& fn);
+    void BltTrianglesPieces(const TextureData* data, const TriVertex (*triangles)[3],
+                            std::int32_t triangleCount, const Color& color, float x, float y);
     void ClipAndDrawPolygon(const Rect& clipRect, VertexList& polygon);
     void DrawDirect(platform::PrimitiveType type, const D3DVertex* vertices, std::size_t count);
     [[nodiscard]] bool Ready() const { return mDevice != nullptr && mDisplay != nullptr; }

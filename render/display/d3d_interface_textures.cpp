@@ -29,14 +29,16 @@ void D3DInterface::GetBestTextureDimensions(std::int32_t& width, std::int32_t& h
     // Keep the aspect within the limit by doubling the short side (compared in 64 bits).
     const std::int64_t aspect = limits.mMaxAspect;
     if (height < width) {
-        while (width > aspect * height) height *= 2;
+        while (width > aspect * height)
+            height *= 2;
     } else if (width < height) {
-        while (height > aspect * width) width *= 2;
+        while (height > aspect * width)
+            width *= 2;
     }
 }
 
-void D3DInterface::CreateTextureDimensions(TextureData& data, std::int32_t imageWidth, std::int32_t imageHeight,
-                                           bool powerOfTwo) {
+void D3DInterface::CreateTextureDimensions(TextureData& data, std::int32_t imageWidth,
+                                           std::int32_t imageHeight, bool powerOfTwo) {
     std::int32_t pw = imageWidth, ph = imageHeight;
     GetBestTextureDimensions(pw, ph, powerOfTwo);
     std::int32_t rightW = pw, rightH = ph;
@@ -56,7 +58,8 @@ void D3DInterface::CreateTextureDimensions(TextureData& data, std::int32_t image
     data.mPieceHeight = ph;
     data.mPiecesAcross = (imageWidth + pw - 1) / pw;
     data.mPiecesDown = (imageHeight + ph - 1) / ph;
-    data.mPieces.assign(static_cast<std::size_t>(data.mPiecesAcross) * static_cast<std::size_t>(data.mPiecesDown),
+    data.mPieces.assign(static_cast<std::size_t>(data.mPiecesAcross) *
+                            static_cast<std::size_t>(data.mPiecesDown),
                         TexturePiece{});
     for (std::int32_t row = 0; row < data.mPiecesDown; ++row) {
         for (std::int32_t column = 0; column < data.mPiecesAcross; ++column) {
@@ -72,8 +75,8 @@ void D3DInterface::CreateTextureDimensions(TextureData& data, std::int32_t image
 }
 
 platform::Surface3D* D3DInterface::GetTexture(const TextureData* data, std::int32_t x, std::int32_t y,
-                                              std::int32_t& width, std::int32_t& height, float& leftU, float& topV,
-                                              float& rightU, float& bottomV) {
+                                              std::int32_t& width, std::int32_t& height, float& leftU,
+                                              float& topV, float& rightU, float& bottomV) {
     leftU = topV = rightU = bottomV = 0;
     if (!data || x < 0 || y < 0 || x >= data->mWidth || y >= data->mHeight || data->mPieces.empty()) {
         width = height = 0;
@@ -105,7 +108,8 @@ bool D3DInterface::CreateImageTexture(MemoryImage* image) {
     if (isNew) {
         if (mCopyFailed) {
             char line[600];
-            std::snprintf(line, sizeof line, "Error copy image data to texture (%s)", image->mFilePath.c_str());
+            std::snprintf(line, sizeof line, "Error copy image data to texture (%s)",
+                          image->mFilePath.c_str());
             mDisplay->GetHost().LogToFile(line);
         }
         if (image->mPurgeWanted) image->PurgeBits();
@@ -114,8 +118,9 @@ bool D3DInterface::CreateImageTexture(MemoryImage* image) {
 }
 
 bool D3DInterface::CheckCreateTextures(MemoryImage* image, TextureData* data) {
-    if (data->mFormat == kTextureFormatNone || data->mWidth != image->mWidth || data->mHeight != image->mHeight ||
-        data->mChangeCount != image->mChangeCount || data->mTextureFlags != image->mTextureFlags) {
+    if (data->mFormat == kTextureFormatNone || data->mWidth != image->mWidth ||
+        data->mHeight != image->mHeight || data->mChangeCount != image->mChangeCount ||
+        data->mTextureFlags != image->mTextureFlags) {
         CreateTextures(image, data);
         return true;
     }
@@ -161,11 +166,12 @@ void D3DInterface::CreateTextures(MemoryImage* image, TextureData* data) {
                     data->mFormat = kTextureFormatNone;
                     return;
                 }
-                data->mTextureMemory += static_cast<std::size_t>(piece.mWidth) * static_cast<std::size_t>(piece.mHeight) *
+                data->mTextureMemory += static_cast<std::size_t>(piece.mWidth) *
+                                        static_cast<std::size_t>(piece.mHeight) *
                                         static_cast<std::size_t>(texelBytes);
             }
-            CopyImageToTexture(piece.mTexture, image, column * data->mPieceWidth, row * data->mPieceHeight, piece.mWidth,
-                               piece.mHeight, format);
+            CopyImageToTexture(piece.mTexture, image, column * data->mPieceWidth, row * data->mPieceHeight,
+                               piece.mWidth, piece.mHeight, format);
         }
     }
     data->mWidth = image->mWidth;
@@ -173,15 +179,17 @@ void D3DInterface::CreateTextures(MemoryImage* image, TextureData* data) {
     data->mChangeCount = image->mChangeCount;
 }
 
-platform::Surface3D* D3DInterface::CreateTexturePiece(std::int32_t width, std::int32_t height, std::int32_t format) {
+platform::Surface3D* D3DInterface::CreateTexturePiece(std::int32_t width, std::int32_t height,
+                                                      std::int32_t format) {
     SetTexture(nullptr);
     platform::Surface3D* texture = nullptr;
     if (mDevice->CreateSurface({platform::SurfaceKind::Texture, width, height}, texture) < 0) return nullptr;
     return texture;
 }
 
-void D3DInterface::CopyImageToTexture(platform::Surface3D* texture, MemoryImage* image, std::int32_t x, std::int32_t y,
-                                      std::int32_t width, std::int32_t height, std::int32_t format) {
+void D3DInterface::CopyImageToTexture(platform::Surface3D* texture, MemoryImage* image, std::int32_t x,
+                                      std::int32_t y, std::int32_t width, std::int32_t height,
+                                      std::int32_t format) {
     mCopyFailed = false;
     platform::SurfaceDesc desc;
     if (RecordRuntimeError(texture->Lock(desc), "Lock Texture")) return;
@@ -203,7 +211,8 @@ bool D3DInterface::RecoverBits(MemoryImage* image, std::uint32_t* bits) {
     const TextureData* data = image ? image->mTextureData : nullptr;
     if (!data || !bits || data->mChangeCount != image->mChangeCount) return false;
     // Only 32-bit pieces can be read back; the software device makes no other kind.
-    if (data->mFormat != kTextureFormatArgb8888 || data->mWidth != image->mWidth || data->mHeight != image->mHeight)
+    if (data->mFormat != kTextureFormatArgb8888 || data->mWidth != image->mWidth ||
+        data->mHeight != image->mHeight)
         return false;
     for (std::int32_t row = 0; row < data->mPiecesDown; ++row) {
         for (std::int32_t column = 0; column < data->mPiecesAcross; ++column) {
@@ -216,8 +225,11 @@ bool D3DInterface::RecoverBits(MemoryImage* image, std::uint32_t* bits) {
             const std::int32_t h = std::min(piece.mHeight, image->mHeight - y0);
             const auto* texels = static_cast<const std::uint8_t*>(desc.bits);
             for (std::int32_t r = 0; texels && r < h; ++r) {
-                const auto* in = reinterpret_cast<const std::uint32_t*>(texels + static_cast<std::ptrdiff_t>(r) * desc.pitch);
-                std::copy(in, in + w, bits + static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(image->mWidth) + x0);
+                const auto* in = reinterpret_cast<const std::uint32_t*>(
+                    texels + static_cast<std::ptrdiff_t>(r) * desc.pitch);
+                std::copy(in, in + w,
+                          bits + static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(image->mWidth) +
+                              x0);
             }
             RecordRuntimeError(piece.mTexture->Unlock(), "Texture Unlock");
             if (!texels) return false;

@@ -51,7 +51,8 @@ void DDImage::DetachFromDisplay() {
         } else if (!mSurface && mTextureData && !mPalette && !mNativeAlpha) {
             // Straight from the display: the application may already have let go of it.
             auto bits = NewBits();
-            if (!mDisplay->GetD3DInterface()->RecoverBits(this, bits.get())) std::fill_n(bits.get(), PixelCount(), 0u);
+            if (!mDisplay->GetD3DInterface()->RecoverBits(this, bits.get()))
+                std::fill_n(bits.get(), PixelCount(), 0u);
             mBits = std::move(bits);
         }
     }
@@ -79,9 +80,13 @@ bool DDImage::Check3D(Image* image) {
     return dd != nullptr && dd->Check3D();
 }
 
-bool DDImage::Check3D() const { return Display3D() && mSurface != nullptr && mSurface == mDisplay->GetDrawSurface(); }
+bool DDImage::Check3D() const {
+    return Display3D() && mSurface != nullptr && mSurface == mDisplay->GetDrawSurface();
+}
 
-bool DDImage::Display3D() const { return mDisplay != nullptr && mDisplay->Is3D(); }
+bool DDImage::Display3D() const {
+    return mDisplay != nullptr && mDisplay->Is3D();
+}
 
 // --- the counted lock and the adopted surface -----------------------------------------------------------
 
@@ -155,14 +160,16 @@ std::uint32_t ToSurface(std::uint32_t c, const NativeDisplay& d, const platform:
         const std::uint32_t v = down >= 0 ? c >> down : c << -down;
         return (v << shift) & mask;
     };
-    return place(8, d.mBlueBits, d.mBlueShift, f.blueMask) | place(16, d.mGreenBits, d.mGreenShift, f.greenMask) |
+    return place(8, d.mBlueBits, d.mBlueShift, f.blueMask) |
+           place(16, d.mGreenBits, d.mGreenShift, f.greenMask) |
            place(24, d.mRedBits, d.mRedShift, f.redMask);
 }
 
 // The key of a 16-bit surface when a visible pixel has the first transparent pixel's value:
 // over a table of every value a pixel of alpha above 0 takes, the lowest free value of the
 // last 32-value group that has one and is not exactly 0x0000FFFF.
-std::uint16_t FreeKey(const std::uint32_t* bits, const std::uint16_t* converted, std::size_t count, std::uint16_t key) {
+std::uint16_t FreeKey(const std::uint32_t* bits, const std::uint16_t* converted, std::size_t count,
+                      std::uint16_t key) {
     std::vector<std::uint32_t> used(2048, 0u);
     for (std::size_t i = 0; i < count; ++i)
         if ((bits[i] >> 24) != 0) used[converted[i] >> 5] |= 1u << (converted[i] & 31);
@@ -220,7 +227,8 @@ bool DDImage::BuildSurface() {
             for (int y = 0; y < height; ++y, row += desc.pitch) {
                 auto* out = reinterpret_cast<std::uint16_t*>(row);
                 for (int x = 0; x < width; ++x) {
-                    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(x);
+                    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) +
+                                          static_cast<std::size_t>(x);
                     out[x] = mHasTrans && (bits[i] >> 24) < 255 ? key : converted[i];
                 }
             }
@@ -228,7 +236,8 @@ bool DDImage::BuildSurface() {
             for (int y = 0; y < height; ++y, row += desc.pitch) {
                 auto* out = reinterpret_cast<std::uint32_t*>(row);
                 for (int x = 0; x < width; ++x)
-                    out[x] = ToSurface(bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(x)],
+                    out[x] = ToSurface(bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) +
+                                            static_cast<std::size_t>(x)],
                                        d, desc.format);
             }
         }
@@ -237,7 +246,9 @@ bool DDImage::BuildSurface() {
     return true;
 }
 
-bool DDImage::GenerateDDSurface() { return BuildSurface(); }
+bool DDImage::GenerateDDSurface() {
+    return BuildSurface();
+}
 
 void DDImage::SetVideoMemory(bool inVideoMemory) {
     if (inVideoMemory == mInVideoMemory) return;
@@ -306,7 +317,9 @@ void DDImage::Create(std::int32_t width, std::int32_t height) {
     BitsChanged();
 }
 
-bool DDImage::PixelsUnmade() const { return !mSurface && MemoryImage::PixelsUnmade(); }
+bool DDImage::PixelsUnmade() const {
+    return !mSurface && MemoryImage::PixelsUnmade();
+}
 
 std::uint32_t* DDImage::GetBits() {
     ContentTouched();
@@ -326,8 +339,8 @@ std::uint32_t* DDImage::GetBits() {
             const std::uint32_t r = ((p >> d.mRedShift) << (8 - d.mRedBits)) & 0xFF;
             const std::uint32_t g = ((p >> d.mGreenShift) << (8 - d.mGreenBits)) & 0xFF;
             const std::uint32_t b = ((p >> d.mBlueShift) << (8 - d.mBlueBits)) & 0xFF;
-            bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(x)] =
-                0xFF000000u | (r << 16) | (g << 8) | b;
+            bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) +
+                 static_cast<std::size_t>(x)] = 0xFF000000u | (r << 16) | (g << 8) | b;
         }
     }
     UnlockSurface();
@@ -339,7 +352,9 @@ std::uint32_t* DDImage::GetBits() {
 // With Check3D the operation goes to the 3D drawing interface; otherwise in software, on the
 // bits or straight into the surface.
 
-bool DDImage::DrawsOnBits() const { return mDrawOnBits || mHasAlpha || mHasTrans || !mDisplay || Display3D(); }
+bool DDImage::DrawsOnBits() const {
+    return mDrawOnBits || mHasAlpha || mHasTrans || !mDisplay || Display3D();
+}
 
 bool DDImage::BeginSurfaceDraw() {
     // The surface's pixels change: a new content serial (after the watcher drew what it held).
@@ -382,7 +397,8 @@ bool DDImage::CopySurface(DDImage& source, const DoubleRect& area, const Rect& d
                 copy.keep = source.mBits.get();
             } else if (source.mPalette && source.mPaletteIndices) {
                 expanded.resize(source.PixelCount());
-                for (std::size_t i = 0; i < expanded.size(); ++i) expanded[i] = source.mPalette[source.mPaletteIndices[i]];
+                for (std::size_t i = 0; i < expanded.size(); ++i)
+                    expanded[i] = source.mPalette[source.mPaletteIndices[i]];
                 copy.keep = expanded.data();
             } else if (source.mNativeAlpha) {
                 copy.keep = source.mNativeAlpha.get();
@@ -398,8 +414,8 @@ bool DDImage::CopySurface(DDImage& source, const DoubleRect& area, const Rect& d
     return copied;
 }
 
-bool DDImage::PolyFill3D(const Point* vertices, std::int32_t vertexCount, const Rect* clipRect, const Color& color,
-                         std::int32_t drawMode, std::int32_t tx, std::int32_t ty, bool) {
+bool DDImage::PolyFill3D(const Point* vertices, std::int32_t vertexCount, const Rect* clipRect,
+                         const Color& color, std::int32_t drawMode, std::int32_t tx, std::int32_t ty, bool) {
     if (!Check3D()) return false;
     MemoBarrier();
     mDisplay->GetD3DInterface()->FillPoly(vertices, vertexCount, clipRect, color, drawMode, tx, ty);
@@ -419,8 +435,10 @@ void DDImage::FillRect(const Rect& rect, const Color& color, std::int32_t drawMo
         return;
     }
     mSurfaceDrawn = false;
-    if (drawMode == 0) NormalFillRect(rect, color);
-    else if (drawMode == 1) AdditiveFillRect(rect, color);
+    if (drawMode == 0)
+        NormalFillRect(rect, color);
+    else if (drawMode == 1)
+        AdditiveFillRect(rect, color);
     EndSurfaceRoute();
 }
 
@@ -445,14 +463,16 @@ bool LineAsRect(double startX, double startY, double endX, double endY, Rect& re
 
 void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
                        std::int32_t drawMode) {
-    if (mMemo && mMemo->Take(nullptr, ScreenMemo::LineOp{startX, startY, endX, endY, color, drawMode, false})) return;
+    if (mMemo && mMemo->Take(nullptr, ScreenMemo::LineOp{startX, startY, endX, endY, color, drawMode, false}))
+        return;
     ScreenMemo::DrawScope memoScope(mMemo.get());
     RouteLine(startX, startY, endX, endY, color, drawMode, false);
 }
 
 void DDImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
                          std::int32_t drawMode) {
-    if (mMemo && mMemo->Take(nullptr, ScreenMemo::LineOp{startX, startY, endX, endY, color, drawMode, true})) return;
+    if (mMemo && mMemo->Take(nullptr, ScreenMemo::LineOp{startX, startY, endX, endY, color, drawMode, true}))
+        return;
     ScreenMemo::DrawScope memoScope(mMemo.get());
     RouteLine(startX, startY, endX, endY, color, drawMode, true);
 }
@@ -465,8 +485,10 @@ void DDImage::RouteLine(double startX, double startY, double endX, double endY, 
         return;
     }
     if (DrawsOnBits()) {
-        if (antiAliased) MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
-        else MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
+        if (antiAliased)
+            MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
+        else
+            MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
     Rect rect;
@@ -477,11 +499,15 @@ void DDImage::RouteLine(double startX, double startY, double endX, double endY, 
     CommitBits();
     mSurfaceDrawn = false;
     if (drawMode == 0) {
-        if (antiAliased) NormalDrawLineAA(startX, startY, endX, endY, color);
-        else NormalDrawLine(startX, startY, endX, endY, color);
+        if (antiAliased)
+            NormalDrawLineAA(startX, startY, endX, endY, color);
+        else
+            NormalDrawLine(startX, startY, endX, endY, color);
     } else if (drawMode == 1) {
-        if (antiAliased) AdditiveDrawLineAA(startX, startY, endX, endY, color);
-        else AdditiveDrawLine(startX, startY, endX, endY, color);
+        if (antiAliased)
+            AdditiveDrawLineAA(startX, startY, endX, endY, color);
+        else
+            AdditiveDrawLine(startX, startY, endX, endY, color);
     }
     EndSurfaceRoute();
 }
@@ -498,24 +524,28 @@ void DDImage::Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRec
             return;
         }
         mSurfaceDrawn = false;
-        if (drawMode == 0) NormalBlt(src, x, y, srcRect, color);
-        else if (drawMode == 1) AdditiveBlt(src, x, y, srcRect, color);
+        if (drawMode == 0)
+            NormalBlt(src, x, y, srcRect, color);
+        else if (drawMode == 1)
+            AdditiveBlt(src, x, y, srcRect, color);
         EndSurfaceRoute();
         return;
     }
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (!source) return;
     auto* surfaceSource = dynamic_cast<DDImage*>(src);
-    if (surfaceSource && surfaceSource->mSurface && drawMode == 0 && surface::IsWhite(color) && !surfaceSource->mHasAlpha) {
+    if (surfaceSource && surfaceSource->mSurface && drawMode == 0 && surface::IsWhite(color) &&
+        !surfaceSource->mHasAlpha) {
         (void)CopySurface(*surfaceSource, DoubleRect(srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight),
                           Rect(x, y, srcRect.mWidth, srcRect.mHeight), false);
         return;
     }
-    mDisplay->GetD3DInterface()->Blt(source, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode, false);
+    mDisplay->GetD3DInterface()->Blt(source, static_cast<float>(x), static_cast<float>(y), srcRect, color,
+                                     drawMode, false);
 }
 
-void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                   std::int32_t drawMode) {
+void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                   const Color& color, std::int32_t drawMode) {
     if (mMemo && mMemo->Take(src, ScreenMemo::BltFOp{x, y, srcRect, clipRect, color, drawMode})) return;
     ScreenMemo::DrawScope memoScope(mMemo.get());
     if (src) src->mDrawn = true;
@@ -524,7 +554,8 @@ void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect
         auto* source = dynamic_cast<MemoryImage*>(src);
         WholePixelBlit whole;
         if (source != nullptr && !mLockDisabled &&
-            ClipWholePixelBlit(x, y, srcRect, clipRect, mWidth, mHeight, source->mWidth, source->mHeight, whole)) {
+            ClipWholePixelBlit(x, y, srcRect, clipRect, mWidth, mHeight, source->mWidth, source->mHeight,
+                               whole)) {
             if (whole.mSource.mWidth > 0) Blt(src, whole.mX, whole.mY, whole.mSource, color, drawMode);
             return;
         }
@@ -538,10 +569,11 @@ void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect
     // the rasteriser copies them; the clipped floating blit would cut the quad where it is
     // not texel-aligned.
     WholePixelBlit whole;
-    if (ClipWholePixelBlit(x, y, srcRect, clipRect, mWidth, mHeight, source->mWidth, source->mHeight, whole)) {
+    if (ClipWholePixelBlit(x, y, srcRect, clipRect, mWidth, mHeight, source->mWidth, source->mHeight,
+                           whole)) {
         if (whole.mSource.mWidth > 0)
-            d3d->Blt(source, static_cast<float>(whole.mX), static_cast<float>(whole.mY), whole.mSource, color, drawMode,
-                     true);
+            d3d->Blt(source, static_cast<float>(whole.mX), static_cast<float>(whole.mY), whole.mSource, color,
+                     drawMode, true);
         return;
     }
     const DoubleRect visible = DoubleRect(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight)
@@ -561,8 +593,8 @@ void DDImage::BltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& 
     if (Check3D()) {
         if (src) src->mDrawn = true;
         if (auto* source = dynamic_cast<MemoryImage*>(src))
-            mDisplay->GetD3DInterface()->BltMirror(source, static_cast<float>(x), static_cast<float>(y), srcRect, color,
-                                                   drawMode);
+            mDisplay->GetD3DInterface()->BltMirror(source, static_cast<float>(x), static_cast<float>(y),
+                                                   srcRect, color, drawMode);
         return;
     }
     // The memory image has no mirrored blit: this draws on the surface whatever the image (a
@@ -572,8 +604,10 @@ void DDImage::BltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& 
         return;
     }
     mSurfaceDrawn = false;
-    if (drawMode == 0) NormalBltMirror(src, x, y, srcRect, color);
-    else if (drawMode == 1) AdditiveBltMirror(src, x, y, srcRect, color);
+    if (drawMode == 0)
+        NormalBltMirror(src, x, y, srcRect, color);
+    else if (drawMode == 1)
+        AdditiveBltMirror(src, x, y, srcRect, color);
     EndSurfaceRoute();
 }
 

@@ -59,19 +59,21 @@ public:
                   std::int32_t drawMode) override;
     void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
                     std::int32_t drawMode) override;
-    void FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color, std::int32_t drawMode,
-                                   const std::uint8_t* coverage, std::int32_t coverX, std::int32_t coverY,
-                                   std::int32_t coverWidth, std::int32_t coverHeight) override;
+    void FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color,
+                                   std::int32_t drawMode, const std::uint8_t* coverage, std::int32_t coverX,
+                                   std::int32_t coverY, std::int32_t coverWidth,
+                                   std::int32_t coverHeight) override;
     void Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
              std::int32_t drawMode) override;
     void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
               std::int32_t drawMode) override;
-    void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                    std::int32_t drawMode, double angle, float centerX, float centerY) override;
-    void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                    std::int32_t drawMode, bool fastStretch) override;
-    void BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
-                   std::int32_t drawMode, const Rect& srcRect, bool blend) override;
+    void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                    const Color& color, std::int32_t drawMode, double angle, float centerX,
+                    float centerY) override;
+    void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                    const Color& color, std::int32_t drawMode, bool fastStretch) override;
+    void BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect,
+                   const Color& color, std::int32_t drawMode, const Rect& srcRect, bool blend) override;
     void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
                          const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx, float ty,
                          bool blend) override;
@@ -108,15 +110,20 @@ public:
     // clipped to the image.
     virtual void NormalFillRect(const Rect& rect, const Color& color);
     virtual void AdditiveFillRect(const Rect& rect, const Color& color);
-    virtual void NormalBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color);
-    virtual void AdditiveBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color);
+    virtual void NormalBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect,
+                           const Color& color);
+    virtual void AdditiveBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect,
+                             const Color& color);
     virtual void NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color);
     virtual void AdditiveDrawLine(double startX, double startY, double endX, double endY, const Color& color);
     virtual void NormalDrawLineAA(double startX, double startY, double endX, double endY, const Color& color);
     // Draws nothing.
-    virtual void AdditiveDrawLineAA(double startX, double startY, double endX, double endY, const Color& color);
-    virtual void NormalBltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color);
-    virtual void AdditiveBltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color);
+    virtual void AdditiveDrawLineAA(double startX, double startY, double endX, double endY,
+                                    const Color& color);
+    virtual void NormalBltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect,
+                                 const Color& color);
+    virtual void AdditiveBltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect,
+                                   const Color& color);
 
     // --- surface ----------------------------------------------------------------------------------
     // The surface, built from the bits when there is none yet (null when it cannot be made).
@@ -201,8 +208,8 @@ private:
     // this is the 3D screen. False when nothing could be copied.
     bool CopySurface(DDImage& source, const DoubleRect& area, const Rect& dest, bool stretchRelock);
     // DrawLine and DrawLineAA: horizontal and vertical lines become rectangle fills.
-    void RouteLine(double startX, double startY, double endX, double endY, const Color& color, std::int32_t drawMode,
-                   bool antiAliased);
+    void RouteLine(double startX, double startY, double endX, double endY, const Color& color,
+                   std::int32_t drawMode, bool antiAliased);
     // The drawn flag, CommitBits and the 3D route of both stretches; true when 3D drew.
     bool StretchThrough3D(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                           const Color& color, std::int32_t drawMode, bool fastStretch, bool mirror);
@@ -210,11 +217,12 @@ private:
     // write the surface's layout.
     void RasterizeOnSurface(const Rect& clipRect, const std::function<void(const TriTarget&)>& draw);
     // The nearest-sample stretch of the clipped area straight into the surface.
-    void NearestOnSurface(MemoryImage& source, const StretchClip& clip, const Color& color, std::int32_t drawMode,
-                          bool mirror);
+    void NearestOnSurface(MemoryImage& source, const StretchClip& clip, const Color& color,
+                          std::int32_t drawMode, bool mirror);
     // A stretch from this source, colour and mode may copy surface to surface instead (only
     // when the source has a surface, which this does not ask for).
-    [[nodiscard]] static bool MayStretchAsSurfaceCopy(const Image* source, const Color& color, std::int32_t drawMode);
+    [[nodiscard]] static bool MayStretchAsSurfaceCopy(const Image* source, const Color& color,
+                                                      std::int32_t drawMode);
     // The destination pixels the nearest-sample stretch of `clip` takes from inside the source
     // rectangle `inSource` (image coordinates): one rectangle, as its samples never go back.
     [[nodiscard]] static Rect NearestStretchCover(const StretchClip& clip, const Rect& inSource, bool mirror);

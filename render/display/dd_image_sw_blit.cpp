@@ -33,7 +33,9 @@ struct NativeSource {
     [[nodiscard]] std::size_t Index(int x, int y) const {
         return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
     }
-    [[nodiscard]] std::uint32_t At(std::size_t i) const { return indices != nullptr ? native[indices[i]] : native[i]; }
+    [[nodiscard]] std::uint32_t At(std::size_t i) const {
+        return indices != nullptr ? native[indices[i]] : native[i];
+    }
 };
 
 NativeSource NativeOf(MemoryImage& source, const NativeDisplay* display) {
@@ -49,7 +51,8 @@ struct Scaled {
     std::uint32_t c[3];
     explicit Scaled(const Color& color) {
         const std::uint32_t a = pixel::Channel(color.mAlpha);
-        for (int k = 0; k < 3; ++k) c[k] = a * Component(color, k) / 255;
+        for (int k = 0; k < 3; ++k)
+            c[k] = a * Component(color, k) / 255;
     }
     [[nodiscard]] bool Equal() const { return c[0] == c[1] && c[1] == c[2]; }
 };
@@ -64,9 +67,12 @@ struct NormalNative {
     std::uint32_t spreadMask = 0; // 565 or 555
 
     NormalNative(const Target& target, const Color& color)
-        : t(&target), white(surface::IsWhite(color)), colourAlpha(pixel::Channel(color.mAlpha)), scaled(color) {
-        if (target.Is565()) spreadMask = surface::kSpread565;
-        else if (target.Is555()) spreadMask = surface::kSpread555;
+        : t(&target), white(surface::IsWhite(color)), colourAlpha(pixel::Channel(color.mAlpha)),
+          scaled(color) {
+        if (target.Is565())
+            spreadMask = surface::kSpread565;
+        else if (target.Is555())
+            spreadMask = surface::kSpread555;
     }
 
     // The whole run takes the class of its first pixel.
@@ -86,7 +92,8 @@ struct NormalNative {
             return (((k * (v & 0xFF00FFu)) >> 8) & 0xFF00FFu) | ((((v & 0xFF00u) * k) >> 8) & 0xFF00u);
         }
         std::uint32_t out = 0;
-        for (int c = 0; c < 3; ++c) out |= ((scaled.c[c] * (v & t->mask[c])) >> 8) & t->mask[c];
+        for (int c = 0; c < 3; ++c)
+            out |= ((scaled.c[c] * (v & t->mask[c])) >> 8) & t->mask[c];
         return out;
     }
 
@@ -94,17 +101,21 @@ struct NormalNative {
         const std::uint32_t A = v >> 24;
         if (white) {
             const std::uint32_t keep = 256 - A;
-            if (spreadMask != 0) return (Fold((((keep >> 3) * Spread(d, spreadMask)) >> 5) & spreadMask) + v) & 0xFFFFu;
+            if (spreadMask != 0)
+                return (Fold((((keep >> 3) * Spread(d, spreadMask)) >> 5) & spreadMask) + v) & 0xFFFFu;
             if (t->depth == 32)
-                return v + ((((d & 0xFF00FFu) * keep) >> 8) & 0xFF00FFu) + ((((d & 0xFF00u) * keep) >> 8) & 0xFF00u);
+                return v + ((((d & 0xFF00FFu) * keep) >> 8) & 0xFF00FFu) +
+                       ((((d & 0xFF00u) * keep) >> 8) & 0xFF00u);
             std::uint32_t sum = v;
-            for (int c = 0; c < 3; ++c) sum += (((d & t->mask[c]) * keep) >> 8) & t->mask[c];
+            for (int c = 0; c < 3; ++c)
+                sum += (((d & t->mask[c]) * keep) >> 8) & t->mask[c];
             return sum & 0xFFFFu;
         }
         const std::uint32_t keep = 256 - colourAlpha * A / 255;
         if (spreadMask != 0 && scaled.Equal()) {
             const std::uint32_t L = scaled.c[0] >> 3;
-            return Fold(((L * Spread(v, spreadMask) + Spread(d, spreadMask) * (keep >> 3)) >> 5) & spreadMask);
+            return Fold(((L * Spread(v, spreadMask) + Spread(d, spreadMask) * (keep >> 3)) >> 5) &
+                        spreadMask);
         }
         if (t->depth == 32 && scaled.Equal()) {
             const std::uint32_t k = scaled.c[0];
@@ -122,7 +133,8 @@ struct NormalNative {
 
 // The run-length walk of one source rectangle; mirrored writes each row right to left.
 template <class Classify, class Pixel>
-void WalkRuns(const NativeSource& s, const Rect& src, int x, int y, bool mirror, Classify classify, Pixel pixel) {
+void WalkRuns(const NativeSource& s, const Rect& src, int x, int y, bool mirror, Classify classify,
+              Pixel pixel) {
     for (int j = 0; j < src.mHeight; ++j) {
         int i = 0;
         while (i < src.mWidth) {
@@ -138,14 +150,16 @@ void WalkRuns(const NativeSource& s, const Rect& src, int x, int y, bool mirror,
     }
 }
 
-void NormalWalk(const Target& t, const NativeSource& s, const Rect& src, int x, int y, const Color& color, bool mirror) {
+void NormalWalk(const Target& t, const NativeSource& s, const Rect& src, int x, int y, const Color& color,
+                bool mirror) {
     const NormalNative op(t, color);
     using Run = NormalNative::Run;
-    WalkRuns(s, src, x, y, mirror, [&](std::uint32_t v) { return op.Classify(v); },
-             [&](Run kind, std::uint32_t v, int dx, int dy) {
-                 if (kind == Run::Skip || !t.Inside(dx, dy)) return;
-                 t.Put(dx, dy, kind == Run::Store ? op.Store(v) : op.Blend(v, t.Get(dx, dy)));
-             });
+    WalkRuns(
+        s, src, x, y, mirror, [&](std::uint32_t v) { return op.Classify(v); },
+        [&](Run kind, std::uint32_t v, int dx, int dy) {
+            if (kind == Run::Skip || !t.Inside(dx, dy)) return;
+            t.Put(dx, dy, kind == Run::Store ? op.Store(v) : op.Blend(v, t.Get(dx, dy)));
+        });
 }
 
 // Volatile sources: straight from the ARGB values, every pixel blended with its own alpha.
@@ -155,8 +169,9 @@ std::uint32_t BlendArgb(const Target& t, std::uint32_t value, std::uint32_t d) {
         const bool is565 = t.Is565();
         const std::uint32_t mask = is565 ? surface::kSpread565 : surface::kSpread555;
         // The ARGB value narrowed straight into the spread form.
-        const std::uint32_t S = is565 ? ((value >> 3) & 0x1Fu) | ((value & 0xFC00u) << 11) | ((value >> 8) & 0xF800u)
-                                      : ((value >> 3) & 0x1Fu) | ((value >> 9) & 0x7C00u) | ((value & 0xF800u) << 10);
+        const std::uint32_t S =
+            is565 ? ((value >> 3) & 0x1Fu) | ((value & 0xFC00u) << 11) | ((value >> 8) & 0xF800u)
+                  : ((value >> 3) & 0x1Fu) | ((value >> 9) & 0x7C00u) | ((value & 0xF800u) << 10);
         const std::uint32_t D = Spread(d, mask);
         return Fold((D + (((S - D) * (A >> 3)) >> 5)) & mask);
     }
@@ -178,22 +193,24 @@ std::uint32_t BlendArgb(const Target& t, std::uint32_t value, std::uint32_t d) {
 
 // Additive: per channel table[((d & m) + (v & m)) >> s] for white, else
 // table[((d & m) >> s) + c' × ((v & m) >> s) / 256].
-void AdditiveWalk(const Target& t, const NativeSource& s, const Rect& src, int x, int y, const Color& color, bool mirror) {
+void AdditiveWalk(const Target& t, const NativeSource& s, const Rect& src, int x, int y, const Color& color,
+                  bool mirror) {
     const bool white = surface::IsWhite(color);
     const Scaled scaled(color);
-    WalkRuns(s, src, x, y, mirror, [](std::uint32_t v) { return (v & 0xFFFFFFu) != 0; },
-             [&](bool add, std::uint32_t v, int dx, int dy) {
-                 if (!add || !t.Inside(dx, dy)) return;
-                 const std::uint32_t d = t.Get(dx, dy);
-                 std::uint32_t out = 0;
-                 for (int c = 0; c < 3; ++c) {
-                     const std::uint32_t m = t.mask[c];
-                     const int sh = t.shift[c];
-                     out |= white ? t.Saturate(c, ((d & m) + (v & m)) >> sh)
-                                  : t.Saturate(c, ((d & m) >> sh) + scaled.c[c] * ((v & m) >> sh) / 256);
-                 }
-                 t.Put(dx, dy, out);
-             });
+    WalkRuns(
+        s, src, x, y, mirror, [](std::uint32_t v) { return (v & 0xFFFFFFu) != 0; },
+        [&](bool add, std::uint32_t v, int dx, int dy) {
+            if (!add || !t.Inside(dx, dy)) return;
+            const std::uint32_t d = t.Get(dx, dy);
+            std::uint32_t out = 0;
+            for (int c = 0; c < 3; ++c) {
+                const std::uint32_t m = t.mask[c];
+                const int sh = t.shift[c];
+                out |= white ? t.Saturate(c, ((d & m) + (v & m)) >> sh)
+                             : t.Saturate(c, ((d & m) >> sh) + scaled.c[c] * ((v & m) >> sh) / 256);
+            }
+            t.Put(dx, dy, out);
+        });
 }
 
 const BlitKernels*& SurfaceKernels() {
@@ -210,14 +227,23 @@ KernelFn SurfaceKernelOf(KernelFn BlitKernels::*member) {
 // The blit as a kernel job onto a 32-bit surface in ARGB order with 8-bit channels (what the
 // software device gives), cut to the surface as the walks' per-pixel test cuts it; false for
 // any other layout, or when the walks are asked for, which then draw.
-bool KernelJob(const Target& t, const NativeSource& s, const Rect& src, int x, int y, const Color& color, BlitJob& job) {
+bool KernelJob(const Target& t, const NativeSource& s, const Rect& src, int x, int y, const Color& color,
+               BlitJob& job) {
     if (SurfaceKernels() == nullptr || t.depth != 32 || t.mask[0] != 0xFF0000u || t.mask[1] != 0xFF00u ||
         t.mask[2] != 0xFFu || t.shift[0] != 16 || t.shift[1] != 8 || t.shift[2] != 0 || t.bitCount[0] != 8 ||
         t.bitCount[1] != 8 || t.bitCount[2] != 8 || (t.pitch & 3) != 0)
         return false;
     int sx = src.mX, sy = src.mY, w = src.mWidth, h = src.mHeight;
-    if (x < 0) { w += x; sx -= x; x = 0; }
-    if (y < 0) { h += y; sy -= y; y = 0; }
+    if (x < 0) {
+        w += x;
+        sx -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        sy -= y;
+        y = 0;
+    }
     w = std::min(w, t.width - x);
     h = std::min(h, t.height - y);
     job.color = color;
@@ -242,8 +268,8 @@ bool KernelJob(const Target& t, const NativeSource& s, const Rect& src, int x, i
 
 // A mirrored blit through a kernel: each row's source pixels reversed into a buffer, then
 // blitted as they lie, each pixel classed by itself (no run lengths).
-bool MirroredKernelBlit(const Target& t, const NativeSource& s, const Rect& src, int x, int y, const Color& color,
-                        KernelFn kernel) {
+bool MirroredKernelBlit(const Target& t, const NativeSource& s, const Rect& src, int x, int y,
+                        const Color& color, KernelFn kernel) {
     BlitJob job;
     // Only the layout check and the colour: the mirrored cut is worked out here.
     if (!KernelJob(t, s, Rect(src.mX, src.mY, 0, 0), 0, 0, color, job)) return false;
@@ -260,8 +286,10 @@ bool MirroredKernelBlit(const Target& t, const NativeSource& s, const Rect& src,
     for (int j = std::max(0, -y); j < src.mHeight && y + j < t.height; ++j) {
         // Destination column c shows source column x + width − 1 − c of the rectangle.
         for (int c = first; c < end; ++c)
-            row[static_cast<std::size_t>(c - first)] = s.At(s.Index(src.mX + x + src.mWidth - 1 - c, src.mY + j));
-        job.dst = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(y + j) * t.pitch) + first;
+            row[static_cast<std::size_t>(c - first)] =
+                s.At(s.Index(src.mX + x + src.mWidth - 1 - c, src.mY + j));
+        job.dst =
+            reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(y + j) * t.pitch) + first;
         kernel(job);
     }
     return true;
@@ -269,7 +297,9 @@ bool MirroredKernelBlit(const Target& t, const NativeSource& s, const Rect& src,
 
 } // namespace
 
-void SetSurfaceBlitKernels(const BlitKernels* kernels) { SurfaceKernels() = kernels; }
+void SetSurfaceBlitKernels(const BlitKernels* kernels) {
+    SurfaceKernels() = kernels;
+}
 
 void DDImage::NormalBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color) {
     if (src) src->mDrawn = true;
@@ -301,9 +331,10 @@ void DDImage::NormalBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& 
 
     const bool nativeCase = source->mHasAlpha || !white;
     if (!nativeCase && sourceHasSurface && !(!mInVideoMemory && surfaceSource->mInVideoMemory)) {
-        mSurfaceDrawn = CopySurface(*surfaceSource, DoubleRect(srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight),
-                                    Rect(x, y, srcRect.mWidth, srcRect.mHeight), false) ||
-                        mSurfaceDrawn;
+        mSurfaceDrawn =
+            CopySurface(*surfaceSource, DoubleRect(srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight),
+                        Rect(x, y, srcRect.mWidth, srcRect.mHeight), false) ||
+            mSurfaceDrawn;
         return;
     }
     if (mLockDisabled) return;
@@ -349,7 +380,8 @@ void DDImage::NormalBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& 
     UnlockSurface();
 }
 
-void DDImage::NormalBltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color) {
+void DDImage::NormalBltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect,
+                              const Color& color) {
     if (src) src->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (!source || mLockDisabled) return;
@@ -358,15 +390,16 @@ void DDImage::NormalBltMirror(Image* src, std::int32_t x, std::int32_t y, const 
     s.runs = source->GetRLAlphaData();
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    if (t.Drawable() && !MirroredKernelBlit(t, s, srcRect, x, y, color, SurfaceKernelOf(&BlitKernels::surfaceNormal)))
+    if (t.Drawable() &&
+        !MirroredKernelBlit(t, s, srcRect, x, y, color, SurfaceKernelOf(&BlitKernels::surfaceNormal)))
         NormalWalk(t, s, srcRect, x, y, color, true);
     UnlockSurface();
 }
 
 namespace {
 
-void AdditiveBlit(DDImage& dst, Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
-                  bool mirror, const DDInterface& display) {
+void AdditiveBlit(DDImage& dst, Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect,
+                  const Color& color, bool mirror, const DDInterface& display) {
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (!source) return;
     NativeSource s = NativeOf(*source, &display);
@@ -379,21 +412,24 @@ void AdditiveBlit(DDImage& dst, Image* src, std::int32_t x, std::int32_t y, cons
         if (job.width > 0) SurfaceKernels()->surfaceAdditive(job);
         return;
     }
-    if (mirror && MirroredKernelBlit(t, s, srcRect, x, y, color, SurfaceKernelOf(&BlitKernels::surfaceAdditive)))
+    if (mirror &&
+        MirroredKernelBlit(t, s, srcRect, x, y, color, SurfaceKernelOf(&BlitKernels::surfaceAdditive)))
         return;
     AdditiveWalk(t, s, srcRect, x, y, color, mirror);
 }
 
 } // namespace
 
-void DDImage::AdditiveBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color) {
+void DDImage::AdditiveBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect,
+                          const Color& color) {
     if (src) src->mDrawn = true;
     if (mLockDisabled || !dynamic_cast<MemoryImage*>(src) || !BeginSurfaceDraw()) return;
     AdditiveBlit(*this, src, x, y, srcRect, color, false, *mDisplay);
     UnlockSurface();
 }
 
-void DDImage::AdditiveBltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color) {
+void DDImage::AdditiveBltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect,
+                                const Color& color) {
     if (src) src->mDrawn = true;
     if (mLockDisabled || !dynamic_cast<MemoryImage*>(src) || !BeginSurfaceDraw()) return;
     AdditiveBlit(*this, src, x, y, srcRect, color, true, *mDisplay);

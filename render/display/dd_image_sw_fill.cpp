@@ -23,8 +23,12 @@ namespace {
 bool gVectorForms = true;
 } // namespace
 
-void SetVectorForms(bool on) { gVectorForms = on; }
-bool VectorForms() { return gVectorForms; }
+void SetVectorForms(bool on) {
+    gVectorForms = on;
+}
+bool VectorForms() {
+    return gVectorForms;
+}
 
 bool ByteChannels32(const Target& t) {
     if (t.depth != 32) return false;
@@ -34,12 +38,14 @@ bool ByteChannels32(const Target& t) {
     return all == 0xFFFFFFu;
 }
 
-void NormalFillRows32(std::uint8_t* first, int pitch, int width, int height, std::uint32_t colour, std::uint32_t alpha) {
+void NormalFillRows32(std::uint8_t* first, int pitch, int width, int height, std::uint32_t colour,
+                      std::uint32_t alpha) {
     const std::uint32_t keep = 256 - alpha;
     // (d_c × keep) >> 8 per low byte; d_c ≤ 255 and keep ≤ 256 keep the product in 16 bits.
     const auto pixel = [&](std::uint32_t d) {
         std::uint32_t v = 0;
-        for (int shift = 0; shift < 24; shift += 8) v |= ((((d >> shift) & 0xFFu) * keep) >> 8) << shift;
+        for (int shift = 0; shift < 24; shift += 8)
+            v |= ((((d >> shift) & 0xFFu) * keep) >> 8) << shift;
         return colour + v;
     };
     for (int y = 0; y < height; ++y) {
@@ -60,15 +66,18 @@ void NormalFillRows32(std::uint8_t* first, int pitch, int width, int height, std
             }
         }
 #endif
-        for (; x < width; ++x) row[x] = pixel(row[x]);
+        for (; x < width; ++x)
+            row[x] = pixel(row[x]);
     }
 }
 
-void NormalBlendGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count) {
+void NormalBlendGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns,
+                              int count) {
     const auto pixel = [](std::uint32_t dst, std::uint32_t v) {
         const std::uint32_t keep = 256 - (v >> 24);
         if (keep == 256) return dst;
-        for (int shift = 0; shift < 24; shift += 8) v += ((((dst >> shift) & 0xFFu) * keep) >> 8) << shift;
+        for (int shift = 0; shift < 24; shift += 8)
+            v += ((((dst >> shift) & 0xFFu) * keep) >> 8) << shift;
         return v;
     };
     int x = 0;
@@ -78,8 +87,9 @@ void NormalBlendGatheredRow32(std::uint32_t* d, const std::uint32_t* source, con
         const __m128i k256 = _mm_set1_epi16(256);
         const __m128i low = _mm_set1_epi32(0x00FFFFFF);
         for (; x + 4 <= count; x += 4) {
-            const __m128i v = _mm_setr_epi32(static_cast<int>(source[columns[x]]), static_cast<int>(source[columns[x + 1]]),
-                                             static_cast<int>(source[columns[x + 2]]), static_cast<int>(source[columns[x + 3]]));
+            const __m128i v = _mm_setr_epi32(
+                static_cast<int>(source[columns[x]]), static_cast<int>(source[columns[x + 1]]),
+                static_cast<int>(source[columns[x + 2]]), static_cast<int>(source[columns[x + 3]]));
             const __m128i a = _mm_srli_epi32(v, 24);
             const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
             // Each pixel's 256 − A in the four 16-bit lanes of its channels.
@@ -90,27 +100,31 @@ void NormalBlendGatheredRow32(std::uint32_t* d, const std::uint32_t* source, con
             const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi), 8);
             const __m128i out = _mm_add_epi32(v, _mm_and_si128(_mm_packus_epi16(lo, hi), low));
             const __m128i transparent = _mm_cmpeq_epi32(a, zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
-                             _mm_or_si128(_mm_and_si128(transparent, dst), _mm_andnot_si128(transparent, out)));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(d + x),
+                _mm_or_si128(_mm_and_si128(transparent, dst), _mm_andnot_si128(transparent, out)));
         }
     }
 #endif
-    for (; x < count; ++x) d[x] = pixel(d[x], source[columns[x]]);
+    for (; x < count; ++x)
+        d[x] = pixel(d[x], source[columns[x]]);
 }
 
 GatheredLanes LanesOf(const Target& t, const std::uint32_t (&kc)[3]) {
     GatheredLanes lanes;
-    for (int c = 0; c < 3; ++c) lanes.lane[t.mask[c] == 0xFFu ? 0 : t.mask[c] == 0xFF00u ? 1 : 2] = kc[c];
+    for (int c = 0; c < 3; ++c)
+        lanes.lane[t.mask[c] == 0xFFu ? 0 : t.mask[c] == 0xFF00u ? 1 : 2] = kc[c];
     return lanes;
 }
 
-void AdditiveGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count,
-                           const GatheredLanes& lanes) {
+void AdditiveGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns,
+                           int count, const GatheredLanes& lanes) {
     const auto pixel = [&lanes](std::uint32_t dst, std::uint32_t v) {
         if (v == 0) return dst;
         std::uint32_t out = 0;
         for (int b = 0; b < 3; ++b) {
-            const std::uint32_t sum = ((dst >> (8 * b)) & 0xFFu) + ((((v >> (8 * b)) & 0xFFu) * lanes.lane[b]) >> 8);
+            const std::uint32_t sum =
+                ((dst >> (8 * b)) & 0xFFu) + ((((v >> (8 * b)) & 0xFFu) * lanes.lane[b]) >> 8);
             out |= std::min(sum, 255u) << (8 * b);
         }
         return out;
@@ -125,8 +139,9 @@ void AdditiveGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const 
         // v_c × kc ≤ 255 × 256 fits a 16-bit lane unsigned; the shift is a logical one.
         const __m128i factor = _mm_setr_epi16(l0, l1, l2, 0, l0, l1, l2, 0);
         for (; x + 4 <= count; x += 4) {
-            const __m128i v = _mm_setr_epi32(static_cast<int>(source[columns[x]]), static_cast<int>(source[columns[x + 1]]),
-                                             static_cast<int>(source[columns[x + 2]]), static_cast<int>(source[columns[x + 3]]));
+            const __m128i v = _mm_setr_epi32(
+                static_cast<int>(source[columns[x]]), static_cast<int>(source[columns[x + 1]]),
+                static_cast<int>(source[columns[x + 2]]), static_cast<int>(source[columns[x + 3]]));
             const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
             const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), factor), 8);
             const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), factor), 8);
@@ -137,18 +152,20 @@ void AdditiveGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const 
         }
     }
 #endif
-    for (; x < count; ++x) d[x] = pixel(d[x], source[columns[x]]);
+    for (; x < count; ++x)
+        d[x] = pixel(d[x], source[columns[x]]);
 }
 
-void TintedNormalGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count,
-                               const GatheredLanes& lanes, std::uint32_t alpha) {
+void TintedNormalGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns,
+                               int count, const GatheredLanes& lanes, std::uint32_t alpha) {
     const auto weight = [alpha](std::uint32_t v) { return (v >> 24) * alpha / 255; };
     const auto pixel = [&lanes, &weight](std::uint32_t dst, std::uint32_t v) {
         const std::uint32_t w = weight(v);
         if (w == 0) return dst;
         std::uint32_t out = 0;
         for (int b = 0; b < 3; ++b) {
-            const std::uint32_t sum = ((v >> (8 * b)) & 0xFFu) * lanes.lane[b] + ((dst >> (8 * b)) & 0xFFu) * (256 - w);
+            const std::uint32_t sum =
+                ((v >> (8 * b)) & 0xFFu) * lanes.lane[b] + ((dst >> (8 * b)) & 0xFFu) * (256 - w);
             out |= ((sum >> 8) & 0xFFu) << (8 * b);
         }
         return out;
@@ -167,8 +184,8 @@ void TintedNormalGatheredRow32(std::uint32_t* d, const std::uint32_t* source, co
             return _mm_and_si128(_mm_srli_epi32(_mm_madd_epi16(pairs, factor), 8), byte);
         };
         for (; x + 4 <= count; x += 4) {
-            const std::uint32_t s0 = source[columns[x]], s1 = source[columns[x + 1]], s2 = source[columns[x + 2]],
-                                s3 = source[columns[x + 3]];
+            const std::uint32_t s0 = source[columns[x]], s1 = source[columns[x + 1]],
+                                s2 = source[columns[x + 2]], s3 = source[columns[x + 3]];
             const std::uint32_t w0 = weight(s0), w1 = weight(s1), w2 = weight(s2), w3 = weight(s3);
             const __m128i v = _mm_setr_epi32(static_cast<int>(s0), static_cast<int>(s1), static_cast<int>(s2),
                                              static_cast<int>(s3));
@@ -188,7 +205,8 @@ void TintedNormalGatheredRow32(std::uint32_t* d, const std::uint32_t* source, co
         }
     }
 #endif
-    for (; x < count; ++x) d[x] = pixel(d[x], source[columns[x]]);
+    for (; x < count; ++x)
+        d[x] = pixel(d[x], source[columns[x]]);
 }
 
 } // namespace surface
@@ -199,11 +217,11 @@ using surface::Target;
 namespace {
 
 // Fills the rectangle's rows, each pixel becoming value(d).
-template <class Op>
-void ForEachPixel(const Target& t, const Rect& rect, Op op) {
+template <class Op> void ForEachPixel(const Target& t, const Rect& rect, Op op) {
     const Rect r = rect.Intersection(Rect(0, 0, t.width, t.height));
     for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-        for (int x = r.mX; x < r.mX + r.mWidth; ++x) t.Put(x, y, op(t.Get(x, y)));
+        for (int x = r.mX; x < r.mX + r.mWidth; ++x)
+            t.Put(x, y, op(t.Get(x, y)));
 }
 
 // Colour term and per-pixel destination term of a translucent normal fill; the value of an
@@ -245,11 +263,13 @@ struct AdditiveFill {
 
     AdditiveFill(const Target& target, const Color& color) : t(&target) {
         const std::uint32_t a = pixel::Channel(color.mAlpha);
-        for (int c = 0; c < 3; ++c) term[c] = (a * Component(color, c) / 255) >> (8 - target.bitCount[c]);
+        for (int c = 0; c < 3; ++c)
+            term[c] = (a * Component(color, c) / 255) >> (8 - target.bitCount[c]);
     }
     [[nodiscard]] std::uint32_t operator()(std::uint32_t d) const {
         std::uint32_t v = 0;
-        for (int c = 0; c < 3; ++c) v |= t->Saturate(c, term[c] + ((d & t->mask[c]) >> t->shift[c]));
+        for (int c = 0; c < 3; ++c)
+            v |= t->Saturate(c, term[c] + ((d & t->mask[c]) >> t->shift[c]));
         return v;
     }
 };
@@ -281,8 +301,7 @@ struct NormalLine {
 
 // Bresenham walk between double end points, stopping at their bounding box. fractional:
 // the start error includes the start point's fraction across the minor axis.
-template <class Plot>
-void WalkLine(double x0, double y0, double x1, double y1, bool fractional, Plot plot) {
+template <class Plot> void WalkLine(double x0, double y0, double x1, double y1, bool fractional, Plot plot) {
     const double dx = x1 - x0, dy = y1 - y0;
     const double minX = std::min(x0, x1), maxX = std::max(x0, x1);
     const double minY = std::min(y0, y1), maxY = std::max(y0, y1);
@@ -313,8 +332,10 @@ void WalkLine(double x0, double y0, double x1, double y1, bool fractional, Plot 
     int e = fractional ? pixel::TruncToInt((sv - cv) * twoMinor + pixel::TruncToInt(2 * minor - major))
                        : pixel::TruncToInt(2 * minor - major);
     for (;;) {
-        if (xMajor) plot(cu, cv);
-        else plot(cv, cu);
+        if (xMajor)
+            plot(cu, cv);
+        else
+            plot(cv, cu);
         const int next = cu + 1;
         if (next > eu) return;
         if (e < 1) {
@@ -339,11 +360,12 @@ void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
         if (fill.alpha != 255 && surface::VectorForms() && surface::ByteChannels32(t)) {
             // The dims and spotlights over whole screens: a row at a time, several pixels a step.
             if (r.mWidth > 0 && r.mHeight > 0)
-                surface::NormalFillRows32(t.bits + static_cast<std::ptrdiff_t>(r.mY) * t.pitch + r.mX * 4, t.pitch,
-                                          r.mWidth, r.mHeight, fill.colour, fill.alpha);
+                surface::NormalFillRows32(t.bits + static_cast<std::ptrdiff_t>(r.mY) * t.pitch + r.mX * 4,
+                                          t.pitch, r.mWidth, r.mHeight, fill.colour, fill.alpha);
         } else if (fill.alpha == 255 && t.depth == 32 && surface::VectorForms()) {
             for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
-                auto* row = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(y) * t.pitch);
+                auto* row =
+                    reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(y) * t.pitch);
                 std::fill(row + r.mX, row + r.mX + r.mWidth, fill.colour);
             }
         } else {
@@ -411,7 +433,8 @@ struct AABlend {
             // 31 − ((g − 1) >> 3) (32 when g is 0).
             const std::uint32_t mask = t->Is565() ? surface::kSpread565 : surface::kSpread555;
             const std::uint32_t cw = g >> 3;
-            const std::uint32_t dw = static_cast<std::uint32_t>(31 - ((static_cast<std::int32_t>(g) - 1) >> 3));
+            const std::uint32_t dw =
+                static_cast<std::uint32_t>(31 - ((static_cast<std::int32_t>(g) - 1) >> 3));
             const std::uint32_t v = (((surface::Spread(colour, mask) * cw) >> 5) & mask) +
                                     (((surface::Spread(d, mask) * dw) >> 5) & mask);
             t->Put(x, y, surface::Fold(v));
@@ -433,7 +456,8 @@ void DDImage::NormalDrawLineAA(double startX, double startY, double endX, double
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
     if (t.Drawable()) {
         std::uint32_t colour = 0;
-        for (int c = 0; c < 3; ++c) colour |= ((Component(color, c) * t.mask[c]) >> 8) & t.mask[c];
+        for (int c = 0; c < 3; ++c)
+            colour |= ((Component(color, c) * t.mask[c]) >> 8) & t.mask[c];
         const AABlend blend{&t, colour, pixel::Channel(color.mAlpha)};
         double X0 = startX, Y0 = startY, X1 = endX, Y1 = endY;
         int x0 = pixel::TruncToInt(X0), y0 = pixel::TruncToInt(Y0);
@@ -445,16 +469,19 @@ void DDImage::NormalDrawLineAA(double startX, double startY, double endX, double
             std::swap(y0, y1);
         }
         const int w = x1 < x0 ? -1 : 1;
-        const long long ax = std::llabs(static_cast<long long>(x1) - x0), ay = static_cast<long long>(y1) - y0;
+        const long long ax = std::llabs(static_cast<long long>(x1) - x0),
+                        ay = static_cast<long long>(y1) - y0;
         const double fx = std::abs(X1 - X0), fy = Y1 - Y0;
         // 16.16 accumulator, starting at the product of the first point's fractions.
-        auto acc = static_cast<std::uint32_t>(pixel::TruncToInt(std::abs(Y0 - y0) * std::abs(X0 - x0) * 65536));
+        auto acc =
+            static_cast<std::uint32_t>(pixel::TruncToInt(std::abs(Y0 - y0) * std::abs(X0 - x0) * 65536));
         auto fraction = [&acc] { return (acc >> 8) & 0xFF; };
         blend(x0, y0, 255 - fraction());
         int x = x0, y = y0;
         bool ended = false;
         if (ax < ay) {
-            const auto gradient = ay > 1 ? static_cast<std::uint32_t>(pixel::TruncToInt(fx / fy * 65536)) : 0u;
+            const auto gradient =
+                ay > 1 ? static_cast<std::uint32_t>(pixel::TruncToInt(fx / fy * 65536)) : 0u;
             for (long long i = 1; i < ay && !ended; ++i) {
                 acc += gradient;
                 if (acc >= 0x10000u) {
@@ -470,7 +497,8 @@ void DDImage::NormalDrawLineAA(double startX, double startY, double endX, double
                 if (t.Inside(x + w, y)) blend(x + w, y, fraction());
             }
         } else {
-            const auto gradient = ax > 1 ? static_cast<std::uint32_t>(pixel::TruncToInt(fy / fx * 65536)) : 0u;
+            const auto gradient =
+                ax > 1 ? static_cast<std::uint32_t>(pixel::TruncToInt(fy / fx * 65536)) : 0u;
             for (long long i = 1; i < ax && !ended; ++i) {
                 acc += gradient;
                 if (acc >= 0x10000u) {

@@ -26,7 +26,7 @@ namespace {
 // The box of the triangles moved by (tx, ty), a pixel more on each side for rounding; the whole
 // coordinate range when a corner is not a finite number (the clip then bounds the drawing).
 Rect TrianglesArea(const TriVertex (*triangles)[3], std::int32_t count, float tx, float ty) {
-    constexpr std::int32_t kFar = 1 << 29;  // far past any screen, and a box that still fits
+    constexpr std::int32_t kFar = 1 << 29; // far past any screen, and a box that still fits
     double left = kFar, top = kFar, right = -kFar, bottom = -kFar;
     for (std::int32_t t = 0; t < count; ++t)
         for (const TriVertex& v : triangles[t]) {
@@ -58,11 +58,14 @@ struct NearestSteps {
 
 // The steps i in [0, count) whose sample (start + i × step) >> 16 lies in [from, to), as
 // [first, end): one run, as the samples never go back.
-std::pair<long long, long long> StepsInside(long long start, long long step, long long count, long long from, long long to) {
+std::pair<long long, long long> StepsInside(long long start, long long step, long long count, long long from,
+                                            long long to) {
     long long first = 0;
-    while (first < count && ((start + first * step) >> 16) < from) ++first;
+    while (first < count && ((start + first * step) >> 16) < from)
+        ++first;
     long long end = first;
-    while (end < count && ((start + end * step) >> 16) < to) ++end;
+    while (end < count && ((start + end * step) >> 16) < to)
+        ++end;
     return {first, end};
 }
 
@@ -74,10 +77,12 @@ std::pair<long long, long long> StepsInside(long long start, long long step, lon
 //   additive, other: skip v = 0; table[((v & m) >> h) × kc / 256 + ((D & m) >> h)] << h
 // with kc = component × a / 255. Positions are 16.16 with truncated steps. Only pixels inside
 // `window` (within the target) are written.
-void NearestStretchNative(const Target& t, const Rect& window, MemoryImage& source, const NativeDisplay* display,
-                          const StretchClip& clip, const Color& color, int drawMode, bool mirror) {
+void NearestStretchNative(const Target& t, const Rect& window, MemoryImage& source,
+                          const NativeDisplay* display, const StretchClip& clip, const Color& color,
+                          int drawMode, bool mirror) {
     const std::uint32_t* native = source.GetNativeAlphaData(display);
-    const std::uint8_t* indices = source.mPalette && source.mPaletteIndices ? source.mPaletteIndices.get() : nullptr;
+    const std::uint8_t* indices =
+        source.mPalette && source.mPaletteIndices ? source.mPaletteIndices.get() : nullptr;
     const Rect& dest = clip.mDest;
     const NearestSteps steps(clip);
     const long long xStep = steps.xStep, yStep = steps.yStep, x0 = steps.x0;
@@ -86,7 +91,8 @@ void NearestStretchNative(const Target& t, const Rect& window, MemoryImage& sour
     const bool additive = drawMode != 0;
     const std::uint32_t ca = pixel::Channel(color.mAlpha);
     std::uint32_t kc[3];
-    for (int c = 0; c < 3; ++c) kc[c] = Component(color, c) * ca / 255;
+    for (int c = 0; c < 3; ++c)
+        kc[c] = Component(color, c) * ca / 255;
     const long long width = source.mWidth, height = source.mHeight;
     const Rect writable = window.Intersection(Rect(0, 0, t.width, t.height));
     if (writable.mWidth <= 0 || writable.mHeight <= 0) return;
@@ -100,7 +106,8 @@ void NearestStretchNative(const Target& t, const Rect& window, MemoryImage& sour
             if (t.mask[c] != 0xFFu << t.shift[c] || t.bitCount[c] != 8) return false;
         return true;
     };
-    if (indices == nullptr && surface::VectorForms() && surface::ByteChannels32(t) && (!additive || bytesAtShifts())) {
+    if (indices == nullptr && surface::VectorForms() && surface::ByteChannels32(t) &&
+        (!additive || bytesAtShifts())) {
         // The scaled pictures of whole screens and the particles: the columns worked out once,
         // then each row blended several pixels a step. The pixels written, in x order, and their
         // columns: sx only grows, so the ones inside the source and the target form one run.
@@ -128,12 +135,16 @@ void NearestStretchNative(const Target& t, const Rect& window, MemoryImage& sour
             const int dy = dest.mY + row;
             const long long srcRow = sy >> 16;
             if (dy < top || dy >= bottom || srcRow < 0 || srcRow >= height) continue;
-            auto* out = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(dy) * t.pitch) + firstX;
+            auto* out =
+                reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(dy) * t.pitch) + firstX;
             const std::uint32_t* from = native + static_cast<std::size_t>(srcRow * width);
             const int count = static_cast<int>(columns.size());
-            if (additive) surface::AdditiveGatheredRow32(out, from, columns.data(), count, lanes);
-            else if (white) surface::NormalBlendGatheredRow32(out, from, columns.data(), count);
-            else surface::TintedNormalGatheredRow32(out, from, columns.data(), count, lanes, ca);
+            if (additive)
+                surface::AdditiveGatheredRow32(out, from, columns.data(), count, lanes);
+            else if (white)
+                surface::NormalBlendGatheredRow32(out, from, columns.data(), count);
+            else
+                surface::TintedNormalGatheredRow32(out, from, columns.data(), count, lanes, ca);
         }
         return;
     }
@@ -155,7 +166,8 @@ void NearestStretchNative(const Target& t, const Rect& window, MemoryImage& sour
             if (!additive && white) {
                 if (A == 0) continue;
                 out = v;
-                for (int c = 0; c < 3; ++c) out += (((d & t.mask[c]) * (256 - A)) >> 8) & t.mask[c];
+                for (int c = 0; c < 3; ++c)
+                    out += (((d & t.mask[c]) * (256 - A)) >> 8) & t.mask[c];
             } else if (!additive) {
                 const std::uint32_t weight = A * ca / 255;
                 if (weight == 0) continue;
@@ -196,7 +208,8 @@ bool DDImage::StretchThrough3D(Image* src, const Rect& destRect, const Rect& src
     CommitBits();
     if (!Check3D()) return false;
     if (auto* source = dynamic_cast<MemoryImage*>(src))
-        mDisplay->GetD3DInterface()->StretchBlt(source, destRect, srcRect, clipRect, color, drawMode, fastStretch, mirror);
+        mDisplay->GetD3DInterface()->StretchBlt(source, destRect, srcRect, clipRect, color, drawMode,
+                                                fastStretch, mirror);
     return true;
 }
 
@@ -204,15 +217,15 @@ Rect DDImage::NearestStretchCover(const StretchClip& clip, const Rect& inSource,
     if (!clip.mAny || inSource.mWidth <= 0 || inSource.mHeight <= 0) return Rect();
     const NearestSteps steps(clip);
     const Rect& dest = clip.mDest;
-    const auto [left, right] =
-        StepsInside(steps.x0, steps.xStep, dest.mWidth, inSource.mX, std::int64_t{inSource.mX} + inSource.mWidth);
-    const auto [top, bottom] =
-        StepsInside(steps.y0, steps.yStep, dest.mHeight, inSource.mY, std::int64_t{inSource.mY} + inSource.mHeight);
+    const auto [left, right] = StepsInside(steps.x0, steps.xStep, dest.mWidth, inSource.mX,
+                                           std::int64_t{inSource.mX} + inSource.mWidth);
+    const auto [top, bottom] = StepsInside(steps.y0, steps.yStep, dest.mHeight, inSource.mY,
+                                           std::int64_t{inSource.mY} + inSource.mHeight);
     if (left >= right || top >= bottom) return Rect();
     // Mirrored, step i lands at the destination's right end minus i.
     const long long x = mirror ? dest.mX + dest.mWidth - right : dest.mX + left;
-    return Rect(static_cast<std::int32_t>(x), static_cast<std::int32_t>(dest.mY + top), static_cast<std::int32_t>(right - left),
-                static_cast<std::int32_t>(bottom - top));
+    return Rect(static_cast<std::int32_t>(x), static_cast<std::int32_t>(dest.mY + top),
+                static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top));
 }
 
 bool DDImage::MayStretchAsSurfaceCopy(const Image* source, const Color& color, std::int32_t drawMode) {
@@ -220,23 +233,24 @@ bool DDImage::MayStretchAsSurfaceCopy(const Image* source, const Color& color, s
     return surfaceSource != nullptr && surface::IsWhite(color) && drawMode == 0 && !surfaceSource->mHasAlpha;
 }
 
-void DDImage::NearestOnSurface(MemoryImage& source, const StretchClip& clip, const Color& color, std::int32_t drawMode,
-                               bool mirror) {
+void DDImage::NearestOnSurface(MemoryImage& source, const StretchClip& clip, const Color& color,
+                               std::int32_t drawMode, bool mirror) {
     source.CommitBits();
     (void)source.GetNativeAlphaData(mDisplay);
     mSurfaceDrawn = false;
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
     if (t.Drawable())
-        NearestStretchNative(t, mWriteWindow.value_or(Rect(0, 0, t.width, t.height)), source, mDisplay, clip, color,
-                             drawMode, mirror);
+        NearestStretchNative(t, mWriteWindow.value_or(Rect(0, 0, t.width, t.height)), source, mDisplay, clip,
+                             color, drawMode, mirror);
     UnlockSurface();
     EndSurfaceRoute();
 }
 
-void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                         std::int32_t drawMode, bool fastStretch) {
-    if (mMemo && mMemo->Take(src, ScreenMemo::StretchOp{destRect, srcRect, clipRect, color, drawMode, fastStretch, false}))
+void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                         const Color& color, std::int32_t drawMode, bool fastStretch) {
+    if (mMemo && mMemo->Take(src, ScreenMemo::StretchOp{destRect, srcRect, clipRect, color, drawMode,
+                                                        fastStretch, false}))
         return;
     ScreenMemo::DrawScope memoScope(mMemo.get());
     if (StretchThrough3D(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, false)) return;
@@ -264,14 +278,16 @@ void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, 
     const Rect& dest = clip.mDest;
     MemoryImage temporary(mApp);
     temporary.Create(dest.mWidth, dest.mHeight);
-    temporary.StretchBlt(src, Rect(destRect.mX - dest.mX, destRect.mY - dest.mY, destRect.mWidth, destRect.mHeight), srcRect,
-                         Rect(0, 0, dest.mWidth, dest.mHeight), Color::White, 0, false);
+    temporary.StretchBlt(
+        src, Rect(destRect.mX - dest.mX, destRect.mY - dest.mY, destRect.mWidth, destRect.mHeight), srcRect,
+        Rect(0, 0, dest.mWidth, dest.mHeight), Color::White, 0, false);
     Blt(&temporary, dest.mX, dest.mY, Rect(0, 0, dest.mWidth, dest.mHeight), color, drawMode);
 }
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                                const Color& color, std::int32_t drawMode, bool fastStretch) {
-    if (mMemo && mMemo->Take(src, ScreenMemo::StretchOp{destRect, srcRect, clipRect, color, drawMode, fastStretch, true}))
+    if (mMemo && mMemo->Take(src, ScreenMemo::StretchOp{destRect, srcRect, clipRect, color, drawMode,
+                                                        fastStretch, true}))
         return;
     ScreenMemo::DrawScope memoScope(mMemo.get());
     if (StretchThrough3D(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, true)) return;
@@ -289,14 +305,14 @@ void DDImage::RasterizeOnSurface(const Rect& clipRect, const std::function<void(
     mSurfaceDrawn = false;
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    draw(TriTarget{mLockedDesc.bits, mLockedDesc.pitch, format, clipRect.Intersection(Rect(0, 0, t.width, t.height)),
-                   mWriteWindow});
+    draw(TriTarget{mLockedDesc.bits, mLockedDesc.pitch, format,
+                   clipRect.Intersection(Rect(0, 0, t.width, t.height)), mWriteWindow});
     UnlockSurface();
     EndSurfaceRoute();
 }
 
-void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
-                        std::int32_t drawMode, const Rect& srcRect, bool blend) {
+void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect,
+                        const Color& color, std::int32_t drawMode, const Rect& srcRect, bool blend) {
     if (mMemo) {
         ScreenMemo::MatrixOp op{x, y, {}, clipRect, srcRect, color, drawMode, blend};
         std::memcpy(op.m, &matrix.m[0][0], sizeof op.m);
@@ -307,7 +323,8 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, con
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (Check3D()) {
         if (source)
-            mDisplay->GetD3DInterface()->BltTransformed(source, &clipRect, color, drawMode, srcRect, matrix, blend, x, y, true);
+            mDisplay->GetD3DInterface()->BltTransformed(source, &clipRect, color, drawMode, srcRect, matrix,
+                                                        blend, x, y, true);
         return;
     }
     // Software matrix drawing always blends normally.
@@ -318,18 +335,21 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, con
 }
 
 void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
-                              const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx, float ty,
-                              bool blend) {
+                              const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx,
+                              float ty, bool blend) {
     // The software route draws inside the clip, and there inside the triangles' box; the 3D
     // route takes no clip.
-    if (Check3D()) MemoBarrier();
-    else MemoBarrier(TrianglesArea(triangles, triangleCount, tx, ty).Intersection(clipRect));
+    if (Check3D())
+        MemoBarrier();
+    else
+        MemoBarrier(TrianglesArea(triangles, triangleCount, tx, ty).Intersection(clipRect));
     ScreenMemo::DrawScope memoScope(mMemo.get());
     if (texture) texture->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(texture);
     if (Check3D()) {
         if (source)
-            mDisplay->GetD3DInterface()->BltTrianglesTex(source, triangles, triangleCount, color, drawMode, tx, ty, blend);
+            mDisplay->GetD3DInterface()->BltTrianglesTex(source, triangles, triangleCount, color, drawMode,
+                                                         tx, ty, blend);
         return;
     }
     if (texture && !source) return;
@@ -339,15 +359,17 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], s
 }
 
 void DDImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color,
-                                        std::int32_t drawMode, const std::uint8_t* coverage, std::int32_t coverX,
-                                        std::int32_t coverY, std::int32_t coverWidth, std::int32_t coverHeight) {
+                                        std::int32_t drawMode, const std::uint8_t* coverage,
+                                        std::int32_t coverX, std::int32_t coverY, std::int32_t coverWidth,
+                                        std::int32_t coverHeight) {
     if (spanCount <= 0 || !spans) return;
     MemoBarrier();
     ScreenMemo::DrawScope memoScope(mMemo.get());
     if (Check3D()) {
         // Fill a temporary image over the spans' bounding box and draw it through 3D. The
         // spans are moved on a copy: the caller's array is read-only.
-        std::int32_t left = spans[0].mX, top = spans[0].mY, right = spans[0].mX + spans[0].mWidth - 1, bottom = spans[0].mY;
+        std::int32_t left = spans[0].mX, top = spans[0].mY, right = spans[0].mX + spans[0].mWidth - 1,
+                     bottom = spans[0].mY;
         for (std::int32_t i = 1; i < spanCount; ++i) {
             left = std::min(left, spans[i].mX);
             top = std::min(top, spans[i].mY);
@@ -362,8 +384,8 @@ void DDImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCoun
         }
         MemoryImage temporary;
         temporary.Create(right - left + 1, bottom - top + 1);
-        temporary.FillScanLinesWithCoverage(moved.data(), spanCount, color, drawMode, coverage, coverX - left, coverY - top,
-                                            coverWidth, coverHeight);
+        temporary.FillScanLinesWithCoverage(moved.data(), spanCount, color, drawMode, coverage, coverX - left,
+                                            coverY - top, coverWidth, coverHeight);
         Blt(&temporary, left, top, Rect(0, 0, temporary.mWidth, temporary.mHeight), Color::White, drawMode);
         // The temporary's texture pieces go with it.
         mDisplay->Remove3DData(&temporary);
@@ -376,7 +398,8 @@ void DDImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCoun
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
     if (t.Drawable() && coverage) {
         std::uint32_t native = 0;
-        for (int c = 0; c < 3; ++c) native |= ((t.mask[c] * Component(color, c)) >> 8) & t.mask[c];
+        for (int c = 0; c < 3; ++c)
+            native |= ((t.mask[c] * Component(color, c)) >> 8) & t.mask[c];
         const std::uint32_t ca = pixel::Channel(color.mAlpha);
         for (std::int32_t n = 0; n < spanCount; ++n) {
             const Span& s = spans[n];

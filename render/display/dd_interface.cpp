@@ -40,14 +40,21 @@ void MaskShiftAndBits(std::uint32_t mask, std::int32_t& shift, std::int32_t& bit
 
 } // namespace
 
-DDInterface* GetDisplay() { return gDisplay; }
+DDInterface* GetDisplay() {
+    return gDisplay;
+}
 
-bool GetRGBOrder() { return gRGBOrder.load(std::memory_order_relaxed); }
+bool GetRGBOrder() {
+    return gRGBOrder.load(std::memory_order_relaxed);
+}
 
-void DisplayHost::DrawLetterbox(DDInterface& display) { display.DrawLetterbox(); }
+void DisplayHost::DrawLetterbox(DDInterface& display) {
+    display.DrawLetterbox();
+}
 
 DDInterface::DDInterface(DisplayHost* host, ImageHost* imageHost)
-    : mHost(host), mImageHost(imageHost != nullptr ? imageHost : ::Kit::GetImageHost()), mD3D(std::make_unique<D3DInterface>()) {
+    : mHost(host), mImageHost(imageHost != nullptr ? imageHost : ::Kit::GetImageHost()),
+      mD3D(std::make_unique<D3DInterface>()) {
     const std::int32_t area = host->GetCursorAreaSize();
     mCursorAreaWidth = mCursorAreaHeight = area > 0 ? area : 96;
     // The drawing context asks the display-surface image whether a destination is the 3D screen.
@@ -62,7 +69,8 @@ DDInterface::~DDInterface() {
         // Images that outlive the display (someone still holds them) keep their pixels and
         // stop calling it.
         std::lock_guard<CriticalSection> lock(mLock);
-        for (DDImage* image : mImages) image->DetachFromDisplay();
+        for (DDImage* image : mImages)
+            image->DetachFromDisplay();
         mImages.clear();
     }
     Cleanup();
@@ -73,14 +81,22 @@ DDInterface::~DDInterface() {
 
 const char* DDInterface::ResultToString(std::int32_t result) {
     switch (result) {
-    case RESULT_OK: return "RESULT_OK";
-    case RESULT_FAIL: return "RESULT_FAIL";
-    case RESULT_DD_CREATE_FAIL: return "RESULT_DD_CREATE_FAIL";
-    case RESULT_SURFACE_FAIL: return "RESULT_SURFACE_FAIL";
-    case RESULT_EXCLUSIVE_FAIL: return "RESULT_EXCLUSIVE_FAIL";
-    case RESULT_DISPCHANGE_FAIL: return "RESULT_DISPCHANGE_FAIL";
-    case RESULT_INVALID_COLORDEPTH: return "RESULT_INVALID_COLORDEPTH";
-    default: return "RESULT_UNKNOWN";
+    case RESULT_OK:
+        return "RESULT_OK";
+    case RESULT_FAIL:
+        return "RESULT_FAIL";
+    case RESULT_DD_CREATE_FAIL:
+        return "RESULT_DD_CREATE_FAIL";
+    case RESULT_SURFACE_FAIL:
+        return "RESULT_SURFACE_FAIL";
+    case RESULT_EXCLUSIVE_FAIL:
+        return "RESULT_EXCLUSIVE_FAIL";
+    case RESULT_DISPCHANGE_FAIL:
+        return "RESULT_DISPCHANGE_FAIL";
+    case RESULT_INVALID_COLORDEPTH:
+        return "RESULT_INVALID_COLORDEPTH";
+    default:
+        return "RESULT_UNKNOWN";
     }
 }
 
@@ -124,8 +140,9 @@ std::int32_t DDInterface::Init(platform::WindowHandle window, bool windowed) {
     mHost->SetPresentationRect(mPresentationRect);
     mFullScreenBits = mHost->GetBitsPerPixel();
     mWindowed = windowed;
-    mHost->LogToFile(Format("Application requests %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mWidth),
-                            static_cast<unsigned long>(mHeight), mAppAspect.mNumerator, mAppAspect.mDenominator));
+    mHost->LogToFile(Format("Application requests %4lu x %4lu [%2d:%2d]\n",
+                            static_cast<unsigned long>(mWidth), static_cast<unsigned long>(mHeight),
+                            mAppAspect.mNumerator, mAppAspect.mDenominator));
 
     const std::int32_t result = windowed ? InitWindowed() : InitFullScreen();
     if (result != RESULT_OK) return result;
@@ -139,8 +156,9 @@ std::int32_t DDInterface::Init(platform::WindowHandle window, bool windowed) {
     mPresentationOffsetX = static_cast<float>(p.mX);
     mPresentationOffsetY = static_cast<float>(p.mY);
     if (mWidescreenTargetInUse) mPresentationScaled = false;
-    mHost->LogToFile(Format("Draw buffer is       %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mWidth),
-                            static_cast<unsigned long>(mHeight), mAppAspect.mNumerator, mAppAspect.mDenominator));
+    mHost->LogToFile(Format("Draw buffer is       %4lu x %4lu [%2d:%2d]\n",
+                            static_cast<unsigned long>(mWidth), static_cast<unsigned long>(mHeight),
+                            mAppAspect.mNumerator, mAppAspect.mDenominator));
     mDevice->SetPresentation(p.mX, p.mY, p.mWidth, p.mHeight, [this] { mHost->DrawLetterbox(*this); });
 
     // The refresh rate is never known: 60 Hz, and the application hears that it is a guess.
@@ -159,7 +177,8 @@ std::int32_t DDInterface::Init(platform::WindowHandle window, bool windowed) {
     if (mPrimarySurface) {
         platform::SurfaceDesc desc;
         mPrimarySurface->GetSurfaceDesc(desc);
-        if (desc.format.bitsPerPixel != 16 && desc.format.bitsPerPixel != 32) return RESULT_INVALID_COLORDEPTH;
+        if (desc.format.bitsPerPixel != 16 && desc.format.bitsPerPixel != 32)
+            return RESULT_INVALID_COLORDEPTH;
         ReadPixelFormat(mPrimarySurface);
     }
 
@@ -177,10 +196,11 @@ std::int32_t DDInterface::Init(platform::WindowHandle window, bool windowed) {
 std::int32_t DDInterface::InitWindowed() {
     mPresentationScaled = false;
     const AspectRatio hack = mHost->GetAspect();
-    mHost->LogToFile(Format("Hack aspect is                   [%2d:%2d]\n", hack.mNumerator, hack.mDenominator));
-    mHost->LogToFile(Format("Window is            %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mDisplayWidth),
-                            static_cast<unsigned long>(mDisplayHeight), mDisplayAspect.mNumerator,
-                            mDisplayAspect.mDenominator));
+    mHost->LogToFile(
+        Format("Hack aspect is                   [%2d:%2d]\n", hack.mNumerator, hack.mDenominator));
+    mHost->LogToFile(Format(
+        "Window is            %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mDisplayWidth),
+        static_cast<unsigned long>(mDisplayHeight), mDisplayAspect.mNumerator, mDisplayAspect.mDenominator));
     const platform::DeviceResult created =
         CreateSurface({platform::SurfaceKind::Primary, mWidth, mHeight}, mPrimarySurface);
     if (created == kInvalidPixelFormat) return RESULT_INVALID_COLORDEPTH;
@@ -189,15 +209,14 @@ std::int32_t DDInterface::InitWindowed() {
     mDrawSurface->AddRef();
     // Binding the window creates the device and its back buffer. A device that cannot be made
     // fails the initialisation here rather than leaving a display without one.
-    if (SetError("CreateClipper Windowed", mDevice->AttachWindow(mWindow)))
-        return RESULT_FAIL;
+    if (SetError("CreateClipper Windowed", mDevice->AttachWindow(mWindow))) return RESULT_FAIL;
     return RESULT_OK;
 }
 
 std::int32_t DDInterface::InitFullScreen() {
-    mHost->LogToFile(Format("Desktop is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mDesktopWidth),
-                            static_cast<unsigned long>(mDesktopHeight), mDesktopAspect.mNumerator,
-                            mDesktopAspect.mDenominator));
+    mHost->LogToFile(Format(
+        "Desktop is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mDesktopWidth),
+        static_cast<unsigned long>(mDesktopHeight), mDesktopAspect.mNumerator, mDesktopAspect.mDenominator));
     if (mIs3D && AspectDiffers(mDesktopAspect, mAppAspect) && mHost->WideScreenMode() && mHeight > 0) {
         // A centred pillar box at the desktop's height.
         mDisplayWidth = mDesktopWidth;
@@ -208,11 +227,13 @@ std::int32_t DDInterface::InitFullScreen() {
             static_cast<std::int32_t>(static_cast<std::int64_t>(mWidth) * mDesktopHeight / mHeight);
         mPresentationRect = Rect((mDesktopWidth - width) / 2, 0, width, mDesktopHeight);
     }
-    mHost->LogToFile(Format("Display is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mDisplayWidth),
-                            static_cast<unsigned long>(mDisplayHeight), mDisplayAspect.mNumerator,
-                            mDisplayAspect.mDenominator));
-    if (SetError("SetCooperativeLevel FullScreen", mDevice->SetCooperativeLevel(true))) return RESULT_EXCLUSIVE_FAIL;
-    if (SetError("SetDisplayMode FullScreen", mDevice->SetDisplayMode(mDisplayWidth, mDisplayHeight, mFullScreenBits)))
+    mHost->LogToFile(Format(
+        "Display is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mDisplayWidth),
+        static_cast<unsigned long>(mDisplayHeight), mDisplayAspect.mNumerator, mDisplayAspect.mDenominator));
+    if (SetError("SetCooperativeLevel FullScreen", mDevice->SetCooperativeLevel(true)))
+        return RESULT_EXCLUSIVE_FAIL;
+    if (SetError("SetDisplayMode FullScreen",
+                 mDevice->SetDisplayMode(mDisplayWidth, mDisplayHeight, mFullScreenBits)))
         return RESULT_DISPCHANGE_FAIL;
     const platform::DeviceResult created =
         CreateSurface({platform::SurfaceKind::Primary, mDisplayWidth, mDisplayHeight}, mPrimarySurface);
@@ -222,8 +243,7 @@ std::int32_t DDInterface::InitFullScreen() {
         return RESULT_SURFACE_FAIL;
     mDrawSurface = mPrimarySurface;
     mDrawSurface->AddRef();
-    if (SetError("CreateClipper FullScreen", mDevice->AttachWindow(mWindow)))
-        return RESULT_FAIL;
+    if (SetError("CreateClipper FullScreen", mDevice->AttachWindow(mWindow))) return RESULT_FAIL;
     if (mAspectFitted) {
         ClearSurface(mPrimarySurface);
         ClearSurface(mBackSurface);
@@ -249,9 +269,11 @@ void DDInterface::ReadPixelFormat(platform::Surface3D* surface) {
     for (int c = 0; c < 3; ++c) {
         const std::int32_t max = (1 << bits[c]) - 1;
         mSaturation[c].resize(static_cast<std::size_t>(2 * max + 1));
-        for (std::int32_t k = 0; k <= 2 * max; ++k) mSaturation[c][static_cast<std::size_t>(k)] = std::min(k, max);
+        for (std::int32_t k = 0; k <= 2 * max; ++k)
+            mSaturation[c][static_cast<std::size_t>(k)] = std::min(k, max);
         mConversion[c].resize(256);
-        for (std::uint32_t k = 0; k < 256; ++k) mConversion[c][k] = ((k * masks[c]) / 255) & masks[c];
+        for (std::uint32_t k = 0; k < 256; ++k)
+            mConversion[c][k] = ((k * masks[c]) / 255) & masks[c];
     }
 }
 
@@ -262,7 +284,8 @@ void DDInterface::CreateScreenImage(bool separateDrawSurface) {
     // or not it is drawn into now, so that switching to the separate draw surface later finds
     // it ready.
     if (!mBackSurface) {
-        if (CreateSurface({platform::SurfaceKind::OffScreen, mWidth, mHeight}, mBackSurface) < 0 || !mBackSurface)
+        if (CreateSurface({platform::SurfaceKind::OffScreen, mWidth, mHeight}, mBackSurface) < 0 ||
+            !mBackSurface)
             mSeparateDrawSurface = false;
     }
     mScreenImage.reset();
@@ -276,7 +299,8 @@ void DDInterface::CreateScreenImage(bool separateDrawSurface) {
     mScreenImage = std::move(image);
 }
 
-platform::DeviceResult DDInterface::CreateSurface(const platform::SurfaceRequest& request, platform::Surface3D*& out) {
+platform::DeviceResult DDInterface::CreateSurface(const platform::SurfaceRequest& request,
+                                                  platform::Surface3D*& out) {
     std::lock_guard<CriticalSection> lock(mLock);
     out = nullptr;
     if (!mDevice) return platform::kDeviceFailed;
@@ -285,7 +309,8 @@ platform::DeviceResult DDInterface::CreateSurface(const platform::SurfaceRequest
     if (mPrimarySurface || request.kind == platform::SurfaceKind::Primary) {
         platform::SurfaceDesc desc;
         (mPrimarySurface ? mPrimarySurface : out)->GetSurfaceDesc(desc);
-        gRGBOrder.store(desc.format.blueMask < desc.format.greenMask && desc.format.greenMask < desc.format.redMask,
+        gRGBOrder.store(desc.format.blueMask < desc.format.greenMask &&
+                            desc.format.greenMask < desc.format.redMask,
                         std::memory_order_relaxed);
         if (desc.format.bitsPerPixel != 16 && desc.format.bitsPerPixel != 32) {
             if (out) out->Release();
@@ -301,9 +326,11 @@ void DDInterface::ClearSurface(platform::Surface3D* surface) {
     platform::SurfaceDesc desc;
     if (surface->Lock(desc) < 0) return;
     if (desc.bits) {
-        const std::size_t rowBytes = static_cast<std::size_t>(desc.format.bitsPerPixel / 8) * static_cast<std::size_t>(desc.width);
+        const std::size_t rowBytes =
+            static_cast<std::size_t>(desc.format.bitsPerPixel / 8) * static_cast<std::size_t>(desc.width);
         auto* row = static_cast<std::uint8_t*>(desc.bits);
-        for (std::int32_t y = 0; y < desc.height; ++y, row += desc.pitch) std::fill(row, row + rowBytes, std::uint8_t{0});
+        for (std::int32_t y = 0; y < desc.height; ++y, row += desc.pitch)
+            std::fill(row, row + rowBytes, std::uint8_t{0});
     }
     surface->Unlock();
 }
@@ -345,12 +372,15 @@ bool DDInterface::Redraw(const Rect* rect) {
     // frames reach the sink from the screen's own pixels.
     Rect changed;
     const bool changeKnown = mScreenImage && mScreenImage->TakeChangedSincePresent(changed, &mChangedPieces);
-    const auto toPlatform = [](const Rect& r) { return platform::Rect{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight}; };
+    const auto toPlatform = [](const Rect& r) {
+        return platform::Rect{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight};
+    };
     const platform::Rect hint = toPlatform(changed);
     const platform::Rect* changedHint = changeKnown ? &hint : nullptr;
     mPresentPieces.clear();
     if (changeKnown)
-        for (const Rect& piece : mChangedPieces) mPresentPieces.push_back(toPlatform(piece));
+        for (const Rect& piece : mChangedPieces)
+            mPresentPieces.push_back(toPlatform(piece));
     bool ok = true;
     const std::uint64_t next = mNextCursor.load(std::memory_order_acquire);
     if (mWindowed) {
@@ -366,7 +396,8 @@ bool DDInterface::Redraw(const Rect* rect) {
         mCursorX = static_cast<std::int32_t>(static_cast<std::uint32_t>(next));
         mCursorY = static_cast<std::int32_t>(static_cast<std::uint32_t>(next >> 32));
     } else {
-        ok = !SetError("Redraw FullScreen Blt", mDevice->Present(mPrimarySurface, changedHint, mPresentPieces));
+        ok = !SetError("Redraw FullScreen Blt",
+                       mDevice->Present(mPrimarySurface, changedHint, mPresentPieces));
     }
     mInRedraw = false;
     return ok;
@@ -377,8 +408,10 @@ void DDInterface::DrawCursor() {
     int x = 0, y = 0;
     if (!mHost->GetCursorClientPos(x, y)) return;
     if (mInitialized && mPresentationRect.mWidth > 0 && mPresentationRect.mHeight > 0) {
-        x = static_cast<int>(static_cast<std::int64_t>(x - mPresentationRect.mX) * mWidth / mPresentationRect.mWidth);
-        y = static_cast<int>(static_cast<std::int64_t>(y - mPresentationRect.mY) * mHeight / mPresentationRect.mHeight);
+        x = static_cast<int>(static_cast<std::int64_t>(x - mPresentationRect.mX) * mWidth /
+                             mPresentationRect.mWidth);
+        y = static_cast<int>(static_cast<std::int64_t>(y - mPresentationRect.mY) * mHeight /
+                             mPresentationRect.mHeight);
     }
     const std::int32_t left = (mCursorAreaWidth - mCursorImage->GetWidth()) / 2 + x - mCursorAreaWidth / 2;
     const std::int32_t top = (mCursorAreaHeight - mCursorImage->GetHeight()) / 2 + y - mCursorAreaHeight / 2;
@@ -392,7 +425,8 @@ void DDInterface::DrawLetterbox() {
     const auto height = static_cast<float>(mDisplayHeight);
     if (p.mX > 0) mD3D->FillDeviceRect(0, 0, static_cast<float>(p.mX), height, 0xFF000000u);
     if (p.mX + p.mWidth != mDisplayWidth)
-        mD3D->FillDeviceRect(static_cast<float>(p.mX + p.mWidth), 0, static_cast<float>(mDisplayWidth), height, 0xFF000000u);
+        mD3D->FillDeviceRect(static_cast<float>(p.mX + p.mWidth), 0, static_cast<float>(mDisplayWidth),
+                             height, 0xFF000000u);
 }
 
 // --- cursor and image set -----------------------------------------------------------------------------

@@ -47,7 +47,8 @@ enum DisplayResult : std::int32_t {
 };
 
 // The device failure code for a primary of neither 16 nor 32 bits per pixel.
-inline constexpr platform::DeviceResult kInvalidPixelFormat = static_cast<platform::DeviceResult>(0x88760091u);
+inline constexpr platform::DeviceResult kInvalidPixelFormat =
+    static_cast<platform::DeviceResult>(0x88760091u);
 
 class DDInterface : public NativeDisplay {
 public:
@@ -125,8 +126,12 @@ public:
     [[nodiscard]] Point GetNextCursorPos() const;
     // Saturation (2 × max + 1 entries, entry k = min(k, max)) and conversion tables (256
     // entries, ((k × mask) / 255) and mask) per channel: red, green, blue.
-    [[nodiscard]] const std::vector<std::int32_t>& GetSaturationTable(int channel) const { return mSaturation[channel]; }
-    [[nodiscard]] const std::vector<std::uint32_t>& GetConversionTable(int channel) const { return mConversion[channel]; }
+    [[nodiscard]] const std::vector<std::int32_t>& GetSaturationTable(int channel) const {
+        return mSaturation[channel];
+    }
+    [[nodiscard]] const std::vector<std::uint32_t>& GetConversionTable(int channel) const {
+        return mConversion[channel];
+    }
 
 private:
     std::int32_t InitWindowed();

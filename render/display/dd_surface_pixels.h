@@ -22,7 +22,9 @@ inline constexpr std::uint32_t kSpread555 = 0x03E07C1Fu;
 [[nodiscard]] constexpr std::uint32_t Spread(std::uint32_t p, std::uint32_t mask) {
     return ((p & 0xFFFFu) * 0x10001u) & mask;
 }
-[[nodiscard]] constexpr std::uint32_t Fold(std::uint32_t x) { return (x | (x >> 16)) & 0xFFFFu; }
+[[nodiscard]] constexpr std::uint32_t Fold(std::uint32_t x) {
+    return (x | (x >> 16)) & 0xFFFFu;
+}
 
 [[nodiscard]] constexpr std::uint32_t Component(const Color& c, int channel) {
     return static_cast<std::uint32_t>(channel == 0 ? c.mRed : channel == 1 ? c.mGreen : c.mBlue) & 0xFFu;
@@ -34,11 +36,11 @@ inline constexpr std::uint32_t kSpread555 = 0x03E07C1Fu;
 struct Target {
     std::uint8_t* bits = nullptr;
     int pitch = 0;
-    int depth = 0;  // bits per pixel: 16 and 32 draw, anything else draws nothing
-    int width = 0;  // the smaller of the image's and the surface's size
+    int depth = 0; // bits per pixel: 16 and 32 draw, anything else draws nothing
+    int width = 0; // the smaller of the image's and the surface's size
     int height = 0;
-    std::uint32_t mask[3] = {};   // red, green, blue, from the surface
-    std::int32_t shift[3] = {};   // from the display
+    std::uint32_t mask[3] = {}; // red, green, blue, from the surface
+    std::int32_t shift[3] = {}; // from the display
     std::int32_t bitCount[3] = {};
     const std::int32_t* table[3] = {}; // the display's saturation tables
     bool rgbOrder = false;
@@ -66,11 +68,14 @@ struct Target {
     }
 
     [[nodiscard]] bool Drawable() const {
-        return (depth == 16 || depth == 32) && table[0] != nullptr && table[1] != nullptr && table[2] != nullptr;
+        return (depth == 16 || depth == 32) && table[0] != nullptr && table[1] != nullptr &&
+               table[2] != nullptr;
     }
     [[nodiscard]] bool Is565() const { return depth == 16 && mask[1] == 0x07E0u; }
     [[nodiscard]] bool Is555() const { return depth == 16 && mask[1] == 0x03E0u; }
-    [[nodiscard]] bool Inside(long long x, long long y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    [[nodiscard]] bool Inside(long long x, long long y) const {
+        return x >= 0 && y >= 0 && x < width && y < height;
+    }
 
     [[nodiscard]] std::uint32_t Get(int x, int y) const {
         const std::uint8_t* row = bits + static_cast<std::ptrdiff_t>(y) * pitch;
@@ -103,13 +108,15 @@ void SetVectorForms(bool on);
 // `first`, rows `pitch` bytes apart, several pixels a step (SSE2); the per-pixel form of the
 // fill is the reference it is held to.
 [[nodiscard]] bool ByteChannels32(const Target& t);
-void NormalFillRows32(std::uint8_t* first, int pitch, int width, int height, std::uint32_t colour, std::uint32_t alpha);
+void NormalFillRows32(std::uint8_t* first, int pitch, int width, int height, std::uint32_t colour,
+                      std::uint32_t alpha);
 
 // One row of the white normal blend of premultiplied native values v (alpha A in the top byte)
 // onto a 32-bit surface with byte channels: A = 0 leaves d; otherwise v + Σ ((d_c × (256 − A))
 // >> 8) in place (32-bit sum). count pixels to `d`, the i-th from source[columns[i]], several
 // a step (SSE2); the per-pixel stretch is the reference it is held to.
-void NormalBlendGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count);
+void NormalBlendGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns,
+                              int count);
 
 // The other three blends of a gathered row onto a 32-bit surface with byte channels, the same
 // values as the per-pixel stretch gives: `lane[b]` is the colour factor kc of the channel in
@@ -122,9 +129,9 @@ struct GatheredLanes {
 };
 // The lanes of a colour on the target, when every channel sits in a whole byte of it.
 [[nodiscard]] GatheredLanes LanesOf(const Target& t, const std::uint32_t (&kc)[3]);
-void AdditiveGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count,
-                           const GatheredLanes& lanes);
-void TintedNormalGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count,
-                               const GatheredLanes& lanes, std::uint32_t alpha);
+void AdditiveGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns,
+                           int count, const GatheredLanes& lanes);
+void TintedNormalGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns,
+                               int count, const GatheredLanes& lanes, std::uint32_t alpha);
 
 } // namespace Kit::surface

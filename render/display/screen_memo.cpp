@@ -25,22 +25,29 @@ std::atomic<std::uint64_t> gWatchEpoch{0};
 // a copy back costs about as much as drawing the one opaque picture that starts a run.
 constexpr std::size_t kShortestReuse = 2;
 
-bool IsWhole(float v) { return static_cast<float>(static_cast<std::int32_t>(v)) == v; }
+bool IsWhole(float v) {
+    return static_cast<float>(static_cast<std::int32_t>(v)) == v;
+}
 
-bool Empty(const Rect& r) { return r.mWidth <= 0 || r.mHeight <= 0; }
+bool Empty(const Rect& r) {
+    return r.mWidth <= 0 || r.mHeight <= 0;
+}
 
-bool Meet(const Rect& a, const Rect& b) { return !Empty(a) && !Empty(b) && !Empty(a.Intersection(b)); }
+bool Meet(const Rect& a, const Rect& b) {
+    return !Empty(a) && !Empty(b) && !Empty(a.Intersection(b));
+}
 
 bool Inside(const Rect& inner, const Rect& outer) {
     return inner.mX >= outer.mX && inner.mY >= outer.mY &&
-           static_cast<std::int64_t>(inner.mX) + inner.mWidth <= static_cast<std::int64_t>(outer.mX) + outer.mWidth &&
-           static_cast<std::int64_t>(inner.mY) + inner.mHeight <= static_cast<std::int64_t>(outer.mY) + outer.mHeight;
+           static_cast<std::int64_t>(inner.mX) + inner.mWidth <=
+               static_cast<std::int64_t>(outer.mX) + outer.mWidth &&
+           static_cast<std::int64_t>(inner.mY) + inner.mHeight <=
+               static_cast<std::int64_t>(outer.mY) + outer.mHeight;
 }
 
 // The part of `a` outside `b`, as up to four rectangles (the bands above and below `b`, and
 // beside it in between).
-template <class Add>
-void Minus(const Rect& a, const Rect& b, Add&& add) {
+template <class Add> void Minus(const Rect& a, const Rect& b, Add&& add) {
     const Rect both = a.Intersection(b);
     if (Empty(both)) {
         add(a);
@@ -69,9 +76,13 @@ void CopyRows(std::uint8_t* to, std::ptrdiff_t toPitch, const std::uint8_t* from
 
 } // namespace
 
-ScreenMemo::ScreenMemo(DDImage& screen) : mScreen(screen), mThread(std::this_thread::get_id()) { Watch(true); }
+ScreenMemo::ScreenMemo(DDImage& screen) : mScreen(screen), mThread(std::this_thread::get_id()) {
+    Watch(true);
+}
 
-ScreenMemo::~ScreenMemo() { Watch(false); }
+ScreenMemo::~ScreenMemo() {
+    Watch(false);
+}
 
 ScreenMemo::SourceKey ScreenMemo::KeyOf(const Image* source) const {
     SourceKey key;
@@ -109,18 +120,21 @@ Rect ScreenMemo::OpaqueArea(const Image* source, const Params& params) const {
     // The part of the rectangle on the screen (empty when none is).
     const auto onScreen = [&](const Rect& r) {
         const std::int64_t left = std::max<std::int64_t>(r.mX, 0), top = std::max<std::int64_t>(r.mY, 0);
-        const std::int64_t right = std::min<std::int64_t>(static_cast<std::int64_t>(r.mX) + r.mWidth, screen.width);
-        const std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(r.mY) + r.mHeight, screen.height);
+        const std::int64_t right =
+            std::min<std::int64_t>(static_cast<std::int64_t>(r.mX) + r.mWidth, screen.width);
+        const std::int64_t bottom =
+            std::min<std::int64_t>(static_cast<std::int64_t>(r.mY) + r.mHeight, screen.height);
         if (left >= right || top >= bottom) return Rect();
-        return Rect(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
-                    static_cast<std::int32_t>(bottom - top));
+        return Rect(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                    static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top));
     };
     if (const auto* fill = std::get_if<FillOp>(&params))
         return fill->mode == 0 && fill->color.mAlpha >= 255 ? onScreen(fill->rect) : Rect();
     // An opaque picture (or part of it) copied at a whole pixel, in its own colours.
     const auto* memory = dynamic_cast<const MemoryImage*>(source);
     if (memory == nullptr) return Rect();
-    const auto opaqueCopy = [&](std::int32_t x, std::int32_t y, const Rect& part, const Color& color, std::int32_t mode) {
+    const auto opaqueCopy = [&](std::int32_t x, std::int32_t y, const Rect& part, const Color& color,
+                                std::int32_t mode) {
         if (mode != 0 || !surface::IsWhite(color) || part.mX < 0 || part.mY < 0 ||
             static_cast<std::int64_t>(part.mX) + part.mWidth > memory->mWidth ||
             static_cast<std::int64_t>(part.mY) + part.mHeight > memory->mHeight)
@@ -132,8 +146,8 @@ Rect ScreenMemo::OpaqueArea(const Image* source, const Params& params) const {
         return blt->mirror ? Rect() : opaqueCopy(blt->x, blt->y, blt->srcRect, blt->color, blt->mode);
     if (const auto* bltF = std::get_if<BltFOp>(&params)) {
         if (!IsWhole(bltF->x) || !IsWhole(bltF->y)) return Rect();
-        const Rect area = opaqueCopy(static_cast<std::int32_t>(bltF->x), static_cast<std::int32_t>(bltF->y), bltF->srcRect,
-                                     bltF->color, bltF->mode);
+        const Rect area = opaqueCopy(static_cast<std::int32_t>(bltF->x), static_cast<std::int32_t>(bltF->y),
+                                     bltF->srcRect, bltF->color, bltF->mode);
         return area.mWidth > 0 ? onScreen(area.Intersection(bltF->clipRect)) : Rect();
     }
     return Rect();
@@ -156,7 +170,8 @@ void Grow(Rect& area, const Rect& part) {
 
 void ScreenMemo::Damage(const Rect& area) {
     const Extent screen = ScreenSize();
-    const Rect part = area.Intersection(Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
+    const Rect part = area.Intersection(
+        Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
     AddDamagePiece(mDamage, part);
     AddDamagePiece(mFinalDamage, part);
     // The copy of the run's end goes back over the whole piece the part joined (the last one):
@@ -268,8 +283,10 @@ void ScreenMemo::AddPart(std::vector<Rect>& parts, const Rect& part) {
         pending.swap(next);
     }
     for (const Rect& r : pending) {
-        if (parts.size() < kDiffParts) parts.push_back(r);
-        else AddDamagePiece(parts, r, kDiffParts);
+        if (parts.size() < kDiffParts)
+            parts.push_back(r);
+        else
+            AddDamagePiece(parts, r, kDiffParts);
     }
 }
 
@@ -288,7 +305,8 @@ void ScreenMemo::Shown(const Rect& part) {
 
 bool ScreenMemo::TakeChangedSincePresent(Rect& changed, std::vector<Rect>* pieces) {
     // Touches another watcher heard are not known here.
-    if (gWatching.load(std::memory_order_acquire) != this || gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+    if (gWatching.load(std::memory_order_acquire) != this ||
+        gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
         Watch(true);
         DamageAll();
     }
@@ -304,8 +322,11 @@ bool ScreenMemo::TakeChangedSincePresent(Rect& changed, std::vector<Rect>* piece
 Rect ScreenMemo::AreaOf(const Params& params) const {
     // Whole pixels around a floating box, one more on each side for filtering and rounding.
     const auto around = [](float left, float top, float right, float bottom) {
-        const auto clampInt = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1.0e9, 1.0e9)); };
-        if (!(left <= right) || !(top <= bottom)) return Rect(-1000000000, -1000000000, 2000000000, 2000000000);
+        const auto clampInt = [](double v) {
+            return static_cast<std::int32_t>(std::clamp(v, -1.0e9, 1.0e9));
+        };
+        if (!(left <= right) || !(top <= bottom))
+            return Rect(-1000000000, -1000000000, 2000000000, 2000000000);
         const std::int32_t x0 = clampInt(std::floor(left)) - 2, y0 = clampInt(std::floor(top)) - 2;
         const std::int32_t x1 = clampInt(std::ceil(right)) + 2, y1 = clampInt(std::ceil(bottom)) + 2;
         return Rect(x0, y0, x1 - x0, y1 - y0);
@@ -313,7 +334,8 @@ Rect ScreenMemo::AreaOf(const Params& params) const {
     const auto corners = [&](const Matrix3& m, float x0, float y0, float x1, float y1, float dx, float dy) {
         float left = 0, top = 0, right = 0, bottom = 0;
         bool first = true;
-        for (const auto& [cx, cy] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
+        for (const auto& [cx, cy] :
+             {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
             const TPoint<float> p = m.TransformPoint(TPoint<float>(cx, cy));
             const float px = p.mX + dx, py = p.mY + dy;
             left = first ? px : std::min(left, px);
@@ -333,7 +355,8 @@ Rect ScreenMemo::AreaOf(const Params& params) const {
             } else if constexpr (std::is_same_v<T, BltOp>) {
                 area = Rect(p.x, p.y, p.srcRect.mWidth, p.srcRect.mHeight);
             } else if constexpr (std::is_same_v<T, BltFOp>) {
-                area = around(p.x, p.y, p.x + static_cast<float>(p.srcRect.mWidth), p.y + static_cast<float>(p.srcRect.mHeight))
+                area = around(p.x, p.y, p.x + static_cast<float>(p.srcRect.mWidth),
+                              p.y + static_cast<float>(p.srcRect.mHeight))
                            .Intersection(p.clipRect);
             } else if constexpr (std::is_same_v<T, StretchOp>) {
                 area = around(static_cast<float>(p.destRect.mX), static_cast<float>(p.destRect.mY),
@@ -342,7 +365,8 @@ Rect ScreenMemo::AreaOf(const Params& params) const {
                            .Intersection(p.clipRect);
             } else if constexpr (std::is_same_v<T, RotatedOp>) {
                 // Every corner stays within its distance of the centre, whichever way it turns.
-                const float w = static_cast<float>(p.srcRect.mWidth), h = static_cast<float>(p.srcRect.mHeight);
+                const float w = static_cast<float>(p.srcRect.mWidth),
+                            h = static_cast<float>(p.srcRect.mHeight);
                 const float cx = p.x + p.centerX, cy = p.y + p.centerY;
                 const float dx = std::max(std::fabs(p.centerX), std::fabs(w - p.centerX));
                 const float dy = std::max(std::fabs(p.centerY), std::fabs(h - p.centerY));
@@ -352,13 +376,15 @@ Rect ScreenMemo::AreaOf(const Params& params) const {
                 // The picture centred on the origin, or from its corner: both are counted.
                 Matrix3 m;
                 std::memcpy(&m.m[0][0], p.m, sizeof p.m);
-                const float w = static_cast<float>(p.srcRect.mWidth), h = static_cast<float>(p.srcRect.mHeight);
+                const float w = static_cast<float>(p.srcRect.mWidth),
+                            h = static_cast<float>(p.srcRect.mHeight);
                 area = corners(m, -w / 2, -h / 2, w / 2, h / 2, p.x, p.y)
                            .Union(corners(m, 0, 0, w, h, p.x, p.y))
                            .Intersection(p.clipRect);
             } else {
-                area = around(static_cast<float>(std::min(p.x0, p.x1)), static_cast<float>(std::min(p.y0, p.y1)),
-                              static_cast<float>(std::max(p.x0, p.x1)), static_cast<float>(std::max(p.y0, p.y1)));
+                area = around(
+                    static_cast<float>(std::min(p.x0, p.x1)), static_cast<float>(std::min(p.y0, p.y1)),
+                    static_cast<float>(std::max(p.x0, p.x1)), static_cast<float>(std::max(p.y0, p.y1)));
             }
         },
         params);
@@ -370,12 +396,14 @@ void ScreenMemo::StartCover() {
     mCoveredAt = kNotCovered;
     mRowsCovered = 0;
     mCover.resize(static_cast<std::size_t>(std::max(screen.height, 0)));
-    for (auto& row : mCover) row.clear();
+    for (auto& row : mCover)
+        row.clear();
 }
 
 void ScreenMemo::AddCover(const Rect& area) {
     const Extent screen = ScreenSize();
-    if (area.mWidth <= 0 || area.mHeight <= 0 || mCover.size() != static_cast<std::size_t>(screen.height)) return;
+    if (area.mWidth <= 0 || area.mHeight <= 0 || mCover.size() != static_cast<std::size_t>(screen.height))
+        return;
     const std::int32_t left = area.mX, right = area.mX + area.mWidth;
     for (std::int32_t y = area.mY; y < area.mY + area.mHeight; ++y) {
         // The row's covered spans, sorted and apart; a whole row is the one span [0, width).
@@ -383,7 +411,8 @@ void ScreenMemo::AddCover(const Rect& area) {
         if (row.size() == 1 && row[0].first == 0 && row[0].second == screen.width) continue;
         std::int32_t from = left, to = right;
         auto it = row.begin();
-        while (it != row.end() && it->second < from) ++it;
+        while (it != row.end() && it->second < from)
+            ++it;
         auto last = it;
         while (last != row.end() && last->first <= to) {
             from = std::min(from, last->first);
@@ -409,12 +438,15 @@ bool ScreenMemo::Opaque(const MemoryImage& image) const {
                                   static_cast<std::size_t>(std::max(image.mHeight, 0));
         if (image.mBits) {
             opaque = count > 0;
-            for (std::size_t i = 0; i < count && opaque; ++i) opaque = (image.mBits[i] >> 24) == 0xFF;
+            for (std::size_t i = 0; i < count && opaque; ++i)
+                opaque = (image.mBits[i] >> 24) == 0xFF;
         } else if (image.mPalette && image.mPaletteIndices) {
             bool entries[256];
-            for (int i = 0; i < 256; ++i) entries[i] = (image.mPalette[i] >> 24) == 0xFF;
+            for (int i = 0; i < 256; ++i)
+                entries[i] = (image.mPalette[i] >> 24) == 0xFF;
             opaque = count > 0;
-            for (std::size_t i = 0; i < count && opaque; ++i) opaque = entries[image.mPaletteIndices[i]];
+            for (std::size_t i = 0; i < count && opaque; ++i)
+                opaque = entries[image.mPaletteIndices[i]];
         }
     }
     // One entry a picture: a scene draws dozens of them every frame, and an entry found gone
@@ -433,9 +465,11 @@ Rect ScreenMemo::SeeThroughMiddle(const MemoryImage& image) const {
     bool entries[256] = {};
     const bool paletted = !image.mBits && image.mPalette && image.mPaletteIndices;
     if (paletted)
-        for (int i = 0; i < 256; ++i) entries[i] = (image.mPalette[i] >> 24) == 0;
+        for (int i = 0; i < 256; ++i)
+            entries[i] = (image.mPalette[i] >> 24) == 0;
     const auto clear = [&](std::int32_t x, std::int32_t y) {
-        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+        const std::size_t at =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
         return paletted ? entries[image.mPaletteIndices[at]] : (image.mBits[at] >> 24) == 0;
     };
     Rect middle;
@@ -461,7 +495,8 @@ Rect ScreenMemo::SeeThroughMiddle(const MemoryImage& image) const {
         }
         middle = Rect(x0, y0, x1 - x0, y1 - y0);
     }
-    if (mSeeThrough.size() >= kOpaqueEntries && mSeeThrough.find(&image) == mSeeThrough.end()) mSeeThrough.clear();
+    if (mSeeThrough.size() >= kOpaqueEntries && mSeeThrough.find(&image) == mSeeThrough.end())
+        mSeeThrough.clear();
     mSeeThrough[&image] = {key, middle};
     return middle;
 }
@@ -477,8 +512,9 @@ std::vector<Rect> ScreenMemo::ChangedBy(const Op& op, const Image* held) const {
         return {area};
     const Rect middle = SeeThroughMiddle(*memory);
     if (Empty(middle)) return {area};
-    const StretchClip clip = stretch->mirror ? ClipStretchMirror(stretch->destRect, stretch->srcRect, stretch->clipRect)
-                                             : ClipStretch(stretch->destRect, stretch->srcRect, stretch->clipRect);
+    const StretchClip clip = stretch->mirror
+                                 ? ClipStretchMirror(stretch->destRect, stretch->srcRect, stretch->clipRect)
+                                 : ClipStretch(stretch->destRect, stretch->srcRect, stretch->clipRect);
     std::vector<Rect> pieces;
     Minus(area, DDImage::NearestStretchCover(clip, middle, stretch->mirror), [&](const Rect& r) {
         if (!Empty(r)) pieces.push_back(r);
@@ -590,9 +626,12 @@ void ScreenMemo::EndRun() {
     if (mState == State::Idle) return;
     bool diffDrawn = false;
     if (mDiffRun && (mState == State::Matching || mState == State::Diffing)) {
-        if (mCoveredAt != kNotCovered && StartWanted()) RefreshStart();
-        else if (mCoveredAt != kNotCovered && DrawDifferences()) diffDrawn = true;
-        else Settle();
+        if (mCoveredAt != kNotCovered && StartWanted())
+            RefreshStart();
+        else if (mCoveredAt != kNotCovered && DrawDifferences())
+            diffDrawn = true;
+        else
+            Settle();
     } else if (mState == State::Matching) {
         DrawHeld();
     }
@@ -621,12 +660,16 @@ void ScreenMemo::EndRun() {
     // The copy of the run's end: kept up to date by a run drawn from its differences, taken
     // anew after any other.
     if (!diffDrawn) {
-        if (mFinalPause == 0) KeepFinal();
-        else mFinalValid = false;
+        if (mFinalPause == 0)
+            KeepFinal();
+        else
+            mFinalValid = false;
     }
 }
 
-void ScreenMemo::EndFrame() { EndRun(); }
+void ScreenMemo::EndFrame() {
+    EndRun();
+}
 
 void ScreenMemo::Forget() {
     if (mState == State::Matching) DrawHeld();
@@ -640,7 +683,9 @@ void ScreenMemo::Forget() {
     mDiffRun = false;
 }
 
-void ScreenMemo::Hold(Image* source, const Params& params) { mHeld.push_back(Held{params, source}); }
+void ScreenMemo::Hold(Image* source, const Params& params) {
+    mHeld.push_back(Held{params, source});
+}
 
 void ScreenMemo::DrawHeld() {
     // Moved out first: drawing may touch images, which must not draw them twice.
@@ -664,22 +709,30 @@ void ScreenMemo::DrawRaw(Image* source, const Params& params) {
             if constexpr (std::is_same_v<T, FillOp>) {
                 mScreen.FillRect(p.rect, p.color, p.mode);
             } else if constexpr (std::is_same_v<T, BltOp>) {
-                if (p.mirror) mScreen.BltMirror(source, p.x, p.y, p.srcRect, p.color, p.mode);
-                else mScreen.Blt(source, p.x, p.y, p.srcRect, p.color, p.mode);
+                if (p.mirror)
+                    mScreen.BltMirror(source, p.x, p.y, p.srcRect, p.color, p.mode);
+                else
+                    mScreen.Blt(source, p.x, p.y, p.srcRect, p.color, p.mode);
             } else if constexpr (std::is_same_v<T, BltFOp>) {
                 mScreen.BltF(source, p.x, p.y, p.srcRect, p.clipRect, p.color, p.mode);
             } else if constexpr (std::is_same_v<T, StretchOp>) {
-                if (p.mirror) mScreen.StretchBltMirror(source, p.destRect, p.srcRect, p.clipRect, p.color, p.mode, p.fast);
-                else mScreen.StretchBlt(source, p.destRect, p.srcRect, p.clipRect, p.color, p.mode, p.fast);
+                if (p.mirror)
+                    mScreen.StretchBltMirror(source, p.destRect, p.srcRect, p.clipRect, p.color, p.mode,
+                                             p.fast);
+                else
+                    mScreen.StretchBlt(source, p.destRect, p.srcRect, p.clipRect, p.color, p.mode, p.fast);
             } else if constexpr (std::is_same_v<T, RotatedOp>) {
-                mScreen.BltRotated(source, p.x, p.y, p.srcRect, p.clipRect, p.color, p.mode, p.angle, p.centerX, p.centerY);
+                mScreen.BltRotated(source, p.x, p.y, p.srcRect, p.clipRect, p.color, p.mode, p.angle,
+                                   p.centerX, p.centerY);
             } else if constexpr (std::is_same_v<T, MatrixOp>) {
                 Matrix3 matrix;
                 std::memcpy(&matrix.m[0][0], p.m, sizeof p.m);
                 mScreen.BltMatrix(source, p.x, p.y, matrix, p.clipRect, p.color, p.mode, p.srcRect, p.blend);
             } else {
-                if (p.antiAliased) mScreen.DrawLineAA(p.x0, p.y0, p.x1, p.y1, p.color, p.mode);
-                else mScreen.DrawLine(p.x0, p.y0, p.x1, p.y1, p.color, p.mode);
+                if (p.antiAliased)
+                    mScreen.DrawLineAA(p.x0, p.y0, p.x1, p.y1, p.color, p.mode);
+                else
+                    mScreen.DrawLine(p.x0, p.y0, p.x1, p.y1, p.color, p.mode);
             }
         },
         params);
@@ -716,7 +769,8 @@ bool ScreenMemo::Usable3D() const {
     const DDInterface* display = mScreen.mDisplay;
     const platform::Device3D* device = display != nullptr ? display->GetDevice() : nullptr;
     return device != nullptr && display->GetD3DInterface() != nullptr && !display->IsPresentationScaled() &&
-           !GetRenderOptions().mWireframe && device->RenderTargetIs(display->GetWidth(), display->GetHeight());
+           !GetRenderOptions().mWireframe &&
+           device->RenderTargetIs(display->GetWidth(), display->GetHeight());
 }
 
 void ScreenMemo::KeepCopy(std::size_t index) {
@@ -759,7 +813,8 @@ void ScreenMemo::KeepCopy(std::size_t index) {
 
 void ScreenMemo::PutCopyBack() {
     // Touches of the screen another watcher heard meanwhile are not known here.
-    if (gWatching.load(std::memory_order_acquire) != this || gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+    if (gWatching.load(std::memory_order_acquire) != this ||
+        gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
         Watch(true);
         DamageAll();
     }
@@ -822,8 +877,9 @@ bool ScreenMemo::StartWanted() {
     // Runs that part far in (a spotlight over a still board) draw the operations before the
     // parting again in every part unless the copy stands there; a copy kept elsewhere (an
     // earlier run parted elsewhere) is refreshed once the runs keep parting past it.
-    const bool wanted = mPartAt != kNotParted && mPartAt >= mCoveredAt && mHeld.size() == mCurrent.size() &&
-                        mPartAt >= (mCopyAt > 0 && mPartAt >= mCopyAt && CopyFits() ? mCopyAt : 0) + kRefreshGain;
+    const bool wanted =
+        mPartAt != kNotParted && mPartAt >= mCoveredAt && mHeld.size() == mCurrent.size() &&
+        mPartAt >= (mCopyAt > 0 && mPartAt >= mCopyAt && CopyFits() ? mCopyAt : 0) + kRefreshGain;
     if (!wanted) {
         mStartStale = 0;
         return false;
@@ -840,7 +896,7 @@ void ScreenMemo::RefreshStart() {
     // the copy of the run's end at its end (EndRun), for the next runs' differences.
     const std::size_t at = mPartAt;
     mDiffRun = false;
-    mFinalValid = false;  // taken anew at the run's end (EndRun)
+    mFinalValid = false; // taken anew at the run's end (EndRun)
     mFinalStale.clear();
     if (mCopyAt > 0 && at >= mCopyAt && mHeld.size() >= mCopyAt && CopyFits()) PutCopyBack();
     std::vector<Held> held = std::move(mHeld);
@@ -865,7 +921,9 @@ std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
     // breathing spotlight) its boxes in both but for its see-through middle; anything else its
     // boxes in both.
     // The pictures of this run, held back with its operations.
-    const auto heldAt = [&](std::size_t k) -> const Image* { return k < mHeld.size() ? mHeld[k].source : nullptr; };
+    const auto heldAt = [&](std::size_t k) -> const Image* {
+        return k < mHeld.size() ? mHeld[k].source : nullptr;
+    };
     const auto substitute = [&](const Op& was, const Op& now, const Image* held) {
         const auto* a = std::get_if<FillOp>(&was.params);
         const auto* b = std::get_if<FillOp>(&now.params);
@@ -877,8 +935,10 @@ std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
         }
         // (Its see-through middle is worked out for the software route's nearest samples.)
         if (!mScreen.Check3D() && std::holds_alternative<StretchOp>(now.params) && was.source == now.source) {
-            for (const Rect& r : ChangedBy(was, held)) add(r);
-            for (const Rect& r : ChangedBy(now, held)) add(r);
+            for (const Rect& r : ChangedBy(was, held))
+                add(r);
+            for (const Rect& r : ChangedBy(now, held))
+                add(r);
             return;
         }
         addArea(was);
@@ -925,19 +985,27 @@ std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
                     added = b;
                     break;
                 }
-            if (dropped == kNotFound && added == kNotFound) skipLast = skipNow = 1;
-            else if (dropped <= added) skipLast = dropped;
-            else skipNow = added;
+            if (dropped == kNotFound && added == kNotFound)
+                skipLast = skipNow = 1;
+            else if (dropped <= added)
+                skipLast = dropped;
+            else
+                skipNow = added;
         }
         const std::size_t paired = std::min(skipLast, skipNow);
-        for (std::size_t k = 0; k < paired; ++k) substitute(last[i + k], now[j + k], heldAt(j + k));
-        for (std::size_t k = paired; k < skipLast; ++k) addArea(last[i + k]);
-        for (std::size_t k = paired; k < skipNow; ++k) addArea(now[j + k]);
+        for (std::size_t k = 0; k < paired; ++k)
+            substitute(last[i + k], now[j + k], heldAt(j + k));
+        for (std::size_t k = paired; k < skipLast; ++k)
+            addArea(last[i + k]);
+        for (std::size_t k = paired; k < skipNow; ++k)
+            addArea(now[j + k]);
         i += skipLast;
         j += skipNow;
     }
-    for (; i < last.size(); ++i) addArea(last[i]);
-    for (; j < now.size(); ++j) addArea(now[j]);
+    for (; i < last.size(); ++i)
+        addArea(last[i]);
+    for (; j < now.size(); ++j)
+        addArea(now[j]);
     return parts;
 }
 
@@ -1004,7 +1072,8 @@ std::optional<ScreenMemo::Params> ScreenMemo::Clipped(const Params& params, cons
 bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& parts) {
     const Extent screen = ScreenSize();
     const std::int32_t w = screen.width, h = screen.height;
-    if (to.size() != static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0))) return false;
+    if (to.size() != static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)))
+        return false;
     DrawScope scope(this);
     if (mScreen.Check3D()) {
         // What the 3D device still queues lands first.
@@ -1012,8 +1081,8 @@ bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Re
         display->GetD3DInterface()->Flush();
         bool ok = display->GetDevice()->RenderTargetIs(w, h);
         for (const Rect& part : parts)
-            ok = ok && display->GetDevice()->ReadRenderTarget(to.data(), w, h, part.mX, part.mY, part.mX + part.mWidth,
-                                                              part.mY + part.mHeight);
+            ok = ok && display->GetDevice()->ReadRenderTarget(to.data(), w, h, part.mX, part.mY,
+                                                              part.mX + part.mWidth, part.mY + part.mHeight);
         return ok;
     }
     if (!mScreen.LockSurface()) return false;
@@ -1027,8 +1096,10 @@ bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Re
     return ok;
 }
 
-bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width, const std::vector<Rect>& parts) {
-    const std::int32_t height = width > 0 ? static_cast<std::int32_t>(from.size() / static_cast<std::size_t>(width)) : 0;
+bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width,
+                             const std::vector<Rect>& parts) {
+    const std::int32_t height =
+        width > 0 ? static_cast<std::int32_t>(from.size() / static_cast<std::size_t>(width)) : 0;
     DrawScope scope(this);
     if (mScreen.Check3D()) {
         // As the first held operation would, the pixels open the device's frame; anything still
@@ -1040,17 +1111,19 @@ bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_
         platform::Device3D* device = display->GetDevice();
         bool ok = device->RenderTargetIs(width, height);
         for (const Rect& part : parts)
-            ok = ok && device->WriteRenderTarget(from.data(), width, height, part.mX, part.mY, part.mX + part.mWidth,
-                                                 part.mY + part.mHeight);
+            ok = ok && device->WriteRenderTarget(from.data(), width, height, part.mX, part.mY,
+                                                 part.mX + part.mWidth, part.mY + part.mHeight);
         return ok;
     }
     if (parts.empty()) return true;
     if (!mScreen.BeginSurfaceDraw()) return false;
     const platform::SurfaceDesc& d = mScreen.mLockedDesc;
-    const bool ok = d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= width && d.height >= height;
+    const bool ok =
+        d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= width && d.height >= height;
     if (ok)
         for (const Rect& part : parts)
-            CopyRows(static_cast<std::uint8_t*>(d.bits), d.pitch, reinterpret_cast<const std::uint8_t*>(from.data()),
+            CopyRows(static_cast<std::uint8_t*>(d.bits), d.pitch,
+                     reinterpret_cast<const std::uint8_t*>(from.data()),
                      static_cast<std::ptrdiff_t>(width) * 4, part.Intersection(Rect(0, 0, width, height)));
     (void)mScreen.UnlockSurface();
     mScreen.EndSurfaceRoute();
@@ -1075,7 +1148,8 @@ void ScreenMemo::KeepFinal() {
 bool ScreenMemo::DrawDifferences() {
     // Touches of the screen another watcher heard meanwhile are not known here: where the copy
     // of the run's end was still to be read from the screen, it is lost.
-    if (gWatching.load(std::memory_order_acquire) != this || gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+    if (gWatching.load(std::memory_order_acquire) != this ||
+        gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
         if (!mFinalStale.empty()) {
             mFinalStale.clear();
             mFinalValid = false;
@@ -1094,7 +1168,8 @@ bool ScreenMemo::DrawDifferences() {
     const std::size_t from = mPartAt == kNotParted ? std::min(count, mLast.size()) : mPartAt;
     std::vector<Rect> parts = Differences(from);
     std::vector<Rect> areas(count);
-    for (std::size_t i = 0; i < count; ++i) areas[i] = AreaOf(mHeld[i].params).Intersection(whole);
+    for (std::size_t i = 0; i < count; ++i)
+        areas[i] = AreaOf(mHeld[i].params).Intersection(whole);
     // What cannot be clipped is drawn whole, inside one part: the parts grow to hold it. (The 3D
     // device's write window keeps every primitive's own pixels inside it: all can be.)
     for (bool widened = !on3D; widened;) {
@@ -1137,8 +1212,10 @@ bool ScreenMemo::DrawDifferences() {
     } window{mScreen, d3d};
     for (const Rect& part : parts) {
         if (fromCopy && !WriteScreen(mCopy, mCopyWidth, {part})) return false;
-        if (d3d != nullptr) d3d->SetWriteWindow(&part);
-        else mScreen.mWriteWindow = part;
+        if (d3d != nullptr)
+            d3d->SetWriteWindow(&part);
+        else
+            mScreen.mWriteWindow = part;
         for (std::size_t i = first; i < count; ++i) {
             if (!Meet(areas[i], part)) continue;
             const Held& held = mHeld[i];
@@ -1151,14 +1228,17 @@ bool ScreenMemo::DrawDifferences() {
             }
         }
         Shown(part);
-        mCounts.diffPixels += static_cast<std::uint64_t>(part.mWidth) * static_cast<std::uint64_t>(part.mHeight);
+        mCounts.diffPixels +=
+            static_cast<std::uint64_t>(part.mWidth) * static_cast<std::uint64_t>(part.mHeight);
     }
     // The screen holds the run's end in the parts: read into the copy only before anything is
     // drawn there (Damage), most often never. It holds the run's end everywhere now, so the
     // pieces may grow past the parts.
-    for (const Rect& part : parts) AddDamagePiece(mFinalStale, part);
+    for (const Rect& part : parts)
+        AddDamagePiece(mFinalStale, part);
     // Against the copy of the run's start, the screen differs wherever the run drew after it.
-    for (std::size_t i = first; i < count; ++i) AddDamagePiece(mDamage, areas[i]);
+    for (std::size_t i = first; i < count; ++i)
+        AddDamagePiece(mDamage, areas[i]);
     mNextPause = 1;
     if (parts.empty()) {
         ++mCounts.reused;
@@ -1173,7 +1253,8 @@ bool ScreenMemo::DrawDifferences() {
 
 void ScreenMemo::Watch(bool on) {
     if (on) {
-        if (gWatching.exchange(this, std::memory_order_acq_rel) != this) gWatchEpoch.fetch_add(1, std::memory_order_acq_rel);
+        if (gWatching.exchange(this, std::memory_order_acq_rel) != this)
+            gWatchEpoch.fetch_add(1, std::memory_order_acq_rel);
         mEpoch = gWatchEpoch.load(std::memory_order_acquire);
         SetImageTouchWatcher(&ScreenMemo::OnTouch);
     } else if (gWatching.load(std::memory_order_acquire) == this) {
@@ -1195,8 +1276,10 @@ void ScreenMemo::OnTouch(const Image* image) {
     for (const Held& held : memo->mHeld) {
         if (held.source == image) {
             // A held-back picture is about to change, be read or go: drawn first, as it was.
-            if (memo->mDiffRun) memo->Settle();
-            else memo->DrawHeld();
+            if (memo->mDiffRun)
+                memo->Settle();
+            else
+                memo->DrawHeld();
             return;
         }
     }

@@ -127,13 +127,13 @@ public:
 
     // What a run's matching and reuse did, for tests and benchmarks.
     struct Counts {
-        std::uint64_t reused = 0;     // copies put back in place of held-back operations
-        std::uint64_t skipped = 0;    // operations not drawn thanks to them
-        std::uint64_t kept = 0;       // copies of the screen kept
-        std::uint64_t drawnLate = 0;  // held-back operations drawn after all
-        std::uint64_t opacityReads = 0;  // pictures' pixels read to learn whether all are opaque
-        std::uint64_t diffed = 0;     // runs drawn only where they differ from the last
-        std::uint64_t diffPixels = 0; // the pixels those were drawn again in
+        std::uint64_t reused = 0;       // copies put back in place of held-back operations
+        std::uint64_t skipped = 0;      // operations not drawn thanks to them
+        std::uint64_t kept = 0;         // copies of the screen kept
+        std::uint64_t drawnLate = 0;    // held-back operations drawn after all
+        std::uint64_t opacityReads = 0; // pictures' pixels read to learn whether all are opaque
+        std::uint64_t diffed = 0;       // runs drawn only where they differ from the last
+        std::uint64_t diffPixels = 0;   // the pixels those were drawn again in
     };
 
     explicit ScreenMemo(DDImage& screen);
@@ -195,11 +195,13 @@ private:
     struct Op {
         Params params;
         SourceKey source;
-        friend bool operator==(const Op& a, const Op& b) { return a.params == b.params && a.source == b.source; }
+        friend bool operator==(const Op& a, const Op& b) {
+            return a.params == b.params && a.source == b.source;
+        }
     };
     struct Held {
         Params params;
-        Image* source = nullptr;  // drawn before it changes or goes (its touch)
+        Image* source = nullptr; // drawn before it changes or goes (its touch)
     };
     enum class State { Idle, Matching, Tracking, Diffing };
 
@@ -217,7 +219,8 @@ private:
     void ReadStale(const Rect* area);
     // Adds the part to a few pieces that stay apart (past `limit`, a piece joins the one whose
     // box grows least).
-    static void AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std::size_t limit = kDamagePieces);
+    static void AddDamagePiece(std::vector<Rect>& pieces, const Rect& part,
+                               std::size_t limit = kDamagePieces);
     // Adds the part: joined with parts it meets or touches where their box covers little more
     // than the two, otherwise what the parts do not hold yet of it, as parts of its own (up to
     // kDiffParts).
@@ -269,7 +272,8 @@ private:
     [[nodiscard]] static std::optional<Params> Clipped(const Params& params, const Rect& part);
     // The screen copied into or out of a copy of its own size, over the given parts.
     bool ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& parts);
-    bool WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width, const std::vector<Rect>& parts);
+    bool WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width,
+                     const std::vector<Rect>& parts);
     // Keeps the screen as the last run's end (the software screen only).
     void KeepFinal();
     // Drops the copy of the last run's end and waits a while before keeping one again.
@@ -294,8 +298,8 @@ private:
 
     DDImage& mScreen;
     State mState = State::Idle;
-    std::vector<Op> mLast;     // the last complete run
-    std::vector<Op> mCurrent;  // this frame's run so far
+    std::vector<Op> mLast;    // the last complete run
+    std::vector<Op> mCurrent; // this frame's run so far
     std::vector<Held> mHeld;
     bool mParted = false;
     // The number of the run's operations after which the screen was covered (kNotCovered: not
@@ -310,7 +314,7 @@ private:
     std::vector<std::uint32_t> mCopy;
     std::size_t mCopyAt = 0;
     int mCopyWidth = 0, mCopyHeight = 0;
-    bool mCopyOn3D = false;  // the copy holds the 3D device's pixels
+    bool mCopyOn3D = false; // the copy holds the 3D device's pixels
     // Where the screen may differ from the copy (drawn on since it was kept or put back): all
     // that a put-back has to restore. A few rectangles rather than one box around them all, so
     // that things drawn apart (sparkles over a scene, a panel at the bottom) do not make the
@@ -330,7 +334,7 @@ private:
     std::vector<std::uint32_t> mFinal;
     std::int32_t mFinalWidth = 0, mFinalHeight = 0;
     bool mFinalValid = false;
-    bool mFinalOn3D = false;  // the copy of the run's end holds the 3D device's pixels
+    bool mFinalOn3D = false; // the copy of the run's end holds the 3D device's pixels
     std::vector<Rect> mFinalDamage;
     // Where the screen holds the run's end and mFinal does not yet (the parts a run drawn from
     // its differences drew): read into mFinal before anything is drawn there (ReadStale).
@@ -340,9 +344,9 @@ private:
     static constexpr int kLongestPause = 64;
     int mFinalPause = 0;
     int mNextPause = 1;
-    bool mDiffRun = false;  // this run is held back whole and drawn from its differences
+    bool mDiffRun = false; // this run is held back whole and drawn from its differences
     static constexpr std::size_t kNotParted = static_cast<std::size_t>(-1);
-    std::size_t mPartAt = kNotParted;  // where this run parted from the last
+    std::size_t mPartAt = kNotParted; // where this run parted from the last
     // Runs drawn from their differences whose parting lies at least kRefreshGain operations
     // past the copy (or with no copy before it): after mStartWait of them in a row, one is drawn
     // whole to keep the copy there (RefreshStart); the wait doubles after each such run until
@@ -352,14 +356,14 @@ private:
     static constexpr int kLongestStartWait = 256;
     int mStartStale = 0;
     int mStartWait = kFirstStartWait;
-    std::uint64_t mEpoch = 0;  // the watch epoch in which this memo last became the watcher
+    std::uint64_t mEpoch = 0; // the watch epoch in which this memo last became the watcher
     int mDepth = 0;
     std::thread::id mThread;
     // Whether a picture's pixels are all opaque, by picture, with the content it was read from.
     static constexpr std::size_t kOpaqueEntries = 1024;
     mutable std::unordered_map<const Image*, std::pair<SourceKey, bool>> mOpaque;
     mutable std::unordered_map<const Image*, std::pair<SourceKey, Rect>> mSeeThrough;
-    mutable Counts mCounts;  // mutable: the opacity reads are counted by const lookups
+    mutable Counts mCounts; // mutable: the opacity reads are counted by const lookups
 };
 
 } // namespace Kit

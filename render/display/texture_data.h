@@ -80,7 +80,8 @@ struct TextureLimits {
 
 // Texel conversions of the 16-bit formats from 0xAARRGGBB.
 [[nodiscard]] constexpr std::uint16_t ToArgb4444(std::uint32_t c) {
-    return static_cast<std::uint16_t>(((c >> 16) & 0xF000) | ((c >> 12) & 0x0F00) | ((c >> 8) & 0x00F0) | ((c >> 4) & 0x000F));
+    return static_cast<std::uint16_t>(((c >> 16) & 0xF000) | ((c >> 12) & 0x0F00) | ((c >> 8) & 0x00F0) |
+                                      ((c >> 4) & 0x000F));
 }
 [[nodiscard]] constexpr std::uint16_t ToRgb565(std::uint32_t c) {
     return static_cast<std::uint16_t>(((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F));

@@ -20,12 +20,18 @@ void VertexList::PushBack(const D3DVertex& vertex) {
 
 float GetVertexCoordinate(const D3DVertex& vertex, std::int32_t selector) {
     switch (selector) {
-    case kCoordX: return vertex.x;
-    case kCoordY: return vertex.y;
-    case kCoordZ: return vertex.z;
-    case kCoordU: return vertex.u;
-    case kCoordV: return vertex.v;
-    default: return 0;
+    case kCoordX:
+        return vertex.x;
+    case kCoordY:
+        return vertex.y;
+    case kCoordZ:
+        return vertex.z;
+    case kCoordU:
+        return vertex.u;
+    case kCoordV:
+        return vertex.v;
+    default:
+        return 0;
     }
 }
 
@@ -52,7 +58,8 @@ namespace {
 
 // Visits the edges from the last vertex to the first, then 0 to 1, 1 to 2 and so on.
 template <class Inside>
-void ClipPolygon(const VertexList& polygon, std::int32_t selector, float value, VertexList& output, Inside inside) {
+void ClipPolygon(const VertexList& polygon, std::int32_t selector, float value, VertexList& output,
+                 Inside inside) {
     const std::size_t n = polygon.size();
     if (n < 2) return;
     const D3DVertex* start = &polygon[n - 1];

@@ -21,10 +21,8 @@ bool IsSeparator(wchar_t c) {
 // Elements and nesting depth of a value, for the growth bound of resolved lists.
 void Measure(const DataElement& element, int depth, std::size_t& count, int& maxDepth) {
     ++count;
-    if (depth > maxDepth)
-        maxDepth = depth;
-    if (!element.mIsList)
-        return;
+    if (depth > maxDepth) maxDepth = depth;
+    if (!element.mIsList) return;
     for (const auto& child : static_cast<const ListDataElement&>(element).mElementVector)
         Measure(*child, depth + 1, count, maxDepth);
 }
@@ -67,12 +65,11 @@ bool DescParser::LoadFile(const std::string& path) {
         std::size_t got = PakFileRead(chunk, 1, sizeof(chunk), file.get());
         bytes.append(chunk, got);
         if (bytes.size() > kMaxFileSize) {
-            LogDataProblem("descriptor \"" + path + "\" not read: larger than " + std::to_string(kMaxFileSize) +
-                           " bytes");
+            LogDataProblem("descriptor \"" + path + "\" not read: larger than " +
+                           std::to_string(kMaxFileSize) + " bytes");
             return false;
         }
-        if (got < sizeof(chunk))
-            break;
+        if (got < sizeof(chunk)) break;
     }
     if (bytes.size() < 3) {
         LogDataProblem("descriptor \"" + path + "\" not read: shorter than three bytes");
@@ -122,8 +119,7 @@ bool DescParser::RunCommand(std::wstring text, std::int32_t line) {
 
 // Splits the text into commands (narrow units are converted per command: UTF-8 or
 // Windows-1252; wide units are code points already). Lines are numbered from 1.
-template <class Unit>
-bool DescParser::ExecuteText(const std::basic_string<Unit>& text, bool utf8) {
+template <class Unit> bool DescParser::ExecuteText(const std::basic_string<Unit>& text, bool utf8) {
     std::basic_string<Unit> command;
     std::int32_t line = 1;
     std::int32_t commandLine = 1;
@@ -133,12 +129,11 @@ bool DescParser::ExecuteText(const std::basic_string<Unit>& text, bool utf8) {
     bool singleQuote = false;
     bool doubleQuote = false;
     bool escaped = false;
-    bool started = false;   // the command holds more than line breaks
+    bool started = false; // the command holds more than line breaks
 
     const auto finish = [&]() -> bool {
         singleQuote = doubleQuote = escaped = started = false;
-        if (command.empty())
-            return true;
+        if (command.empty()) return true;
         std::wstring wide;
         if constexpr (sizeof(Unit) == 1)
             wide = MultiByteToWide(command, utf8 ? kCodePageUtf8 : 1252);
@@ -156,8 +151,7 @@ bool DescParser::ExecuteText(const std::basic_string<Unit>& text, bool utf8) {
     };
 
     for (Unit c : text) {
-        if (c == '\r')
-            continue;
+        if (c == '\r') continue;
         if (comment) {
             if (c == '\n') {
                 ++line;
@@ -177,8 +171,7 @@ bool DescParser::ExecuteText(const std::basic_string<Unit>& text, bool utf8) {
                 indented = false;
                 continue;
             }
-            if ((mCmdSep & CMDSEP_NO_INDENT) && !indented && !command.empty() && !finish())
-                return false;
+            if ((mCmdSep & CMDSEP_NO_INDENT) && !indented && !command.empty() && !finish()) return false;
             if (c == '#') {
                 comment = true;
                 continue;
@@ -208,8 +201,7 @@ bool DescParser::ExecuteText(const std::basic_string<Unit>& text, bool utf8) {
         else if (c == '"' && !singleQuote)
             doubleQuote = !doubleQuote;
         else if (c == ';' && (mCmdSep & CMDSEP_SEMICOLON) && !singleQuote && !doubleQuote) {
-            if (!finish())
-                return false;
+            if (!finish()) return false;
             continue;
         }
         append(c);
@@ -223,17 +215,15 @@ bool DescParser::ExecuteText(const std::basic_string<Unit>& text, bool utf8) {
 bool DescParser::ParseCommandText(const std::wstring& text) {
     ListDataElement command;
     std::size_t pos = 0;
-    if (!Tokenize(text, command, false, pos, 0))
-        return false;
-    if (command.mElementVector.empty())
-        return true;
-    if (command.mElementVector.front()->mIsList)
-        return ReportError("Missing Command");
+    if (!Tokenize(text, command, false, pos, 0)) return false;
+    if (command.mElementVector.empty()) return true;
+    if (command.mElementVector.front()->mIsList) return ReportError("Missing Command");
     ++mCommandsRun;
     return HandleCommand(command);
 }
 
-bool DescParser::Tokenize(const std::wstring& text, ListDataElement& out, bool insideList, std::size_t& pos, int depth) {
+bool DescParser::Tokenize(const std::wstring& text, ListDataElement& out, bool insideList, std::size_t& pos,
+                          int depth) {
     bool singleQuote = false;
     bool doubleQuote = false;
     SingleDataElement* current = nullptr;
@@ -249,8 +239,7 @@ bool DescParser::Tokenize(const std::wstring& text, ListDataElement& out, bool i
     while (pos < text.size()) {
         wchar_t c = text[pos++];
         if (c == L'\\') {
-            if (pos < text.size())
-                append(text[pos++]);
+            if (pos < text.size()) append(text[pos++]);
             continue;
         }
         if (c == L'\'' && !doubleQuote) {
@@ -268,18 +257,15 @@ bool DescParser::Tokenize(const std::wstring& text, ListDataElement& out, bool i
             continue;
         }
         if (c == L')') {
-            if (insideList)
-                return true;
+            if (insideList) return true;
             return ReportError("Unexpected List End");
         }
         if (c == L'(') {
-            if (current || depth >= kMaxListDepth)
-                return ReportError("Unexpected List Start");
+            if (current || depth >= kMaxListDepth) return ReportError("Unexpected List Start");
             auto list = std::make_unique<ListDataElement>();
             ListDataElement& inner = *list;
             out.mElementVector.push_back(std::move(list));
-            if (!Tokenize(text, inner, true, pos, depth + 1))
-                return false;
+            if (!Tokenize(text, inner, true, pos, depth + 1)) return false;
             continue;
         }
         if (IsSeparator(c)) {
@@ -288,12 +274,9 @@ bool DescParser::Tokenize(const std::wstring& text, ListDataElement& out, bool i
         }
         append(c);
     }
-    if (singleQuote)
-        return ReportError("Unterminated Single Quotes");
-    if (doubleQuote)
-        return ReportError("Unterminated Double Quotes");
-    if (insideList)
-        return ReportError("Unterminated List");
+    if (singleQuote) return ReportError("Unterminated Single Quotes");
+    if (doubleQuote) return ReportError("Unterminated Double Quotes");
+    if (insideList) return ReportError("Unterminated List");
     return true;
 }
 
@@ -306,8 +289,7 @@ bool DescParser::ResolveList(const ListDataElement& in, ListDataElement& out) {
 }
 
 bool DescParser::ResolveList(const ListDataElement& in, ListDataElement& out, int depth, std::size_t& count) {
-    if (depth >= kMaxListDepth)
-        return ReportError("Unexpected List Start");
+    if (depth >= kMaxListDepth) return ReportError("Unexpected List Start");
     for (const auto& element : in.mElementVector) {
         std::unique_ptr<DataElement> resolved;
         if (element->mIsList) {
@@ -318,8 +300,7 @@ bool DescParser::ResolveList(const ListDataElement& in, ListDataElement& out, in
             ++count;
         } else {
             const std::wstring& text = static_cast<const SingleDataElement&>(*element).mString;
-            if (text.empty())
-                continue;
+            if (text.empty()) continue;
             if (text[0] == L'\'' || text[0] == L'"') {
                 resolved = std::make_unique<SingleDataElement>(StripQuotes(text));
                 ++count;
@@ -328,29 +309,24 @@ bool DescParser::ResolveList(const ListDataElement& in, ListDataElement& out, in
                 ++count;
             } else {
                 DataElement* value = LookupDefine(text);
-                if (!value)
-                    return DereferenceError(text);
+                if (!value) return DereferenceError(text);
                 int valueDepth = 0;
                 Measure(*value, depth + 1, count, valueDepth);
-                if (valueDepth > kMaxListDepth)
-                    return ReportError("Unexpected List Start");
+                if (valueDepth > kMaxListDepth) return ReportError("Unexpected List Start");
                 resolved = value->Duplicate();
             }
         }
-        if (count > kMaxResolvedElements)
-            return ReportError("List Size Mismatch");
+        if (count > kMaxResolvedElements) return ReportError("List Size Mismatch");
         out.mElementVector.push_back(std::move(resolved));
     }
     return true;
 }
 
 bool DescParser::ReadText(const DataElement& element, std::wstring& out) {
-    if (element.mIsList)
-        return false;
+    if (element.mIsList) return false;
     const std::wstring& text = static_cast<const SingleDataElement&>(element).mString;
     if (DataElement* value = LookupDefine(text)) {
-        if (value->mIsList)
-            return false;
+        if (value->mIsList) return false;
         out = StripQuotes(static_cast<const SingleDataElement&>(*value).mString);
         return true;
     }
@@ -359,14 +335,11 @@ bool DescParser::ReadText(const DataElement& element, std::wstring& out) {
 }
 
 bool DescParser::ResolveListOrDefine(const DataElement& element, ListDataElement& out, bool reportUndefined) {
-    if (element.mIsList)
-        return ResolveList(static_cast<const ListDataElement&>(element), out);
+    if (element.mIsList) return ResolveList(static_cast<const ListDataElement&>(element), out);
     const std::wstring& name = static_cast<const SingleDataElement&>(element).mString;
     DataElement* value = LookupDefine(name);
-    if (!value)
-        return reportUndefined ? DereferenceError(name) : false;
-    if (!value->mIsList)
-        return false;
+    if (!value) return reportUndefined ? DereferenceError(name) : false;
+    if (!value->mIsList) return false;
     // Defined lists were resolved when they were defined.
     for (const auto& child : static_cast<const ListDataElement&>(*value).mElementVector)
         out.mElementVector.push_back(child->Duplicate());
@@ -375,12 +348,10 @@ bool DescParser::ResolveListOrDefine(const DataElement& element, ListDataElement
 
 bool DescParser::ReadTextList(const DataElement& element, std::vector<std::wstring>& out) {
     ListDataElement list;
-    if (!ResolveListOrDefine(element, list, true))
-        return false;
+    if (!ResolveListOrDefine(element, list, true)) return false;
     out.clear();
     for (const auto& child : list.mElementVector) {
-        if (child->mIsList)
-            return false;
+        if (child->mIsList) return false;
         out.push_back(static_cast<const SingleDataElement&>(*child).mString);
     }
     return true;
@@ -392,13 +363,11 @@ bool DescParser::ReadList(const DataElement& element, ListDataElement& out) {
 
 bool DescParser::ReadIntList(const DataElement& element, std::vector<std::int32_t>& out) {
     std::vector<std::wstring> texts;
-    if (!ReadTextList(element, texts))
-        return false;
+    if (!ReadTextList(element, texts)) return false;
     out.clear();
     for (const std::wstring& text : texts) {
         std::int32_t value = 0;
-        if (!ReadDataInt(text, value))
-            return false;
+        if (!ReadDataInt(text, value)) return false;
         out.push_back(value);
     }
     return true;
@@ -406,8 +375,7 @@ bool DescParser::ReadIntList(const DataElement& element, std::vector<std::int32_
 
 bool DescParser::ReadDataInt(const std::wstring& text, std::int32_t& out) {
     std::int32_t wrapped = 0;
-    if (!WStringToInt(text, wrapped))
-        return false;
+    if (!WStringToInt(text, wrapped)) return false;
     // The syntax is known good; the magnitude again, the same way, saturating just past
     // the bound.
     const bool negative = text[0] == L'-';
@@ -428,28 +396,24 @@ bool DescParser::ReadDataInt(const std::wstring& text, std::int32_t& out) {
 
 bool DescParser::ReadNumberList(const DataElement& element, std::vector<double>& out) {
     std::vector<std::wstring> texts;
-    if (!ReadTextList(element, texts))
-        return false;
+    if (!ReadTextList(element, texts)) return false;
     out.clear();
     for (const std::wstring& text : texts) {
         double value = 0;
-        if (!WStringToDouble(text, value))
-            return false;
+        if (!WStringToDouble(text, value)) return false;
         out.push_back(BoundDataReal(value, WideToUtf8(text), {"number", mDescriptorPath}));
     }
     return true;
 }
 
 bool DescParser::IsLiteral(const std::wstring& text) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     wchar_t c = text[0];
     return (c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || c == L'\'' || c == L'"';
 }
 
 std::wstring DescParser::StripQuotes(const std::wstring& text) {
-    if (text.empty() || (text[0] != L'\'' && text[0] != L'"'))
-        return text;
+    if (text.empty() || (text[0] != L'\'' && text[0] != L'"')) return text;
     const wchar_t quote = text[0];
     std::wstring result;
     result.reserve(text.size());
@@ -467,13 +431,11 @@ std::wstring DescParser::StripQuotes(const std::wstring& text) {
 }
 
 std::wstring DescParser::FormatElement(const DataElement& element) {
-    if (!element.mIsList)
-        return static_cast<const SingleDataElement&>(element).mString;
+    if (!element.mIsList) return static_cast<const SingleDataElement&>(element).mString;
     std::wstring result = L"(";
     bool first = true;
     for (const auto& child : static_cast<const ListDataElement&>(element).mElementVector) {
-        if (!first)
-            result += L", ";
+        if (!first) result += L", ";
         first = false;
         result += FormatElement(*child);
     }

@@ -23,8 +23,8 @@ namespace Kit {
 class DescParser {
 public:
     // Command flags.
-    static constexpr int CMDSEP_SEMICOLON = 1;   // a ";" outside quotes ends a command
-    static constexpr int CMDSEP_NO_INDENT = 2;   // a line starting without indentation ends one
+    static constexpr int CMDSEP_SEMICOLON = 1; // a ";" outside quotes ends a command
+    static constexpr int CMDSEP_NO_INDENT = 2; // a line starting without indentation ends one
 
     // Lists deeper than this are refused ("Unexpected List Start"), and a value built from
     // defines may not grow past the element count below ("List Size Mismatch"): the readers
@@ -75,21 +75,21 @@ public:
     int mCmdSep = CMDSEP_SEMICOLON;
     std::string mError;
     std::int32_t mCurrentLineNum = 0;
-    std::wstring mCurrentLine;                                         // the command being executed
-    std::map<std::wstring, std::unique_ptr<DataElement>> mDefineMap;   // upper-case names
-    std::string mDescriptorPath;                                           // for log lines
-    int mCommandsRun = 0;                                                  // by the current LoadFile
+    std::wstring mCurrentLine;                                       // the command being executed
+    std::map<std::wstring, std::unique_ptr<DataElement>> mDefineMap; // upper-case names
+    std::string mDescriptorPath;                                     // for log lines
+    int mCommandsRun = 0;                                            // by the current LoadFile
 
 protected:
     bool DereferenceError(const std::wstring& name);
 
 private:
-    bool Tokenize(const std::wstring& text, ListDataElement& out, bool insideList, std::size_t& pos, int depth);
+    bool Tokenize(const std::wstring& text, ListDataElement& out, bool insideList, std::size_t& pos,
+                  int depth);
     bool ResolveList(const ListDataElement& in, ListDataElement& out, int depth, std::size_t& count);
     // The resolved elements of a list, or of a single naming a defined list.
     bool ResolveListOrDefine(const DataElement& element, ListDataElement& out, bool reportUndefined);
-    template <class Unit>
-    bool ExecuteText(const std::basic_string<Unit>& text, bool utf8);
+    template <class Unit> bool ExecuteText(const std::basic_string<Unit>& text, bool utf8);
     bool RunCommand(std::wstring text, std::int32_t line);
 };
 

@@ -35,8 +35,10 @@ public:
     [[nodiscard]] virtual std::int32_t CharWidth(wchar_t c);
     // The advance of c drawn after previous (0 for none).
     [[nodiscard]] virtual std::int32_t CharWidthKern(wchar_t c, wchar_t previous);
-    virtual void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip);
-    virtual void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip);
+    virtual void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                            const Rect& clip);
+    virtual void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
+                            const Rect& clip);
     // A new font of the same kind, owned by the caller (usually through an intrusive pointer).
     [[nodiscard]] virtual Font* Duplicate() = 0;
 

@@ -24,10 +24,10 @@ class FontData;
 class FontHost;
 
 struct FontCharData {
-    Rect mImageRect;              // in the layer's image
+    Rect mImageRect; // in the layer's image
     std::int32_t mOffsetX = 0;
     std::int32_t mOffsetY = 0;
-    std::int32_t mWidth = 0;      // advance
+    std::int32_t mWidth = 0; // advance
     std::int32_t mOrder = 0;
 };
 
@@ -35,23 +35,23 @@ struct FontLayer {
     explicit FontLayer(FontData* owner) : mFontData(owner) {}
 
     FontData* mFontData;
-    std::vector<std::string> mRequiredTags;         // upper case
+    std::vector<std::string> mRequiredTags; // upper case
     std::vector<std::string> mExcludedTags;
     PagedCharTable<FontCharData> mCharData;
-    std::map<std::wstring, std::int32_t> mKerningOffsets;   // (left, right) → pixels
+    std::map<std::wstring, std::int32_t> mKerningOffsets; // (left, right) → pixels
     Color mColorMult = Color(255, 255, 255, 255);
     Color mColorAdd = Color(0, 0, 0, 0);
     SharedImageRef mImage;
-    std::int32_t mDrawMode = -1;                    // -1: the context's
+    std::int32_t mDrawMode = -1; // -1: the context's
     std::int32_t mOffsetX = 0;
     std::int32_t mOffsetY = 0;
     std::int32_t mSpacing = 0;
     std::int32_t mMinPointSize = -1;
-    std::int32_t mMaxPointSize = -1;                // -1: no maximum
-    std::int32_t mPointSize = 0;                    // 0: not set
+    std::int32_t mMaxPointSize = -1; // -1: no maximum
+    std::int32_t mPointSize = 0;     // 0: not set
     std::int32_t mAscent = 0;
     std::int32_t mAscentPadding = 0;
-    std::int32_t mHeight = 0;                       // 0: the default height
+    std::int32_t mHeight = 0; // 0: the default height
     std::int32_t mDefaultHeight = 0;
     std::int32_t mLineSpacingOffset = 0;
     std::int32_t mBaseOrder = 0;
@@ -86,8 +86,8 @@ public:
     std::atomic<std::int32_t> mRefCount{0};
     FontHost* mApp = nullptr;
     std::int32_t mDefaultPointSize = 0;
-    std::list<FontLayer> mFontLayerList;                  // in creation order
-    std::map<std::wstring, FontLayer*> mFontLayerMap;     // upper-case names
+    std::list<FontLayer> mFontLayerList;              // in creation order
+    std::map<std::wstring, FontLayer*> mFontLayerMap; // upper-case names
     std::string mSourceFile;
     std::string mFontErrorHeader;
 

@@ -16,8 +16,8 @@ public:
 
     // The shared image of (file name, variant), loaded once; a reference without an image
     // when the file cannot be loaded. isNew: the entry was made by this call.
-    [[nodiscard]] virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
-                                                        bool* isNew = nullptr) = 0;
+    [[nodiscard]] virtual SharedImageRef
+    GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew = nullptr) = 0;
     // The error box ("FATAL ERROR"); it does not end the process.
     virtual void Popup(const std::string& text) = 0;
 };

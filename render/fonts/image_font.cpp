@@ -19,12 +19,9 @@ namespace {
 
 // (int) of a scaled value; values past the int range saturate instead of being undefined.
 std::int32_t Truncate(double v) {
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<std::int32_t>(v);
 }
 
@@ -94,7 +91,9 @@ ImageFont::~ImageFont() {
     mFontData->Release();
 }
 
-Font* ImageFont::Duplicate() { return new ImageFont(*this); }
+Font* ImageFont::Duplicate() {
+    return new ImageFont(*this);
+}
 
 double ImageFont::Ratio(const FontLayer& layer) const {
     return layer.mPointSize != 0 ? mPointSize * mScale / layer.mPointSize : mScale;
@@ -104,10 +103,10 @@ bool ImageFont::LayerApplies(const FontLayer& layer) const {
     if (layer.mMinPointSize > mPointSize || (mPointSize > layer.mMaxPointSize && layer.mMaxPointSize != -1))
         return false;
     for (const std::string& tag : layer.mRequiredTags)
-        if (std::find(mTagVector.begin(), mTagVector.end(), tag) == mTagVector.end())
-            return false;
+        if (std::find(mTagVector.begin(), mTagVector.end(), tag) == mTagVector.end()) return false;
     for (const std::string& tag : mTagVector)
-        if (std::find(layer.mExcludedTags.begin(), layer.mExcludedTags.end(), tag) != layer.mExcludedTags.end())
+        if (std::find(layer.mExcludedTags.begin(), layer.mExcludedTags.end(), tag) !=
+            layer.mExcludedTags.end())
             return false;
     return true;
 }
@@ -116,18 +115,17 @@ bool ImageFont::BuildScaledLayer(ActiveFontLayer& active, const FontLayer& layer
     // The row width is taken from the layer's image: a layer without one has nothing to scale
     // and is left out.
     Image* source = layer.mImage.GetImage();
-    if (!source)
-        return false;
+    if (!source) return false;
     const std::int64_t limit = Truncate(source->GetWidth() * mScale * static_cast<double>(1.1f));
 
-    active.mScaledCharImageRects.CopyLayoutFrom(layer.mCharData, [](const FontCharData& d) { return d.mImageRect; });
+    active.mScaledCharImageRects.CopyLayoutFrom(layer.mCharData,
+                                                [](const FontCharData& d) { return d.mImageRect; });
     std::vector<Rect>& rects = active.mScaledCharImageRects.Values();
     std::int64_t x = 0, y = 0, tallest = 0, widest = 0;
     for (Rect& r : rects) {
         const std::int64_t w = std::max(0, Truncate(r.mWidth * ratio));
         const std::int64_t h = std::max(0, Truncate(r.mHeight * ratio));
-        if (w > ImageLib::kMaxImageSide || h > ImageLib::kMaxImageSide)
-            return false;
+        if (w > ImageLib::kMaxImageSide || h > ImageLib::kMaxImageSide) return false;
         if (x + w > limit) {
             y += tallest;
             x = 0;
@@ -168,20 +166,19 @@ bool ImageFont::BuildScaledLayer(ActiveFontLayer& active, const FontLayer& layer
 }
 
 void ImageFont::GenerateActiveFontLayers() {
-    if (!mFontData->mInitialized)
-        return;
+    if (!mFontData->mInitialized) return;
     mActiveLayerList.clear();
     mAscent = mAscentPadding = mHeight = mLineSpacingOffset = 0;
     bool first = true;
     for (FontLayer& layer : mFontData->mFontLayerList) {
-        if (!LayerApplies(layer))
-            continue;
+        if (!LayerApplies(layer)) continue;
         ActiveFontLayer active;
         active.mBaseFontLayer = &layer;
         const double r = Ratio(layer);
         if (mScale == 1.0 && (layer.mPointSize == 0 || layer.mPointSize == mPointSize)) {
             active.mScaledImage = layer.mImage.GetImage();
-            active.mScaledCharImageRects.CopyLayoutFrom(layer.mCharData, [](const FontCharData& d) { return d.mImageRect; });
+            active.mScaledCharImageRects.CopyLayoutFrom(layer.mCharData,
+                                                        [](const FontCharData& d) { return d.mImageRect; });
         } else if (!BuildScaledLayer(active, layer, r)) {
             continue;
         }
@@ -191,11 +188,9 @@ void ImageFont::GenerateActiveFontLayers() {
         mAscent = std::max(mAscent, Truncate(layer.mAscent * r));
         mHeight = std::max(mHeight, Truncate(height * r));
         const std::int32_t padding = Truncate(layer.mAscentPadding * r);
-        if (first || padding < mAscentPadding)
-            mAscentPadding = padding;
+        if (first || padding < mAscentPadding) mAscentPadding = padding;
         const std::int32_t spacing = Truncate(layer.mLineSpacingOffset * r);
-        if (first || spacing > mLineSpacingOffset)
-            mLineSpacingOffset = spacing;
+        if (first || spacing > mLineSpacingOffset) mLineSpacingOffset = spacing;
         first = false;
     }
 }
@@ -217,7 +212,9 @@ std::int32_t ImageFont::StringWidth(const std::wstring& text) {
     return Saturate(width);
 }
 
-std::int32_t ImageFont::CharWidth(wchar_t c) { return CharWidthKern(c, 0); }
+std::int32_t ImageFont::CharWidth(wchar_t c) {
+    return CharWidthKern(c, 0);
+}
 
 std::int32_t ImageFont::CharWidthKern(wchar_t c, wchar_t previous) {
     Prepare();
@@ -228,28 +225,27 @@ std::int32_t ImageFont::CharWidthKern(wchar_t c, wchar_t previous) {
         const double r = Ratio(layer);
         const std::int64_t w = Truncate(layer.mCharData.Get(c).mWidth * r);
         const std::int64_t k =
-            previous == 0 ? 0 : Truncate((static_cast<double>(layer.Kerning(previous, c)) + layer.mSpacing) * r);
-        if (!any || w + k > widest)
-            widest = w + k;
+            previous == 0 ? 0
+                          : Truncate((static_cast<double>(layer.Kerning(previous, c)) + layer.mSpacing) * r);
+        if (!any || w + k > widest) widest = w + k;
         any = true;
     }
     return Saturate(widest);
 }
 
-void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) {
+void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                           const Rect& clip) {
     DrawStringEx(g, x, y, text, color, clip, nullptr, nullptr);
 }
 
-void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip,
-                             std::list<Rect>* drawnAreas, int* width) {
+void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                             const Rect& clip, std::list<Rect>* drawnAreas, int* width) {
     std::lock_guard<CriticalSection> lock(gFontLock);
     std::fill(std::begin(gOrderHeads), std::end(gOrderHeads), nullptr);
     std::fill(std::begin(gOrderTails), std::end(gOrderTails), nullptr);
-    if (drawnAreas)
-        drawnAreas->clear();
+    if (drawnAreas) drawnAreas->clear();
     if (!mFontData->mInitialized) {
-        if (width)
-            *width = 0;
+        if (width) *width = 0;
         return;
     }
     Prepare();
@@ -263,15 +259,15 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text
         const wchar_t next = i + 1 < text.size() ? text[i + 1] : 0;
         std::int64_t newX = pen;
         for (const ActiveFontLayer& active : mActiveLayerList) {
-            if (used == kMaxRenderCommands)
-                break;   // the rest of this glyph is neither drawn nor measured
+            if (used == kMaxRenderCommands) break; // the rest of this glyph is neither drawn nor measured
             const FontLayer& layer = *active.mBaseFontLayer;
             const double r = Ratio(layer);
             // Read-only: drawing never adds entries to the shared tables.
             const FontCharData& d = layer.mCharData.Get(c);
             const std::int64_t offsetX = static_cast<std::int64_t>(layer.mOffsetX) + d.mOffsetX;
             const std::int64_t offsetY = static_cast<std::int64_t>(layer.mOffsetY) + d.mOffsetY;
-            const std::int64_t kerning = next == 0 ? 0 : static_cast<std::int64_t>(layer.Kerning(c, next)) + layer.mSpacing;
+            const std::int64_t kerning =
+                next == 0 ? 0 : static_cast<std::int64_t>(layer.Kerning(c, next)) + layer.mSpacing;
             std::int64_t dx, dy, advance, k;
             if (r == 1.0) {
                 dx = offsetX + pen;
@@ -280,13 +276,15 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text
                 k = kerning;
             } else {
                 dx = Truncate(r * static_cast<double>(offsetX)) + pen;
-                dy = y - static_cast<std::int64_t>(Truncate(r * static_cast<double>(layer.mAscent - offsetY)));
+                dy =
+                    y - static_cast<std::int64_t>(Truncate(r * static_cast<double>(layer.mAscent - offsetY)));
                 advance = Truncate(r * d.mWidth);
                 k = next == 0 ? 0 : Truncate(r * static_cast<double>(kerning));
             }
             // Per channel: min(255, add + multiply × colour / 255).
             const auto channel = [](std::int32_t add, std::int32_t mult, std::int32_t value) {
-                return std::min<std::int32_t>(255, Saturate(add + static_cast<std::int64_t>(mult) * value / 255));
+                return std::min<std::int32_t>(255,
+                                              Saturate(add + static_cast<std::int64_t>(mult) * value / 255));
             };
             const Color c2(channel(layer.mColorAdd.mRed, layer.mColorMult.mRed, color.mRed),
                            channel(layer.mColorAdd.mGreen, layer.mColorMult.mGreen, color.mGreen),
@@ -296,28 +294,26 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text
                 static_cast<std::int64_t>(layer.mBaseOrder) + d.mOrder + 128, 0, 255));
 
             RenderCommand& cmd = gRenderCommandPool[used++];
-            cmd = RenderCommand{active.mScaledImage, Saturate(dx), Saturate(dy), active.mScaledCharImageRects.Get(c),
-                                layer.mDrawMode, c2, nullptr};
+            cmd = RenderCommand{
+                active.mScaledImage, Saturate(dx), Saturate(dy), active.mScaledCharImageRects.Get(c),
+                layer.mDrawMode,     c2,           nullptr};
             if (gOrderTails[slot])
                 gOrderTails[slot]->mNext = &cmd;
             else
                 gOrderHeads[slot] = &cmd;
             gOrderTails[slot] = &cmd;
-            if (drawnAreas)
-                drawnAreas->push_back(Rect(cmd.mX, cmd.mY, cmd.mSrc.mWidth, cmd.mSrc.mHeight));
+            if (drawnAreas) drawnAreas->push_back(Rect(cmd.mX, cmd.mY, cmd.mSrc.mWidth, cmd.mSrc.mHeight));
             newX = std::max(newX, pen + advance + k);
         }
         pen = newX;
     }
-    if (width)
-        *width = Saturate(pen - x);
+    if (width) *width = Saturate(pen - x);
 
     const Color saved = g->GetColor();
     for (RenderCommand* head : gOrderHeads) {
         for (RenderCommand* cmd = head; cmd; cmd = cmd->mNext) {
             const std::int32_t mode = g->GetDrawMode();
-            if (cmd->mDrawMode != -1)
-                g->SetDrawMode(cmd->mDrawMode);
+            if (cmd->mDrawMode != -1) g->SetDrawMode(cmd->mDrawMode);
             g->SetColor(cmd->mColor);
             // A glyph mapped with a negative width or height has nothing to draw, also
             // through a scaled context.
@@ -335,18 +331,21 @@ void ImageFont::SetPointSize(int pointSize) {
     mActiveListValid = false;
 }
 
-int ImageFont::GetPointSize() { return mPointSize; }
+int ImageFont::GetPointSize() {
+    return mPointSize;
+}
 
 void ImageFont::SetScale(double scale) {
     mScale = scale;
     mActiveListValid = false;
 }
 
-int ImageFont::GetDefaultPointSize() { return mFontData->mDefaultPointSize; }
+int ImageFont::GetDefaultPointSize() {
+    return mFontData->mDefaultPointSize;
+}
 
 bool ImageFont::AddTag(const std::string& tag) {
-    if (HasTag(tag))
-        return false;
+    if (HasTag(tag)) return false;
     mTagVector.push_back(StringToUpper(tag));
     mActiveListValid = false;
     return true;
@@ -354,8 +353,7 @@ bool ImageFont::AddTag(const std::string& tag) {
 
 bool ImageFont::RemoveTag(const std::string& tag) {
     auto it = std::find(mTagVector.begin(), mTagVector.end(), StringToUpper(tag));
-    if (it == mTagVector.end())
-        return false;
+    if (it == mTagVector.end()) return false;
     mTagVector.erase(it);
     mActiveListValid = false;
     return true;
@@ -375,6 +373,8 @@ std::wstring ImageFont::GetDefine(const std::wstring& name) {
 
 SysFont::SysFont(FontHost* app, const std::string& faceName) : ImageFont(app, "fonts/Windsor8.txt") {}
 
-Font* SysFont::Duplicate() { return new ImageFont(*this); }
+Font* SysFont::Duplicate() {
+    return new ImageFont(*this);
+}
 
 } // namespace Kit

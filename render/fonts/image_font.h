@@ -65,14 +65,15 @@ public:
     [[nodiscard]] std::int32_t StringWidth(const std::wstring& text) override;
     [[nodiscard]] std::int32_t CharWidth(wchar_t c) override;
     [[nodiscard]] std::int32_t CharWidthKern(wchar_t c, wchar_t previous) override;
-    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) override;
+    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                    const Rect& clip) override;
     [[nodiscard]] Font* Duplicate() override;
 
     virtual void GenerateActiveFontLayers();
     // Draws with the context's clip (clip is not used). drawnAreas, when given, receives the
     // rectangle of every glyph drawn; width, the pen's advance.
-    virtual void DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip,
-                              std::list<Rect>* drawnAreas, int* width);
+    virtual void DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                              const Rect& clip, std::list<Rect>* drawnAreas, int* width);
     virtual void SetPointSize(int pointSize);
     [[nodiscard]] virtual int GetPointSize();
     virtual void SetScale(double scale);

@@ -13,8 +13,7 @@
 
 namespace Kit {
 
-template <class T>
-class PagedCharTable {
+template <class T> class PagedCharTable {
 public:
     static constexpr std::uint32_t kLastChar = 0xFFFF;
     static constexpr std::size_t kMaxValues = 0xFFFF;
@@ -27,8 +26,7 @@ public:
     // The character's value, created zero-filled when missing. Null for a character past the
     // page array, or when the table is full. The pointer is valid until the next creation.
     T* GetOrCreate(wchar_t c) {
-        if (!InRange(c))
-            return nullptr;
+        if (!InRange(c)) return nullptr;
         const auto code = static_cast<std::uint32_t>(c);
         std::uint16_t& page = mPageIndex[code >> 8];
         if (page == 0) {
@@ -38,8 +36,7 @@ public:
         }
         std::uint16_t& entry = mPages[page][code & 0xFF];
         if (entry == 0) {
-            if (mValues.size() > kMaxValues)
-                return nullptr;
+            if (mValues.size() > kMaxValues) return nullptr;
             entry = static_cast<std::uint16_t>(mValues.size());
             mValues.emplace_back();
         }
@@ -49,8 +46,7 @@ public:
     // Read-only: the character's value, or the zero value when it has none. Never creates.
     [[nodiscard]] const T& Get(wchar_t c) const { return mValues[IndexOf(c)]; }
     [[nodiscard]] std::uint16_t IndexOf(wchar_t c) const {
-        if (!InRange(c))
-            return 0;
+        if (!InRange(c)) return 0;
         const auto code = static_cast<std::uint32_t>(c);
         return mPages[mPageIndex[code >> 8]][code & 0xFF];
     }
@@ -62,8 +58,7 @@ public:
 
     // Takes the other table's page layout and one converted value per value, so that both
     // tables index the same characters alike.
-    template <class U, class Convert>
-    void CopyLayoutFrom(const PagedCharTable<U>& other, Convert convert) {
+    template <class U, class Convert> void CopyLayoutFrom(const PagedCharTable<U>& other, Convert convert) {
         mPageIndex = other.mPageIndex;
         mPages = other.mPages;
         mValues.clear();
@@ -73,8 +68,7 @@ public:
     }
 
 private:
-    template <class>
-    friend class PagedCharTable;
+    template <class> friend class PagedCharTable;
 
     std::vector<T> mValues;
     std::vector<std::array<std::uint16_t, 256>> mPages;

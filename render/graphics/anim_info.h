@@ -9,7 +9,12 @@ namespace Kit {
 // resource reader creates these records, each owned by one image.
 class AnimInfo {
 public:
-    enum AnimType : std::int32_t { AnimType_None = 0, AnimType_Once = 1, AnimType_PingPong = 2, AnimType_Loop = 3 };
+    enum AnimType : std::int32_t {
+        AnimType_None = 0,
+        AnimType_Once = 1,
+        AnimType_PingPong = 2,
+        AnimType_Loop = 3
+    };
 
     AnimInfo() = default;
     AnimInfo(const AnimInfo&) = default;

@@ -41,7 +41,9 @@ int ExtendedCoord(float translation, int v) {
     return static_cast<int>(sum);
 }
 
-bool IsEmpty(const Rect& r) { return r.mWidth <= 0 || r.mHeight <= 0; }
+bool IsEmpty(const Rect& r) {
+    return r.mWidth <= 0 || r.mHeight <= 0;
+}
 
 // A source rectangle the image can supply: no part left of or above the image, none past
 // its right or bottom edge.
@@ -50,7 +52,9 @@ bool SourceInside(const Image* img, const Rect& src) {
            static_cast<long long>(src.mY) + src.mHeight <= img->mHeight;
 }
 
-int CeilDiv(int a, int b) { return b <= 0 || a <= 0 ? 0 : (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+    return b <= 0 || a <= 0 ? 0 : (a + b - 1) / b;
+}
 
 // Moves the end points of a line onto the clip; false when nothing is left. Clip edges are
 // integers, right and bottom exclusive.
@@ -79,7 +83,9 @@ bool ClipLine(const Rect& clip, double& x1, double& y1, double& x2, double& y2) 
 
 } // namespace
 
-void SetDestination3DCheck(Destination3DCheck check) { gDestination3DCheck.store(check, std::memory_order_release); }
+void SetDestination3DCheck(Destination3DCheck check) {
+    gDestination3DCheck.store(check, std::memory_order_release);
+}
 
 Graphics::Graphics(Image* destImage) {
     mDestImage = destImage != nullptr ? destImage : GetEmptyImage();
@@ -91,9 +97,13 @@ Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
 
 Graphics::~Graphics() = default;
 
-std::unique_ptr<Graphics> Graphics::Create() const { return std::make_unique<Graphics>(*this); }
+std::unique_ptr<Graphics> Graphics::Create() const {
+    return std::make_unique<Graphics>(*this);
+}
 
-void Graphics::PushState() { mStateStack.push_back(static_cast<const GraphicsState&>(*this)); }
+void Graphics::PushState() {
+    mStateStack.push_back(static_cast<const GraphicsState&>(*this));
+}
 
 void Graphics::PopState() {
     if (mStateStack.empty()) return;
@@ -101,11 +111,17 @@ void Graphics::PopState() {
     mStateStack.pop_back();
 }
 
-void Graphics::SetColor(const Color& color) { mColor = color; }
+void Graphics::SetColor(const Color& color) {
+    mColor = color;
+}
 
-const Color& Graphics::GetColor() const { return mColor; }
+const Color& Graphics::GetColor() const {
+    return mColor;
+}
 
-const Color& Graphics::ImageColor() const { return mColorizeImages ? mColor : kWhite; }
+const Color& Graphics::ImageColor() const {
+    return mColorizeImages ? mColor : kWhite;
+}
 
 void Graphics::Translate(int dx, int dy) {
     mTransX += static_cast<float>(dx);
@@ -116,17 +132,25 @@ Rect Graphics::Translated(int x, int y, int w, int h) const {
     return Rect(FloatCoord(mTransX, x), FloatCoord(mTransY, y), w, h);
 }
 
-void Graphics::ClearClipRect() { mClipRect = Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight); }
+void Graphics::ClearClipRect() {
+    mClipRect = Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight);
+}
 
 void Graphics::SetClipRect(int x, int y, int w, int h) {
     mClipRect = Translated(x, y, w, h).Intersection(Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight));
 }
 
-void Graphics::SetClipRect(const Rect& r) { SetClipRect(r.mX, r.mY, r.mWidth, r.mHeight); }
+void Graphics::SetClipRect(const Rect& r) {
+    SetClipRect(r.mX, r.mY, r.mWidth, r.mHeight);
+}
 
-void Graphics::ClipRect(int x, int y, int w, int h) { mClipRect = Translated(x, y, w, h).Intersection(mClipRect); }
+void Graphics::ClipRect(int x, int y, int w, int h) {
+    mClipRect = Translated(x, y, w, h).Intersection(mClipRect);
+}
 
-void Graphics::ClipRect(const Rect& r) { ClipRect(r.mX, r.mY, r.mWidth, r.mHeight); }
+void Graphics::ClipRect(const Rect& r) {
+    ClipRect(r.mX, r.mY, r.mWidth, r.mHeight);
+}
 
 void Graphics::FillRect(int x, int y, int w, int h) {
     if (mColor.mAlpha == 0) return;
@@ -135,7 +159,9 @@ void Graphics::FillRect(int x, int y, int w, int h) {
     mDestImage->FillRect(Translated(x, y, w, h).Intersection(mClipRect), mColor, mDrawMode);
 }
 
-void Graphics::FillRect(const Rect& r) { FillRect(r.mX, r.mY, r.mWidth, r.mHeight); }
+void Graphics::FillRect(const Rect& r) {
+    FillRect(r.mX, r.mY, r.mWidth, r.mHeight);
+}
 
 void Graphics::DrawRect(int x, int y, int w, int h) {
     if (mColor.mAlpha == 0) return;
@@ -150,7 +176,9 @@ void Graphics::DrawRect(int x, int y, int w, int h) {
     FillRect(x + w, y + 1, 1, h - 1);
 }
 
-void Graphics::DrawRect(const Rect& r) { DrawRect(r.mX, r.mY, r.mWidth, r.mHeight); }
+void Graphics::DrawRect(const Rect& r) {
+    DrawRect(r.mX, r.mY, r.mWidth, r.mHeight);
+}
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
     double ax = static_cast<double>(mTransX) + x1, ay = static_cast<double>(mTransY) + y1;
@@ -178,8 +206,8 @@ void Graphics::DrawImage(Image* img, int x, int y, const Rect& src) {
         const Rect dest = Rect(tx, ty, src.mWidth, src.mHeight).Intersection(mClipRect);
         if (IsEmpty(dest)) return;
         mDestImage->Blt(img, dest.mX, dest.mY,
-                        Rect(src.mX + dest.mX - tx, src.mY + dest.mY - ty, dest.mWidth, dest.mHeight), ImageColor(),
-                        mDrawMode);
+                        Rect(src.mX + dest.mX - tx, src.mY + dest.mY - ty, dest.mWidth, dest.mHeight),
+                        ImageColor(), mDrawMode);
         return;
     }
     const float w = std::ceil(static_cast<float>(src.mWidth) * mScaleX);
@@ -192,14 +220,14 @@ void Graphics::DrawImage(Image* img, int x, int y, const Rect& src) {
 
 void Graphics::DrawImage(Image* img, int x, int y, int w, int h) {
     if (img == nullptr) return;
-    mDestImage->StretchBlt(img, Translated(x, y, w, h), Rect(0, 0, img->mWidth, img->mHeight), mClipRect, ImageColor(),
-                           mDrawMode, mFastStretch);
+    mDestImage->StretchBlt(img, Translated(x, y, w, h), Rect(0, 0, img->mWidth, img->mHeight), mClipRect,
+                           ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImage(Image* img, const Rect& dest, const Rect& src) {
     if (img == nullptr) return;
-    mDestImage->StretchBlt(img, Translated(dest.mX, dest.mY, dest.mWidth, dest.mHeight), src, mClipRect, ImageColor(),
-                           mDrawMode, mFastStretch);
+    mDestImage->StretchBlt(img, Translated(dest.mX, dest.mY, dest.mWidth, dest.mHeight), src, mClipRect,
+                           ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImageMirror(Image* img, int x, int y) {
@@ -214,8 +242,8 @@ void Graphics::DrawImageMirror(Image* img, int x, int y, const Rect& src) {
     if (IsEmpty(dest)) return;
     // The part clipped off on the left of the screen is the right part of the source.
     mDestImage->BltMirror(img, dest.mX, dest.mY,
-                          Rect(src.mX + src.mWidth - (dest.mX - tx) - dest.mWidth, src.mY + dest.mY - ty, dest.mWidth,
-                               dest.mHeight),
+                          Rect(src.mX + src.mWidth - (dest.mX - tx) - dest.mWidth, src.mY + dest.mY - ty,
+                               dest.mWidth, dest.mHeight),
                           ImageColor(), mDrawMode);
 }
 
@@ -239,11 +267,12 @@ void Graphics::DrawImageF(Image* img, float x, float y, const Rect& src) {
     mDestImage->BltF(img, mTransX + x, mTransY + y, src, mClipRect, ImageColor(), mDrawMode);
 }
 
-void Graphics::DrawImageRotatedF(Image* img, float x, float y, double angle, float cx, float cy, const Rect* src) {
+void Graphics::DrawImageRotatedF(Image* img, float x, float y, double angle, float cx, float cy,
+                                 const Rect* src) {
     if (img == nullptr) return;
     const Rect whole(0, 0, img->mWidth, img->mHeight);
-    mDestImage->BltRotated(img, mTransX + x, mTransY + y, src != nullptr ? *src : whole, mClipRect, ImageColor(), mDrawMode,
-                           angle, cx, cy);
+    mDestImage->BltRotated(img, mTransX + x, mTransY + y, src != nullptr ? *src : whole, mClipRect,
+                           ImageColor(), mDrawMode, angle, cx, cy);
 }
 
 void Graphics::DrawImageRotated(Image* img, int x, int y, double angle, int cx, int cy, const Rect* src) {
@@ -263,7 +292,8 @@ void Graphics::DrawImageMatrix(Image* img, const Matrix3& m, float x, float y) {
 
 void Graphics::DrawImageMatrix(Image* img, const Matrix3& m, const Rect& src, float x, float y) {
     if (img == nullptr) return;
-    mDestImage->BltMatrix(img, mTransX + x, mTransY + y, m, mClipRect, ImageColor(), mDrawMode, src, mLinearBlend);
+    mDestImage->BltMatrix(img, mTransX + x, mTransY + y, m, mClipRect, ImageColor(), mDrawMode, src,
+                          mLinearBlend);
 }
 
 void Graphics::DrawImageTransform(Image* img, const Transform2D& t, float x, float y) {
@@ -327,9 +357,11 @@ void Graphics::DrawImageTransformHelper(Image* img, const Transform2D& t, const 
     DrawImageMirror(img, dest, src, sx == -1.0f);
 }
 
-void Graphics::DrawTriangleTex(Image* img, const TriVertex& first, const TriVertex& second, const TriVertex& third) {
+void Graphics::DrawTriangleTex(Image* img, const TriVertex& first, const TriVertex& second,
+                               const TriVertex& third) {
     const TriVertex triangle[1][3] = {{first, second, third}};
-    mDestImage->BltTrianglesTex(img, triangle, 1, mClipRect, ImageColor(), mDrawMode, mTransX, mTransY, mLinearBlend);
+    mDestImage->BltTrianglesTex(img, triangle, 1, mClipRect, ImageColor(), mDrawMode, mTransX, mTransY,
+                                mLinearBlend);
 }
 
 void Graphics::DrawImageBox(const Rect& dest, Image* img) {
@@ -388,7 +420,8 @@ void Graphics::DrawImageBox(const Rect& dest, const Rect& src, Image* img) {
         g.ClipRect(dest.mX + l, dest.mY + t, dest.mWidth - r - l, dest.mHeight - b - t);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < m; ++j)
-                g.DrawImage(img, dest.mX + l + i * mw, dest.mY + t + j * mh, Rect(src.mX + cw, src.mY + ch, mw, mh));
+                g.DrawImage(img, dest.mX + l + i * mw, dest.mY + t + j * mh,
+                            Rect(src.mX + cw, src.mY + ch, mw, mh));
     }
 }
 

@@ -22,22 +22,22 @@ class Matrix3;
 class Transform2D;
 
 struct GraphicsState {
-    Image* mDestImage = nullptr;          // not owned
+    Image* mDestImage = nullptr; // not owned
     float mTransX = 0;
     float mTransY = 0;
-    float mScaleX = 1.0f;                 // used only by the plain image blits
+    float mScaleX = 1.0f; // used only by the plain image blits
     float mScaleY = 1.0f;
-    float mScaleOrigX = 0;                // fixed point of the scale, translated coordinates
+    float mScaleOrigX = 0; // fixed point of the scale, translated coordinates
     float mScaleOrigY = 0;
-    Rect mClipRect;                       // destination pixels
+    Rect mClipRect; // destination pixels
     Color mColor = Color(0, 0, 0, 255);
-    Font* mFont = nullptr;                // not owned
-    std::int32_t mDrawMode = 0;           // 0 normal, 1 additive
-    bool mColorizeImages = false;         // images tinted by the colour, else drawn white
-    bool mFastStretch = true;             // unfiltered stretching
-    bool mWriteColoredString = true;      // colour tags in written text are honoured
-    bool mLinearBlend = false;            // filtered sampling of matrix and triangle blits
-    bool mIs3D = false;                   // the destination is the 3D screen surface
+    Font* mFont = nullptr;           // not owned
+    std::int32_t mDrawMode = 0;      // 0 normal, 1 additive
+    bool mColorizeImages = false;    // images tinted by the colour, else drawn white
+    bool mFastStretch = true;        // unfiltered stretching
+    bool mWriteColoredString = true; // colour tags in written text are honoured
+    bool mLinearBlend = false;       // filtered sampling of matrix and triangle blits
+    bool mIs3D = false;              // the destination is the 3D screen surface
 
     void CopyFrom(const GraphicsState* other) { *this = *other; }
 };
@@ -99,7 +99,8 @@ public:
     void DrawImageF(Image* img, float x, float y);
     void DrawImageF(Image* img, float x, float y, const Rect& src);
     // Angle in radians; (cx, cy) the centre relative to the drawn picture's top-left.
-    void DrawImageRotatedF(Image* img, float x, float y, double angle, float cx, float cy, const Rect* src = nullptr);
+    void DrawImageRotatedF(Image* img, float x, float y, double angle, float cx, float cy,
+                           const Rect* src = nullptr);
     void DrawImageRotated(Image* img, int x, int y, double angle, int cx, int cy, const Rect* src = nullptr);
     // At the translation origin, about the image's centre (integer division).
     void DrawImageRotated(Image* img, double angle);
@@ -129,28 +130,32 @@ public:
     // justification -1 left, 0 centred, 1 right (drawing only). oldColor is the packed colour
     // "^oldclr^" returns to, -1 for the current one. Returns the width written; the colour of
     // the last tag stays on the context.
-    int WriteString(const std::wstring& text, int x, int y, int width = -1, int justification = -1, bool draw = true,
-                    int offset = 0, int length = -1, int oldColor = -1);
-    int WriteString(const std::string& text, int x, int y, int width = -1, int justification = -1, bool draw = true,
-                    int offset = 0, int length = -1);
+    int WriteString(const std::wstring& text, int x, int y, int width = -1, int justification = -1,
+                    bool draw = true, int offset = 0, int length = -1, int oldColor = -1);
+    int WriteString(const std::string& text, int x, int y, int width = -1, int justification = -1,
+                    bool draw = true, int offset = 0, int length = -1);
     // One line text[start, start + count), cut at the character limit; -1 when nothing of it
     // lies under the limit, else its width.
-    int WriteWordWrappedLine(const std::wstring& text, int start, int count, int limit, int x, int y, int width,
-                             int justification, int oldColor);
+    int WriteWordWrappedLine(const std::wstring& text, int start, int count, int limit, int x, int y,
+                             int width, int justification, int oldColor);
     // Breaks the text into lines inside the rectangle (at blanks and line feeds, inside a word
     // that does not fit) and draws the lines that fall inside the clip. lineSpacing -1 is the
     // font's; maxChars -1 the whole text; lastWidth, when given, is where the first line starts
     // and receives the width of the last. Returns the height used.
-    int WriteWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing = -1, int justification = -1,
-                         int* maxWidth = nullptr, int maxChars = -1, int* lastWidth = nullptr);
-    int WriteWordWrapped(const Rect& rect, const std::string& text, int lineSpacing = -1, int justification = -1,
-                         int* maxWidth = nullptr, int maxChars = -1, int* lastWidth = nullptr);
+    int WriteWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing = -1,
+                         int justification = -1, int* maxWidth = nullptr, int maxChars = -1,
+                         int* lastWidth = nullptr);
+    int WriteWordWrapped(const Rect& rect, const std::string& text, int lineSpacing = -1,
+                         int justification = -1, int* maxWidth = nullptr, int maxChars = -1,
+                         int* lastWidth = nullptr);
     // The height WriteWordWrapped would use in that width; draws nothing.
     [[nodiscard]] int GetWordWrappedHeight(int width, const std::wstring& text, int lineSpacing = -1);
-    [[nodiscard]] int GetWordWrappedHeight(int width, const std::string& text, int lineSpacing = -1, int* maxWidth = nullptr);
+    [[nodiscard]] int GetWordWrappedHeight(int width, const std::string& text, int lineSpacing = -1,
+                                           int* maxWidth = nullptr);
 
 private:
-    void DrawImageTransformHelper(Image* img, const Transform2D& t, const Rect& src, float x, float y, bool subPixel);
+    void DrawImageTransformHelper(Image* img, const Transform2D& t, const Rect& src, float x, float y,
+                                  bool subPixel);
     [[nodiscard]] const Color& ImageColor() const;
     [[nodiscard]] Rect Translated(int x, int y, int w, int h) const;
 

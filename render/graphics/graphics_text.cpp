@@ -11,23 +11,19 @@ namespace Kit {
 
 namespace {
 
-constexpr int kTagLength = 8;   // "^RRGGBB^" and "^oldclr^"
+constexpr int kTagLength = 8; // "^RRGGBB^" and "^oldclr^"
 
 int HexDigit(wchar_t c) {
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    return 0;   // any other character counts as 0
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    return 0; // any other character counts as 0
 }
 
 // The colour a tag at text[i] selects, given the old colour and the current alpha.
 Color TagColor(const std::wstring& text, std::size_t i, std::int32_t oldColor, std::int32_t alpha) {
     if (text[i + 1] == L'o') {
-        if (text.compare(i + 1, 6, L"oldclr") == 0)
-            return Color(oldColor, alpha);
+        if (text.compare(i + 1, 6, L"oldclr") == 0) return Color(oldColor, alpha);
         return Color(0, 0, 0, alpha);
     }
     const auto channel = [&](std::size_t at) { return HexDigit(text[at]) * 16 + HexDigit(text[at + 1]); };
@@ -37,26 +33,22 @@ Color TagColor(const std::wstring& text, std::size_t i, std::int32_t oldColor, s
 } // namespace
 
 void Graphics::DrawString(const std::string& text, int x, int y) {
-    if (mFont)
-        mFont->DrawString(this, x, y, text, mColor, mClipRect);
+    if (mFont) mFont->DrawString(this, x, y, text, mColor, mClipRect);
 }
 
 void Graphics::DrawString(const std::wstring& text, int x, int y) {
-    if (mFont)
-        mFont->DrawString(this, x, y, text, mColor, mClipRect);
+    if (mFont) mFont->DrawString(this, x, y, text, mColor, mClipRect);
 }
 
-int Graphics::WriteString(const std::string& text, int x, int y, int width, int justification, bool draw, int offset,
-                          int length) {
+int Graphics::WriteString(const std::string& text, int x, int y, int width, int justification, bool draw,
+                          int offset, int length) {
     return WriteString(utf8ToWide(text), x, y, width, justification, draw, offset, length, -1);
 }
 
-int Graphics::WriteString(const std::wstring& text, int x, int y, int width, int justification, bool draw, int offset,
-                          int length, int oldColor) {
-    if (!mFont)
-        return 0;
-    if (oldColor == -1)
-        oldColor = static_cast<std::int32_t>(mColor.ToInt());
+int Graphics::WriteString(const std::wstring& text, int x, int y, int width, int justification, bool draw,
+                          int offset, int length, int oldColor) {
+    if (!mFont) return 0;
+    if (oldColor == -1) oldColor = static_cast<std::int32_t>(mColor.ToInt());
     if (draw && (justification == 0 || justification == 1)) {
         const int w = WriteString(text, x, y, width, -1, false, offset, length, oldColor);
         x += justification == 0 ? (width - w) / 2 : width - w;
@@ -85,7 +77,7 @@ int Graphics::WriteString(const std::wstring& text, int x, int y, int width, int
             continue;
         }
         if (end - i < static_cast<std::size_t>(kTagLength))
-            break;   // a cut-off tag and everything after it is dropped
+            break; // a cut-off tag and everything after it is dropped
         if (draw) {
             DrawString(run, x + done, y);
             SetColor(TagColor(text, i, oldColor, mColor.mAlpha));
@@ -94,42 +86,37 @@ int Graphics::WriteString(const std::wstring& text, int x, int y, int width, int
         run.clear();
         i += kTagLength;
     }
-    if (draw)
-        DrawString(run, x + done, y);
+    if (draw) DrawString(run, x + done, y);
     return done + mFont->StringWidth(run);
 }
 
-int Graphics::WriteWordWrappedLine(const std::wstring& text, int start, int count, int limit, int x, int y, int width,
-                                   int justification, int oldColor) {
+int Graphics::WriteWordWrappedLine(const std::wstring& text, int start, int count, int limit, int x, int y,
+                                   int width, int justification, int oldColor) {
     if (start + count > limit) {
         count = limit - start;
-        if (count < 1)
-            return -1;
+        if (count < 1) return -1;
     }
     return WriteString(text, x, y, width, justification, true, start, count, oldColor);
 }
 
 int Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, int lineSpacing, int justification,
                                int* maxWidth, int maxChars, int* lastWidth) {
-    return WriteWordWrapped(rect, utf8ToWide(text), lineSpacing, justification, maxWidth, maxChars, lastWidth);
+    return WriteWordWrapped(rect, utf8ToWide(text), lineSpacing, justification, maxWidth, maxChars,
+                            lastWidth);
 }
 
 int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing, int justification,
                                int* maxWidth, int maxChars, int* lastWidth) {
-    if (!mFont)
-        return 0;
+    if (!mFont) return 0;
     const Color savedColor = mColor;
     // An opaque colour is passed without its alpha, so that opaque white is not taken for -1.
     std::int32_t oldColor = static_cast<std::int32_t>(mColor.ToInt());
-    if ((static_cast<std::uint32_t>(oldColor) >> 24) == 0xFF)
-        oldColor &= 0x00FFFFFF;
+    if ((static_cast<std::uint32_t>(oldColor) >> 24) == 0xFF) oldColor &= 0x00FFFFFF;
     const int length = static_cast<int>(text.size());
-    if (maxChars < 0)
-        maxChars = length;
-    if (lineSpacing == -1)
-        lineSpacing = mFont->GetLineSpacing();
+    if (maxChars < 0) maxChars = length;
+    if (lineSpacing == -1) lineSpacing = mFont->GetLineSpacing();
 
-    int lineY = mFont->GetAscent() - mFont->GetAscentPadding();   // the first baseline
+    int lineY = mFont->GetAscent() - mFont->GetAscentPadding(); // the first baseline
     int startX = lastWidth ? *lastWidth : 0;
     int w = startX;
     int blank = -1;
@@ -141,8 +128,8 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
     int lineStart = 0;
     int i = 0;
     const auto line = [&](int start, int end) {
-        return WriteWordWrappedLine(text, start, end - start, maxChars, rect.mX + startX, rect.mY + lineY, rect.mWidth,
-                                    justification, oldColor);
+        return WriteWordWrappedLine(text, start, end - start, maxChars, rect.mX + startX, rect.mY + lineY,
+                                    rect.mWidth, justification, oldColor);
     };
 
     while (i < length) {
@@ -154,10 +141,10 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
         } else if (c == L'\n') {
             blank = i;
             blankWidth = w;
-            w = rect.mWidth + 1;   // forces a break here
+            w = rect.mWidth + 1; // forces a break here
         } else if (c == L'^' && mWriteColoredString && i + 1 < length) {
             if (text[i + 1] != L'^') {
-                i += kTagLength;   // a tag has no width
+                i += kTagLength; // a tag has no width
                 continue;
             }
             ++i;
@@ -172,13 +159,10 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
         int lineWidth;
         bool insideWord = false;
         if (blank < 0) {
-            if (i < lineStart + 1)
-                ++i;   // a line holds at least one character
+            if (i < lineStart + 1) ++i; // a line holds at least one character
             lineWidth = line(lineStart, i);
-            if (lineWidth == -1)
-                break;
-            if (lastWidth)
-                *lastWidth = lineWidth;
+            if (lineWidth == -1) break;
+            if (lastWidth) *lastWidth = lineWidth;
             insideWord = true;
         } else {
             const int baseline = static_cast<int>(mTransY + static_cast<float>(rect.mY + lineY));
@@ -192,8 +176,7 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
                     ++i;
         }
         const int full = insideWord ? lineWidth : startX + w;
-        if (full > widestFull && lineWidth == 0)
-            lineWidth = full;
+        if (full > widestFull && lineWidth == 0) lineWidth = full;
         widestFull = std::max(widestFull, full);
         widest = std::max(widest, lineWidth);
         lineY += lineSpacing;
@@ -208,21 +191,17 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
         const int lineWidth = line(lineStart, length);
         if (lineWidth != -1) {
             widest = std::max(widest, lineWidth);
-            if (lastWidth)
-                *lastWidth = lineWidth;
+            if (lastWidth) *lastWidth = lineWidth;
             lineY += lineSpacing;
         }
     } else if (lastExamined == L'\n') {
         lineY += lineSpacing;
-        if (lastWidth)
-            *lastWidth = 0;
+        if (lastWidth) *lastWidth = 0;
     }
 
     SetColor(savedColor);
-    if (widest == 0)
-        widest = w;
-    if (maxWidth)
-        *maxWidth = widest;
+    if (widest == 0) widest = w;
+    if (maxWidth) *maxWidth = widest;
     return lineY + mFont->GetDescent() - lineSpacing;
 }
 

@@ -19,9 +19,13 @@ std::atomic<std::uint64_t> gContentSerial{0};
 std::atomic<ImageTouchWatcher> gTouchWatcher{nullptr};
 } // namespace
 
-void SetImageTouchWatcher(ImageTouchWatcher watcher) { gTouchWatcher.store(watcher, std::memory_order_release); }
+void SetImageTouchWatcher(ImageTouchWatcher watcher) {
+    gTouchWatcher.store(watcher, std::memory_order_release);
+}
 
-std::uint64_t Image::NextContentSerial() { return gContentSerial.fetch_add(1, std::memory_order_relaxed) + 1; }
+std::uint64_t Image::NextContentSerial() {
+    return gContentSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void Image::ContentChanged() {
     ContentTouched();
@@ -45,8 +49,7 @@ Image::Image(const Image& other)
 Image::~Image() {
     mAnimInfo.reset();
     if (mRegistered && !mFilePath.empty()) {
-        if (const ImageForgetHandler handler = gImageForgetHandler.load())
-            handler(this);
+        if (const ImageForgetHandler handler = gImageForgetHandler.load()) handler(this);
     }
 }
 
@@ -62,8 +65,8 @@ void Image::CopyCelLayout(const Image* other) {
     mAnimInfo = other->mAnimInfo ? std::make_unique<AnimInfo>(*other->mAnimInfo) : nullptr;
 }
 
-bool Image::PolyFill3D(const Point*, std::int32_t, const Rect*, const Color&, std::int32_t, std::int32_t, std::int32_t,
-                       bool) {
+bool Image::PolyFill3D(const Point*, std::int32_t, const Rect*, const Color&, std::int32_t, std::int32_t,
+                       std::int32_t, bool) {
     return false;
 }
 
@@ -82,31 +85,34 @@ void Image::DrawLine(double, double, double, double, const Color&, std::int32_t)
 
 void Image::DrawLineAA(double, double, double, double, const Color&, std::int32_t) {}
 
-void Image::FillScanLines(const Span* spans, std::int32_t spanCount, const Color& color, std::int32_t drawMode) {
+void Image::FillScanLines(const Span* spans, std::int32_t spanCount, const Color& color,
+                          std::int32_t drawMode) {
     for (std::int32_t i = 0; i < spanCount; ++i)
         FillRect(Rect(spans[i].mX, spans[i].mY, spans[i].mWidth, 1), color, drawMode);
 }
 
-void Image::FillScanLinesWithCoverage(const Span*, std::int32_t, const Color&, std::int32_t, const std::uint8_t*,
-                                      std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+void Image::FillScanLinesWithCoverage(const Span*, std::int32_t, const Color&, std::int32_t,
+                                      const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
+                                      std::int32_t) {}
 
 void Image::Blt(Image*, std::int32_t, std::int32_t, const Rect&, const Color&, std::int32_t) {}
 
 void Image::BltF(Image*, float, float, const Rect&, const Rect&, const Color&, std::int32_t) {}
 
-void Image::BltRotated(Image*, float, float, const Rect&, const Rect&, const Color&, std::int32_t, double, float,
-                       float) {}
+void Image::BltRotated(Image*, float, float, const Rect&, const Rect&, const Color&, std::int32_t, double,
+                       float, float) {}
 
 void Image::StretchBlt(Image*, const Rect&, const Rect&, const Rect&, const Color&, std::int32_t, bool) {}
 
-void Image::BltMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, std::int32_t, const Rect&,
-                      bool) {}
+void Image::BltMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, std::int32_t,
+                      const Rect&, bool) {}
 
-void Image::BltTrianglesTex(Image*, const TriVertex (*)[3], std::int32_t, const Rect&, const Color&, std::int32_t,
-                            float, float, bool) {}
+void Image::BltTrianglesTex(Image*, const TriVertex (*)[3], std::int32_t, const Rect&, const Color&,
+                            std::int32_t, float, float, bool) {}
 
 void Image::BltMirror(Image*, std::int32_t, std::int32_t, const Rect&, const Color&, std::int32_t) {}
 
-void Image::StretchBltMirror(Image*, const Rect&, const Rect&, const Rect&, const Color&, std::int32_t, bool) {}
+void Image::StretchBltMirror(Image*, const Rect&, const Rect&, const Rect&, const Color&, std::int32_t,
+                             bool) {}
 
 } // namespace Kit

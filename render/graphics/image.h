@@ -50,8 +50,9 @@ public:
     // Slots 1 to 16. Colours and rectangles are passed by reference; draw mode 0 is normal,
     // 1 additive. Source images get their drawn flag set by the concrete overrides.
     // Returns false: the base does not fill polygons.
-    virtual bool PolyFill3D(const Point* vertices, std::int32_t vertexCount, const Rect* clipRect, const Color& color,
-                            std::int32_t drawMode, std::int32_t tx, std::int32_t ty, bool convex);
+    virtual bool PolyFill3D(const Point* vertices, std::int32_t vertexCount, const Rect* clipRect,
+                            const Color& color, std::int32_t drawMode, std::int32_t tx, std::int32_t ty,
+                            bool convex);
     virtual void FillRect(const Rect& rect, const Color& color, std::int32_t drawMode);
     // The outline covers (width + 1) × (height + 1) pixels, drawn as four FillRect calls.
     virtual void DrawRect(const Rect& rect, const Color& color, std::int32_t drawMode);
@@ -61,28 +62,31 @@ public:
     virtual void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
                             std::int32_t drawMode);
     // One FillRect per span, one pixel high.
-    virtual void FillScanLines(const Span* spans, std::int32_t spanCount, const Color& color, std::int32_t drawMode);
+    virtual void FillScanLines(const Span* spans, std::int32_t spanCount, const Color& color,
+                               std::int32_t drawMode);
     virtual void FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color,
-                                           std::int32_t drawMode, const std::uint8_t* coverage, std::int32_t coverX,
-                                           std::int32_t coverY, std::int32_t coverWidth, std::int32_t coverHeight);
+                                           std::int32_t drawMode, const std::uint8_t* coverage,
+                                           std::int32_t coverX, std::int32_t coverY, std::int32_t coverWidth,
+                                           std::int32_t coverHeight);
     virtual void Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
                      std::int32_t drawMode);
-    virtual void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                      std::int32_t drawMode);
+    virtual void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                      const Color& color, std::int32_t drawMode);
     // (x, y) is where the source rectangle's top-left corner lands at angle 0; the centre is
     // relative to that corner. The angle is in radians.
-    virtual void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                            std::int32_t drawMode, double angle, float centerX, float centerY);
+    virtual void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                            const Color& color, std::int32_t drawMode, double angle, float centerX,
+                            float centerY);
     virtual void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                             const Color& color, std::int32_t drawMode, bool fastStretch);
     virtual void BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect,
                            const Color& color, std::int32_t drawMode, const Rect& srcRect, bool blend);
     // Three corners per triangle.
     virtual void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
-                                 const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx, float ty,
-                                 bool blend);
-    virtual void BltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
-                           std::int32_t drawMode);
+                                 const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx,
+                                 float ty, bool blend);
+    virtual void BltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect,
+                           const Color& color, std::int32_t drawMode);
     virtual void StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                                   const Color& color, std::int32_t drawMode, bool fastStretch);
 

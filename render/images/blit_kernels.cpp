@@ -12,8 +12,6 @@
 #include <immintrin.h>
 #endif
 
-
-
 namespace Kit {
 
 namespace {
@@ -24,8 +22,7 @@ std::uint32_t SourceAt(const BlitJob& job, std::size_t offset) {
 
 // Walks each row by the source's alpha runs (each pixel a run of its own without them);
 // run(dst, srcOffset, length, alphaClassPixel) handles one run that lies wholly inside the row.
-template <class Run>
-void WalkRuns(const BlitJob& job, Run run) {
+template <class Run> void WalkRuns(const BlitJob& job, Run run) {
     for (int y = 0; y < job.height; ++y) {
         std::uint32_t* d = job.dst + static_cast<std::size_t>(y) * job.dstPitch;
         const std::size_t rowOffset = static_cast<std::size_t>(y) * job.srcPitch;
@@ -33,7 +30,8 @@ void WalkRuns(const BlitJob& job, Run run) {
         int x = 0;
         while (x < job.width) {
             const int length = runs != nullptr ? std::min<int>(std::max<int>(runs[x], 1), job.width - x) : 1;
-            run(d + x, rowOffset + static_cast<std::size_t>(x), length, SourceAt(job, rowOffset + static_cast<std::size_t>(x)));
+            run(d + x, rowOffset + static_cast<std::size_t>(x), length,
+                SourceAt(job, rowOffset + static_cast<std::size_t>(x)));
             x += length;
         }
     }
@@ -43,7 +41,8 @@ void CopyRun(const BlitJob& job, std::uint32_t* d, std::size_t offset, int lengt
     if (job.src != nullptr) {
         std::memcpy(d, job.src + offset, static_cast<std::size_t>(length) * 4);
     } else {
-        for (int i = 0; i < length; ++i) d[i] = job.palette[job.indices[offset + static_cast<std::size_t>(i)]];
+        for (int i = 0; i < length; ++i)
+            d[i] = job.palette[job.indices[offset + static_cast<std::size_t>(i)]];
     }
 }
 
@@ -70,7 +69,8 @@ void BltNormalOpaque(const BlitJob& job) {
 void BltNormal(const BlitJob& job) {
     using namespace pixel;
     const std::uint32_t ca = Channel(job.color.mAlpha);
-    const std::uint32_t cr = Channel(job.color.mRed), cg = Channel(job.color.mGreen), cb = Channel(job.color.mBlue);
+    const std::uint32_t cr = Channel(job.color.mRed), cg = Channel(job.color.mGreen),
+                        cb = Channel(job.color.mBlue);
     for (int y = 0; y < job.height; ++y) {
         std::uint32_t* d = job.dst + static_cast<std::size_t>(y) * job.dstPitch;
         const std::size_t row = static_cast<std::size_t>(y) * job.srcPitch;
@@ -206,9 +206,12 @@ namespace {
 #include "platform/simd_sse2.inc"
 
 inline Vec PerChannel16(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
-    return _mm_set1_epi64x(static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
+    return _mm_set1_epi64x(
+        static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
 }
-inline Wide WidenHigh(Vec v) { return {_mm_unpacklo_epi8(_mm_setzero_si128(), v), _mm_unpackhi_epi8(_mm_setzero_si128(), v)}; }
+inline Wide WidenHigh(Vec v) {
+    return {_mm_unpacklo_epi8(_mm_setzero_si128(), v), _mm_unpackhi_epi8(_mm_setzero_si128(), v)};
+}
 inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
     const Vec a = _mm_srli_epi32(s, 24);
     const Vec keep = _mm_cmpeq_epi32(a, _mm_setzero_si128());
@@ -230,7 +233,8 @@ namespace {
 #include "platform/simd_avx2.inc"
 
 inline Vec PerChannel16(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
-    return _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
+    return _mm256_set1_epi64x(
+        static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
 }
 inline Wide WidenHigh(Vec v) {
     return {_mm256_unpacklo_epi8(_mm256_setzero_si256(), v), _mm256_unpackhi_epi8(_mm256_setzero_si256(), v)};
@@ -255,7 +259,8 @@ namespace {
 #include "platform/simd_avx512.inc"
 
 inline Vec PerChannel16(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
-    return _mm512_set1_epi64(static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
+    return _mm512_set1_epi64(
+        static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
 }
 inline Wide WidenHigh(Vec v) {
     return {_mm512_unpacklo_epi8(_mm512_setzero_si512(), v), _mm512_unpackhi_epi8(_mm512_setzero_si512(), v)};
@@ -278,14 +283,14 @@ SIMD_END
 
 namespace {
 
-constexpr BlitKernels kScalar{scalar::BltNormalOpaque, scalar::BltNormal,     scalar::BltAdditive,
+constexpr BlitKernels kScalar{scalar::BltNormalOpaque, scalar::BltNormal,       scalar::BltAdditive,
                               scalar::SurfaceNormal,   scalar::SurfaceAdditive, scalar::SurfaceKeyed};
 #if defined(KIT_BLIT_X86)
-constexpr BlitKernels kSse2{sse2::BltNormalOpaque, sse2::BltNormal,     sse2::BltAdditive,
+constexpr BlitKernels kSse2{sse2::BltNormalOpaque, sse2::BltNormal,       sse2::BltAdditive,
                             sse2::SurfaceNormal,   sse2::SurfaceAdditive, sse2::SurfaceKeyed};
-constexpr BlitKernels kAvx2{avx2::BltNormalOpaque, avx2::BltNormal,     avx2::BltAdditive,
+constexpr BlitKernels kAvx2{avx2::BltNormalOpaque, avx2::BltNormal,       avx2::BltAdditive,
                             avx2::SurfaceNormal,   avx2::SurfaceAdditive, avx2::SurfaceKeyed};
-constexpr BlitKernels kAvx512{avx512::BltNormalOpaque, avx512::BltNormal,     avx512::BltAdditive,
+constexpr BlitKernels kAvx512{avx512::BltNormalOpaque, avx512::BltNormal,       avx512::BltAdditive,
                               avx512::SurfaceNormal,   avx512::SurfaceAdditive, avx512::SurfaceKeyed};
 #endif
 
@@ -299,9 +304,12 @@ const BlitKernels& Fastest() {
 const BlitKernels* BlitKernelsFor(BlitPath path) {
 #if defined(KIT_BLIT_X86)
     switch (path) {
-    case BlitPath::Scalar: return &kScalar;
-    case BlitPath::Sse2: return &kSse2;
-    case BlitPath::Avx2: return platform::CpuHasAvx2() ? &kAvx2 : nullptr;
+    case BlitPath::Scalar:
+        return &kScalar;
+    case BlitPath::Sse2:
+        return &kSse2;
+    case BlitPath::Avx2:
+        return platform::CpuHasAvx2() ? &kAvx2 : nullptr;
     case BlitPath::Avx512:
         return platform::CpuHasAvx512() ? &kAvx512 : nullptr;
     }
@@ -319,19 +327,35 @@ BlitPath FastestBlitPath() {
 
 const char* BlitPathName(BlitPath path) {
     switch (path) {
-    case BlitPath::Scalar: return "scalar";
-    case BlitPath::Sse2: return "sse2";
-    case BlitPath::Avx2: return "avx2";
-    case BlitPath::Avx512: return "avx512";
+    case BlitPath::Scalar:
+        return "scalar";
+    case BlitPath::Sse2:
+        return "sse2";
+    case BlitPath::Avx2:
+        return "avx2";
+    case BlitPath::Avx512:
+        return "avx512";
     }
     return "?";
 }
 
-void BltNormalOpaque(const BlitJob& job) { Fastest().normalOpaque(job); }
-void BltNormal(const BlitJob& job) { Fastest().normal(job); }
-void BltAdditive(const BlitJob& job) { Fastest().additive(job); }
-void SurfaceNormal(const BlitJob& job) { Fastest().surfaceNormal(job); }
-void SurfaceAdditive(const BlitJob& job) { Fastest().surfaceAdditive(job); }
-void SurfaceKeyed(const BlitJob& job) { Fastest().surfaceKeyed(job); }
+void BltNormalOpaque(const BlitJob& job) {
+    Fastest().normalOpaque(job);
+}
+void BltNormal(const BlitJob& job) {
+    Fastest().normal(job);
+}
+void BltAdditive(const BlitJob& job) {
+    Fastest().additive(job);
+}
+void SurfaceNormal(const BlitJob& job) {
+    Fastest().surfaceNormal(job);
+}
+void SurfaceAdditive(const BlitJob& job) {
+    Fastest().surfaceAdditive(job);
+}
+void SurfaceKeyed(const BlitJob& job) {
+    Fastest().surfaceKeyed(job);
+}
 
 } // namespace Kit

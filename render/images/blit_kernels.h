@@ -69,7 +69,8 @@ void SurfaceKeyed(const BlitJob& job);
 // The forms of the kernels, for tests and benchmarks: the plain functions above use the
 // fastest one this processor runs.
 enum class BlitPath { Scalar, Sse2, Avx2, Avx512 };
-inline constexpr BlitPath kAllBlitPaths[] = {BlitPath::Scalar, BlitPath::Sse2, BlitPath::Avx2, BlitPath::Avx512};
+inline constexpr BlitPath kAllBlitPaths[] = {BlitPath::Scalar, BlitPath::Sse2, BlitPath::Avx2,
+                                             BlitPath::Avx512};
 
 struct BlitKernels {
     void (*normalOpaque)(const BlitJob&);

@@ -26,7 +26,8 @@ struct ColorTable {
 bool ReadColorTable(ImageFile& file, int packed, ColorTable& table) {
     table.count = 1 << ((packed & 7) + 1);
     std::uint8_t rgb[256 * 3];
-    if (file.Read(rgb, 3, static_cast<std::size_t>(table.count)) != static_cast<std::size_t>(table.count)) return false;
+    if (file.Read(rgb, 3, static_cast<std::size_t>(table.count)) != static_cast<std::size_t>(table.count))
+        return false;
     for (int i = 0; i < table.count; ++i)
         table.entries[i] = 0xFF000000u | (static_cast<std::uint32_t>(rgb[i * 3]) << 16) |
                            (static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
@@ -86,7 +87,8 @@ private:
 // data costs nothing.
 class PixelWriter {
 public:
-    PixelWriter(int width, int height, bool interlaced) : mWidth(width), mHeight(height), mInterlaced(interlaced) {}
+    PixelWriter(int width, int height, bool interlaced)
+        : mWidth(width), mHeight(height), mInterlaced(interlaced) {}
 
     [[nodiscard]] bool Done() const { return mRow >= mHeight; }
     // Null until the first pixel arrives.
@@ -132,7 +134,8 @@ bool DecodeLzw(ImageFile& file, int minCodeSize, const ColorTable& table, int tr
     auto tables = std::make_unique<Tables>();
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
-    for (int i = 0; i < clear; ++i) tables->suffix[i] = static_cast<std::uint16_t>(i);
+    for (int i = 0; i < clear; ++i)
+        tables->suffix[i] = static_cast<std::uint16_t>(i);
     int next = clear + 2;
     int width = minCodeSize + 1;
     int mask = (1 << width) - 1;
@@ -195,7 +198,8 @@ bool DecodeLzw(ImageFile& file, int minCodeSize, const ColorTable& table, int tr
             mask += next;
         }
         previous = code;
-        while (depth > 0) emit(tables->stack[--depth]);
+        while (depth > 0)
+            emit(tables->stack[--depth]);
     }
     return beyondTable;
 }
@@ -293,7 +297,8 @@ std::unique_ptr<Image> ReadGIF(const std::string& path) {
         return nullptr;
     }
     std::string problems;
-    if (!writer.Done()) problems = "GIF image data stops before the last pixel; the missing pixels read as transparent";
+    if (!writer.Done())
+        problems = "GIF image data stops before the last pixel; the missing pixels read as transparent";
     if (beyondTable) {
         if (!problems.empty()) problems += "; ";
         problems += "GIF pixel indices lie beyond the colour table; they read as transparent";

@@ -25,11 +25,11 @@ public:
     bool Is3DAccelerated() const override { return false; }
     bool ReadBackTexture(MemoryImage*, std::uint32_t*) override { return false; }
     void ReleaseImageTexture(MemoryImage*) override {}
-    SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) override {
+    SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                  bool* isNew) override {
         return mSharedImages.Get(fileName, variant, isNew, mLock, [this](const std::string& name) -> Image* {
             auto image = std::make_unique<MemoryImage>(this);
-            if (!name.starts_with('!') && !LoadImageFile(*image, name, false))
-                return nullptr;
+            if (!name.starts_with('!') && !LoadImageFile(*image, name, false)) return nullptr;
             return image.release();
         });
     }
@@ -54,7 +54,8 @@ std::atomic<ImageHost*> gImageHost{nullptr};
 
 } // namespace
 
-SharedImageRef ImageHost::GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) {
+SharedImageRef ImageHost::GetSharedImage(const std::string& fileName, const std::string& variant,
+                                         bool* isNew) {
     return TheDefaultHost().GetSharedImage(fileName, variant, isNew);
 }
 
@@ -67,10 +68,13 @@ ImageHost* GetImageHost() {
     return host != nullptr ? host : &TheDefaultHost();
 }
 
-void SetImageHost(ImageHost* host) { gImageHost.store(host, std::memory_order_release); }
+void SetImageHost(ImageHost* host) {
+    gImageHost.store(host, std::memory_order_release);
+}
 
 void FillSaturationTable(std::uint8_t* table) {
-    for (int i = 0; i < 512; ++i) table[i] = static_cast<std::uint8_t>(i < 256 ? i : 255);
+    for (int i = 0; i < 512; ++i)
+        table[i] = static_cast<std::uint8_t>(i < 256 ? i : 255);
 }
 
 void SetArgb8888Format(NativeDisplay& display) {

@@ -43,8 +43,8 @@ public:
     // empty image and loads nothing; a file that cannot be loaded gives a reference whose
     // entry has no image. isNew (may be null): the entry was made by this call. Hosts without
     // a registry of their own use the built-in host's.
-    [[nodiscard]] virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
-                                                        bool* isNew = nullptr);
+    [[nodiscard]] virtual SharedImageRef GetSharedImage(const std::string& fileName,
+                                                        const std::string& variant, bool* isNew = nullptr);
 };
 
 // The host of the global application object, or the built-in one.

@@ -27,7 +27,7 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {".tga", ReadTGA}, {".jpg", ReadJPEG}, {".png", ReadPNG},
+    {".tga", ReadTGA}, {".jpg", ReadJPEG},     {".png", ReadPNG},
     {".gif", ReadGIF}, {".j2k", ReadJPEG2000}, {".jp2", ReadJPEG2000},
 };
 
@@ -63,16 +63,21 @@ Image::Image(int width, int height)
 
 Image::Image(int width, int height, PixelArray::Uninitialized)
     : mWidth(width), mHeight(height),
-      mBits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), PixelArray::Uninitialized{}) {}
+      mBits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), PixelArray::Uninitialized{}) {
+}
 
 bool IsAllowedImageSize(long long width, long long height) {
     if (width < 0 || height < 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) <= kMaxImagePixels;
 }
 
-void SetAlphaColor(std::uint32_t rgb) { gAlphaColor.store(rgb & 0xFFFFFF, std::memory_order_relaxed); }
+void SetAlphaColor(std::uint32_t rgb) {
+    gAlphaColor.store(rgb & 0xFFFFFF, std::memory_order_relaxed);
+}
 
-std::uint32_t GetAlphaColor() { return gAlphaColor.load(std::memory_order_relaxed); }
+std::uint32_t GetAlphaColor() {
+    return gAlphaColor.load(std::memory_order_relaxed);
+}
 
 std::unique_ptr<Image> GetImage(const std::string& fileName, bool lookForAlphaImage) {
     const long separator = LastSeparator(fileName);
@@ -108,7 +113,8 @@ std::unique_ptr<Image> GetImage(const std::string& fileName, bool lookForAlphaIm
         return image;
     }
     const std::uint32_t rgb = GetAlphaColor();
-    for (std::uint32_t& p : alpha->mBits) p = ((p & 0xFFu) << 24) | rgb;
+    for (std::uint32_t& p : alpha->mBits)
+        p = ((p & 0xFFu) << 24) | rgb;
     return alpha;
 }
 
@@ -135,8 +141,8 @@ std::unique_ptr<Image> ReadTGA(const std::string& path) {
     const std::uint8_t descriptor = header[17];
     if (imageType != 2 || depth != 32 || descriptor != 0x28) {
         const std::string what = "TGA layout is not read (image type " + std::to_string(imageType) + ", " +
-                                 std::to_string(depth) + "-bit pixels, descriptor " + std::to_string(descriptor) +
-                                 "; only type 2, 32-bit, descriptor 40)";
+                                 std::to_string(depth) + "-bit pixels, descriptor " +
+                                 std::to_string(descriptor) + "; only type 2, 32-bit, descriptor 40)";
         LogImageError(path, what.c_str());
         return nullptr;
     }
@@ -145,7 +151,8 @@ std::unique_ptr<Image> ReadTGA(const std::string& path) {
         return nullptr;
     }
     // A colour map of a true-colour image is not used; entries take whole bytes.
-    const long pixelStart = 18L + idLength + (header[1] != 0 ? colorMapLength * ((colorMapEntryBits + 7) / 8) : 0);
+    const long pixelStart =
+        18L + idLength + (header[1] != 0 ? colorMapLength * ((colorMapEntryBits + 7) / 8) : 0);
     // Read straight into the image; only what the file lacks is cleared.
     auto image = std::make_unique<Image>(width, height, PixelArray::Uninitialized{});
     const std::size_t bytes = image->mBits.size() * 4;

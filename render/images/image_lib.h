@@ -28,7 +28,9 @@ public:
     PixelArray(std::size_t count, Uninitialized) { Allocate(count); }
     PixelArray(std::size_t count, std::uint32_t value) { assign(count, value); }
     PixelArray(const PixelArray& other) { assign(other.begin(), other.end()); }
-    PixelArray(PixelArray&& other) noexcept : mData(std::move(other.mData)), mSize(other.mSize) { other.mSize = 0; }
+    PixelArray(PixelArray&& other) noexcept : mData(std::move(other.mData)), mSize(other.mSize) {
+        other.mSize = 0;
+    }
     PixelArray& operator=(const PixelArray& other) {
         if (this != &other) assign(other.begin(), other.end());
         return *this;
@@ -52,8 +54,7 @@ public:
         Allocate(count);
         std::fill_n(mData.get(), count, value);
     }
-    template <class It>
-    void assign(It first, It last) {
+    template <class It> void assign(It first, It last) {
         const auto count = static_cast<std::size_t>(std::distance(first, last));
         std::unique_ptr<std::uint32_t[]> data = std::make_unique_for_overwrite<std::uint32_t[]>(count + 1);
         std::copy(first, last, data.get());

@@ -21,7 +21,14 @@ namespace {
 // Largest file the decoder takes into memory.
 constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
-enum Error { kNoError = 0, kReadFailed = 1, kNotJpeg2000 = 2, kBadHeader = 3, kBadArgument = 4, kDecodeFailed = 5 };
+enum Error {
+    kNoError = 0,
+    kReadFailed = 1,
+    kNotJpeg2000 = 2,
+    kBadHeader = 3,
+    kBadArgument = 4,
+    kDecodeFailed = 5
+};
 
 thread_local int tLastError = kNoError;
 thread_local std::string tLastMessage;
@@ -70,7 +77,8 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T offset, void* user) {
 
 void StoreMessage(const char* message, void*) {
     tLastMessage = message != nullptr ? message : "";
-    while (!tLastMessage.empty() && tLastMessage.back() == '\n') tLastMessage.pop_back();
+    while (!tLastMessage.empty() && tLastMessage.back() == '\n')
+        tLastMessage.pop_back();
 }
 
 void IgnoreMessage(const char*, void*) {}
@@ -90,16 +98,20 @@ void* Fail(int code, const char* message) {
     return nullptr;
 }
 
-int GetVersion() { return kVersion; }
+int GetVersion() {
+    return kVersion;
+}
 
 // Sets up a decoder for the data: a JP2 file by its signature box, else a bare codestream.
 void* OpenData(std::vector<std::uint8_t> data) {
     static constexpr std::uint8_t kJp2Signature[] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' '};
     static constexpr std::uint8_t kCodestream[] = {0xFF, 0x4F, 0xFF, 0x51};
     OPJ_CODEC_FORMAT format;
-    if (data.size() >= sizeof kJp2Signature && std::memcmp(data.data(), kJp2Signature, sizeof kJp2Signature) == 0)
+    if (data.size() >= sizeof kJp2Signature &&
+        std::memcmp(data.data(), kJp2Signature, sizeof kJp2Signature) == 0)
         format = OPJ_CODEC_JP2;
-    else if (data.size() >= sizeof kCodestream && std::memcmp(data.data(), kCodestream, sizeof kCodestream) == 0)
+    else if (data.size() >= sizeof kCodestream &&
+             std::memcmp(data.data(), kCodestream, sizeof kCodestream) == 0)
         format = OPJ_CODEC_J2K;
     else
         return Fail(kNotJpeg2000, "not a JPEG 2000 file");
@@ -114,7 +126,8 @@ void* OpenData(std::vector<std::uint8_t> data) {
     opj_set_info_handler(h->codec.get(), IgnoreMessage, nullptr);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(h->codec.get(), &parameters)) return Fail(kDecodeFailed, "cannot set up the decoder");
+    if (!opj_setup_decoder(h->codec.get(), &parameters))
+        return Fail(kDecodeFailed, "cannot set up the decoder");
 
     h->stream.reset(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
     if (!h->stream) return Fail(kDecodeFailed, "cannot create the stream");
@@ -148,7 +161,8 @@ void* OpenCustom(void* file, const Callbacks* callbacks) {
     for (;;) {
         const int n = callbacks->read(chunk, static_cast<int>(sizeof chunk), file);
         if (n <= 0) break;
-        if (data.size() + static_cast<std::size_t>(n) > kMaxFileBytes) return Fail(kReadFailed, "file is too large");
+        if (data.size() + static_cast<std::size_t>(n) > kMaxFileBytes)
+            return Fail(kReadFailed, "file is too large");
         data.insert(data.end(), chunk, chunk + n);
     }
     if (callbacks->close != nullptr) callbacks->close(file);
@@ -173,11 +187,14 @@ void* OpenFile(const char* fileName) {
     return OpenData(std::move(data));
 }
 
-void Close(void* handle) { delete static_cast<Handle*>(handle); }
+void Close(void* handle) {
+    delete static_cast<Handle*>(handle);
+}
 
 int GetResolutionDimensions(void* handle, int level, int* width, int* height) {
     auto* h = static_cast<Handle*>(handle);
-    if (h == nullptr || !h->image || width == nullptr || height == nullptr || level < 0 || level > 31) return kBadArgument;
+    if (h == nullptr || !h->image || width == nullptr || height == nullptr || level < 0 || level > 31)
+        return kBadArgument;
     const opj_image_t& image = *h->image;
     // Each resolution level halves the size, rounding up.
     const std::uint64_t scale = std::uint64_t{1} << level;
@@ -198,8 +215,10 @@ int GetInfo(void* handle, int* width, int* height, int* components) {
 
 // One component sample scaled to 0..255.
 std::uint32_t Sample(const opj_image_comp_t& c, int x, int y) {
-    const int cx = std::min<int>(static_cast<int>(x / std::max<OPJ_UINT32>(c.dx, 1)), static_cast<int>(c.w) - 1);
-    const int cy = std::min<int>(static_cast<int>(y / std::max<OPJ_UINT32>(c.dy, 1)), static_cast<int>(c.h) - 1);
+    const int cx =
+        std::min<int>(static_cast<int>(x / std::max<OPJ_UINT32>(c.dx, 1)), static_cast<int>(c.w) - 1);
+    const int cy =
+        std::min<int>(static_cast<int>(y / std::max<OPJ_UINT32>(c.dy, 1)), static_cast<int>(c.h) - 1);
     long long v = c.data[static_cast<std::size_t>(cy) * c.w + static_cast<std::size_t>(cx)];
     const int precision = std::clamp<int>(static_cast<int>(c.prec), 1, 31);
     if (c.sgnd) v += 1LL << (precision - 1);
@@ -220,8 +239,10 @@ int ParseResolutionLevel(const char* options) {
 
 int Decode(void* handle, unsigned char** buffer, int* size, const char* options, int* pitch) {
     auto* h = static_cast<Handle*>(handle);
-    if (h == nullptr || buffer == nullptr || *buffer == nullptr || size == nullptr || pitch == nullptr) return kBadArgument;
-    if (options != nullptr && std::string_view(options).find("bpp=4") == std::string_view::npos) return kBadArgument;
+    if (h == nullptr || buffer == nullptr || *buffer == nullptr || size == nullptr || pitch == nullptr)
+        return kBadArgument;
+    if (options != nullptr && std::string_view(options).find("bpp=4") == std::string_view::npos)
+        return kBadArgument;
     const int level = ParseResolutionLevel(options);
     int width = 0;
     int height = 0;
@@ -230,8 +251,10 @@ int Decode(void* handle, unsigned char** buffer, int* size, const char* options,
     if (*pitch < width * 4 || static_cast<long long>(*pitch) * height > *size) return kBadArgument;
     if (h->decoded) return kDecodeFailed;
     h->decoded = true;
-    if (level != 0 && !opj_set_decoded_resolution_factor(h->codec.get(), static_cast<OPJ_UINT32>(level))) return kDecodeFailed;
-    if (!opj_decode(h->codec.get(), h->stream.get(), h->image.get()) || !opj_end_decompress(h->codec.get(), h->stream.get())) {
+    if (level != 0 && !opj_set_decoded_resolution_factor(h->codec.get(), static_cast<OPJ_UINT32>(level)))
+        return kDecodeFailed;
+    if (!opj_decode(h->codec.get(), h->stream.get(), h->image.get()) ||
+        !opj_end_decompress(h->codec.get(), h->stream.get())) {
         tLastError = kDecodeFailed;
         return kDecodeFailed;
     }
@@ -242,7 +265,8 @@ int Decode(void* handle, unsigned char** buffer, int* size, const char* options,
     }
     const int n = static_cast<int>(image.numcomps);
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(*buffer + static_cast<std::size_t>(y) * static_cast<std::size_t>(*pitch));
+        auto* row = reinterpret_cast<std::uint32_t*>(*buffer + static_cast<std::size_t>(y) *
+                                                                   static_cast<std::size_t>(*pitch));
         for (int x = 0; x < width; ++x) {
             std::uint32_t r, g, b, a = 255;
             if (n < 3) {
@@ -260,9 +284,13 @@ int Decode(void* handle, unsigned char** buffer, int* size, const char* options,
     return kNoError;
 }
 
-int GetLastError() { return tLastError; }
+int GetLastError() {
+    return tLastError;
+}
 
-const char* GetErrorStr(int) { return tLastMessage.c_str(); }
+const char* GetErrorStr(int) {
+    return tLastMessage.c_str();
+}
 
 struct Entry {
     const char* name;
@@ -285,7 +313,9 @@ int gModuleToken = 0;
 
 } // namespace
 
-void* LoadCodecLibrary() { return &gModuleToken; }
+void* LoadCodecLibrary() {
+    return &gModuleToken;
+}
 
 void FreeCodecLibrary(void*) {}
 

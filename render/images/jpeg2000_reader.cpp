@@ -33,8 +33,7 @@ Library& TheLibrary() {
     return library;
 }
 
-template <class Fn>
-bool Resolve(void* module, const char* name, Fn& out) {
+template <class Fn> bool Resolve(void* module, const char* name, Fn& out) {
     out = reinterpret_cast<Fn>(J2KCodec::FindEntryPoint(module, name));
     return out != nullptr;
 }
@@ -50,7 +49,8 @@ bool ResolveLocked(Library& lib) {
     if (lib.resolved) return true;
     const bool all = Resolve(lib.module, "_J2K_getVersion@0", lib.getVersion) &&
                      Resolve(lib.module, "_J2K_OpenCustom@8", lib.openCustom) &&
-                     Resolve(lib.module, "_J2K_OpenFile@4", lib.openFile) && Resolve(lib.module, "_J2K_Close@4", lib.close) &&
+                     Resolve(lib.module, "_J2K_OpenFile@4", lib.openFile) &&
+                     Resolve(lib.module, "_J2K_Close@4", lib.close) &&
                      Resolve(lib.module, "_J2K_GetInfo@16", lib.getInfo) &&
                      Resolve(lib.module, "_J2K_GetResolutionDimensions@16", lib.getResolutionDimensions) &&
                      Resolve(lib.module, "_J2K_Decode@20", lib.decode) &&
@@ -64,7 +64,9 @@ bool ResolveLocked(Library& lib) {
     return true;
 }
 
-int SeekCallback(void* file, long offset) { return static_cast<ImageFile*>(file)->Seek(offset); }
+int SeekCallback(void* file, long offset) {
+    return static_cast<ImageFile*>(file)->Seek(offset);
+}
 
 int ReadCallback(void* buffer, int count, void* file) {
     if (count <= 0) return 0;
@@ -104,7 +106,9 @@ std::unique_ptr<Image> ReadJPEG2000(const std::string& path) {
     void* handle = lib.openCustom(file.get(), &kCallbacks);
     if (handle == nullptr) {
         const char* message = lib.getErrorStr(lib.getLastError());
-        LogImageError(path, ("JPEG 2000 rejected: " + std::string(message != nullptr ? message : "unknown error")).c_str());
+        LogImageError(
+            path,
+            ("JPEG 2000 rejected: " + std::string(message != nullptr ? message : "unknown error")).c_str());
         return nullptr;
     }
     int width = 0;
@@ -129,12 +133,15 @@ std::unique_ptr<Image> ReadJPEG2000(const std::string& path) {
     int pitch = width * 4;
     if (lib.decode(handle, &buffer, &size, "bpp=4,rl=0", &pitch) != 0) {
         const char* message = lib.getErrorStr(lib.getLastError());
-        LogImageError(path, ("JPEG 2000 rejected: " + std::string(message != nullptr ? message : "decoding failed")).c_str());
+        LogImageError(
+            path,
+            ("JPEG 2000 rejected: " + std::string(message != nullptr ? message : "decoding failed")).c_str());
         lib.close(handle);
         return nullptr;
     }
     lib.close(handle);
-    for (std::uint32_t& p : image->mBits) p |= 0xFF000000u;
+    for (std::uint32_t& p : image->mBits)
+        p |= 0xFF000000u;
     return image;
 }
 

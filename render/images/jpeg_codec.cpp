@@ -59,7 +59,9 @@ struct Source {
     JOCTET buffer[kSourceBufferSize];
 };
 
-void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<Source*>(cinfo->src)->startOfFile = true; }
+void InitSource(j_decompress_ptr cinfo) {
+    reinterpret_cast<Source*>(cinfo->src)->startOfFile = true;
+}
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<Source*>(cinfo->src);
@@ -121,8 +123,8 @@ std::uint32_t CmykToArgb(const JSAMPLE* p, bool inverted) {
 bool DecodeJpeg(JpegRead& r) {
     if (setjmp(r.err.jump)) return false;
     jpeg_create_decompress(&r.cinfo);
-    r.source = static_cast<Source*>((*r.cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&r.cinfo), JPOOL_PERMANENT,
-                                                                 sizeof(Source)));
+    r.source = static_cast<Source*>((*r.cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&r.cinfo),
+                                                                JPOOL_PERMANENT, sizeof(Source)));
     r.source->file = r.file;
     r.source->pub.init_source = InitSource;
     r.source->pub.fill_input_buffer = FillInputBuffer;
@@ -152,7 +154,8 @@ bool DecodeJpeg(JpegRead& r) {
     r.row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(components));
     const bool inverted = r.cinfo.saw_Adobe_marker != 0;
     while (r.cinfo.output_scanline < r.cinfo.output_height) {
-        std::uint32_t* out = r.image->mBits.data() + static_cast<std::size_t>(r.cinfo.output_scanline) * width;
+        std::uint32_t* out =
+            r.image->mBits.data() + static_cast<std::size_t>(r.cinfo.output_scanline) * width;
         JSAMPROW rowPointer = r.row.data();
         if (jpeg_read_scanlines(&r.cinfo, &rowPointer, 1) != 1) {
             std::fill(out, r.image->mBits.end(), 0u);
@@ -163,7 +166,8 @@ bool DecodeJpeg(JpegRead& r) {
             if (components == 1)
                 out[x] = 0xFF000000u | (static_cast<std::uint32_t>(p[0]) * 0x010101u);
             else if (components == 3)
-                out[x] = 0xFF000000u | (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+                out[x] = 0xFF000000u | (static_cast<std::uint32_t>(p[0]) << 16) |
+                         (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
             else
                 out[x] = CmykToArgb(p, inverted);
         }

@@ -17,8 +17,7 @@ namespace {
 
 // One byte per pixel: how many pixels from here, itself included, share its class, capped
 // at 255; runs never cross rows.
-template <class ClassOf>
-void EncodeRuns(std::uint8_t* out, int width, int height, ClassOf classOf) {
+template <class ClassOf> void EncodeRuns(std::uint8_t* out, int width, int height, ClassOf classOf) {
     for (int y = 0; y < height; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         int run = 0;
@@ -38,7 +37,8 @@ int AlphaClass(std::uint32_t argb) {
 }
 
 // Channel c of 8 bits premultiplied by alpha a and narrowed to the display's channel.
-std::uint32_t NativeChannel(std::uint32_t c, std::uint32_t a, std::int32_t bits, std::int32_t shift, std::int32_t mask) {
+std::uint32_t NativeChannel(std::uint32_t c, std::uint32_t a, std::int32_t bits, std::int32_t shift,
+                            std::int32_t mask) {
     const std::uint32_t pre = (c * (a + 1)) >> 8;
     return ((pre >> (8 - bits)) << shift) & static_cast<std::uint32_t>(mask);
 }
@@ -52,8 +52,8 @@ std::uint32_t ToNative(std::uint32_t argb, const NativeDisplay& d) {
 
 // The channel's masked value × 256 ÷ (alpha + 1), masked again, back at its 8-bit place (a
 // narrower channel comes back in the top bits of its byte).
-std::uint32_t FromNativeChannel(std::uint32_t v, std::uint32_t a, std::int32_t bits, std::int32_t shift, std::int32_t mask,
-                                int place) {
+std::uint32_t FromNativeChannel(std::uint32_t v, std::uint32_t a, std::int32_t bits, std::int32_t shift,
+                                std::int32_t mask, int place) {
     const std::uint32_t m = static_cast<std::uint32_t>(mask);
     const std::uint32_t unpremultiplied = ((v & m) * 256u / (a + 1)) & m;
     return ((unpremultiplied >> shift) << (8 - bits)) << place;
@@ -66,8 +66,7 @@ std::uint32_t FromNative(std::uint32_t v, const NativeDisplay& d) {
            FromNativeChannel(v, a, d.mBlueBits, d.mBlueShift, d.mBlueMask, 0);
 }
 
-template <class T>
-std::unique_ptr<T[]> CopyArray(const std::unique_ptr<T[]>& from, std::size_t count) {
+template <class T> std::unique_ptr<T[]> CopyArray(const std::unique_ptr<T[]>& from, std::size_t count) {
     if (!from) return nullptr;
     auto to = std::make_unique<T[]>(count);
     std::memcpy(to.get(), from.get(), count * sizeof(T));
@@ -85,14 +84,16 @@ SourcePixels::SourcePixels(MemoryImage& image) {
     }
 }
 
-bool BuildExactPalette(const std::uint32_t* pixels, std::size_t count, std::uint8_t* indices, std::uint32_t* table) {
+bool BuildExactPalette(const std::uint32_t* pixels, std::size_t count, std::uint8_t* indices,
+                       std::uint32_t* table) {
     // Sorted distinct values, each with its table index.
     std::pair<std::uint32_t, std::uint8_t> known[256];
     int knownCount = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t value = pixels[i];
         auto* end = known + knownCount;
-        auto* at = std::lower_bound(known, end, value, [](const auto& e, std::uint32_t v) { return e.first < v; });
+        auto* at =
+            std::lower_bound(known, end, value, [](const auto& e, std::uint32_t v) { return e.first < v; });
         if (at != end && at->first == value) {
             indices[i] = at->second;
             continue;
@@ -107,19 +108,22 @@ bool BuildExactPalette(const std::uint32_t* pixels, std::size_t count, std::uint
     }
     // CommitBits examines all 256 entries: the unused ones repeat entry 0 so that they add
     // nothing to the transparency flags.
-    for (int i = std::max(knownCount, 1); i < 256; ++i) table[i] = table[0];
+    for (int i = std::max(knownCount, 1); i < 256; ++i)
+        table[i] = table[0];
     return true;
 }
 
 MemoryImage::MemoryImage() : MemoryImage(nullptr) {}
 
-MemoryImage::MemoryImage(ImageHost* app) : mApp(app != nullptr ? app : GetImageHost()) { mApp->AddMemoryImage(this); }
+MemoryImage::MemoryImage(ImageHost* app) : mApp(app != nullptr ? app : GetImageHost()) {
+    mApp->AddMemoryImage(this);
+}
 
 MemoryImage::MemoryImage(const MemoryImage& other)
-    : Image(other), mChangeCount(other.mChangeCount), mTextureFlags(other.mTextureFlags), mForced(other.mForced),
-      mHasTrans(other.mHasTrans), mHasAlpha(other.mHasAlpha), mVolatile(other.mVolatile),
-      mPurgeWanted(other.mPurgeWanted), mPaletteWanted(other.mPaletteWanted), mBitsDirty(other.mBitsDirty),
-      mApp(other.mApp) {
+    : Image(other), mChangeCount(other.mChangeCount), mTextureFlags(other.mTextureFlags),
+      mForced(other.mForced), mHasTrans(other.mHasTrans), mHasAlpha(other.mHasAlpha),
+      mVolatile(other.mVolatile), mPurgeWanted(other.mPurgeWanted), mPaletteWanted(other.mPaletteWanted),
+      mBitsDirty(other.mBitsDirty), mApp(other.mApp) {
     auto& source = const_cast<MemoryImage&>(other);
     const bool builtForCopy = !source.mBits && !source.mPalette;
     if (builtForCopy) (void)source.GetBits();
@@ -158,13 +162,15 @@ std::uint32_t* MemoryImage::GetBits() {
     auto bits = NewBits();
     const std::size_t count = PixelCount();
     if (mPalette && mPaletteIndices) {
-        for (std::size_t i = 0; i < count; ++i) bits[i] = mPalette[mPaletteIndices[i]];
+        for (std::size_t i = 0; i < count; ++i)
+            bits[i] = mPalette[mPaletteIndices[i]];
         mPaletteIndices.reset();
         mPalette.reset();
         mNativeAlpha.reset();
     } else if (mNativeAlpha) {
         const NativeDisplay& display = *mApp->GetNativeDisplay();
-        for (std::size_t i = 0; i < count; ++i) bits[i] = FromNative(mNativeAlpha[i], display);
+        for (std::size_t i = 0; i < count; ++i)
+            bits[i] = FromNative(mNativeAlpha[i], display);
     } else if (mTextureData != nullptr) {
         if (!mApp->ReadBackTexture(this, bits.get())) std::fill_n(bits.get(), count, 0u);
         bits[count] = kGuardWord;
@@ -192,8 +198,10 @@ void MemoryImage::CommitBits() {
         mHasAlpha = false;
         for (int i = 0; i < 256; ++i) {
             const std::uint32_t a = mPalette[i] >> 24;
-            if (a == 0) mHasTrans = true;
-            else if (a != 255) mHasAlpha = true;
+            if (a == 0)
+                mHasTrans = true;
+            else if (a != 255)
+                mHasAlpha = true;
         }
     } else {
         mHasAlpha = false;
@@ -208,13 +216,15 @@ std::uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display) {
     const NativeDisplay& d = display != nullptr ? *display : *mApp->GetNativeDisplay();
     if (mPalette) {
         auto native = std::make_unique<std::uint32_t[]>(256);
-        for (int i = 0; i < 256; ++i) native[i] = ToNative(mPalette[i], d);
+        for (int i = 0; i < 256; ++i)
+            native[i] = ToNative(mPalette[i], d);
         mNativeAlpha = std::move(native);
     } else {
         const std::uint32_t* bits = GetBits();
         const std::size_t count = PixelCount();
         auto native = std::make_unique<std::uint32_t[]>(std::max<std::size_t>(count, 1));
-        for (std::size_t i = 0; i < count; ++i) native[i] = ToNative(bits[i], d);
+        for (std::size_t i = 0; i < count; ++i)
+            native[i] = ToNative(bits[i], d);
         mNativeAlpha = std::move(native);
     }
     return mNativeAlpha.get();
@@ -226,7 +236,8 @@ std::uint8_t* MemoryImage::GetRLAlphaData() {
     const std::size_t count = PixelCount();
     auto table = std::make_unique<std::uint8_t[]>(std::max<std::size_t>(count, 1));
     if (mPalette && mPaletteIndices) {
-        EncodeRuns(table.get(), mWidth, mHeight, [&](std::size_t i) { return AlphaClass(mPalette[mPaletteIndices[i]]); });
+        EncodeRuns(table.get(), mWidth, mHeight,
+                   [&](std::size_t i) { return AlphaClass(mPalette[mPaletteIndices[i]]); });
     } else if (mNativeAlpha && !mBits) {
         EncodeRuns(table.get(), mWidth, mHeight, [&](std::size_t i) { return AlphaClass(mNativeAlpha[i]); });
     } else {
@@ -246,7 +257,8 @@ std::uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay* display) {
         EncodeRuns(table.get(), mWidth, mHeight,
                    [&](std::size_t i) { return (native[mPaletteIndices[i]] & 0xFFFFFFu) == 0 ? 0 : 1; });
     } else {
-        EncodeRuns(table.get(), mWidth, mHeight, [&](std::size_t i) { return (native[i] & 0xFFFFFFu) == 0 ? 0 : 1; });
+        EncodeRuns(table.get(), mWidth, mHeight,
+                   [&](std::size_t i) { return (native[i] & 0xFFFFFFu) == 0 ? 0 : 1; });
     }
     mRLAdditive = std::move(table);
     return mRLAdditive.get();
@@ -263,7 +275,8 @@ void MemoryImage::SetBits(const std::uint32_t* bits, std::int32_t width, std::in
         mWidth = width;
         mHeight = height;
         // Pixels about to be copied in need no zeros first.
-        mBits = bits != nullptr ? std::make_unique_for_overwrite<std::uint32_t[]>(PixelCount() + 1) : NewBits();
+        mBits =
+            bits != nullptr ? std::make_unique_for_overwrite<std::uint32_t[]>(PixelCount() + 1) : NewBits();
     }
     const std::size_t count = PixelCount();
     if (bits != nullptr && count > 0) std::memcpy(mBits.get(), bits, count * sizeof(std::uint32_t));
@@ -333,7 +346,9 @@ void MemoryImage::SetImageMode(bool hasTrans, bool hasAlpha) {
     mHasAlpha = hasAlpha;
 }
 
-void MemoryImage::SetVolatile(bool isVolatile) { mVolatile = isVolatile; }
+void MemoryImage::SetVolatile(bool isVolatile) {
+    mVolatile = isVolatile;
+}
 
 bool MemoryImage::Palletize() {
     ContentTouched();
@@ -380,7 +395,9 @@ void MemoryImage::DeleteSWBuffers() {
     mRLAlpha.reset();
 }
 
-void MemoryImage::Delete3DBuffers() { mApp->ReleaseImageTexture(this); }
+void MemoryImage::Delete3DBuffers() {
+    mApp->ReleaseImageTexture(this);
+}
 
 void MemoryImage::DeleteExtraBuffers() {
     DeleteSWBuffers();

@@ -44,19 +44,21 @@ public:
                   std::int32_t drawMode) override;
     void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
                     std::int32_t drawMode) override;
-    void FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color, std::int32_t drawMode,
-                                   const std::uint8_t* coverage, std::int32_t coverX, std::int32_t coverY,
-                                   std::int32_t coverWidth, std::int32_t coverHeight) override;
+    void FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color,
+                                   std::int32_t drawMode, const std::uint8_t* coverage, std::int32_t coverX,
+                                   std::int32_t coverY, std::int32_t coverWidth,
+                                   std::int32_t coverHeight) override;
     void Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
              std::int32_t drawMode) override;
     void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
               std::int32_t drawMode) override;
-    void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                    std::int32_t drawMode, double angle, float centerX, float centerY) override;
-    void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                    std::int32_t drawMode, bool fastStretch) override;
-    void BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
-                   std::int32_t drawMode, const Rect& srcRect, bool blend) override;
+    void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                    const Color& color, std::int32_t drawMode, double angle, float centerX,
+                    float centerY) override;
+    void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                    const Color& color, std::int32_t drawMode, bool fastStretch) override;
+    void BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect,
+                   const Color& color, std::int32_t drawMode, const Rect& srcRect, bool blend) override;
     void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
                          const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx, float ty,
                          bool blend) override;
@@ -86,7 +88,8 @@ public:
     // SetBits with a pixel array the image takes over instead of copying: width × height
     // pixels in storage of one element more (ImageLib::PixelArray::Release), which receives
     // the guard word.
-    void AdoptBits(std::unique_ptr<std::uint32_t[]> bits, std::int32_t width, std::int32_t height, bool commit);
+    void AdoptBits(std::unique_ptr<std::uint32_t[]> bits, std::int32_t width, std::int32_t height,
+                   bool commit);
     // New size; the pixels are built, zero-filled, by the next GetBits. A size no image may
     // have (ImageLib::IsAllowedImageSize) makes the image empty (0 × 0) with one log line,
     // rather than ask for gigabytes.
@@ -102,21 +105,21 @@ public:
     // Which host (application) the image belongs to.
     [[nodiscard]] ImageHost* GetApp() const { return mApp; }
 
-    std::unique_ptr<std::uint32_t[]> mBits;           // width × height + 1 (guard word)
+    std::unique_ptr<std::uint32_t[]> mBits; // width × height + 1 (guard word)
     std::int32_t mChangeCount = 0;
-    TextureData* mTextureData = nullptr;              // owned by the 3D layer
+    TextureData* mTextureData = nullptr; // owned by the 3D layer
     std::uint32_t mTextureFlags = 0;
-    std::unique_ptr<std::uint32_t[]> mPalette;        // 256 entries
-    std::unique_ptr<std::uint8_t[]> mPaletteIndices;  // width × height
+    std::unique_ptr<std::uint32_t[]> mPalette;       // 256 entries
+    std::unique_ptr<std::uint8_t[]> mPaletteIndices; // width × height
     bool mForced = false;
     bool mHasTrans = false;
     bool mHasAlpha = false;
     bool mVolatile = false;
     bool mPurgeWanted = false;
     bool mPaletteWanted = false;
-    std::unique_ptr<std::uint32_t[]> mNativeAlpha;    // 256 entries or one per pixel
-    std::unique_ptr<std::uint8_t[]> mRLAlpha;         // width × height
-    std::unique_ptr<std::uint8_t[]> mRLAdditive;      // width × height
+    std::unique_ptr<std::uint32_t[]> mNativeAlpha; // 256 entries or one per pixel
+    std::unique_ptr<std::uint8_t[]> mRLAlpha;      // width × height
+    std::unique_ptr<std::uint8_t[]> mRLAdditive;   // width × height
     bool mBitsDirty = false;
     ImageHost* mApp = nullptr;
 
@@ -139,12 +142,15 @@ struct SourcePixels {
     const std::uint8_t* indices = nullptr;
 
     explicit SourcePixels(MemoryImage& image);
-    [[nodiscard]] std::uint32_t At(std::size_t index) const { return bits != nullptr ? bits[index] : palette[indices[index]]; }
+    [[nodiscard]] std::uint32_t At(std::size_t index) const {
+        return bits != nullptr ? bits[index] : palette[indices[index]];
+    }
 };
 
 // Builds the exact-colour table of at most 256 distinct 32-bit values, in order of first
 // appearance; false when there are more. Entries past the last distinct value are copies of
 // entry 0.
-bool BuildExactPalette(const std::uint32_t* pixels, std::size_t count, std::uint8_t* indices, std::uint32_t* table);
+bool BuildExactPalette(const std::uint32_t* pixels, std::size_t count, std::uint8_t* indices,
+                       std::uint32_t* table);
 
 } // namespace Kit

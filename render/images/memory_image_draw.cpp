@@ -38,7 +38,8 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, std::int32_t) {
         if (ca == 255) {
             std::fill(row + r.mX, row + r.mX + r.mWidth, Pack(255, cr, cg, cb));
         } else {
-            for (int x = r.mX; x < r.mX + r.mWidth; ++x) row[x] = ComposeOver(row[x], cr, cg, cb, ca);
+            for (int x = r.mX; x < r.mX + r.mWidth; ++x)
+                row[x] = ComposeOver(row[x], cr, cg, cb, ca);
         }
     }
     BitsChanged();
@@ -57,7 +58,8 @@ void MemoryImage::ClearRect(const Rect& rect) {
 namespace {
 
 // Horizontal and vertical lines (a single point included) are rectangle fills.
-bool LineAsFill(MemoryImage& image, double x0, double y0, double x1, double y1, const Color& color, int mode) {
+bool LineAsFill(MemoryImage& image, double x0, double y0, double x1, double y1, const Color& color,
+                int mode) {
     using namespace pixel;
     if (y0 == y1) {
         const int a = TruncToInt(x0), b = TruncToInt(x1);
@@ -73,8 +75,7 @@ bool LineAsFill(MemoryImage& image, double x0, double y0, double x1, double y1, 
 }
 
 // A Bresenham line over the real end points; plot(x, y) draws one pixel.
-template <class Plot>
-void StepLine(double x0, double y0, double x1, double y1, Plot plot) {
+template <class Plot> void StepLine(double x0, double y0, double x1, double y1, Plot plot) {
     using namespace pixel;
     const bool yMajor = std::fabs(y1 - y0) >= std::fabs(x1 - x0);
     double majStart = yMajor ? y0 : x0, majEnd = yMajor ? y1 : x1;
@@ -107,7 +108,8 @@ void StepLine(double x0, double y0, double x1, double y1, Plot plot) {
 
 } // namespace
 
-void MemoryImage::DrawLine(double x0, double y0, double x1, double y1, const Color& color, std::int32_t drawMode) {
+void MemoryImage::DrawLine(double x0, double y0, double x1, double y1, const Color& color,
+                           std::int32_t drawMode) {
     using namespace pixel;
     if (LineAsFill(*this, x0, y0, x1, y1, color, drawMode)) return;
     std::uint32_t* bits = GetBits();
@@ -153,7 +155,8 @@ void MemoryImage::DrawLine(double x0, double y0, double x1, double y1, const Col
     BitsChanged();
 }
 
-void MemoryImage::DrawLineAA(double x0, double y0, double x1, double y1, const Color& color, std::int32_t drawMode) {
+void MemoryImage::DrawLineAA(double x0, double y0, double x1, double y1, const Color& color,
+                             std::int32_t drawMode) {
     using namespace pixel;
     if (LineAsFill(*this, x0, y0, x1, y1, color, drawMode)) return;
     if (drawMode != 0) {
@@ -199,23 +202,31 @@ void MemoryImage::DrawLineAA(double x0, double y0, double x1, double y1, const C
     const int steps = (yMajor ? dy : dx) - 1;
     for (int i = 0; i < steps; ++i) {
         acc += slope;
-        if (yMajor) ++y; else x += xStep;
+        if (yMajor)
+            ++y;
+        else
+            x += xStep;
         if (acc >= 0x10000) {
-            if (yMajor) x += xStep; else ++y;
+            if (yMajor)
+                x += xStep;
+            else
+                ++y;
             acc &= 0xFFFF;
         }
         v = acc >> 8;
         cover(x, y, 255 - v);
-        if (yMajor) cover(x + xStep, y, v);
-        else cover(x, y + 1, v);
+        if (yMajor)
+            cover(x + xStep, y, v);
+        else
+            cover(x, y + 1, v);
     }
     cover(ix1, iy1, 255 - v);
     BitsChanged();
 }
 
-void MemoryImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color, std::int32_t,
-                                            const std::uint8_t* coverage, std::int32_t coverX, std::int32_t coverY,
-                                            std::int32_t coverWidth, std::int32_t) {
+void MemoryImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color,
+                                            std::int32_t, const std::uint8_t* coverage, std::int32_t coverX,
+                                            std::int32_t coverY, std::int32_t coverWidth, std::int32_t) {
     using namespace pixel;
     std::uint32_t* bits = GetBits();
     const std::uint32_t ca = Channel(color.mAlpha);
@@ -223,7 +234,8 @@ void MemoryImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t span
     for (int i = 0; i < spanCount; ++i) {
         const Span& s = spans[i];
         if (s.mY < 0 || s.mY >= mHeight) continue;
-        const std::uint8_t* cov = coverage + static_cast<std::ptrdiff_t>(s.mY - coverY) * coverWidth + (s.mX - coverX);
+        const std::uint8_t* cov =
+            coverage + static_cast<std::ptrdiff_t>(s.mY - coverY) * coverWidth + (s.mX - coverX);
         std::uint32_t* row = bits + static_cast<std::size_t>(s.mY) * mWidth;
         for (int j = 0; j < s.mWidth; ++j) {
             const int x = s.mX + j;
@@ -245,10 +257,26 @@ void MemoryImage::Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& sr
 
     // Keep source and destination rectangles inside their images, moving both together.
     int sx = srcRect.mX, sy = srcRect.mY, w = srcRect.mWidth, h = srcRect.mHeight;
-    if (sx < 0) { w += sx; x -= sx; sx = 0; }
-    if (sy < 0) { h += sy; y -= sy; sy = 0; }
-    if (x < 0) { w += x; sx -= x; x = 0; }
-    if (y < 0) { h += y; sy -= y; y = 0; }
+    if (sx < 0) {
+        w += sx;
+        x -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        y -= sy;
+        sy = 0;
+    }
+    if (x < 0) {
+        w += x;
+        sx -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        sy -= y;
+        y = 0;
+    }
     w = std::min({w, source->mWidth - sx, mWidth - x});
     h = std::min({h, source->mHeight - sy, mHeight - y});
     if (w <= 0 || h <= 0) return;

@@ -13,16 +13,18 @@
 
 namespace Kit {
 
-bool ClipWholePixelBlit(float x, float y, const Rect& srcRect, const Rect& clipRect, int destWidth, int destHeight,
-                        int sourceWidth, int sourceHeight, WholePixelBlit& out) {
+bool ClipWholePixelBlit(float x, float y, const Rect& srcRect, const Rect& clipRect, int destWidth,
+                        int destHeight, int sourceWidth, int sourceHeight, WholePixelBlit& out) {
     constexpr float kLimit = 1073741824.0f;
-    if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit) || std::floor(x) != x || std::floor(y) != y) return false;
+    if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit) || std::floor(x) != x || std::floor(y) != y)
+        return false;
     if (srcRect.mX < 0 || srcRect.mY < 0 || srcRect.mWidth < 0 || srcRect.mHeight < 0 ||
         srcRect.mWidth > sourceWidth - srcRect.mX || srcRect.mHeight > sourceHeight - srcRect.mY)
         return false;
     const auto ix = static_cast<std::int32_t>(x), iy = static_cast<std::int32_t>(y);
-    const Rect dest =
-        Rect(ix, iy, srcRect.mWidth, srcRect.mHeight).Intersection(clipRect).Intersection(Rect(0, 0, destWidth, destHeight));
+    const Rect dest = Rect(ix, iy, srcRect.mWidth, srcRect.mHeight)
+                          .Intersection(clipRect)
+                          .Intersection(Rect(0, 0, destWidth, destHeight));
     out.mX = dest.mX;
     out.mY = dest.mY;
     out.mSource = dest.mWidth > 0 && dest.mHeight > 0
@@ -39,7 +41,8 @@ StretchClip ClipWith(const Rect& destRect, const Rect& srcRect, const Rect& clip
     c.mDest = destRect.Intersection(clipRect);
     const double rx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
     const double ry = static_cast<double>(srcRect.mHeight) / destRect.mHeight;
-    const double offsetX = mirror ? destRect.mX + destRect.mWidth - c.mDest.mX - c.mDest.mWidth : c.mDest.mX - destRect.mX;
+    const double offsetX =
+        mirror ? destRect.mX + destRect.mWidth - c.mDest.mX - c.mDest.mWidth : c.mDest.mX - destRect.mX;
     c.mArea.mX = srcRect.mX + offsetX * rx;
     c.mArea.mY = srcRect.mY + (c.mDest.mY - destRect.mY) * ry;
     c.mArea.mWidth = srcRect.mWidth + (c.mDest.mWidth - destRect.mWidth) * rx;
@@ -55,7 +58,8 @@ struct ClampedSource {
     std::size_t last;
 
     explicit ClampedSource(MemoryImage& image)
-        : pixels(image), last(static_cast<std::size_t>(std::max(image.mWidth, 1)) * std::max(image.mHeight, 1) - 1) {}
+        : pixels(image),
+          last(static_cast<std::size_t>(std::max(image.mWidth, 1)) * std::max(image.mHeight, 1) - 1) {}
     [[nodiscard]] std::uint32_t At(long long index) const {
         if (index < 0) index = 0;
         if (static_cast<unsigned long long>(index) > last) index = static_cast<long long>(last);
@@ -73,8 +77,8 @@ StretchClip ClipStretchMirror(const Rect& destRect, const Rect& srcRect, const R
     return ClipWith(destRect, srcRect, clipRect, true);
 }
 
-DoubleRect RotatedArea(float x, float y, const Rect& srcRect, const Rect& clipRect, double angle, float centerX,
-                       float centerY) {
+DoubleRect RotatedArea(float x, float y, const Rect& srcRect, const Rect& clipRect, double angle,
+                       float centerX, float centerY) {
     const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
     const float fc = std::cos(static_cast<float>(angle)), fs = std::sin(static_cast<float>(angle));
     float minX = 1e7f, minY = 1e7f, maxX = -1e7f, maxY = -1e7f;
@@ -94,7 +98,8 @@ DoubleRect RotatedArea(float x, float y, const Rect& srcRect, const Rect& clipRe
 
 namespace {
 
-void NearestStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip, const Color& color, int drawMode) {
+void NearestStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip, const Color& color,
+                    int drawMode) {
     using namespace pixel;
     std::uint32_t* bits = dst.GetBits();
     const ClampedSource source(src);
@@ -126,7 +131,8 @@ void NearestStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip,
                     p = ComposeOver(p, s, sA);
                 } else {
                     p = (p & 0xFF000000u) | (static_cast<std::uint32_t>(t[R(p) + (R(s) * sA >> 8)]) << 16) |
-                        (static_cast<std::uint32_t>(t[G(p) + (G(s) * sA >> 8)]) << 8) | t[B(p) + (B(s) * sA >> 8)];
+                        (static_cast<std::uint32_t>(t[G(p) + (G(s) * sA >> 8)]) << 8) |
+                        t[B(p) + (B(s) * sA >> 8)];
                 }
             } else {
                 const std::uint32_t u = sA * ca;
@@ -189,7 +195,8 @@ void FilterStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip) 
                 const double e = o * (c0 + i - area.mX) + 1;
                 const int a = TruncToInt(e), b = TruncToInt(e + o);
                 auto add = [&](int column, double weight) {
-                    if (column >= 0 && column < K) out[column].Add(static_cast<std::uint32_t>(TruncToInt(weight * 257)), p);
+                    if (column >= 0 && column < K)
+                        out[column].Add(static_cast<std::uint32_t>(TruncToInt(weight * 257)), p);
                 };
                 if (a == b) {
                     add(a - 1, o);
@@ -217,7 +224,8 @@ void FilterStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip) 
         windowRow = std::clamp(windowRow, 0, rows - 1);
         const Sums* in = horizontal.data() + static_cast<std::size_t>(windowRow) * K;
         Sums* out = vertical.data() + static_cast<std::size_t>(destRow) * K;
-        for (int j = 0; j < K; ++j) out[j].Add(weight, in[j]);
+        for (int j = 0; j < K; ++j)
+            out[j].Add(weight, in[j]);
     };
     if (L <= area.mHeight) {
         const double v = L / area.mHeight;
@@ -259,8 +267,8 @@ void FilterStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip) 
             const std::uint32_t b = std::min(in[j].b >> 16, 255u);
             const std::uint32_t p = row[x];
             const std::uint32_t keep = 256 - a;
-            row[x] = Pack(A(p) + (255 - A(p)) * a / 255, (R(p) * keep >> 8) + (r * a >> 8), (G(p) * keep >> 8) + (g * a >> 8),
-                          (B(p) * keep >> 8) + (b * a >> 8));
+            row[x] = Pack(A(p) + (255 - A(p)) * a / 255, (R(p) * keep >> 8) + (r * a >> 8),
+                          (G(p) * keep >> 8) + (g * a >> 8), (B(p) * keep >> 8) + (b * a >> 8));
         }
     }
 }
@@ -283,23 +291,24 @@ void MemoryImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRe
     BitsChanged();
 }
 
-void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                       std::int32_t drawMode) {
+void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                       const Color& color, std::int32_t drawMode) {
     if (src == nullptr) return;
     src->mDrawn = true;
     if (color.mAlpha == 0) return;
     auto* source = dynamic_cast<MemoryImage*>(src);
     WholePixelBlit whole;
-    if (source != nullptr &&
-        ClipWholePixelBlit(x, y, srcRect, clipRect, mWidth, mHeight, source->mWidth, source->mHeight, whole)) {
+    if (source != nullptr && ClipWholePixelBlit(x, y, srcRect, clipRect, mWidth, mHeight, source->mWidth,
+                                                source->mHeight, whole)) {
         if (whole.mSource.mWidth > 0) Blt(src, whole.mX, whole.mY, whole.mSource, color, drawMode);
         return;
     }
     BltRotated(src, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
-void MemoryImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                             std::int32_t drawMode, double angle, float centerX, float centerY) {
+void MemoryImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                             const Color& color, std::int32_t drawMode, double angle, float centerX,
+                             float centerY) {
     using namespace pixel;
     if (src == nullptr) return;
     src->mDrawn = true;
@@ -394,7 +403,8 @@ void MemoryImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, 
                     sB = sumB * mb >> 16;
                 }
                 d = (d & 0xFF000000u) | (static_cast<std::uint32_t>(t[R(d) + std::min(sR, 255u)]) << 16) |
-                    (static_cast<std::uint32_t>(t[G(d) + std::min(sG, 255u)]) << 8) | t[B(d) + std::min(sB, 255u)];
+                    (static_cast<std::uint32_t>(t[G(d) + std::min(sG, 255u)]) << 8) |
+                    t[B(d) + std::min(sB, 255u)];
                 continue;
             }
             std::uint32_t sR, sG, sB;

@@ -36,8 +36,8 @@ Rect InsideImage(const Rect& clip, const MemoryImage& image) {
 
 } // namespace
 
-void DrawMatrixQuad(MemoryImage& source, float x, float y, const Matrix3& matrix, const Rect& srcRect, const Color& color,
-                    bool blend, const TriTarget& target) {
+void DrawMatrixQuad(MemoryImage& source, float x, float y, const Matrix3& matrix, const Rect& srcRect,
+                    const Color& color, bool blend, const TriTarget& target) {
     const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
     const float W = static_cast<float>(source.mWidth), H = static_cast<float>(source.mHeight);
     const float u0 = srcRect.mX / W, u1 = (srcRect.mX + w) / W;
@@ -54,8 +54,8 @@ void DrawMatrixQuad(MemoryImage& source, float x, float y, const Matrix3& matrix
         v.y = p.y + (y - 0.5f);
     }
     const SWTri_TextureView view = TextureViewOf(source);
-    SWTri_DrawPolygon(target.clip, color, quad, 4, &view, target.bits, target.pitch, target.format, blend ? 1 : 0, 0,
-                      target.window ? &*target.window : nullptr);
+    SWTri_DrawPolygon(target.clip, color, quad, 4, &view, target.bits, target.pitch, target.format,
+                      blend ? 1 : 0, 0, target.window ? &*target.window : nullptr);
 }
 
 void DrawTexturedTriangles(MemoryImage* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
@@ -77,20 +77,22 @@ void DrawTexturedTriangles(MemoryImage* texture, const TriVertex (*triangles)[3]
     }
 }
 
-void MemoryImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
-                            std::int32_t, const Rect& srcRect, bool blend) {
+void MemoryImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect,
+                            const Color& color, std::int32_t, const Rect& srcRect, bool blend) {
     if (src == nullptr) return;
     src->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (source == nullptr || source->mWidth <= 0 || source->mHeight <= 0) return;
     std::uint32_t* bits = GetBits();
-    DrawMatrixQuad(*source, x, y, matrix, srcRect, color, blend,
-                   TriTarget{bits, mWidth * 4, DestinationFormat(*this), InsideImage(clipRect, *this), std::nullopt});
+    DrawMatrixQuad(
+        *source, x, y, matrix, srcRect, color, blend,
+        TriTarget{bits, mWidth * 4, DestinationFormat(*this), InsideImage(clipRect, *this), std::nullopt});
     BitsChanged();
 }
 
 void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
-                                  const Rect& clipRect, const Color& color, std::int32_t, float tx, float ty, bool blend) {
+                                  const Rect& clipRect, const Color& color, std::int32_t, float tx, float ty,
+                                  bool blend) {
     MemoryImage* source = nullptr;
     if (texture != nullptr) {
         texture->mDrawn = true;
@@ -98,8 +100,9 @@ void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3
         if (source == nullptr) return;
     }
     std::uint32_t* bits = GetBits();
-    DrawTexturedTriangles(source, triangles, triangleCount, color, tx, ty, blend,
-                          TriTarget{bits, mWidth * 4, DestinationFormat(*this), InsideImage(clipRect, *this), std::nullopt});
+    DrawTexturedTriangles(
+        source, triangles, triangleCount, color, tx, ty, blend,
+        TriTarget{bits, mWidth * 4, DestinationFormat(*this), InsideImage(clipRect, *this), std::nullopt});
     BitsChanged();
 }
 

@@ -15,7 +15,9 @@ namespace Kit::pixel {
 }
 
 // A colour component as the low byte the drawing arithmetic uses.
-[[nodiscard]] constexpr std::uint32_t Channel(std::int32_t c) { return static_cast<std::uint32_t>(c) & 0xFF; }
+[[nodiscard]] constexpr std::uint32_t Channel(std::int32_t c) {
+    return static_cast<std::uint32_t>(c) & 0xFF;
+}
 
 // Truncation toward zero that stays defined for values outside the int range.
 [[nodiscard]] inline int TruncToInt(double v) {
@@ -24,11 +26,20 @@ namespace Kit::pixel {
     return static_cast<int>(v);
 }
 
-[[nodiscard]] constexpr std::uint32_t A(std::uint32_t p) { return p >> 24; }
-[[nodiscard]] constexpr std::uint32_t R(std::uint32_t p) { return (p >> 16) & 0xFF; }
-[[nodiscard]] constexpr std::uint32_t G(std::uint32_t p) { return (p >> 8) & 0xFF; }
-[[nodiscard]] constexpr std::uint32_t B(std::uint32_t p) { return p & 0xFF; }
-[[nodiscard]] constexpr std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+[[nodiscard]] constexpr std::uint32_t A(std::uint32_t p) {
+    return p >> 24;
+}
+[[nodiscard]] constexpr std::uint32_t R(std::uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+[[nodiscard]] constexpr std::uint32_t G(std::uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+[[nodiscard]] constexpr std::uint32_t B(std::uint32_t p) {
+    return p & 0xFF;
+}
+[[nodiscard]] constexpr std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g,
+                                           std::uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
@@ -39,8 +50,8 @@ namespace Kit::pixel {
 //   c    = (s × w + d × (256 − w)) / 256,  alpha newA.
 // Onto an opaque destination w = sa. With newA = 0 (nothing to show, nothing shown) the
 // destination stays as it is.
-[[nodiscard]] inline std::uint32_t ComposeOver(std::uint32_t d, std::uint32_t sr, std::uint32_t sg, std::uint32_t sb,
-                                               std::uint32_t sa) {
+[[nodiscard]] inline std::uint32_t ComposeOver(std::uint32_t d, std::uint32_t sr, std::uint32_t sg,
+                                               std::uint32_t sb, std::uint32_t sa) {
     const std::uint32_t dA = A(d);
     const std::uint32_t newA = dA + (255 - dA) * sa / 255;
     if (newA == 0) return d;

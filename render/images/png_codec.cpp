@@ -76,10 +76,14 @@ bool DecodePng(PngRead& r) {
     }
     // Every pixel is written (by the last pass of an interlaced file), and a file that ends
     // early gives no image: nothing needs an initial value.
-    r.image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height), PixelArray::Uninitialized{});
+    r.image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height),
+                                      PixelArray::Uninitialized{});
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(r.png, reinterpret_cast<png_bytep>(r.image->mBits.data() + static_cast<std::size_t>(y) * width), nullptr);
+            png_read_row(
+                r.png,
+                reinterpret_cast<png_bytep>(r.image->mBits.data() + static_cast<std::size_t>(y) * width),
+                nullptr);
     }
     png_read_end(r.png, nullptr);
     return true;
@@ -104,12 +108,14 @@ bool EncodePng(PngWrite& w) {
     sig.gray = 0;
     png_set_sBIT(w.png, w.info, &sig);
     png_set_bgr(w.png);
-    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(w.image->mWidth), static_cast<png_uint_32>(w.image->mHeight), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(w.image->mWidth),
+                 static_cast<png_uint_32>(w.image->mHeight), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(w.png, w.info);
     const std::uint32_t* bits = w.image->GetBits();
     for (int y = 0; y < w.image->mHeight; ++y)
-        png_write_row(w.png, reinterpret_cast<png_const_bytep>(bits + static_cast<std::size_t>(y) * w.image->mWidth));
+        png_write_row(
+            w.png, reinterpret_cast<png_const_bytep>(bits + static_cast<std::size_t>(y) * w.image->mWidth));
     png_write_end(w.png, nullptr);
     return true;
 }

@@ -32,18 +32,16 @@ bool LoadImageFile(MemoryImage& image, const std::string& path, bool commitBits)
 
 // --- references ----------------------------------------------------------------------------------
 
-SharedImageRef::SharedImageRef(const SharedImageRef& other) : mEntry(other.mEntry), mUnshared(other.mUnshared) {
-    if (mEntry)
-        mEntry->mRefCount.fetch_add(1, std::memory_order_relaxed);
+SharedImageRef::SharedImageRef(const SharedImageRef& other)
+    : mEntry(other.mEntry), mUnshared(other.mUnshared) {
+    if (mEntry) mEntry->mRefCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 SharedImageRef& SharedImageRef::operator=(const SharedImageRef& other) {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     // Releasing first could drop the other's entry to 0 when both use it; UseEntry adds first.
     SharedImage* const entry = other.mEntry;
-    if (mDeleteUnshared && mUnshared)
-        delete mUnshared;
+    if (mDeleteUnshared && mUnshared) delete mUnshared;
     mUnshared = nullptr;
     UseEntry(entry);
     return *this;
@@ -51,20 +49,17 @@ SharedImageRef& SharedImageRef::operator=(const SharedImageRef& other) {
 
 SharedImageRef& SharedImageRef::operator=(SharedImage* entry) {
     assert(entry != nullptr);
-    if (mDeleteUnshared && mUnshared)
-        delete mUnshared;
+    if (mDeleteUnshared && mUnshared) delete mUnshared;
     mUnshared = nullptr;
     UseEntry(entry);
     return *this;
 }
 
 void SharedImageRef::UseEntry(SharedImage* entry) {
-    if (entry)
-        entry->mRefCount.fetch_add(1, std::memory_order_relaxed);
+    if (entry) entry->mRefCount.fetch_add(1, std::memory_order_relaxed);
     SharedImage* const previous = mEntry;
     mEntry = entry;
-    if (!previous)
-        return;
+    if (!previous) return;
     // Read before the use goes: once the count is 0 a clean-up on another thread may delete
     // the entry (the flag itself belongs to the registry, which outlives it).
     std::atomic<bool>* const cleanFlag = previous->mCleanFlag.load(std::memory_order_acquire);
@@ -73,15 +68,13 @@ void SharedImageRef::UseEntry(SharedImage* entry) {
 }
 
 void SharedImageRef::Release() {
-    if (mDeleteUnshared && mUnshared)
-        delete mUnshared;
+    if (mDeleteUnshared && mUnshared) delete mUnshared;
     mUnshared = nullptr;
     UseEntry(nullptr);
 }
 
 Image* SharedImageRef::GetImage() const {
-    if (mUnshared)
-        return mUnshared;
+    if (mUnshared) return mUnshared;
     return GetSharedImage();
 }
 
@@ -91,7 +84,8 @@ Image* SharedImageRef::GetSharedImage() const {
 
 // --- the registry ----------------------------------------------------------------------------------
 
-SharedImageRegistry::Key SharedImageRegistry::MakeKey(const std::string& fileName, const std::string& variant) {
+SharedImageRegistry::Key SharedImageRegistry::MakeKey(const std::string& fileName,
+                                                      const std::string& variant) {
     return {StringToUpper(fileName), StringToUpper(variant)};
 }
 
@@ -103,15 +97,12 @@ SharedImageRef SharedImageRegistry::Get(const std::string& fileName, const std::
         std::lock_guard<CriticalSection> guard(lock);
         const auto [it, inserted] = mSharedImages.try_emplace(MakeKey(fileName, variant));
         created = inserted;
-        if (inserted)
-            it->second.mCleanFlag.store(&mCleanSharedImages, std::memory_order_release);
+        if (inserted) it->second.mCleanFlag.store(&mCleanSharedImages, std::memory_order_release);
         // The use is added under the lock, so a clean-up cannot take a revived entry away.
         ref = &it->second;
     }
-    if (isNew)
-        *isNew = created;
-    if (created && load)
-        ref.mEntry->mImage.store(load(fileName), std::memory_order_release);
+    if (isNew) *isNew = created;
+    if (created && load) ref.mEntry->mImage.store(load(fileName), std::memory_order_release);
     return ref;
 }
 
@@ -119,8 +110,7 @@ void SharedImageRegistry::ReleaseUnused(CriticalSection& lock) {
     std::lock_guard<CriticalSection> guard(lock);
     // Cleared before the walk: a last use released during the walk raises it again for the
     // next clean-up instead of being lost.
-    if (!mCleanSharedImages.exchange(false, std::memory_order_acq_rel))
-        return;
+    if (!mCleanSharedImages.exchange(false, std::memory_order_acq_rel)) return;
     for (auto it = mSharedImages.begin(); it != mSharedImages.end();) {
         if (it->second.mRefCount.load(std::memory_order_acquire) == 0) {
             delete it->second.mImage.exchange(nullptr, std::memory_order_acq_rel);
@@ -162,10 +152,10 @@ std::vector<SharedImageRegistry::HandedOver> SharedImageRegistry::HandOverUsed(S
         // A release from now on raises the heir's flag; one that read this registry's flag
         // just before still finds it alive (the owner goes after this returns).
         entry.mCleanFlag.store(&heir.mCleanSharedImages, std::memory_order_release);
-        moved.push_back({node.key().first, node.key().second, entry.mRefCount.load(std::memory_order_acquire)});
+        moved.push_back(
+            {node.key().first, node.key().second, entry.mRefCount.load(std::memory_order_acquire)});
         auto result = heir.mSharedImages.insert(std::move(node));
-        if (!result.inserted)
-            heir.mAdopted.push_back(std::move(result.node));
+        if (!result.inserted) heir.mAdopted.push_back(std::move(result.node));
     };
     for (auto it = mSharedImages.begin(); it != mSharedImages.end();) {
         if (it->second.mRefCount.load(std::memory_order_acquire) == 0) {

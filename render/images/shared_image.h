@@ -111,7 +111,7 @@ public:
 
     // An entry given to another registry, for the owner's log.
     struct HandedOver {
-        std::string fileName;  // upper case, as the key
+        std::string fileName; // upper case, as the key
         std::string variant;
         std::int32_t count;
     };

@@ -3,7 +3,8 @@
 #include "game/app_images.h"
 #include "game/xml_document.h"
 
-AnimatedCharacter::AnimatedCharacter(const std::string& xmlPath, float baseScale) : Character(std::string(), baseScale) {
+AnimatedCharacter::AnimatedCharacter(const std::string& xmlPath, float baseScale)
+    : Character(std::string(), baseScale) {
     XmlDocument doc;
     if (!doc.load(xmlPath)) return;
     if (const XmlNode still = doc.child("Still"); still.isValid()) {
@@ -28,12 +29,14 @@ bool AnimatedCharacter::isAnimating() const {
 void AnimatedCharacter::update(float dt) {
     Character::update(dt);
     if (!isAnimating()) return;
-    for (const auto& group : mGroups) group->update(dt);
+    for (const auto& group : mGroups)
+        group->update(dt);
 }
 
 void AnimatedCharacter::draw(Kit::Graphics* g) {
     if (isAnimating())
-        for (const auto& group : mGroups) group->draw(g);
+        for (const auto& group : mGroups)
+            group->draw(g);
     Character::draw(g);
 }
 
@@ -48,9 +51,13 @@ void AnimatedCharacter::startTalk(float duration) {
     setAllModes(ComplexAnimatedGroup::kTimedTalk);
 }
 
-void AnimatedCharacter::stopTalk() { setAllModes(ComplexAnimatedGroup::kIdle); }
+void AnimatedCharacter::stopTalk() {
+    setAllModes(ComplexAnimatedGroup::kIdle);
+}
 
-void AnimatedCharacter::talkForever() { setAllModes(ComplexAnimatedGroup::kTalk); }
+void AnimatedCharacter::talkForever() {
+    setAllModes(ComplexAnimatedGroup::kTalk);
+}
 
 void AnimatedCharacter::setAllModes(int mode) {
     const Vec2f point = leftTop();

@@ -57,13 +57,13 @@ public:
     void setName(const std::wstring& name) { mName = name; }
     [[nodiscard]] const std::wstring& name() const { return mName; }
 
-    float mWalkTime = 1.0f;        // seconds of walking in and out
-    float mTransitionTime = 1.0f;  // seconds of dimming and brightening
+    float mWalkTime = 1.0f;       // seconds of walking in and out
+    float mTransitionTime = 1.0f; // seconds of dimming and brightening
     float mDimXScale = 1.0f;
     float mDimYScale = 1.0f;
-    Vec2f mAwayPoint;              // picture centre out of the scene
-    Vec2f mHomePoint;              // picture centre in the scene
-    Kit::Color mTint{255, 255, 255, 255};  // the colour of a dimmed figure
+    Vec2f mAwayPoint;                     // picture centre out of the scene
+    Vec2f mHomePoint;                     // picture centre in the scene
+    Kit::Color mTint{255, 255, 255, 255}; // the colour of a dimmed figure
     std::wstring mName;
     bool mSpeaker = false;
     // Walking moves and scales the figure; off, it only fades in and out on its home point.

@@ -8,7 +8,9 @@
 
 namespace {
 
-graphic::modifiers::ModifierPtr sinExpand() { return graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand); }
+graphic::modifiers::ModifierPtr sinExpand() {
+    return graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand);
+}
 graphic::modifiers::ModifierPtr sinDiminish() {
     return graphic::modifiers::ModifierPtr(new graphic::modifiers::SinDiminish);
 }
@@ -19,7 +21,9 @@ Character::Character(const std::string& picturePath, float baseScale) : mBaseSca
     if (!picturePath.empty()) setPicture(getSharedImageByName(picturePath));
 }
 
-Character::Character(graphic::ImagePtr picture, float baseScale) : mBaseScale(baseScale) { setPicture(std::move(picture)); }
+Character::Character(graphic::ImagePtr picture, float baseScale) : mBaseScale(baseScale) {
+    setPicture(std::move(picture));
+}
 
 Character::~Character() = default;
 
@@ -60,7 +64,9 @@ void Character::draw(Kit::Graphics* g) {
     if (mPicture) mPicture->draw(g);
 }
 
-bool Character::isIdle() const { return !mPicture || mPicture->effectorsFinished(); }
+bool Character::isIdle() const {
+    return !mPicture || mPicture->effectorsFinished();
+}
 
 void Character::finishNow() {
     finishEffectors();
@@ -78,13 +84,14 @@ void Character::appear() {
     if (mReducingEnabled) {
         mPicture->addEffector(graphic::EffectorPtr(
             new graphic::MoveEffector(0, mWalkTime, false, mAwayPoint, mHomePoint, sinDiminish())));
-        mPicture->addEffector(graphic::EffectorPtr(new graphic::ScaleAdvEffector(
-            0, mWalkTime, false, mBaseScale * 0.5f, mBaseScale, false, mBaseScale * 0.5f, mBaseScale, false,
-            sinDiminish())));
+        mPicture->addEffector(graphic::EffectorPtr(
+            new graphic::ScaleAdvEffector(0, mWalkTime, false, mBaseScale * 0.5f, mBaseScale, false,
+                                          mBaseScale * 0.5f, mBaseScale, false, sinDiminish())));
     } else {
         mPicture->setCenter(mHomePoint.x, mHomePoint.y);
     }
-    mPicture->addEffector(graphic::EffectorPtr(new graphic::AlphaEffectorEx(0, mWalkTime * 0.5f, false, 0, 255)));
+    mPicture->addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffectorEx(0, mWalkTime * 0.5f, false, 0, 255)));
 }
 
 void Character::disappear() {
@@ -95,14 +102,14 @@ void Character::disappear() {
     if (mReducingEnabled) {
         mPicture->addEffector(graphic::EffectorPtr(
             new graphic::MoveEffector(0, mWalkTime, false, mHomePoint, mAwayPoint, sinExpand())));
-        mPicture->addEffector(graphic::EffectorPtr(new graphic::ScaleAdvEffector(
-            0, mWalkTime, false, mPicture->mXScale, mBaseScale * 0.5f, false, mPicture->mYScale, mBaseScale * 0.5f,
-            false, sinExpand())));
+        mPicture->addEffector(graphic::EffectorPtr(
+            new graphic::ScaleAdvEffector(0, mWalkTime, false, mPicture->mXScale, mBaseScale * 0.5f, false,
+                                          mPicture->mYScale, mBaseScale * 0.5f, false, sinExpand())));
     }
-    mPicture->addEffector(graphic::EffectorPtr(
-        new graphic::ColorizeEffector(0, mWalkTime * 0.25f, false, mPicture->mColor, Kit::Color::White,
-                                      sinExpand())));
-    mPicture->addEffector(graphic::EffectorPtr(new graphic::AlphaEffectorEx(0, mWalkTime * 0.5f, false, 255, 0)));
+    mPicture->addEffector(graphic::EffectorPtr(new graphic::ColorizeEffector(
+        0, mWalkTime * 0.25f, false, mPicture->mColor, Kit::Color::White, sinExpand())));
+    mPicture->addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffectorEx(0, mWalkTime * 0.5f, false, 255, 0)));
     // Keeps the figure invisible until the walk ends.
     mPicture->addEffector(
         graphic::EffectorPtr(new graphic::AlphaEffectorEx(mWalkTime * 0.5f - 0.01f, mWalkTime, false, 0, 0)));
@@ -127,9 +134,8 @@ void Character::highlight() {
         mPicture->addEffector(graphic::EffectorPtr(new graphic::ScaleAdvEffector(
             0, mTransitionTime, false, mDimXScale, 1.0f, false, mDimYScale, 1.0f, false, sinExpand())));
     }
-    mPicture->addEffector(graphic::EffectorPtr(
-        new graphic::ColorizeEffector(0, mTransitionTime, false, mPicture->mColor, Kit::Color::White,
-                                      sinExpand())));
+    mPicture->addEffector(graphic::EffectorPtr(new graphic::ColorizeEffector(
+        0, mTransitionTime, false, mPicture->mColor, Kit::Color::White, sinExpand())));
 }
 
 // A figure without a picture counts as at home: a walk-in that moves nothing is over at once,
@@ -140,7 +146,9 @@ bool Character::isAtHome() const {
     return std::fabs(centre.x - mHomePoint.x) < 0.1f && std::fabs(centre.y - mHomePoint.y) < 0.1f;
 }
 
-bool Character::isDimmed() const { return mPicture && mPicture->mColor == mTint; }
+bool Character::isDimmed() const {
+    return mPicture && mPicture->mColor == mTint;
+}
 
 void Character::hideAway() {
     finishEffectors();
@@ -157,7 +165,7 @@ void Character::placeAtHome() {
         mPicture->setCenter(mHomePoint.x, mHomePoint.y);
         mPicture->setScale(1.0f);
         mPicture->finishEffectors();
-        mPicture->mEffectors.clear();  // the forever ones
+        mPicture->mEffectors.clear(); // the forever ones
         mPicture->setColor(Kit::Color::White);
     }
     markNotBusy();
@@ -178,12 +186,14 @@ void Character::reset() {
 }
 
 void Character::fadeIn(float time) {
-    if (mPicture) mPicture->addEffector(graphic::EffectorPtr(new graphic::AlphaEffectorEx(0, time, false, 0, 255)));
+    if (mPicture)
+        mPicture->addEffector(graphic::EffectorPtr(new graphic::AlphaEffectorEx(0, time, false, 0, 255)));
     markBusy();
     mAppearing = true;
 }
 
 void Character::fadeOut(float time) {
-    if (mPicture) mPicture->addEffector(graphic::EffectorPtr(new graphic::AlphaEffectorEx(0, time, false, 255, 0)));
+    if (mPicture)
+        mPicture->addEffector(graphic::EffectorPtr(new graphic::AlphaEffectorEx(0, time, false, 255, 0)));
     markBusy();
 }

@@ -19,7 +19,9 @@ CharacterNameTable& CharacterNameTable::instance() {
     return *table();
 }
 
-void CharacterNameTable::destroy() { table().reset(); }
+void CharacterNameTable::destroy() {
+    table().reset();
+}
 
 void CharacterNameTable::load(const std::string& path) {
     std::map<std::string, std::wstring> loaded;
@@ -30,7 +32,8 @@ void CharacterNameTable::load(const std::string& path) {
     }
     const std::lock_guard<std::mutex> hold(mLock);
     mPicturesToNames = std::move(loaded);
-    for (const auto& [picture, name] : mPicturesToNames) (void)getFigureLocked(name, picture);
+    for (const auto& [picture, name] : mPicturesToNames)
+        (void)getFigureLocked(name, picture);
 }
 
 BaseCharacter* CharacterNameTable::getFigure(const std::wstring& name, const std::string& picturePath) {

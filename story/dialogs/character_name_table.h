@@ -31,7 +31,9 @@ public:
     // the path leads to a picture.
     [[nodiscard]] BaseCharacter* getFigure(const std::wstring& name, const std::string& picturePath);
 
-    [[nodiscard]] const std::map<std::string, std::wstring>& picturesToNames() const { return mPicturesToNames; }
+    [[nodiscard]] const std::map<std::string, std::wstring>& picturesToNames() const {
+        return mPicturesToNames;
+    }
     [[nodiscard]] std::size_t figureCount() const {
         const std::lock_guard<std::mutex> hold(mLock);
         return mFigures.size();
@@ -41,6 +43,6 @@ private:
     [[nodiscard]] BaseCharacter* getFigureLocked(const std::wstring& name, const std::string& picturePath);
 
     mutable std::mutex mLock;
-    std::map<std::string, std::wstring> mPicturesToNames;  // byte-wise path order
+    std::map<std::string, std::wstring> mPicturesToNames; // byte-wise path order
     std::map<std::wstring, std::unique_ptr<BaseCharacter>> mFigures;
 };

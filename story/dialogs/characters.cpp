@@ -37,9 +37,10 @@ Characters::Characters(const XmlNode& node, CharactersHandler* owner) : mOwner(o
     CharacterNameTable& table = CharacterNameTable::instance();
     for (XmlNode character = node.child("character"); character.isValid(); character.next()) {
         const int index = static_cast<int>(mCharacters.size());
-        BaseCharacter* figure = character.hasAttribute("name")
-                                    ? table.getFigure(Kit::Utf8ToWide(character.getString("name")), std::string())
-                                    : table.getFigure(std::wstring(), character.getString("path"));
+        BaseCharacter* figure =
+            character.hasAttribute("name")
+                ? table.getFigure(Kit::Utf8ToWide(character.getString("name")), std::string())
+                : table.getFigure(std::wstring(), character.getString("path"));
         mCharacters.push_back(figure);
         Placement placement;
         if (figure) {
@@ -51,7 +52,8 @@ Characters::Characters(const XmlNode& node, CharactersHandler* owner) : mOwner(o
             placement.home = Vec2f(character.getFloat("x") + offset.x, character.getFloat("y") + offset.y);
             const float shift = character.getFloat("shift");
             placement.away = Vec2f(placement.home.x + shift, placement.home.y + std::fabs(shift * 0.5f));
-            placement.reducing = character.hasAttribute("enableReducing") ? character.getBool("enableReducing") : true;
+            placement.reducing =
+                character.hasAttribute("enableReducing") ? character.getBool("enableReducing") : true;
         }
         mPlacements.push_back(placement);
         if (character.hasAttribute("insertAfterLayer")) {
@@ -69,7 +71,9 @@ BaseCharacter* Characters::at(int index) const {
     return mCharacters[static_cast<std::size_t>(index)];
 }
 
-BaseCharacter* Characters::getCharacter(int index) { return at(index); }
+BaseCharacter* Characters::getCharacter(int index) {
+    return at(index);
+}
 
 int Characters::indexOf(const std::wstring& name) const {
     for (std::size_t i = 0; i < mCharacters.size(); ++i)
@@ -82,7 +86,9 @@ bool Characters::isOnLeft(const std::wstring& name) const {
     return at(index) != nullptr && mPlacements[static_cast<std::size_t>(index)].home.x <= 400.0f;
 }
 
-BaseCharacter* Characters::currentSpeaker() const { return at(mCurrentSpeaker); }
+BaseCharacter* Characters::currentSpeaker() const {
+    return at(mCurrentSpeaker);
+}
 
 void Characters::setCurrent(int index) {
     if (BaseCharacter* previous = at(mCurrentSpeaker)) previous->mSpeaker = false;
@@ -97,7 +103,8 @@ void Characters::selectSpeaker(int index) {
         if (!figure) continue;
         if (static_cast<int>(i) == index)
             figure->appear();
-        else if (speaker && std::fabs(mPlacements[static_cast<std::size_t>(index)].home.x - mPlacements[i].home.x) < 100.0f)
+        else if (speaker && std::fabs(mPlacements[static_cast<std::size_t>(index)].home.x -
+                                      mPlacements[i].home.x) < 100.0f)
             figure->disappear();
         else if (!figure->isDimmed())
             figure->dim();
@@ -141,7 +148,8 @@ void Characters::finishAll() {
 }
 
 bool Characters::anyAppearing() const {
-    return std::any_of(mCharacters.begin(), mCharacters.end(), [](const BaseCharacter* f) { return f && f->isAppearing(); });
+    return std::any_of(mCharacters.begin(), mCharacters.end(),
+                       [](const BaseCharacter* f) { return f && f->isAppearing(); });
 }
 
 bool Characters::anyDisappearing() const {
@@ -150,7 +158,8 @@ bool Characters::anyDisappearing() const {
 }
 
 bool Characters::anyBusy() const {
-    return std::any_of(mCharacters.begin(), mCharacters.end(), [](const BaseCharacter* f) { return f && !f->isIdle(); });
+    return std::any_of(mCharacters.begin(), mCharacters.end(),
+                       [](const BaseCharacter* f) { return f && !f->isIdle(); });
 }
 
 void Characters::reset() {
@@ -202,7 +211,9 @@ void Characters::setHidden(int index, bool hidden) {
     }
 }
 
-bool Characters::isHidden(int index) const { return std::find(mHidden.begin(), mHidden.end(), index) != mHidden.end(); }
+bool Characters::isHidden(int index) const {
+    return std::find(mHidden.begin(), mHidden.end(), index) != mHidden.end();
+}
 
 void Characters::update(float dt) {
     const bool appearing = anyAppearing();

@@ -96,13 +96,15 @@ public:
     [[nodiscard]] bool isLeaving() const { return mLeaving; }
     [[nodiscard]] bool hasLeft() const { return mLeft; }
     [[nodiscard]] const ParticlesWrapper* swapParticles() const { return mSwapParticles.get(); }
-    [[nodiscard]] const std::vector<std::pair<int, std::string>>& layerInsertions() const { return mLayerInsertions; }
+    [[nodiscard]] const std::vector<std::pair<int, std::string>>& layerInsertions() const {
+        return mLayerInsertions;
+    }
 
 private:
     void applyPlacement(std::size_t index);
     [[nodiscard]] BaseCharacter* at(int index) const;
 
-    std::vector<BaseCharacter*> mCharacters;  // not owned; null for a character without figure
+    std::vector<BaseCharacter*> mCharacters; // not owned; null for a character without figure
     // What this cast read for each figure. The figures are the name table's, shared by every
     // board, and the next level's board is built on the loading thread while this one plays:
     // the settings go into the figures only when this cast's dialog starts (reset, main thread).
@@ -115,7 +117,7 @@ private:
         Vec2f away;
         bool reducing = true;
     };
-    std::vector<Placement> mPlacements;  // one per entry of mCharacters
+    std::vector<Placement> mPlacements; // one per entry of mCharacters
     Kit::Color mTint{0, 0, 0, 0};
     Kit::Color mBackgroundColor{0, 0, 0, 0};
     int mCurrentSpeaker = -1;
@@ -124,7 +126,7 @@ private:
     bool mSpeakerChangePending = false;
     ParticlesWrapperPtr mSwapParticles;
     std::vector<int> mHidden;
-    std::vector<std::pair<int, std::string>> mLayerInsertions;  // figure index, layer name
+    std::vector<std::pair<int, std::string>> mLayerInsertions; // figure index, layer name
     int mBlurCoefficient = 0;
     int mDarkness = 0;
     bool mLeaving = false;

@@ -5,7 +5,8 @@
 #include "game/xml_node.h"
 #include "platform/crt_random.h"
 
-ComplexEffectAnimation::ComplexEffectAnimation(const XmlNode& node) : mGraphic(new graphic::AnimatedImageGraphic) {
+ComplexEffectAnimation::ComplexEffectAnimation(const XmlNode& node)
+    : mGraphic(new graphic::AnimatedImageGraphic) {
     if (const char* context = node.getString("context")) mContext = context;
     if (node.hasAttribute("offset")) {
         const FloatPair offset = parseFloatPair(node.getString("offset"));

@@ -33,7 +33,7 @@ public:
     void start();
 
     boost::intrusive_ptr<graphic::AnimatedImageGraphic> mGraphic;
-    std::vector<graphic::EffectorPtr> mEffects;  // CompositeEffectors
+    std::vector<graphic::EffectorPtr> mEffects; // CompositeEffectors
     Vec2f mOffset;
     std::string mContext;
 };
@@ -41,7 +41,7 @@ public:
 class ComplexAnimatedGroup {
 public:
     // The mode picks what follows an animation.
-    static constexpr int kTimedTalk = 0;  // "talk" until the talk duration is reached, then idle
+    static constexpr int kTimedTalk = 0; // "talk" until the talk duration is reached, then idle
     static constexpr int kTalk = 1;
     static constexpr int kIdle = 2;
 
@@ -68,8 +68,8 @@ public:
 
     std::vector<std::unique_ptr<ComplexEffectAnimation>> mAnimations;
     ComplexEffectAnimation* mCurrent = nullptr;
-    float mElapsed = 0;       // seconds of talking so far
-    float mTalkDuration = 0;  // seconds
+    float mElapsed = 0;      // seconds of talking so far
+    float mTalkDuration = 0; // seconds
     std::string mPreviousContext;
     int mMode = kTimedTalk;
 

@@ -17,9 +17,13 @@ namespace {
 
 constexpr int kScreenWidth = 1024;
 
-int alphaOf(float progress) { return static_cast<int>(progress * 255.0f); }
+int alphaOf(float progress) {
+    return static_cast<int>(progress * 255.0f);
+}
 
-bool isColourCode(const std::string& text, std::size_t i) { return text[i] == '^' && i + 8 <= text.size(); }
+bool isColourCode(const std::string& text, std::size_t i) {
+    return text[i] == '^' && i + 8 <= text.size();
+}
 
 std::string withoutColourCodes(const std::string& text) {
     std::string plain;
@@ -39,7 +43,9 @@ Kit::Image* charDialogImage(CharDialogImages::Index index) {
 }
 
 Kit::Rect interpolate(const Kit::Rect& from, const Kit::Rect& to, float t) {
-    auto mix = [t](int a, int b) { return static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * t); };
+    auto mix = [t](int a, int b) {
+        return static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * t);
+    };
     return Kit::Rect(mix(from.mX, to.mX), mix(from.mY, to.mY), mix(from.mWidth, to.mWidth),
                      mix(from.mHeight, to.mHeight));
 }
@@ -50,9 +56,10 @@ Kit::Rect interpolate(const Kit::Rect& from, const Kit::Rect& to, float t) {
 
 DialogFrameDiag::DialogFrameDiag(const std::string& text, int xOffset, float animTime, Kit::Widget* owner,
                                  bool mirrored, bool above, float charDelay, ReadyForButtonsHandler* handler,
-                                 bool hasButtons, Kit::Point lineSize, Kit::Point anchor, const Kit::Insets& insets)
-    : Dialog(charDialogImage(above ? CharDialogImages::Frame : CharDialogImages::FrameFlipped), nullptr, 0, true, "",
-             text, "", BUTTONS_NONE),
+                                 bool hasButtons, Kit::Point lineSize, Kit::Point anchor,
+                                 const Kit::Insets& insets)
+    : Dialog(charDialogImage(above ? CharDialogImages::Frame : CharDialogImages::FrameFlipped), nullptr, 0,
+             true, "", text, "", BUTTONS_NONE),
       mOwner(owner), mMirrored(mirrored), mAbove(above), mCharDelay(charDelay), mXOffset(xOffset),
       mAppear(0, animTime), mAnchor(anchor), mLineSize(lineSize), mHandler(handler), mHasButtons(hasButtons),
       mFrameImage(charDialogImage(above ? CharDialogImages::Frame : CharDialogImages::FrameFlipped)) {
@@ -71,7 +78,8 @@ DialogFrameDiag::DialogFrameDiag(const std::string& text, int xOffset, float ani
     // its right end, which a centred line would cover.
     mTextAlign = -1;
     mResult = -1;
-    if (mFrameImage) mPopRect = Kit::Rect(0, 0, mFrameImage->GetWidth() * 2 / 3, mFrameImage->GetHeight() * 2 / 3);
+    if (mFrameImage)
+        mPopRect = Kit::Rect(0, 0, mFrameImage->GetWidth() * 2 / 3, mFrameImage->GetHeight() * 2 / 3);
     mHasAlpha = true;
     mHasTransparencies = true;
 }
@@ -107,7 +115,8 @@ DialogFrameDiag::TextMeasure DialogFrameDiag::measureText(Kit::Font& font, const
         start = end + 1;
     }
     TextMeasure measure;
-    for (const int width : widths) measure.widest = std::max(measure.widest, width);
+    for (const int width : widths)
+        measure.widest = std::max(measure.widest, width);
     measure.lastWidth = widths.empty() ? 0 : widths.back();
     measure.height = std::min(static_cast<int>(widths.size()) * spacing, heightLimit);
     measure.lineWidths = std::move(widths);
@@ -140,7 +149,8 @@ Kit::Point DialogFrameDiag::bubbleSize(Kit::Font* font, const std::string& text,
     return Kit::Point(width + insets.mLeft + insets.mRight, height + insets.mTop + insets.mBottom);
 }
 
-Kit::Point DialogFrameDiag::bubblePosition(int width, int height, Kit::Point anchor, int xOffset, bool above) {
+Kit::Point DialogFrameDiag::bubblePosition(int width, int height, Kit::Point anchor, int xOffset,
+                                           bool above) {
     xOffset = std::min(xOffset, width - 120);
     int x = anchor.mX - width + 60 + xOffset;
     x = std::max(x, 0);
@@ -156,10 +166,13 @@ Kit::Point DialogFrameDiag::arrowPosition(Kit::Point anchor, const Kit::Rect& bu
     return Kit::Point(x, y);
 }
 
-int DialogFrameDiag::visibleLength(const std::string& text) { return static_cast<int>(withoutColourCodes(text).size()); }
+int DialogFrameDiag::visibleLength(const std::string& text) {
+    return static_cast<int>(withoutColourCodes(text).size());
+}
 
 void DialogFrameDiag::layout() {
-    const Kit::Point buttons = mHandler != nullptr && mHasButtons ? mHandler->buttonsSize() : Kit::Point(0, 0);
+    const Kit::Point buttons =
+        mHandler != nullptr && mHasButtons ? mHandler->buttonsSize() : Kit::Point(0, 0);
     const Kit::Point size = bubbleSize(mLinesFont, mDialogLines, mLineSize.mX, mContentInsets, buttons);
     const Kit::Point at = bubblePosition(size.mX, size.mY, mAnchor, mXOffset, mAbove);
     mXOffset = std::min(mXOffset, size.mX - 120);
@@ -169,7 +182,8 @@ void DialogFrameDiag::layout() {
 // The first draw measures again; a bubble above its speaker keeps its bottom edge.
 void DialogFrameDiag::growToText() {
     mFirstDraw = false;
-    const Kit::Point buttons = mHandler != nullptr && mHasButtons ? mHandler->buttonsSize() : Kit::Point(0, 0);
+    const Kit::Point buttons =
+        mHandler != nullptr && mHasButtons ? mHandler->buttonsSize() : Kit::Point(0, 0);
     const Kit::Point size = bubbleSize(mLinesFont, mDialogLines, mLineSize.mX, mContentInsets, buttons);
     if (size.mY <= mHeight) return;
     int y = mY;
@@ -181,7 +195,8 @@ int DialogFrameDiag::typedCount() const {
     const int visible = visibleLength(mDialogLines);
     int count = visible;
     if (mCharDelay > 0) {
-        const double typed = std::floor(static_cast<double>(mElapsed - mAppear.mEnd) / static_cast<double>(mCharDelay));
+        const double typed =
+            std::floor(static_cast<double>(mElapsed - mAppear.mEnd) / static_cast<double>(mCharDelay));
         count = typed > 0 ? static_cast<int>(std::min(typed, static_cast<double>(visible))) : 0;
     } else if (mElapsed < mAppear.mEnd) {
         count = 0;
@@ -268,7 +283,8 @@ void DialogFrameDiag::Draw(Kit::Graphics* g) {
         color.mAlpha = alphaOf(progress);
         g->SetColor(color);
         const Kit::Rect textRect = textArea(Kit::Point(mWidth, mHeight), mLineSize.mX, mContentInsets);
-        WriteWordWrapped(g, textRect, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset, mTextAlign);
+        WriteWordWrapped(g, textRect, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset,
+                         mTextAlign);
     }
     g->PopState();
 }

@@ -38,15 +38,15 @@ public:
         int height = 0;
         int widest = 0;
         int lastWidth = 0;
-        std::vector<int> lineWidths;  // one per wrapped line, top to bottom
+        std::vector<int> lineWidths; // one per wrapped line, top to bottom
     };
 
     // anchor: the speaker's point; lineSize: the line's width and height. owner (not owned, may
     // be null) receives the bubble's mouse moves and clicks; the handler (not owned, may be
     // null) is called once.
-    DialogFrameDiag(const std::string& text, int xOffset, float animTime, Kit::Widget* owner, bool mirrored, bool above,
-                    float charDelay, ReadyForButtonsHandler* handler, bool hasButtons, Kit::Point lineSize,
-                    Kit::Point anchor, const Kit::Insets& insets);
+    DialogFrameDiag(const std::string& text, int xOffset, float animTime, Kit::Widget* owner, bool mirrored,
+                    bool above, float charDelay, ReadyForButtonsHandler* handler, bool hasButtons,
+                    Kit::Point lineSize, Kit::Point anchor, const Kit::Insets& insets);
     ~DialogFrameDiag() override;
 
     // Measures, then places the bubble; called once before it joins the screen.
@@ -70,7 +70,8 @@ public:
 
     // Greedy word-wrapping at blanks and line breaks within `limit` pixels, colour codes
     // measured as nothing; at most `heightLimit` pixels of lines.
-    [[nodiscard]] static TextMeasure measureText(Kit::Font& font, const std::string& text, int limit, int heightLimit);
+    [[nodiscard]] static TextMeasure measureText(Kit::Font& font, const std::string& text, int limit,
+                                                 int heightLimit);
     // The bubble's size: the text (and buttons) measured in the line width, plus the insets.
     [[nodiscard]] static Kit::Point bubbleSize(Kit::Font* font, const std::string& text, int lineWidth,
                                                const Kit::Insets& insets, Kit::Point buttons);
@@ -79,7 +80,8 @@ public:
     // measured ones (a narrower wrap would add a line under the bubble's buttons).
     [[nodiscard]] static Kit::Rect textArea(Kit::Point bubble, int lineWidth, const Kit::Insets& insets);
     // The bubble's top-left for its size and the anchor.
-    [[nodiscard]] static Kit::Point bubblePosition(int width, int height, Kit::Point anchor, int xOffset, bool above);
+    [[nodiscard]] static Kit::Point bubblePosition(int width, int height, Kit::Point anchor, int xOffset,
+                                                   bool above);
     // The arrow's top-left for a bubble rectangle.
     [[nodiscard]] static Kit::Point arrowPosition(Kit::Point anchor, const Kit::Rect& bubble, bool above);
     // Bytes of text without its colour codes.

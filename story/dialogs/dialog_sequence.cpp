@@ -25,7 +25,9 @@ namespace {
 const char* const kSettingsFile = "interface/dialogs.xml";
 const Kit::Color kClear(0, 0, 0, 0);
 
-int utf8Bytes(const std::string& text) { return static_cast<int>(text.size()); }
+int utf8Bytes(const std::string& text) {
+    return static_cast<int>(text.size());
+}
 
 bool sameNoCase(const std::string& a, const std::string& b) {
     return !Kit::StringLessNoCase(a, b) && !Kit::StringLessNoCase(b, a);
@@ -48,7 +50,8 @@ DialogSequence::DialogSequence() {
     XmlDocument doc;
     if (!doc.load(kSettingsFile)) {
         if (BaseApp* app = boards::gameApp())
-            app->LogToFile(std::string("Dialogs: \"") + kSettingsFile + "\" not loaded; character dialogs are not shown");
+            app->LogToFile(std::string("Dialogs: \"") + kSettingsFile +
+                           "\" not loaded; character dialogs are not shown");
         return;
     }
     mHasSettings = true;
@@ -74,9 +77,10 @@ DialogSequence::DialogSequence() {
     if (skip.hasAttribute("clrDisabled")) disabled = ParseColor(skip.getString("clrDisabled"));
     const IntPair offset = parseIntPair(skip.getString("offset"));
     const std::string textId = skip.hasAttribute("text") ? skip.getString("text") : "BUTTON_SKIP_DIALOG";
-    mSkipButton.reset(createFourStateButton(kSkipButtonId, mSkipImages[0], mSkipImages[2], mSkipImages[1], mSkipImages[0],
-                                            params != nullptr ? params->mFont : nullptr, boards::textFor(textId),
-                                            offset.first, offset.second, normal, disabled, this));
+    mSkipButton.reset(createFourStateButton(kSkipButtonId, mSkipImages[0], mSkipImages[2], mSkipImages[1],
+                                            mSkipImages[0], params != nullptr ? params->mFont : nullptr,
+                                            boards::textFor(textId), offset.first, offset.second, normal,
+                                            disabled, this));
     mSkipButton->Resize(skip.getInt("x"), skip.getInt("y"), mSkipImages[0] ? mSkipImages[0]->GetWidth() : 0,
                         mSkipImages[0] ? mSkipImages[0]->GetHeight() : 0);
 
@@ -126,12 +130,15 @@ DialogSequence::~DialogSequence() {
         if (mScreenshotLock == 2) owner->lockDrawing(false);
     }
     if (AbstractSoundSystem* system = runningSfxSystem())
-        for (const std::string& id : mLoadedSounds) system->unloadSound(id);
+        for (const std::string& id : mLoadedSounds)
+            system->unloadSound(id);
     // A board left during its dialog: the level music comes back.
     endStory();
 }
 
-BaseBoard* DialogSequence::board() const { return mOwner; }
+BaseBoard* DialogSequence::board() const {
+    return mOwner;
+}
 
 void DialogSequence::beginStory() {
     const bool begun = mRun != Run::kIdle;
@@ -162,7 +169,8 @@ void DialogSequence::loadCharacters(const XmlNode& characters) {
     mCharacters = std::make_unique<Characters>(characters, this);
     mScreenshot.reset(new graphic::ScreenshotImage(mCharacters->blurCoefficient(), mCharacters->darkness()));
     mScreenshot->setColor(kClear);
-    mDarkFill.reset(new graphic::FillRectGraphic(Kit::Rect(0, 0, boards::screenWidth(), boards::screenHeight())));
+    mDarkFill.reset(
+        new graphic::FillRectGraphic(Kit::Rect(0, 0, boards::screenWidth(), boards::screenHeight())));
     mDarkFill->setColor(kClear);
 }
 
@@ -260,7 +268,8 @@ int DialogSequence::loadDialog(const std::string& name) {
         if (system != nullptr && !line->mSwap.mSound.empty() &&
             system->loadSound(line->mSwap.mSound, line->mSwap.mSound, ""))
             mLoadedSounds.push_back(line->mSwap.mSound);
-        if (system != nullptr && !line->mVoice.empty() && system->loadSound(line->mVoice, line->mVoice, "dlg"))
+        if (system != nullptr && !line->mVoice.empty() &&
+            system->loadSound(line->mVoice, line->mVoice, "dlg"))
             mLoadedSounds.push_back(line->mVoice);
         auto group = std::make_unique<DialogFrames>();
         group->mLines.push_back(std::move(line));
@@ -290,15 +299,18 @@ int DialogSequence::groupCount() const {
 
 const DialogLine* DialogSequence::currentLine() const {
     if (mCurrentGroup < 0 || mCurrentLine < 0 || mCurrentGroup >= groupCount()) return nullptr;
-    const auto& lines = mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(mCurrentGroup)]->mLines;
-    return mCurrentLine < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(mCurrentLine)].get() : nullptr;
+    const auto& lines =
+        mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(mCurrentGroup)]->mLines;
+    return mCurrentLine < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(mCurrentLine)].get()
+                                                         : nullptr;
 }
 
 // Groups without lines are passed over: the next line shown is the first of the next group
 // that has lines.
 const DialogLine* DialogSequence::nextGroupFirstLine() const {
     for (int next = std::max(mCurrentGroup + 1, 0); next < groupCount(); ++next) {
-        const auto& lines = mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(next)]->mLines;
+        const auto& lines =
+            mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(next)]->mLines;
         if (!lines.empty()) return lines.front().get();
     }
     return nullptr;
@@ -317,15 +329,19 @@ bool DialogSequence::nextSpeakerInPlace() const {
 
 FourStateButton* DialogSequence::lineButton(int id) const {
     switch (id) {
-    case kNextButtonId: return mNextButton.get();
-    case kYesButtonId: return mYesButton.get();
-    case kNoButtonId: return mNoButton.get();
-    default: return nullptr;
+    case kNextButtonId:
+        return mNextButton.get();
+    case kYesButtonId:
+        return mYesButton.get();
+    case kNoButtonId:
+        return mNoButton.get();
+    default:
+        return nullptr;
     }
 }
 
-void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequenceHandler* handler, bool useScreenshot,
-                                 bool useDarkFill) {
+void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequenceHandler* handler,
+                                 bool useScreenshot, bool useDarkFill) {
     if (index < 0 || index >= dialogCount() || parent == nullptr) return;
     if (!mHasSettings || !mCharacters) {
         if (BaseApp* app = boards::gameApp())
@@ -364,8 +380,8 @@ void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequence
         if (magic->hasImage()) {
             magic->setAlpha(0);
             magic->addEffector(alphaTo(entry.mDelay, entry.mDelay + entry.mFade, 0, entry.mAlpha));
-            magic->addEffector(
-                graphic::EffectorPtr(new graphic::MegaScaleEffector(entry.mMinScale, entry.mMaxScale, entry.mPulseTime)));
+            magic->addEffector(graphic::EffectorPtr(
+                new graphic::MegaScaleEffector(entry.mMinScale, entry.mMaxScale, entry.mPulseTime)));
             magic->setCenter(entry.mX, entry.mY);
             mMagicWindow = magic;
         }
@@ -400,7 +416,8 @@ void DialogSequence::nextLine() {
         mSwap.pending = true;
         mSwap.leaver = mCharacters->currentSpeaker();
         const DialogLine* next = nextGroupFirstLine();
-        mCharacters->swapSpeaker(line->mSwap.mTime, line->mSwap.mParticles, next != nullptr ? next->mSpeaker : -1);
+        mCharacters->swapSpeaker(line->mSwap.mTime, line->mSwap.mParticles,
+                                 next != nullptr ? next->mSpeaker : -1);
         return;
     }
     if (!nextSpeakerInPlace()) {
@@ -417,7 +434,8 @@ void DialogSequence::nextLine() {
     if (mCurrentGroup == -1) mCurrentGroup = 0;
     const auto& dialogGroups = mGroups[static_cast<std::size_t>(mCurrentDialog)];
     if (mCurrentGroup < groups &&
-        mCurrentLine == static_cast<int>(dialogGroups[static_cast<std::size_t>(mCurrentGroup)]->mLines.size()) - 1) {
+        mCurrentLine ==
+            static_cast<int>(dialogGroups[static_cast<std::size_t>(mCurrentGroup)]->mLines.size()) - 1) {
         setBoardInterfaceFlag(false);
         setFlag(kVoicePanelFlag, false);
         clearFrames();
@@ -433,7 +451,8 @@ void DialogSequence::nextLine() {
 
     if (mCurrentGroup >= groups) {
         if (mCharacters->isLeaving()) return;
-        if (mClickHint) mClickHint->setEffector(alphaTo(0, 1.0f, static_cast<float>(mClickHint->mColor.mAlpha), 0));
+        if (mClickHint)
+            mClickHint->setEffector(alphaTo(0, 1.0f, static_cast<float>(mClickHint->mColor.mAlpha), 0));
         finishDialog();
         return;
     }
@@ -441,7 +460,8 @@ void DialogSequence::nextLine() {
     if (mCurrentLine == 0) {
         bool anyButtons = false;
         for (const auto& group : dialogGroups)
-            for (const auto& each : group->mLines) anyButtons |= !each->mButtons.empty();
+            for (const auto& each : group->mLines)
+                anyButtons |= !each->mButtons.empty();
         if (!anyButtons && (groups >= 2 || lines.size() >= 2)) {
             if (BaseBoard* owner = board()) owner->dialogObject = mSkipButton.get();
             setBoardInterfaceFlag(true);
@@ -465,7 +485,8 @@ void DialogSequence::reportLineDone() {
     if (mHandler != nullptr) mHandler->lineDone(mCurrentDialog, mCurrentGroup, mCurrentLine);
 }
 
-void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContainer* parent, bool showSpeaker) {
+void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContainer* parent,
+                              bool showSpeaker) {
     mFrameParent = parent;
     mShownLine.voiceEnded = false;
     mCurrentGroup = group;
@@ -485,14 +506,16 @@ void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContai
     // text, not of what the bubble shows (a wrapped first line would start indented).
     std::string shownText = shown->mText;
     trimLeft(shownText);
-    auto bubble = std::make_unique<DialogFrameDiag>(shownText, shown->mXOffset, mAnimTime, this, shown->mMirrored,
-                                                    shown->mAbove, mCharDelay, this, !shown->mButtons.empty(),
-                                                    Kit::Point(shown->mWidth, shown->mHeight),
-                                                    Kit::Point(shown->mAnchorX, shown->mAnchorY), mInsets);
+    auto bubble = std::make_unique<DialogFrameDiag>(
+        shownText, shown->mXOffset, mAnimTime, this, shown->mMirrored, shown->mAbove, mCharDelay, this,
+        !shown->mButtons.empty(), Kit::Point(shown->mWidth, shown->mHeight),
+        Kit::Point(shown->mAnchorX, shown->mAnchorY), mInsets);
     bubble->layout();
     DialogFrameDiag* added = bubble.get();
     mBubbles.push_back(std::move(bubble));
-    if (mArrow) mArrow->place(Kit::Point(shown->mAnchorX, shown->mAnchorY), added->GetRect(), shown->mMirrored, shown->mAbove);
+    if (mArrow)
+        mArrow->place(Kit::Point(shown->mAnchorX, shown->mAnchorY), added->GetRect(), shown->mMirrored,
+                      shown->mAbove);
     parent->AddWidget(added);
     if (mArrow) {
         if (mArrow->mParent != nullptr) mArrow->mParent->RemoveWidget(mArrow.get());
@@ -558,9 +581,11 @@ void DialogSequence::ButtonDepress(int id) {
             stopVoice(currentLine());
             reportLineDone();
             mCurrentGroup = groups - 1;
-            mCurrentLine = static_cast<int>(
-                               mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(mCurrentGroup)]
-                                   ->mLines.size()) - 1;
+            mCurrentLine =
+                static_cast<int>(
+                    mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(mCurrentGroup)]
+                        ->mLines.size()) -
+                1;
         }
         nextLine();
         return;
@@ -600,7 +625,8 @@ void DialogSequence::finishDialog() {
     if (mUseDarkFill) mDarkFill->setEffector(colourTo(1.0f, mDarkFill->mColor, kClear));
     if (mUseScreenshot) mScreenshot->setEffector(colourTo(1.0f, Kit::Color::White, kClear));
     if (mMagicWindow && mCurrentDialog >= 0)
-        mMagicWindow->setEffector(alphaTo(0, 1.0f, mDialogs[static_cast<std::size_t>(mCurrentDialog)].mAlpha, 0));
+        mMagicWindow->setEffector(
+            alphaTo(0, 1.0f, mDialogs[static_cast<std::size_t>(mCurrentDialog)].mAlpha, 0));
 }
 
 bool DialogSequence::isFinished() const {
@@ -667,13 +693,16 @@ int DialogSequence::transition(int current, int target) {
 }
 
 bool DialogSequence::hidesBoard(int width, int height) const {
-    return mParent != nullptr && !isFinished() && mUseScreenshot && mScreenshot && mScreenshot->hidesUnder(width, height);
+    return mParent != nullptr && !isFinished() && mUseScreenshot && mScreenshot &&
+           mScreenshot->hidesUnder(width, height);
 }
 
 void DialogSequence::drawBackground(Kit::Graphics* g) {
     if (mParent == nullptr || isFinished()) return;
-    if (mUseScreenshot && mScreenshot) mScreenshot->draw(g);
-    else if (mUseDarkFill && mDarkFill) mDarkFill->draw(g);
+    if (mUseScreenshot && mScreenshot)
+        mScreenshot->draw(g);
+    else if (mUseDarkFill && mDarkFill)
+        mDarkFill->draw(g);
     if (mMagicWindow) mMagicWindow->draw(g);
     if (mCharacters) mCharacters->draw(g);
     if (mClickHint) mClickHint->draw(g);

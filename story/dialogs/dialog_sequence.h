@@ -37,7 +37,7 @@
 class BaseBoard;
 
 struct DialogEntry {
-    std::string mMagicWindow;  // image name; empty for none
+    std::string mMagicWindow; // image name; empty for none
     std::string mName;
     float mX = 0;
     float mY = 0;
@@ -60,13 +60,13 @@ struct DialogLine {
     int mAnchorY = 0;
     int mWidth = 0;
     int mHeight = 0;
-    std::string mText;  // UTF-8
+    std::string mText; // UTF-8
     std::wstring mCommands;
     int mSpeaker = -1;
     bool mMirrored = false;
     bool mAbove = true;
     int mXOffset = 0;
-    std::string mButtons;  // "next", "yesno" or empty
+    std::string mButtons; // "next", "yesno" or empty
     bool mSolo = false;
     Swap mSwap;
     std::string mVoice;
@@ -154,7 +154,9 @@ public:
     [[nodiscard]] const DialogLine* currentLine() const;
     [[nodiscard]] int currentGroup() const { return mCurrentGroup; }
     [[nodiscard]] int screenshotLock() const { return mScreenshotLock; }
-    [[nodiscard]] const DialogEntry& entry(int index) const { return mDialogs[static_cast<std::size_t>(index)]; }
+    [[nodiscard]] const DialogEntry& entry(int index) const {
+        return mDialogs[static_cast<std::size_t>(index)];
+    }
     [[nodiscard]] const std::vector<std::unique_ptr<DialogFrames>>& groups(int index) const {
         return mGroups[static_cast<std::size_t>(index)];
     }
@@ -183,9 +185,9 @@ private:
     // a running one keeps them and gets its skip back), the skip button (kPlaying → kSkipped: one
     // skip per dialog) and endStory (→ kIdle: the music and overlay end).
     enum class Run {
-        kIdle,     // no dialog shows: no story music
-        kPlaying,  // a dialog shows; its skip is unused
-        kSkipped,  // a dialog shows; its skip was used
+        kIdle,    // no dialog shows: no story music
+        kPlaying, // a dialog shows; its skip is unused
+        kSkipped, // a dialog shows; its skip was used
     };
 
     std::vector<DialogEntry> mDialogs;

@@ -21,8 +21,10 @@ constexpr std::size_t kMaxFileDepth = 4;
 // The path as the data folder sees it: forward slashes, no leading "./", any letter case.
 std::string chainKey(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
-    while (path.rfind("./", 0) == 0) path.erase(0, 2);
-    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    while (path.rfind("./", 0) == 0)
+        path.erase(0, 2);
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return path;
 }
 
@@ -46,7 +48,8 @@ void DialogSoundControl::loadNested(const XmlNode& node, std::vector<std::string
         const std::string key = chainKey(path);
         if (chain.size() >= kMaxFileDepth || std::find(chain.begin(), chain.end(), key) != chain.end()) {
             if (BaseApp* app = boards::gameApp())
-                app->LogToFile("Dialogs: the voice panel file \"" + path + "\" leads back or too deep; default panel");
+                app->LogToFile("Dialogs: the voice panel file \"" + path +
+                               "\" leads back or too deep; default panel");
             defaultLayout();
             return;
         }

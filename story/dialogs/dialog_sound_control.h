@@ -18,7 +18,9 @@
 
 class XmlNode;
 
-class DialogSoundControl : public Kit::Widget, public Kit::CheckboxListener, public Kit::SliderListener,
+class DialogSoundControl : public Kit::Widget,
+                           public Kit::CheckboxListener,
+                           public Kit::SliderListener,
                            public Decor::DecorContainer {
 public:
     static constexpr int kCheckboxId = 100;

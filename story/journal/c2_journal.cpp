@@ -54,19 +54,24 @@ int advanceCursor(int cursor, long long step) {
     return static_cast<int>(std::clamp<long long>(cursor + step, -Kit::kMaxDataInt, Kit::kMaxDataInt));
 }
 
-constexpr int kTurnButtons[] = {C2Journal::kPrevious, C2Journal::kNext, C2Journal::kBackFour, C2Journal::kForwardFour};
+constexpr int kTurnButtons[] = {C2Journal::kPrevious, C2Journal::kNext, C2Journal::kBackFour,
+                                C2Journal::kForwardFour};
 // The journal's own reach for its loading objects.
 const char* const kLoadingAnim = "loading_anim";
 const char* const kLoadingBox = "loading_box";
 const char* const kMenuButton = "but_menu_01";
 
-Vec2f plus(const Vec2f& a, const Vec2f& b) { return Vec2f(a.x + b.x, a.y + b.y); }
+Vec2f plus(const Vec2f& a, const Vec2f& b) {
+    return Vec2f(a.x + b.x, a.y + b.y);
+}
 
 Vec2f leftTopOf(const ispy::Layer* layer) {
     return layer != nullptr && layer->Graphic ? layer->Graphic->mLeftTop : Vec2f();
 }
 
-Kit::Point toPoint(const IntPair& pair) { return Kit::Point(pair.first, pair.second); }
+Kit::Point toPoint(const IntPair& pair) {
+    return Kit::Point(pair.first, pair.second);
+}
 
 graphic::AnimatedImageGraphic* animationOf(const std::vector<ispy::Layer*>& layers) {
     for (ispy::Layer* layer : layers)
@@ -79,7 +84,8 @@ graphic::AnimatedImageGraphic* animationOf(const std::vector<ispy::Layer*>& laye
 
 // --- JournalLayer ---------------------------------------------------------------------------------
 
-C2Journal::JournalLayer::JournalLayer(C2Journal& journal) : ispy::SpecLayer("journal_pages"), mJournal(journal) {}
+C2Journal::JournalLayer::JournalLayer(C2Journal& journal)
+    : ispy::SpecLayer("journal_pages"), mJournal(journal) {}
 
 void C2Journal::JournalLayer::draw(Kit::Graphics* g) {
     if (!Visible) return;
@@ -98,7 +104,8 @@ void C2Journal::JournalLayer::draw(Kit::Graphics* g) {
 
 C2Journal::C2Journal(BaseApp* app)
     : Kit::Dialog(nullptr, nullptr, kDialogId, true, "", "", "", Kit::Dialog::BUTTONS_NONE), mApp(app) {
-    if (app != nullptr && app->mWidth > 0 && app->mHeight > 0) mTo = Kit::Rect(0, 0, app->mWidth, app->mHeight);
+    if (app != nullptr && app->mWidth > 0 && app->mHeight > 0)
+        mTo = Kit::Rect(0, 0, app->mWidth, app->mHeight);
     Kit::Dialog::Resize(0, 0, mTo.mWidth, mTo.mHeight);
 }
 
@@ -120,11 +127,17 @@ std::unique_ptr<Kit::ImageFont> C2Journal::fontCopy(const std::string& name) con
     return mApp != nullptr ? mApp->createFontCopy(name) : nullptr;
 }
 
-GameProfile* C2Journal::activeProfile() const { return mApp != nullptr && mApp->profiles ? mApp->profiles->getActive() : nullptr; }
+GameProfile* C2Journal::activeProfile() const {
+    return mApp != nullptr && mApp->profiles ? mApp->profiles->getActive() : nullptr;
+}
 
-LevelLoader* C2Journal::loader() const { return mApp != nullptr ? mApp->levelLoader.get() : nullptr; }
+LevelLoader* C2Journal::loader() const {
+    return mApp != nullptr ? mApp->levelLoader.get() : nullptr;
+}
 
-Kit::MemoryImage* C2Journal::snapshot() const { return mSnapshot ? mSnapshot->mImage.get() : nullptr; }
+Kit::MemoryImage* C2Journal::snapshot() const {
+    return mSnapshot ? mSnapshot->mImage.get() : nullptr;
+}
 
 void C2Journal::startContentThread() {
     if (mContentThread.Joinable() || isContentLoaded()) return;
@@ -132,7 +145,9 @@ void C2Journal::startContentThread() {
         loadContent();
 }
 
-void C2Journal::joinContentThread() { mContentThread.Join(); }
+void C2Journal::joinContentThread() {
+    mContentThread.Join();
+}
 
 void C2Journal::waitForContent(std::uint32_t pollMs) const {
     while (!isContentLoaded()) {
@@ -175,8 +190,7 @@ bool C2Journal::loadLevelAndLayout(const std::string& configPath) {
 
     // 2.–5. The layout.
     XmlDocument layoutFile(layoutPath);
-    if (!layoutFile.isLoaded())
-        log("Journal: the layout " + layoutPath + " is missing or damaged");
+    if (!layoutFile.isLoaded()) log("Journal: the layout " + layoutPath + " is missing or damaged");
     const XmlNode layout = layoutFile.child("Layout");
     readLayout(layout);
     for (XmlNode fade = meta.child("Fade"); fade.isValid(); fade.next())
@@ -204,7 +218,8 @@ bool C2Journal::loadLevelAndLayout(const std::string& configPath) {
     for (XmlNode list = layout.child("List"); list.isValid(); list.next()) {
         std::vector<std::string> names;
         if (list.hasAttribute("layer")) names.emplace_back(list.getString("layer"));
-        for (XmlNode frame = list.child("Frame"); frame.isValid(); frame.next()) names.emplace_back(frame.getString("layer"));
+        for (XmlNode frame = list.child("Frame"); frame.isValid(); frame.next())
+            names.emplace_back(frame.getString("layer"));
         for (const std::string& name : names)
             if (ispy::Layer* layer = mLevel->findLayer(name)) {
                 layer->Visible = false;
@@ -213,7 +228,8 @@ bool C2Journal::loadLevelAndLayout(const std::string& configPath) {
     }
     const float listTime = layout.getFloat("list_time");
     // Without a positive list time there is no flip animation (the rate would be infinite).
-    mFlip.rate = listTime > 0.0f ? static_cast<float>(std::max<std::size_t>(mFlip.layers.size(), 1)) / listTime : 0.0f;
+    mFlip.rate =
+        listTime > 0.0f ? static_cast<float>(std::max<std::size_t>(mFlip.layers.size(), 1)) / listTime : 0.0f;
 
     // 6. The loading objects, "Appearing", the play-time text, the click rectangle.
     mAnimPos = leftTopOf(objectLayers(kLoadingAnim).empty() ? nullptr : objectLayers(kLoadingAnim).front());
@@ -227,7 +243,8 @@ bool C2Journal::loadLevelAndLayout(const std::string& configPath) {
     const XmlNode clickRect = meta.child("JournalClickRect");
     if (clickRect.isValid()) {
         mHasClickRect = true;
-        mClickRect = Kit::Rect(clickRect.getInt("x"), clickRect.getInt("y"), clickRect.getInt("w"), clickRect.getInt("h"));
+        mClickRect = Kit::Rect(clickRect.getInt("x"), clickRect.getInt("y"), clickRect.getInt("w"),
+                               clickRect.getInt("h"));
     }
     return true;
 }
@@ -251,7 +268,8 @@ void C2Journal::readAppearing(const XmlNode& appearing) {
         mFrom.mY -= mBookOffset.mY;
     }
     if (appearing.hasAttribute("anim_time")) mLoadingMoveTime = appearing.getFloat("anim_time");
-    if (appearing.hasAttribute("load_shift")) mLoadShift = graphic::toVec2f(parseFloatPair(appearing.getString("load_shift")));
+    if (appearing.hasAttribute("load_shift"))
+        mLoadShift = graphic::toVec2f(parseFloatPair(appearing.getString("load_shift")));
     // Files written with both names mean "load_time"; otherwise whichever one is there.
     if (appearing.hasAttribute("min_load_time") && appearing.hasAttribute("load_time"))
         mMinLoadingTime = appearing.getFloat("load_time");
@@ -282,12 +300,13 @@ graphic::GraphicPtr C2Journal::makeBlockGraphic(const XmlNode& node, int pageWid
     }
     if (node.hasAttribute("scale")) made->setScale(node.getFloat("scale"));
     if (node.hasAttribute("alpha")) made->setAlpha(std::clamp(node.getInt("alpha"), 0, 255));
-    if (node.hasAttribute("angle")) made->setRotation(node.getFloat("angle") * std::numbers::pi_v<float> / 180.0f);
+    if (node.hasAttribute("angle"))
+        made->setRotation(node.getFloat("angle") * std::numbers::pi_v<float> / 180.0f);
     return made;
 }
 
-void C2Journal::layoutBlocks(const XmlDocument& document, const Vec2f& leftPage, const Vec2f& rightPage, int pageWidth,
-                             int pageHeight) {
+void C2Journal::layoutBlocks(const XmlDocument& document, const Vec2f& leftPage, const Vec2f& rightPage,
+                             int pageWidth, int pageHeight) {
     mSpreads.clear();
     mSpreads.emplace_back();
     int page = 0;
@@ -317,18 +336,21 @@ void C2Journal::layoutBlocks(const XmlDocument& document, const Vec2f& leftPage,
             block.hasAbs = true;
             block.abs = node.getInt("abs");
             const Vec2f& origin = page == 0 ? leftPage : rightPage;
-            block.position = Kit::Point(static_cast<int>(origin.x) + offset.mX + a, static_cast<int>(origin.y) + offset.mY);
+            block.position = Kit::Point(static_cast<int>(origin.x) + offset.mX + a,
+                                        static_cast<int>(origin.y) + offset.mY);
         } else {
             const int h = scaledExtent(made->getHeight(), made->mYScale);
             // The overflow test breaks the page at most once more per block, so the spreads stay
             // bounded by the blocks of the file.
-            if (static_cast<long long>(cursor) + offset.mY + h > static_cast<long long>(pageHeight) + node.getInt("gap"))
+            if (static_cast<long long>(cursor) + offset.mY + h >
+                static_cast<long long>(pageHeight) + node.getInt("gap"))
                 pageBreak();
             const Vec2f& origin = page == 0 ? leftPage : rightPage;
-            block.position =
-                Kit::Point(static_cast<int>(origin.x) + offset.mX + a, static_cast<int>(origin.y) + cursor + offset.mY);
+            block.position = Kit::Point(static_cast<int>(origin.x) + offset.mX + a,
+                                        static_cast<int>(origin.y) + cursor + offset.mY);
             cursor = advanceCursor(cursor, static_cast<long long>(offset.mY) + h);
-            cursor = advanceCursor(cursor, node.hasAttribute("interval") ? node.getInt("interval") : mDefaultInterval);
+            cursor = advanceCursor(cursor, node.hasAttribute("interval") ? node.getInt("interval")
+                                                                         : mDefaultInterval);
         }
         made->setLeftTop(static_cast<float>(block.position.mX), static_cast<float>(block.position.mY));
         mSpreads.back().blocks.push_back(std::move(block));
@@ -346,7 +368,8 @@ void C2Journal::finishSpreads() {
                 text->setText(std::to_string(2 * k + 1 + side));
                 const Kit::Rect& rect = mNumbersRects[side];
                 text->setLeftTop(static_cast<float>(rect.mX),
-                                 static_cast<float>(rect.mY) + static_cast<float>(rect.mHeight - text->getHeight()) / 2.0f);
+                                 static_cast<float>(rect.mY) +
+                                     static_cast<float>(rect.mHeight - text->getHeight()) / 2.0f);
             }
         }
         // Drawing order: abs -1 first, then blocks without abs, then the rest; file order within.
@@ -364,7 +387,8 @@ void C2Journal::finishSpreads() {
 
 // --- rules ------------------------------------------------------------------------------------------
 
-int C2Journal::chooseSpread(const std::vector<Spread>& spreads, float pendingShowValue, int lastPage, float value) {
+int C2Journal::chooseSpread(const std::vector<Spread>& spreads, float pendingShowValue, int lastPage,
+                            float value) {
     if (spreads.empty()) return 0;
     int index = 0;
     if (pendingShowValue >= 0.0f) {
@@ -382,7 +406,8 @@ int C2Journal::chooseSpread(const std::vector<Spread>& spreads, float pendingSho
     }
     // The page may come from an old or edited profile.
     index = std::clamp(index, 0, static_cast<int>(spreads.size()) - 1);
-    while (index > 0 && !spreadAllowed(spreads[static_cast<std::size_t>(index)], value)) --index;
+    while (index > 0 && !spreadAllowed(spreads[static_cast<std::size_t>(index)], value))
+        --index;
     return index;
 }
 
@@ -392,15 +417,20 @@ int C2Journal::turnTarget(const std::vector<Spread>& spreads, int current, int b
         return index >= 0 && index < count && spreadAllowed(spreads[static_cast<std::size_t>(index)], value);
     };
     switch (buttonId) {
-    case kPrevious: return current > 0 ? current - 1 : current;
-    case kNext: return allowed(current + 1) ? current + 1 : current;
-    case kBackFour: return std::max(0, current - 4);
+    case kPrevious:
+        return current > 0 ? current - 1 : current;
+    case kNext:
+        return allowed(current + 1) ? current + 1 : current;
+    case kBackFour:
+        return std::max(0, current - 4);
     case kForwardFour: {
         int target = current;
-        while (target - current < 4 && allowed(target + 1)) ++target;
+        while (target - current < 4 && allowed(target + 1))
+            ++target;
         return target;
     }
-    default: return current;
+    default:
+        return current;
     }
 }
 
@@ -445,7 +475,8 @@ std::string C2Journal::formatPlayTime(const std::string& format, int seconds) {
         }
         // The first conversion: flags, width, precision and length letters, then its letter.
         std::size_t end = i + 1;
-        while (end < format.size() && std::strchr("-+ #0123456789.hlLqjzt", format[end]) != nullptr) ++end;
+        while (end < format.size() && std::strchr("-+ #0123456789.hlLqjzt", format[end]) != nullptr)
+            ++end;
         if (end < format.size()) {
             out += time;
             replaced = true;
@@ -460,7 +491,9 @@ std::string C2Journal::formatPlayTime(const std::string& format, int seconds) {
 
 // --- state queries ----------------------------------------------------------------------------------
 
-ISpyButton* C2Journal::button(int id) const { return findButton(id); }
+ISpyButton* C2Journal::button(int id) const {
+    return findButton(id);
+}
 
 bool C2Journal::canClose() const {
     ISpyButton* close = findButton(kClose);
@@ -471,7 +504,8 @@ Kit::Point C2Journal::buttonCentre(int id) const {
     ISpyButton* found = findButton(id);
     if (found == nullptr || found->shownLayer() == nullptr) return Kit::Point(-1, -1);
     const Kit::Rect bounds = found->shownLayer()->getBounds();
-    return Kit::Point(mX + mBookOffset.mX + bounds.mX + bounds.mWidth / 2, mY + mBookOffset.mY + bounds.mY + bounds.mHeight / 2);
+    return Kit::Point(mX + mBookOffset.mX + bounds.mX + bounds.mWidth / 2,
+                      mY + mBookOffset.mY + bounds.mY + bounds.mHeight / 2);
 }
 
 Kit::Rect C2Journal::snapshotRect(float f) const {
@@ -625,7 +659,8 @@ void C2Journal::onClosed() {
         // load handed over: nobody had them before it, and the board under it gets them back.
         Kit::WidgetManager* manager = mApp->GetWidgetManager();
         auto* board = dynamic_cast<BaseBoard*>(mApp->getCurrentBoard());
-        if (manager != nullptr && manager->mFocusWidget == nullptr && board != nullptr && board->mWidgetManager == manager)
+        if (manager != nullptr && manager->mFocusWidget == nullptr && board != nullptr &&
+            board->mWidgetManager == manager)
             manager->SetFocus(board);
     }
     resumeBoard();
@@ -652,7 +687,9 @@ void C2Journal::clear() {
 
 // --- update -------------------------------------------------------------------------------------------
 
-void C2Journal::UpdateF(float fraction) { update(fraction * Kit::kTickSeconds); }
+void C2Journal::UpdateF(float fraction) {
+    update(fraction * Kit::kTickSeconds);
+}
 
 void C2Journal::update(float dt) {
     if (!hasContent()) return;
@@ -677,7 +714,8 @@ void C2Journal::update(float dt) {
                                    ? &mSpreads[static_cast<std::size_t>(mTargetSpread)]
                                    : nullptr}) {
             if (spread == nullptr) continue;
-            for (Block& block : spread->blocks) block.graphic->update(dt);
+            for (Block& block : spread->blocks)
+                block.graphic->update(dt);
             for (graphic::GraphicPtr& number : spread->numbers)
                 if (number) number->update(dt);
         }
@@ -727,7 +765,8 @@ void C2Journal::updateLoading(float dt) {
             mLoadingState = 4;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -745,7 +784,8 @@ void C2Journal::updateTurn() {
     mTargetSpread = -1;
     if (GameProfile* profile = activeProfile()) profile->journalPage = mCurrentSpread;
     updateButtons();
-    if (mWidgetManager != nullptr) MouseMove(mWidgetManager->mLastMouseX - mX, mWidgetManager->mLastMouseY - mY);
+    if (mWidgetManager != nullptr)
+        MouseMove(mWidgetManager->mLastMouseX - mX, mWidgetManager->mLastMouseY - mY);
 }
 
 void C2Journal::updateFlip(float dt) {
@@ -800,7 +840,8 @@ void C2Journal::stopFlip() {
     mFlip.timer = -1.0f;
     mFlip.current = -1;
     mFlip.shownNext = -1;
-    for (ispy::Layer* layer : mFlip.layers) layer->Visible = false;
+    for (ispy::Layer* layer : mFlip.layers)
+        layer->Visible = false;
 }
 
 // --- turning ------------------------------------------------------------------------------------------
@@ -841,7 +882,8 @@ void C2Journal::startTurn(int target) {
         block.graphic->setEffector(graphic::EffectorPtr(
             new AlphaEffector(0, mSwitchTime, false, static_cast<float>(block.alpha), 0.0f)));
     for (graphic::GraphicPtr& number : from.numbers)
-        if (number) number->setEffector(graphic::EffectorPtr(new AlphaEffector(0, half, false, 255.0f, 0.0f)));
+        if (number)
+            number->setEffector(graphic::EffectorPtr(new AlphaEffector(0, half, false, 255.0f, 0.0f)));
     for (Block& block : to.blocks) {
         block.graphic->setAlpha(0);
         block.graphic->setEffector(graphic::EffectorPtr(
@@ -850,11 +892,13 @@ void C2Journal::startTurn(int target) {
     for (graphic::GraphicPtr& number : to.numbers)
         if (number) {
             number->setAlpha(0);
-            number->setEffector(graphic::EffectorPtr(new AlphaEffector(half, mSwitchTime, false, 0.0f, 255.0f)));
+            number->setEffector(
+                graphic::EffectorPtr(new AlphaEffector(half, mSwitchTime, false, 0.0f, 255.0f)));
         }
     for (ispy::Layer* layer : mFadeLayers) {
         layer->Graphic->setEffector(graphic::EffectorPtr(new AlphaEffector(0, half, false, 255.0f, 0.0f)));
-        layer->Graphic->addEffector(graphic::EffectorPtr(new AlphaEffector(half, mSwitchTime, false, 0.0f, 255.0f)));
+        layer->Graphic->addEffector(
+            graphic::EffectorPtr(new AlphaEffector(half, mSwitchTime, false, 0.0f, 255.0f)));
     }
     mTargetSpread = target;
     updateButtons();
@@ -979,8 +1023,8 @@ void C2Journal::placeObject(const std::string& object, const Vec2f& at) {
     }
 }
 
-void C2Journal::slideTo(Slide& slide, const std::string& object, const Vec2f& from, const Vec2f& to, float time,
-                        bool arc) {
+void C2Journal::slideTo(Slide& slide, const std::string& object, const Vec2f& from, const Vec2f& to,
+                        float time, bool arc) {
     slide.layers = objectLayers(object);
     slide.from = from;
     slide.to = to;
@@ -997,7 +1041,8 @@ void C2Journal::stepSlide(Slide& slide, float dt) {
     const float t = slide.time > 0.0f ? std::clamp(slide.elapsed / slide.time, 0.0f, 1.0f) : 1.0f;
     // The full arc goes out and comes back: sin(πt).
     const float k = slide.arc ? std::sin(t * std::numbers::pi_v<float>) : t;
-    const Vec2f at(slide.from.x + (slide.to.x - slide.from.x) * k, slide.from.y + (slide.to.y - slide.from.y) * k);
+    const Vec2f at(slide.from.x + (slide.to.x - slide.from.x) * k,
+                   slide.from.y + (slide.to.y - slide.from.y) * k);
     if (!slide.layers.empty()) {
         const Vec2f origin = leftTopOf(slide.layers.front());
         for (ispy::Layer* layer : slide.layers) {
@@ -1025,5 +1070,6 @@ void C2Journal::resumeBoard() {
     // Only the board this journal paused, and only while it is still shown: resuming a board
     // that was never paused would leave its pause count below zero.
     BaseBoard* paused = std::exchange(mPausedBoard, nullptr);
-    if (paused != nullptr && mApp != nullptr && paused == dynamic_cast<BaseBoard*>(mApp->getCurrentBoard())) paused->resume();
+    if (paused != nullptr && mApp != nullptr && paused == dynamic_cast<BaseBoard*>(mApp->getCurrentBoard()))
+        paused->resume();
 }

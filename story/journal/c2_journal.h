@@ -77,24 +77,24 @@ public:
     };
 
     struct Block {
-        float level = 0;       // visible from this journal value; not positive: always
-        bool hasAbs = false;   // placed absolutely, drawn in the order of `abs`
+        float level = 0;     // visible from this journal value; not positive: always
+        bool hasAbs = false; // placed absolutely, drawn in the order of `abs`
         int abs = 0;
-        int alpha = 255;       // the alpha it was loaded with, given back when shown
+        int alpha = 255; // the alpha it was loaded with, given back when shown
         graphic::GraphicPtr graphic;
-        Kit::Point position;   // top-left in level coordinates
+        Kit::Point position; // top-left in level coordinates
     };
 
     struct Spread {
-        std::vector<Block> blocks;            // in drawing order once finished
+        std::vector<Block> blocks; // in drawing order once finished
         std::array<graphic::GraphicPtr, 2> numbers;
-        int minLevel = -1;                    // smallest whole part of the positive levels
+        int minLevel = -1; // smallest whole part of the positive levels
     };
 
     // Which frames of the flip animation show and how strongly.
     struct FlipFrame {
         int index = 0;
-        int next = -1;  // -1: no next frame (the end of the list)
+        int next = -1; // -1: no next frame (the end of the list)
         int alpha = 255;
         int nextAlpha = 0;
     };
@@ -160,14 +160,15 @@ public:
     // --- pure rules, tested on their own ----------------------------------------------------------
     // The spread the book opens on (step: pending value, else the last page, held inside the
     // list, then moved back while the spread needs a higher value).
-    [[nodiscard]] static int chooseSpread(const std::vector<Spread>& spreads, float pendingShowValue, int lastPage,
-                                          float value);
+    [[nodiscard]] static int chooseSpread(const std::vector<Spread>& spreads, float pendingShowValue,
+                                          int lastPage, float value);
     // Whether a spread may be shown at that journal value.
     [[nodiscard]] static bool spreadAllowed(const Spread& spread, float value) {
         return static_cast<float>(spread.minLevel) - 0.001f <= value;
     }
     // The target of a turn by button id, or `current` when none.
-    [[nodiscard]] static int turnTarget(const std::vector<Spread>& spreads, int current, int buttonId, float value);
+    [[nodiscard]] static int turnTarget(const std::vector<Spread>& spreads, int current, int buttonId,
+                                        float value);
     // The flip animation's frames at `elapsed` seconds into it.
     [[nodiscard]] static FlipFrame flipFrame(float rate, float elapsed, int count, bool reverse);
     // The format with its first conversion replaced by the play time as "%d : %02d" (hours,
@@ -225,14 +226,14 @@ private:
         Vec2f to;
         float time = 0;
         float elapsed = 0;
-        bool arc = false;   // full arc: out to `to` and back
+        bool arc = false; // full arc: out to `to` and back
         bool running = false;
         [[nodiscard]] bool done() const { return !running; }
     };
     struct Flip {
         std::vector<ispy::Layer*> layers;
         float rate = 10.0f;
-        float timer = -1.0f;  // -1: stopped
+        float timer = -1.0f; // -1: stopped
         float frameTime = 0;
         float totalTime = 0;
         float delay = 0;
@@ -245,8 +246,8 @@ private:
 
     bool loadLevelAndLayout(const std::string& configPath);
     void readLayout(const XmlNode& layout);
-    void layoutBlocks(const XmlDocument& document, const Vec2f& leftPage, const Vec2f& rightPage, int pageWidth,
-                      int pageHeight);
+    void layoutBlocks(const XmlDocument& document, const Vec2f& leftPage, const Vec2f& rightPage,
+                      int pageWidth, int pageHeight);
     [[nodiscard]] graphic::GraphicPtr makeBlockGraphic(const XmlNode& node, int pageWidth);
     void finishSpreads();
     void readAppearing(const XmlNode& appearing);
@@ -259,7 +260,8 @@ private:
     void renderSnapshot();
     void refreshPlayTime();
     void showSpreadAlphas(int index);
-    void slideTo(Slide& slide, const std::string& object, const Vec2f& from, const Vec2f& to, float time, bool arc);
+    void slideTo(Slide& slide, const std::string& object, const Vec2f& from, const Vec2f& to, float time,
+                 bool arc);
     static void stepSlide(Slide& slide, float dt);
     void placeObject(const std::string& object, const Vec2f& at);
     [[nodiscard]] std::vector<ispy::Layer*> objectLayers(const std::string& name) const;
@@ -312,7 +314,7 @@ private:
     bool mHasPlayTime = false;
     bool mFirstOpen = true;
 
-    std::vector<std::unique_ptr<Kit::ImageFont>> mFonts;  // the blocks' fonts
+    std::vector<std::unique_ptr<Kit::ImageFont>> mFonts; // the blocks' fonts
     Slide mAnimSlide;
     Slide mBoxSlide;
     Slide mMenuSlide;

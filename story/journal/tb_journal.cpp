@@ -11,7 +11,9 @@ TbJournal::TbJournal(BaseApp& app) : C2Journal(&app), mAppRef(app) {}
 
 TbJournal::~TbJournal() = default;
 
-bool TbJournal::open() { return C2Journal::open(); }
+bool TbJournal::open() {
+    return C2Journal::open();
+}
 
 void TbJournal::setLoadingIndicator(bool running) {
     if (!running || !hasContent()) return;

@@ -84,7 +84,8 @@ TbTutorial::~TbTutorial() {
 void TbTutorial::loadFromXml(const XmlNode& element) {
     for (XmlNode node = element.child("AutoHint"); node.isValid(); node.next()) {
         // Without a trigger the empty condition holds: the hint shows whenever the panel is free.
-        mAutoHints.push_back({node.getString("triggerFlag"), node.getString("taskName"), node.getString("hintType")});
+        mAutoHints.push_back(
+            {node.getString("triggerFlag"), node.getString("taskName"), node.getString("hintType")});
     }
     if (const XmlNode hint = element.child("HintButtonTut"); hint.isValid()) {
         mHasHintButtonRule = true;
@@ -126,7 +127,8 @@ bool TbTutorial::closeUpFading(BaseBoard* board) {
 ispy::Level* TbTutorial::shownLevel() const {
     auto* ispyBoard = dynamic_cast<C2ISpyBoard*>(mBoard);
     if (ispyBoard == nullptr) return nullptr;
-    if (ispy::Interface* scene = ispyBoard->getInterface(); scene != nullptr && scene->getCurrentLevel() != nullptr)
+    if (ispy::Interface* scene = ispyBoard->getInterface();
+        scene != nullptr && scene->getCurrentLevel() != nullptr)
         return scene->getCurrentLevel();
     return ispyBoard->getLevel();
 }
@@ -139,7 +141,8 @@ void TbTutorial::startTutorialNamed(BaseBoard* board, const std::string& name) {
 void TbTutorial::endFollowedInvitation() {
     if (mVisitsAtInvitation < 0 || mBoard == nullptr) return;
     auto* player = dynamic_cast<TutorialSequence*>(mBoard->tutorial());
-    if (player == nullptr || !player->isRunning() || player->sequenceName(player->currentSequence()) != "animal_needs_help") {
+    if (player == nullptr || !player->isRunning() ||
+        player->sequenceName(player->currentSequence()) != "animal_needs_help") {
         mVisitsAtInvitation = -1;
         return;
     }
@@ -235,7 +238,8 @@ void TbTutorial::onMessage(Messaging::Message& message) {
         if (text == "apply_wood") startTutorialNamed(mBoard, "appliedWood");
         break;
     case kMessageInvite:
-        if (!petFeatureOn() || !mInvitationEnabled || mBoard->tutorial() == nullptr || mBoard->isCompletionStarted())
+        if (!petFeatureOn() || !mInvitationEnabled || mBoard->tutorial() == nullptr ||
+            mBoard->isCompletionStarted())
             break;
         // A calling pet holds its pose on every update for as long as its call lasts: "times"
         // limits the invitations, or it would come back for ever and the level could not be

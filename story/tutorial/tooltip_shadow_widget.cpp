@@ -115,7 +115,9 @@ void ToolTipShadowWidget::Draw(Kit::Graphics* g) {
     // 64-bit edges: a spot from data may lie anywhere in the int range.
     const long long right = static_cast<long long>(r.mX) + r.mWidth;
     const long long bottom = static_cast<long long>(r.mY) + r.mHeight;
-    const auto clampInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    const auto clampInt = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    };
     g->SetColor(mShadowColor);
     g->FillRect(0, 0, sw, r.mY);
     g->FillRect(0, clampInt(bottom), sw, clampInt(sh - bottom));
@@ -131,7 +133,8 @@ void ToolTipShadowWidget::Draw(Kit::Graphics* g) {
         }
         mOutline.draw(g);
     }
-    if (mShowClickAnywhere && mClickAnywhere) g->DrawImage(mClickAnywhere.get(), mClickAnywhereX, mClickAnywhereY);
+    if (mShowClickAnywhere && mClickAnywhere)
+        g->DrawImage(mClickAnywhere.get(), mClickAnywhereX, mClickAnywhereY);
 }
 
 void ToolTipShadowWidget::MouseDown(int x, int y, int buttonIndex, int clickCount) {

@@ -26,8 +26,8 @@ PointF readFloatPoint(const XmlNode& node, const char* attribute) {
 }
 
 std::unique_ptr<Condition> makeCondition(const std::string& key) {
-    std::unique_ptr<im::FactoryObject> product =
-        getClassRegistry().create<MsgCondition>(key.empty() ? std::string_view(kMessageKey) : std::string_view(key));
+    std::unique_ptr<im::FactoryObject> product = getClassRegistry().create<MsgCondition>(
+        key.empty() ? std::string_view(kMessageKey) : std::string_view(key));
     if (auto* condition = dynamic_cast<Condition*>(product.get())) {
         (void)product.release();
         return std::unique_ptr<Condition>(condition);
@@ -64,17 +64,18 @@ void Condition::load(const XmlNode& node) {
     activeOnly = node.getBool("active_only");
 }
 
-bool MsgCondition::parseMessageName(const std::string& name, int messageCode, int& eventChannel, int& eventCode) {
+bool MsgCondition::parseMessageName(const std::string& name, int messageCode, int& eventChannel,
+                                    int& eventCode) {
     struct Entry {
         const char* name;
         int channel;
-        int code;  // -1: the condition's own "code"
+        int code; // -1: the condition's own "code"
     };
     static constexpr Entry kTable[] = {
-        {"tasks_hover", kChannelTasks, 2},     {"inventory_hover", kChannelInventory, 2},
-        {"tasks_select", kChannelTasks, 3},    {"inventory_select", kChannelInventory, 3},
-        {"find_object", kChannelScene, 3},     {"complete_task", kChannelScene, 4},
-        {"button", kChannelButtons, -1},       {"action_msg", kChannelActionMessages, -1},
+        {"tasks_hover", kChannelTasks, 2},  {"inventory_hover", kChannelInventory, 2},
+        {"tasks_select", kChannelTasks, 3}, {"inventory_select", kChannelInventory, 3},
+        {"find_object", kChannelScene, 3},  {"complete_task", kChannelScene, 4},
+        {"button", kChannelButtons, -1},    {"action_msg", kChannelActionMessages, -1},
     };
     for (const Entry& entry : kTable)
         if (name == entry.name) {
@@ -169,7 +170,10 @@ void FrameBase::pollConditions(const GameState* state) {
 void PositionFrame::load(const XmlNode& node, const TextResolver& resolve) {
     FrameBase::load(node, resolve);
     const std::string align = node.getString("align");
-    alignment = align == "object" ? kObject : align == "tasks" ? kTasks : align == "inventory" ? kInventory : kNone;
+    alignment = align == "object"      ? kObject
+                : align == "tasks"     ? kTasks
+                : align == "inventory" ? kInventory
+                                       : kNone;
     objectName = node.getString("object");
     blinkWithObject = node.getBool("blinkWithObject");
 }
@@ -236,7 +240,8 @@ bool Sequence::nextFrame() {
 bool Sequence::settleOnOpenFrame() {
     // A restored index may be anything: below the first frame it starts from the first.
     if (current < 0) current = 0;
-    while (current < static_cast<int>(frames.size()) && frames[static_cast<std::size_t>(current)]->isCompleted())
+    while (current < static_cast<int>(frames.size()) &&
+           frames[static_cast<std::size_t>(current)]->isCompleted())
         ++current;
     if (current >= static_cast<int>(frames.size())) {
         completed = true;

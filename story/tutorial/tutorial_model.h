@@ -61,7 +61,8 @@ public:
     [[nodiscard]] virtual std::optional<PointF> inventoryItemPlace(const std::string& item) const = 0;
     // One pulse of the object's graphic after `delay` seconds: up to `scale` over `upTime`, back
     // over `downTime`. Ignored by default.
-    virtual void pulseObject(const std::string& object, float delay, float upTime, float downTime, float scale) {}
+    virtual void pulseObject(const std::string& object, float delay, float upTime, float downTime,
+                             float scale) {}
 };
 
 // A frame's text id is resolved through this (the application's resolveText in the game).
@@ -85,7 +86,8 @@ class MsgCondition : public Condition {
 public:
     // The channel and code of a message name; false for a name outside the table ("button"
     // and "action_msg" take `code`).
-    [[nodiscard]] static bool parseMessageName(const std::string& name, int code, int& channel, int& eventCode);
+    [[nodiscard]] static bool parseMessageName(const std::string& name, int code, int& channel,
+                                               int& eventCode);
 
     void load(const XmlNode& node) override;
     bool deliverEvent(const Event& event, bool current) override;

@@ -52,7 +52,9 @@ public:
 
 private:
     [[nodiscard]] bool tipsOff() const { return mHooks.tipsDisabled && mHooks.tipsDisabled(); }
-    [[nodiscard]] bool declined(const Sequence& sequence) const { return mHooks.declines && mHooks.declines(sequence); }
+    [[nodiscard]] bool declined(const Sequence& sequence) const {
+        return mHooks.declines && mHooks.declines(sequence);
+    }
     void begin(Sequence* sequence, Listener* listener);
     void show();
     void finish();

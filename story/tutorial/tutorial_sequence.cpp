@@ -22,8 +22,8 @@ const char* placementFor(const ToolTipFrameDesc& frame) {
 
 // Rect::Contains in 64 bits: a spot from data may reach the int limits.
 bool insideSpot(const Kit::Rect& spot, int x, int y) {
-    return x >= spot.mX && static_cast<long long>(x) < static_cast<long long>(spot.mX) + spot.mWidth && y >= spot.mY &&
-           static_cast<long long>(y) < static_cast<long long>(spot.mY) + spot.mHeight;
+    return x >= spot.mX && static_cast<long long>(x) < static_cast<long long>(spot.mX) + spot.mWidth &&
+           y >= spot.mY && static_cast<long long>(y) < static_cast<long long>(spot.mY) + spot.mHeight;
 }
 
 bool relaxedMode() {
@@ -45,8 +45,8 @@ void joinParent(Kit::Widget* widget, Kit::WidgetContainer* parent) {
 } // namespace
 
 TutorialSequence::TutorialSequence()
-    : mShadow(std::make_unique<ToolTipShadowWidget>(this)), mSkipButtonDesc(std::make_unique<FourStateButtonDesc>()),
-      mHolder(std::make_unique<ToolTipHolder>()) {
+    : mShadow(std::make_unique<ToolTipShadowWidget>(this)),
+      mSkipButtonDesc(std::make_unique<FourStateButtonDesc>()), mHolder(std::make_unique<ToolTipHolder>()) {
     mHasTransparencies = true;
     mZOrder = kLayerZOrder;
     mShadow->mZOrder = kLayerZOrder;
@@ -67,7 +67,8 @@ TutorialSequence::~TutorialSequence() {
     if (mSkipButton) {
         if (mSkipButton->mParent != nullptr) clearTutorialFlag(mBoard);
         leaveParent(mSkipButton.get());
-        if (mBoard != nullptr && mBoard->tutorialObject == mSkipButton.get()) mBoard->tutorialObject = nullptr;
+        if (mBoard != nullptr && mBoard->tutorialObject == mSkipButton.get())
+            mBoard->tutorialObject = nullptr;
     }
     leaveParent(mShadow.get());
     leaveParent(this);
@@ -75,7 +76,9 @@ TutorialSequence::~TutorialSequence() {
 
 // --- loading -------------------------------------------------------------------------------------
 
-void TutorialSequence::loadSequence(const XmlNode& sequence) { loadSequenceAt(sequence, 0); }
+void TutorialSequence::loadSequence(const XmlNode& sequence) {
+    loadSequenceAt(sequence, 0);
+}
 
 void TutorialSequence::loadSequenceAt(const XmlNode& sequence, int depth) {
     if (sequence.hasAttribute("path") && sequence.hasAttribute("name") && depth < kMaxReferenceDepth) {
@@ -83,7 +86,8 @@ void TutorialSequence::loadSequenceAt(const XmlNode& sequence, int depth) {
         const XmlDocument other(sequence.getString("path"));
         if (other.isLoaded()) {
             for (const char* top : {"Help", "Tutorial"}) {
-                for (XmlNode candidate = other.child(top).child("Sequence"); candidate.isValid(); candidate.next()) {
+                for (XmlNode candidate = other.child(top).child("Sequence"); candidate.isValid();
+                     candidate.next()) {
                     if (name == candidate.getString("name")) {
                         loadSequenceAt(candidate, depth + 1);
                         return;
@@ -115,7 +119,8 @@ void TutorialSequence::readDefinition(const XmlNode& sequence) {
             frame->timedOnly = f.getBool("timed_only");
             frame->needSpotClick = f.getBool("needSpotClick");
             // True unless the attribute says otherwise.
-            frame->needClickToContinue = !f.hasAttribute("needClickToContinue") || f.getBool("needClickToContinue");
+            frame->needClickToContinue =
+                !f.hasAttribute("needClickToContinue") || f.getBool("needClickToContinue");
             frame->absolutePlacing = f.getBool("absolutePlacing");
             group->frames.push_back(std::move(frame));
         }
@@ -196,7 +201,9 @@ const ToolTipFrameDesc* TutorialSequence::currentFrameDesc() const {
     return frames[static_cast<std::size_t>(mCurrentFrame)].get();
 }
 
-int TutorialSequence::frameCount() const { return static_cast<int>(mHolder->tips().size()); }
+int TutorialSequence::frameCount() const {
+    return static_cast<int>(mHolder->tips().size());
+}
 
 void TutorialSequence::hideFrame(int index) {
     if (index >= 0) mHolder->hideTip(static_cast<std::size_t>(index));
@@ -217,7 +224,8 @@ void TutorialSequence::clearTutorialFlag(BaseBoard* board) {
 
 // --- playing -------------------------------------------------------------------------------------
 
-void TutorialSequence::startSequence(int index, Kit::WidgetContainer* parent, ToolTipSequenceHandler* handler) {
+void TutorialSequence::startSequence(int index, Kit::WidgetContainer* parent,
+                                     ToolTipSequenceHandler* handler) {
     if (!mStartByName.empty()) index = findSequenceIndex(mStartByName);
     if (index < 0 || index >= sequenceCount() || mSequences[static_cast<std::size_t>(index)].empty()) return;
     if (BaseApp* app = boards::gameApp()) app->SetCursor(0);
@@ -229,8 +237,10 @@ void TutorialSequence::startSequence(int index, Kit::WidgetContainer* parent, To
     mCurrentFrame = -1;
     mTypingCounter = 0;
     mPressesSeen.reset();
-    if (auto* board = dynamic_cast<BaseBoard*>(parent)) mBoard = board;
-    else if (BaseBoard* current = currentBoard()) mBoard = current;
+    if (auto* board = dynamic_cast<BaseBoard*>(parent))
+        mBoard = board;
+    else if (BaseBoard* current = currentBoard())
+        mBoard = current;
     if (parent != nullptr) Resize(0, 0, parent->mWidth, parent->mHeight);
     joinParent(this, parent);
 
@@ -326,7 +336,8 @@ bool TutorialSequence::showGroupFirstFrame() {
     return false;
 }
 
-void TutorialSequence::showGroupFirstFrame(int group, int sequence, Kit::WidgetContainer* parent, bool noOwner) {
+void TutorialSequence::showGroupFirstFrame(int group, int sequence, Kit::WidgetContainer* parent,
+                                           bool noOwner) {
     const auto& list = groups(sequence);
     if (group < 0 || group >= static_cast<int>(list.size())) return;
     mCurrentSequence = sequence;
@@ -347,8 +358,8 @@ bool TutorialSequence::showFrame() {
         mHolder->showTip(frame->w, frame->h, frame->x, frame->y, placementFor(*frame), frame->text, mParent,
                          frame->needClickToContinue, this);
     else
-        mHolder->showFollowingTip(frame->w, frame->h, frame->x, frame->y, placementFor(*frame), frame->text, mParent,
-                                  true, this);
+        mHolder->showFollowingTip(frame->w, frame->h, frame->x, frame->y, placementFor(*frame), frame->text,
+                                  mParent, true, this);
     return false;
 }
 
@@ -363,7 +374,8 @@ void TutorialSequence::followPressAboveTheSpot() {
     if (currentFrameDesc() == nullptr) return;
     // The spot is in this widget's own coordinates; the press in the manager's.
     Kit::Point at = mWidgetManager->lastPressAt();
-    for (const Kit::WidgetContainer* c = this; c != nullptr && c != static_cast<const Kit::WidgetContainer*>(mWidgetManager); c = c->mParent) {
+    for (const Kit::WidgetContainer* c = this;
+         c != nullptr && c != static_cast<const Kit::WidgetContainer*>(mWidgetManager); c = c->mParent) {
         at.mX -= c->mX;
         at.mY -= c->mY;
     }
@@ -382,15 +394,18 @@ bool TutorialSequence::IsPointVisible(int x, int y) {
     const int px = x + mX;
     const int py = y + mY;
     for (Kit::Widget* child : mParent->mWidgets) {
-        if (child->mZOrder <= 0 || child->mZOrder >= kLayerZOrder || !child->mVisible || !child->mMouseVisible) continue;
+        if (child->mZOrder <= 0 || child->mZOrder >= kLayerZOrder || !child->mVisible ||
+            !child->mMouseVisible)
+            continue;
         int wx = 0;
         int wy = 0;
         bool found = false;
-        if (child->GetWidgetAtHelper(px - child->mX, py - child->mY, Kit::WIDGETFLAGS_ALLOW_MOUSE, &found, &wx, &wy) !=
-                nullptr ||
+        if (child->GetWidgetAtHelper(px - child->mX, py - child->mY, Kit::WIDGETFLAGS_ALLOW_MOUSE, &found,
+                                     &wx, &wy) != nullptr ||
             found)
             return false;
-        if (child->GetInsetRect().Contains(px, py) && child->IsPointVisible(px - child->mX, py - child->mY)) return false;
+        if (child->GetInsetRect().Contains(px, py) && child->IsPointVisible(px - child->mX, py - child->mY))
+            return false;
     }
     return true;
 }

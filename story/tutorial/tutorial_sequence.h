@@ -49,7 +49,7 @@ struct ToolTipFrameDesc {
     int y = 0;
     int w = 0;
     int h = 0;
-    std::string text;  // resolved at load time
+    std::string text; // resolved at load time
     std::string event;
     std::string clickEvent;
     bool mirrored = false;

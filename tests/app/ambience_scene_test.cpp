@@ -28,7 +28,6 @@
 
 namespace {
 
-
 class AmbienceScene : public tbapp_test::TbAppTest {
 protected:
     void SetUp() override {
@@ -39,11 +38,13 @@ protected:
 };
 
 // The number of pixels whose largest channel difference exceeds `tolerance`.
-long differingPixels(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want, int tolerance) {
+long differingPixels(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want,
+                     int tolerance) {
     long differing = 0;
     for (std::size_t i = 0; i < got.size(); ++i)
         for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>((got[i] >> shift) & 0xFF) - static_cast<int>((want[i] >> shift) & 0xFF)) > tolerance) {
+            if (std::abs(static_cast<int>((got[i] >> shift) & 0xFF) -
+                         static_cast<int>((want[i] >> shift) & 0xFF)) > tolerance) {
                 ++differing;
                 break;
             }
@@ -57,7 +58,7 @@ TEST_F(AmbienceScene, TenSecondsOfTheSceneMatchTheReviewedPicture) {
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     app.goToLevel("Ambience", 0);
     ASSERT_TRUE(stepUntilShown(app, "Ambience"));
-    ASSERT_TRUE(stepUntilJournalGone(app));  // the book closes over the shown scene
+    ASSERT_TRUE(stepUntilJournalGone(app)); // the book closes over the shown scene
     auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
     ispy::Level* level = board->getLevel();
@@ -68,7 +69,8 @@ TEST_F(AmbienceScene, TenSecondsOfTheSceneMatchTheReviewedPicture) {
     std::vector<std::string> layers;
     for (const auto& layer : level->getLayers())
         layers.push_back(layer->mName);
-    EXPECT_EQ(layers, (std::vector<std::string>{"meadow", "clouds", "fountain", "signpost", "swingers", "bottle", "firefly", "[top]"}));
+    EXPECT_EQ(layers, (std::vector<std::string>{"meadow", "clouds", "fountain", "signpost", "swingers",
+                                                "bottle", "firefly", "[top]"}));
     for (const char* name : {"clouds", "fountain", "swingers"})
         EXPECT_NE(dynamic_cast<ispy::EffectLayer*>(level->findLayer(name)), nullptr) << name;
 
@@ -91,9 +93,10 @@ TEST_F(AmbienceScene, TenSecondsOfTheSceneMatchTheReviewedPicture) {
     ASSERT_EQ(shown.height, 768);
     const std::string path = TEST_DATA_DIR "/app/ambience_10s.png";
     ImageLib::Image frame(shown.width, shown.height);
-    std::copy(shown.pixels.begin(), shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()), frame.mBits.begin());
+    std::copy(shown.pixels.begin(), shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()),
+              frame.mBits.begin());
     for (std::uint32_t& pixel : frame.mBits)
-        pixel |= 0xFF000000u;  // the screen is opaque
+        pixel |= 0xFF000000u; // the screen is opaque
     if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
         ASSERT_TRUE(ImageLib::WritePNGImage(path, frame));
         GTEST_SKIP() << "wrote " << path;

@@ -53,7 +53,8 @@ protected:
     static C2ISpyBoard* board(TbApp& app) { return dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget()); }
     static int count(const std::string& text, const std::string& what) {
         int n = 0;
-        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
         return n;
     }
     // The card clicked: the sublocation opens over the scene and takes its input.
@@ -71,7 +72,8 @@ protected:
         const Vec2f at = piece.getPosition();
         for (int dy = 20; dy < 150; dy += 12)
             for (int dx = 20; dx < 200; dx += 12) {
-                const Kit::Point p{static_cast<int>(at.x) + kAtelierMargin + dx, static_cast<int>(at.y) + kAtelierMargin + dy};
+                const Kit::Point p{static_cast<int>(at.x) + kAtelierMargin + dx,
+                                   static_cast<int>(at.y) + kAtelierMargin + dy};
                 if (layer.pieceAt(p.mX, p.mY) == &piece) return p;
             }
         return std::nullopt;
@@ -81,7 +83,8 @@ protected:
         const Vec2f at = piece.getPosition();
         for (int dy = 20; dy < 150; dy += 16)
             for (int dx = 20; dx < 200; dx += 16) {
-                const Kit::Point p{static_cast<int>(at.x) + kAtelierMargin + dx, static_cast<int>(at.y) + kAtelierMargin + dy};
+                const Kit::Point p{static_cast<int>(at.x) + kAtelierMargin + dx,
+                                   static_cast<int>(at.y) + kAtelierMargin + dy};
                 if (board.pieceAt(p.mX, p.mY) == &piece) return p;
             }
         return std::nullopt;
@@ -108,7 +111,8 @@ TEST_F(AtelierRun, BothJigsawsArePutTogetherAndTheLevelEnds) {
     for (std::size_t i = 0; i < 4; ++i) {
         const Vec2f at = postcard->piece(i)->getPosition();
         EXPECT_FALSE(postcard->piece(i)->fixed) << i;
-        EXPECT_TRUE(circle->contains(static_cast<int>(at.x), static_cast<int>(at.y))) << i << ": " << at.x << ", " << at.y;
+        EXPECT_TRUE(circle->contains(static_cast<int>(at.x), static_cast<int>(at.y)))
+            << i << ": " << at.x << ", " << at.y;
         EXPECT_EQ(level->findLayer(postcard->piece(i)->mLayer->mName), nullptr) << "taken out of the scene";
     }
 
@@ -120,27 +124,33 @@ TEST_F(AtelierRun, BothJigsawsArePutTogetherAndTheLevelEnds) {
     (void)takePlays(*app);
     for (std::size_t i = 0; i < 4; ++i) {
         ISpyPiece& piece = puzzle.piece(i);
-        ASSERT_TRUE(stepUntil(*app, [&] { return puzzle.pulsedPiece() == nullptr; }, 300));
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return puzzle.pulsedPiece() == nullptr; }, 300));
         const std::optional<Kit::Point> from = grip(puzzle, piece);
         ASSERT_TRUE(from.has_value()) << i;
         const Vec2f at = piece.getPosition();
-        drag(*app, *from, {from->mX + static_cast<int>(piece.home.x + 2 - at.x), from->mY + static_cast<int>(piece.home.y - 2 - at.y)});
+        drag(*app, *from,
+             {from->mX + static_cast<int>(piece.home.x + 2 - at.x),
+              from->mY + static_cast<int>(piece.home.y - 2 - at.y)});
         EXPECT_TRUE(piece.fixed) << i;
     }
     EXPECT_TRUE(puzzle.isComplete());
-    EXPECT_TRUE(played(takePlays(*app), "clue_found"));  // "piece_fixed"
+    EXPECT_TRUE(played(takePlays(*app), "clue_found")); // "piece_fixed"
     ASSERT_NE(puzzle.finaleGraphic(), nullptr);
     seconds(*app, 1.0f);
     EXPECT_EQ(scene->topSublocation(), easel) << "the finale plays in the sublocation";
     EXPECT_FALSE(flags.checkCondition("easel_done"));
-    ASSERT_TRUE(stepUntil(*app, [&] { return scene->topSublocation() == nullptr; }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return scene->topSublocation() == nullptr; }, 600));
     EXPECT_TRUE(puzzle.wasSkipped());
     seconds(*app, 0.1f);
     EXPECT_TRUE(flags.checkCondition("easel_done"));
     EXPECT_FALSE(level->findObject("easel_card")->Active);
     EXPECT_TRUE(easel->isCompleted());
     EXPECT_EQ(scene->getModalHandler(), nullptr) << "the scene takes input again";
-    EXPECT_TRUE(stepUntil(*app, [&] { return panel->countTasks(true) == 1; }, 200)) << "the card's task struck";
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return panel->countTasks(true) == 1; }, 200))
+        << "the card's task struck";
 
     // --- 3. the postcard layer: hover, drag, the fixes with particles, the complete sound, the
     // handler's "OnComplete" once the particles have died ---
@@ -161,7 +171,7 @@ TEST_F(AtelierRun, BothJigsawsArePutTogetherAndTheLevelEnds) {
         EXPECT_EQ(postcard->hovered(), piece);
         if (fixedCount == 0) {
             EXPECT_EQ(cursorNumber(*app), JigSawLayer::kCursorOverPiece);
-            EXPECT_TRUE(played(takePlays(*app), "select_item_hover"));  // "paper_hover"
+            EXPECT_TRUE(played(takePlays(*app), "select_item_hover")); // "paper_hover"
         }
         windows().InjectMouseButton(platform::MouseButton::Left, true);
         pump(*app);
@@ -173,7 +183,7 @@ TEST_F(AtelierRun, BothJigsawsArePutTogetherAndTheLevelEnds) {
         }
         if (fixedCount == 0) {
             EXPECT_EQ(cursorNumber(*app), JigSawLayer::kCursorDragging);
-            EXPECT_TRUE(played(takePlays(*app), "toolbox_open"));  // "paper_take"
+            EXPECT_TRUE(played(takePlays(*app), "toolbox_open")); // "paper_take"
         }
         windows().InjectMouseButton(platform::MouseButton::Left, false);
         pump(*app);
@@ -186,27 +196,31 @@ TEST_F(AtelierRun, BothJigsawsArePutTogetherAndTheLevelEnds) {
         if (fixedCount == 2) {
             // Half the postcard in its tray, once its sparkles have died (they follow the game's
             // random numbers).
-            ASSERT_TRUE(stepUntil(*app, [&] { return sparkles->isFinished(); }, 500));
+            ASSERT_TRUE(stepUntil(
+                *app, [&] { return sparkles->isFinished(); }, 500));
             compareFrame(*app, "atelier_postcard_half");
         }
     }
     EXPECT_TRUE(postcard->isComplete());
     stepGame(*app, 0);
     EXPECT_TRUE(postcard->complete());
-    EXPECT_TRUE(played(takePlays(*app), "puzzle_win"));  // the complete effect's "postcard_done"
+    EXPECT_TRUE(played(takePlays(*app), "puzzle_win")); // the complete effect's "postcard_done"
     EXPECT_FALSE(postcard->isFinished()) << "the fix particles still live";
     EXPECT_FALSE(flags.checkCondition("postcard_done"));
-    ASSERT_TRUE(stepUntil(*app, [&] { return flags.checkCondition("postcard_done"); }, 500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return flags.checkCondition("postcard_done"); }, 500));
     EXPECT_TRUE(postcard->fixEffect()->isFinished());
     EXPECT_FALSE(level->findObject("postcard_game")->Active) << "its actions ran and it stopped watching";
 
     // --- 4. both flags: the last task completes and the level ends ---
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->isFinished(); }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->isFinished(); }, 600));
     EXPECT_TRUE(flags.checkCondition("easel_done & postcard_done"));
     FourStateButton* cont = continueShown(*app, *b);
     continueToTheNextLevel(*app, cont, kAtelierLevel);
     const std::string statisticsFile = app->profiles->getFolder() + "statistics.xml";
-    EXPECT_TRUE(stepUntil(*app, [&] { return readFile(statisticsFile).find("<Subloc ") != std::string::npos; }, 300));
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return readFile(statisticsFile).find("<Subloc ") != std::string::npos; }, 300));
     const std::string statistics = readFile(statisticsFile);
     EXPECT_EQ(count(statistics, "<Subloc name=\"easel\""), 1) << statistics;
     EXPECT_EQ(count(statistics, "<Subloc name=\"easel\" skipped=\"1\""), 0) << statistics;
@@ -223,15 +237,18 @@ TEST_F(AtelierRun, TheHudSkipSolvesTheSublocationWithItsAnimation) {
     JigSawIspy& puzzle = *easel->board();
     RechargeSkipButton* skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->mVisible && skip->isReady() && !skip->mDisabled; }, 800));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->mVisible && skip->isReady() && !skip->mDisabled; }, 800));
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(easel->mSkipped);
     EXPECT_TRUE(puzzle.isSolving());
     seconds(*app, 1.0f);
     EXPECT_EQ(b->getInterface()->topSublocation(), easel) << "the pieces glide home";
     EXPECT_FALSE(puzzle.isComplete());
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->getInterface()->topSublocation() == nullptr; }, 600));
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(puzzle.piece(i).fixed) << i;
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getInterface()->topSublocation() == nullptr; }, 600));
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(puzzle.piece(i).fixed) << i;
     seconds(*app, 0.1f);
     EXPECT_TRUE(level->getFlags().checkCondition("easel_done"));
     EXPECT_FALSE(level->findObject("easel_card")->Active);

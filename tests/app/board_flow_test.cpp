@@ -59,7 +59,8 @@ protected:
     }
     // The pixel shows the colour, give or take the display format's rounding.
     static bool shows(std::uint32_t pixel, int r, int g, int b) {
-        const int got[] = {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF), static_cast<int>(pixel & 0xFF)};
+        const int got[] = {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                           static_cast<int>(pixel & 0xFF)};
         return std::abs(got[0] - r) <= 2 && std::abs(got[1] - g) <= 2 && std::abs(got[2] - b) <= 2;
     }
     // The game started with "-nologo" and shown up to the first level.
@@ -106,14 +107,17 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     EXPECT_TRUE(first->isPlayable());
 
     // At a fixed tick the board shows its goal frame and the shuffle button.
-    const platform::Frame playing = frameAfter(*app, 10);  // a copy: the sink keeps only the last
+    const platform::Frame playing = frameAfter(*app, 10); // a copy: the sink keeps only the last
     ASSERT_EQ(playing.width, app->mWidth);
     EXPECT_TRUE(shows(playing.At(20, 600), 24, 28, 40));
     // The same corner was darkened under the spotlight.
-    const auto brightness = [](std::uint32_t pixel) { return (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF); };
+    const auto brightness = [](std::uint32_t pixel) {
+        return (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF);
+    };
     EXPECT_LT(brightness(spotlight.At(20, 600)), brightness(playing.At(20, 600)));
     EXPECT_TRUE(shows(playing.At(first->goal.mX, first->goal.mY + 10), 203, 166, 96));
-    EXPECT_FALSE(shows(playing.At(MinigameInterfaceHint::kLeft + 22, MinigameInterfaceHint::kTop + 26), 24, 28, 40));
+    EXPECT_FALSE(
+        shows(playing.At(MinigameInterfaceHint::kLeft + 22, MinigameInterfaceHint::kTop + 26), 24, 28, 40));
 
     // The shuffle button takes presses.
     ASSERT_NE(first->minigameHint(), nullptr);
@@ -131,12 +135,13 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     press(*app, platform::VK_ESCAPE);
     EXPECT_EQ(openGameMenu(), menu);
     stepUpdates(*app, 60);
-    EXPECT_EQ(first->pauseCount(), 1);  // paused updates: nothing moves on
+    EXPECT_EQ(first->pauseCount(), 1); // paused updates: nothing moves on
     const FourStateButton* resume = menu->button(GameMenuBoard::kResume);
     ASSERT_NE(resume, nullptr);
     click(*app, resume->mX + resume->mWidth / 2, resume->mY + resume->mHeight / 2);
     EXPECT_EQ(first->pauseCount(), 0);
-    runUpdates(*app, [&] { return openGameMenu() == nullptr; }, 200);
+    runUpdates(
+        *app, [&] { return openGameMenu() == nullptr; }, 200);
     EXPECT_EQ(openGameMenu(), nullptr);
 
     // The goal click wins: the level-finished effect plays, then the end dialog, then the
@@ -155,7 +160,7 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
         EXPECT_TRUE(platform::WriteFramePng(out, banner));
     }
     stepUpdates(*app, 190);
-    EXPECT_EQ(shownTitle(*app), kFirst);  // the effect still plays
+    EXPECT_EQ(shownTitle(*app), kFirst); // the effect still plays
     EXPECT_FALSE(clickThroughDialog(*app, [&] { return shownTitle(*app) == kSecond; }).empty());
     ASSERT_TRUE(stepUntilShown(*app, kSecond));
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFirst));
@@ -173,7 +178,8 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     // shown), with result 1.
     const std::size_t start = statistics.find("name=\"" + kFirst + "\"");
     ASSERT_NE(start, std::string::npos) << statistics;
-    EXPECT_NE(statistics.find("help_pressed=\"0\" result=\"1\" penalty_count=\"0\" />", start), std::string::npos)
+    EXPECT_NE(statistics.find("help_pressed=\"0\" result=\"1\" penalty_count=\"0\" />", start),
+              std::string::npos)
         << statistics;
 }
 

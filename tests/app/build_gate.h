@@ -76,11 +76,13 @@ struct GateOpener {
 // only a hang reaches the bound) until the loading thread is held in its build.
 inline testing::AssertionResult holdLoad(TbApp& app, const std::string& level) {
     buildGate().close();
-    if (!app.levelLoader->start(level, 0, 1, 0.0f)) return testing::AssertionFailure() << "the load did not start";
+    if (!app.levelLoader->start(level, 0, 1, 0.0f))
+        return testing::AssertionFailure() << "the load did not start";
     const auto hang = std::chrono::steady_clock::now() + kHangBound;
     while (buildGate().builds == 0 && std::chrono::steady_clock::now() < hang)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (buildGate().builds != 1) return testing::AssertionFailure() << buildGate().builds << " builds at the gate";
+    if (buildGate().builds != 1)
+        return testing::AssertionFailure() << buildGate().builds << " builds at the gate";
     return testing::AssertionSuccess();
 }
 

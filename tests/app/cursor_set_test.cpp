@@ -80,23 +80,22 @@ protected:
     // the mouse, as a share of them (sub-pixel placement may round a channel a little).
     static double shareShown(const platform::Frame& shown, Kit::Image* picture, int hotX, int hotY) {
         auto* image = dynamic_cast<Kit::MemoryImage*>(picture);
-        if (image == nullptr)
-            return 0;
+        if (image == nullptr) return 0;
         const std::uint32_t* bits = image->GetBits();
         int opaque = 0;
         int matching = 0;
         for (int y = 0; y < image->mHeight; ++y) {
             for (int x = 0; x < image->mWidth; ++x) {
                 const std::uint32_t want = bits[y * image->mWidth + x];
-                if ((want >> 24) != 0xFF)
-                    continue;
+                if ((want >> 24) != 0xFF) continue;
                 ++opaque;
                 const int fx = kMouseX - hotX + x;
                 const int fy = kMouseY - hotY + y;
                 const std::uint32_t got = shown.pixels[static_cast<std::size_t>(fy) * shown.width + fx];
                 bool near = true;
                 for (int shift : {0, 8, 16})
-                    near = near && std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)) <= 6;
+                    near = near && std::abs(static_cast<int>((want >> shift) & 0xFF) -
+                                            static_cast<int>((got >> shift) & 0xFF)) <= 6;
                 matching += near ? 1 : 0;
             }
         }
@@ -104,14 +103,13 @@ protected:
     }
     // Every pixel of the 32 x 32 area at the mouse shows the board's background.
     static bool areaIsBackground(const platform::Frame& shown) {
-        const std::uint32_t background = shown.pixels[static_cast<std::size_t>(kMouseY + 40) * shown.width + kMouseX + 40];
+        const std::uint32_t background =
+            shown.pixels[static_cast<std::size_t>(kMouseY + 40) * shown.width + kMouseX + 40];
         for (int y = kMouseY - 16; y < kMouseY + 32; ++y)
             for (int x = kMouseX - 16; x < kMouseX + 32; ++x)
-                if (shown.pixels[static_cast<std::size_t>(y) * shown.width + x] != background)
-                    return false;
+                if (shown.pixels[static_cast<std::size_t>(y) * shown.width + x] != background) return false;
         return true;
     }
-
 };
 
 TEST_F(CursorSetTest, TheCursorWidgetDrawsTheCursorSetOfTheGlobals) {
@@ -121,12 +119,12 @@ TEST_F(CursorSetTest, TheCursorWidgetDrawsTheCursorSetOfTheGlobals) {
     ASSERT_NE(set, nullptr);
     ASSERT_NE(Cursors::getAppCursorWidget(app), nullptr);
     EXPECT_TRUE(app.GetWidgetManager()->HasWidget(Cursors::getAppCursorWidget(app)));
-    EXPECT_EQ(set->cursorCount(), 17u + 2u);  // the built-in ids, "pointer_penalty" and "wordseek_text"
+    EXPECT_EQ(set->cursorCount(), 17u + 2u); // the built-in ids, "pointer_penalty" and "wordseek_text"
     const int penaltyId = set->idOf("pointer_penalty");
     EXPECT_EQ(penaltyId, 16);
     EXPECT_EQ(set->idOf("wordseek_text"), 17);
-    for (const char* name : {"pointer", "hand", "drag", "text", "circle_slash", "wait", "clickup", "clickdown", "stop",
-                             "pointer_penalty", "wordseek_text"}) {
+    for (const char* name : {"pointer", "hand", "drag", "text", "circle_slash", "wait", "clickup",
+                             "clickdown", "stop", "pointer_penalty", "wordseek_text"}) {
         SCOPED_TRACE(name);
         Cursors::Cursor* cursor = set->findCursor(set->idOf(name));
         ASSERT_NE(cursor, nullptr);

@@ -26,8 +26,8 @@
 namespace {
 
 const std::string kDeveloperMarket = tbapp_test::kTestMarket;
-constexpr int kKeyShop = platform::VK_F1 + 5;        // F6
-constexpr int kKeyRectEditor = platform::VK_F1 + 6;  // F7
+constexpr int kKeyShop = platform::VK_F1 + 5;       // F6
+constexpr int kKeyRectEditor = platform::VK_F1 + 6; // F7
 
 class DeveloperRun : public tbapp_test::GameRunTest {
 protected:
@@ -47,15 +47,15 @@ protected:
         pump(app);
         tbapp_test::stepGame(app, 0);
     }
-    template <class Box>
-    static Box* topmost(TbApp& app) {
+    template <class Box> static Box* topmost(TbApp& app) {
         Box* found = nullptr;
         for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
             if (auto* box = dynamic_cast<Box*>(widget)) found = box;
         return found;
     }
     static bool slidIn(TbApp& app, CommonMenuWidget& box) {
-        return stepUntil(app, [&] { return !box.isAppearing(); }, 200);
+        return stepUntil(
+            app, [&] { return !box.isAppearing(); }, 200);
     }
     // A drag with the left button through the input queue.
     void drag(TbApp& app, Kit::Point from, Kit::Point to) {
@@ -97,11 +97,12 @@ TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].arguments, (std::vector<std::string>{"https://example.org/quendal"}));
     EXPECT_TRUE(requests[0].accepted);
-    click(*app, centreOf(*extras->button(1)));  // a key ./cfg.xml lacks
+    click(*app, centreOf(*extras->button(1))); // a key ./cfg.xml lacks
     EXPECT_EQ(platform::GetRecordingShell().Requests().size(), 1u);
     EXPECT_EQ(topmost<ExtrasMenuBoard>(*app), extras);
     click(*app, centreOf(*extras->button(2)));
-    ASSERT_TRUE(stepUntil(*app, [&] { return topmost<ExtrasMenuBoard>(*app) == nullptr; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return topmost<ExtrasMenuBoard>(*app) == nullptr; }, 200));
     EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, focusBefore);
 
     // The test market from its row of the list, its opening dialog played through.
@@ -117,7 +118,8 @@ TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
     if (board->tutorial() != nullptr && board->tutorial()->isRunning()) {
         ASSERT_TRUE(clickThroughSequence(*app, board->tutorial()));
     }
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->pauseCount() == 0; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->pauseCount() == 0; }, 300));
 
     // F6: the shop over the board, which pauses; every board answers 0, so the budget is 0.
     platform::SRand(45);
@@ -136,7 +138,8 @@ TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
     EXPECT_EQ(shop->value(1), 0);
     compareFrame(*app, "developer_shop");
     click(*app, centreOf(*shop->continueButton()));
-    ASSERT_TRUE(stepUntil(*app, [&] { return topmost<ShopDialog>(*app) == nullptr; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return topmost<ShopDialog>(*app) == nullptr; }, 200));
     EXPECT_EQ(board->pauseCount(), 0);
 
     // F7: the rectangle editor over the board: a drag measured, copied, stored, then closed.

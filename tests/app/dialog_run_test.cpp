@@ -46,7 +46,8 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
     std::set<std::string> watched;
     const auto watchTails = [&] {
         const DialogLine* line = player->currentLine();
-        if (!player->isShowing() || player->bubbles().empty() || line == nullptr || watched.count(line->mText) != 0)
+        if (!player->isShowing() || player->bubbles().empty() || line == nullptr ||
+            watched.count(line->mText) != 0)
             return;
         auto* figure = dynamic_cast<Character*>(player->cast()->getCharacter(line->mSpeaker));
         if (figure == nullptr || figure->picture() == nullptr || !figure->isAtHome()) return;
@@ -62,13 +63,15 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
         if (!onFigure)
             astray.push_back(line->mText + " points at (" + std::to_string(line->mAnchorX) + ", " +
                              std::to_string(line->mAnchorY) + "), its speaker stands around (" +
-                             std::to_string(static_cast<int>(centre.x)) + ", " + std::to_string(static_cast<int>(centre.y)) +
-                             ") " + std::to_string(width) + " x " + std::to_string(height));
+                             std::to_string(static_cast<int>(centre.x)) + ", " +
+                             std::to_string(static_cast<int>(centre.y)) + ") " + std::to_string(width) +
+                             " x " + std::to_string(height));
     };
 
     // The opening dialog: the bubble is drawn over the board once its first line shows.
     (void)takePlays(*app);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !player->bubbles().empty(); }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !player->bubbles().empty(); }, 400));
     const Kit::Rect bubble = player->bubbles().back()->GetRect();
     stepUpdates(*app, 50);
     const platform::Frame& frame = drawFrame(*app);
@@ -124,15 +127,19 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
         click(*app, pointOn(object));
         EXPECT_TRUE(played(takePlays(*app), "object_found"));
     }
-    ASSERT_TRUE(stepUntil(*app, [&] { return findPointOn(key).has_value(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return findPointOn(key).has_value(); }, 300));
     click(*app, pointOn(key));
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->isFinished(); }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->isFinished(); }, 600));
     EXPECT_EQ(board->taskPanel()->countTasks(true), 0);
     FourStateButton* cont = continueShown(*app, *board);
     ASSERT_NE(cont, nullptr);
     click(*app, screenCentre(*cont));
-    ASSERT_TRUE(stepUntil(*app, [&] { return player->dialogName(player->currentDialog()) == kHarbour + "_END"; }, 1000));
-    ASSERT_TRUE(stepUntil(*app, [&] { return player->isShowing(); }, 1000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return player->dialogName(player->currentDialog()) == kHarbour + "_END"; }, 1000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return player->isShowing(); }, 1000));
     const std::vector<std::string> closing = clickThroughDialog(*app, [&] {
         watchTails();
         return !player->isShowing();
@@ -165,7 +172,8 @@ TEST_F(DialogRun, QuittingDuringADialogIsClean) {
     ASSERT_NE(board, nullptr);
     auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
     ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !player->bubbles().empty(); }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !player->bubbles().empty(); }, 400));
     app->Shutdown();
     app.reset();
 }

@@ -25,13 +25,14 @@ namespace {
 using tbapp_test::TbAppTest;
 namespace fs = std::filesystem;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 std::vector<platform::HeadlessMessageBoxSink::Record> boxesCaptioned(const std::string& caption) {
     std::vector<platform::HeadlessMessageBoxSink::Record> found;
     for (const auto& box : kit_test::RecordedMessageBoxes())
-        if (box.caption == caption)
-            found.push_back(box);
+        if (box.caption == caption) found.push_back(box);
     return found;
 }
 
@@ -41,7 +42,7 @@ TEST_F(FailurePaths, WithoutGameDataOrLevelsTheGameEndsAtStartUpNamingTheFolder)
     const std::string folder = fs::current_path().string();
     struct Case {
         const char* name;
-        const char* levels;  // null: no game data at all
+        const char* levels; // null: no game data at all
         const char* said;
     };
     const Case kCases[] = {
@@ -90,9 +91,9 @@ TEST_F(FailurePaths, ALevelWithMissingOrDamagedFilesIsRefusedAndThePlayerStaysWh
     ASSERT_FALSE(meta.empty());
     struct Case {
         const char* name;
-        const char* layout;  // null: the file is missing
+        const char* layout; // null: the file is missing
         const char* meta;
-        const char* named;   // the file the message names; null: the level loads
+        const char* named; // the file the message names; null: the level loads
     };
     const Case kCases[] = {
         {"intact", "", "", nullptr},
@@ -106,10 +107,8 @@ TEST_F(FailurePaths, ALevelWithMissingOrDamagedFilesIsRefusedAndThePlayerStaysWh
         platform::GetHeadlessMessageBoxSink().Reset();
         fs::remove("levels/scene.xml");
         fs::remove("levels/scene_meta.xml");
-        if (c.layout != nullptr)
-            writeFile("levels/scene.xml", *c.layout ? std::string(c.layout) : layout);
-        if (c.meta != nullptr)
-            writeFile("levels/scene_meta.xml", *c.meta ? std::string(c.meta) : meta);
+        if (c.layout != nullptr) writeFile("levels/scene.xml", *c.layout ? std::string(c.layout) : layout);
+        if (c.meta != nullptr) writeFile("levels/scene_meta.xml", *c.meta ? std::string(c.meta) : meta);
         auto app = startAtTheMainMenu();
         app->goToLevel("Level One", 0);
         ASSERT_TRUE(stepUntilShown(*app, "Level One"));
@@ -195,8 +194,7 @@ TEST_F(FailurePaths, AFolderThatStopsTakingSavesDuringPlayIsReportedAtOnce) {
 // The id of a process that has ended (a child that exits at once and is reaped).
 pid_t endedProcessId() {
     const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
+    if (child == 0) ::_exit(0);
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;

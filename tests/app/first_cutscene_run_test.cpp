@@ -46,8 +46,8 @@
 
 namespace {
 
-using tbapp_test::GameRunTest;
 using TamagotchiStuff::FirstTamaCutsceneEffect;
+using tbapp_test::GameRunTest;
 
 const std::string kFruits = "(01)_Tollamberine_01_Fruits";
 
@@ -73,7 +73,7 @@ protected:
     void clickThroughTheMarketTutorial(TbApp& app, const TutorialSequenceInterface* sequence) {
         const auto* player = dynamic_cast<const TutorialSequence*>(sequence);
         ASSERT_NE(player, nullptr);
-        std::set<std::pair<int, int>> seen;  // (group, frame)
+        std::set<std::pair<int, int>> seen; // (group, frame)
         for (int i = 0; i < 300 && (player->isRunning() || player->mParent != nullptr); ++i) {
             const auto& groups = player->groups(player->currentSequence());
             const int group = player->currentGroup();
@@ -119,7 +119,8 @@ protected:
         }
         auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
         ispy::Level* level = board != nullptr ? board->getLevel() : nullptr;
-        if (level == nullptr || level->findObject("tama_cutscene_finished") == nullptr || level->findObject("basket") == nullptr) {
+        if (level == nullptr || level->findObject("tama_cutscene_finished") == nullptr ||
+            level->findObject("basket") == nullptr) {
             ADD_FAILURE() << "no market level with its basket and cut-scene object";
             return play;
         }
@@ -129,7 +130,8 @@ protected:
         EXPECT_EQ(app.levelLoader->getLevelName(), next);
         EXPECT_FLOAT_EQ(app.levelLoader->getDelaySeconds(), 10.0f);
         // The tutorial comes once the level has started; it is clicked through.
-        EXPECT_TRUE(stepUntil(app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
+        EXPECT_TRUE(stepUntil(
+            app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
         clickThroughTheMarketTutorial(app, board->tutorial());
         for (int i = 0; i < 40 && board->firstPetCutscene == nullptr; ++i) {
             if (board->isPlayable()) {
@@ -210,12 +212,15 @@ TEST_F(FirstCutsceneRun, TheMarketTutorialsShadeDimsThePhoneAndTheTabsOutsideIts
 
     const Kit::Rect second = player->groups(player->currentSequence())[1]->spot;
     // The second spot clicked whenever its text stands, until the tutorial has gone.
-    tbapp_test::stepGameUntil(*app, [&] {
-        if (player->mParent == nullptr) return true;
-        if (player->currentGroup() == 1 && !player->holder().isTyping())
-            injectClick(*app, second.mX + second.mWidth / 2, second.mY + second.mHeight / 2);
-        return false;
-    }, 300);
+    tbapp_test::stepGameUntil(
+        *app,
+        [&] {
+            if (player->mParent == nullptr) return true;
+            if (player->currentGroup() == 1 && !player->holder().isTyping())
+                injectClick(*app, second.mX + second.mWidth / 2, second.mY + second.mHeight / 2);
+            return false;
+        },
+        300);
     ASSERT_EQ(player->mParent, nullptr);
     const platform::Frame after = drawFrame(*app);
     for (const Kit::Point& p : {phone, tab}) {
@@ -239,10 +244,11 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     ASSERT_NE(board, nullptr);
     ispy::Level* level = board->getLevel();
     ispy::Object* basket = level->findObject("basket");
-    EXPECT_EQ(play.clicks, 5);  // three apples, the pear, the grapes
+    EXPECT_EQ(play.clicks, 5); // three apples, the pear, the grapes
     ASSERT_NE(board->firstPetCutscene, nullptr);
     EXPECT_EQ(play.clicked.count(basket), 0u);
-    EXPECT_TRUE(level->getFlags().checkCondition("[market_apples_completed] * [market_pear_completed] * [market_grapes_completed]"));
+    EXPECT_TRUE(level->getFlags().checkCondition(
+        "[market_apples_completed] * [market_pear_completed] * [market_grapes_completed]"));
     EXPECT_FALSE(level->getFlags().checkCondition("[prize_basket_completed]"));
     auto* effect = dynamic_cast<FirstTamaCutsceneEffect*>(board->firstPetCutscene);
     ASSERT_NE(effect, nullptr);
@@ -254,7 +260,8 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     EXPECT_FALSE(board->isCompletionStarted());
     // Its end dialog came first: the cut-scene goes on past the level's end.
     EXPECT_EQ(play.endDialog,
-              std::vector<std::string>{"The fruit is back on the stalls, and the prize basket has turned up. Let us move on."});
+              std::vector<std::string>{
+                  "The fruit is back on the stalls, and the prize basket has turned up. Let us move on."});
     EXPECT_FALSE(play.rangDuringTheDialog);
     EXPECT_FLOAT_EQ(app->profiles->getActive()->journalValue, 0.0f);
 
@@ -266,25 +273,30 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     // points at the phone.
     tbapp_test::ScreenCheck check;
     std::vector<std::string> faults;
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        for (std::string& fault : check.look(*app))
-            faults.push_back(std::move(fault));
-        if (phone->callState() == CellPhone::kRinging) return true;
-        ++waited;
-        return false;
-    }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            for (std::string& fault : check.look(*app))
+                faults.push_back(std::move(fault));
+            if (phone->callState() == CellPhone::kRinging) return true;
+            ++waited;
+            return false;
+        },
+        600));
     EXPECT_TRUE(effect->tooltipShown);
     EXPECT_EQ(faults, std::vector<std::string>{});
     EXPECT_GE(waited, static_cast<int>(effect->callPrewait * 100.0f) - 2);
     EXPECT_LE(waited, static_cast<int>(effect->callPrewait * 100.0f) + 100);
     EXPECT_EQ(effect->stage(), 1);
     ASSERT_NE(phone->answerButton(), nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return phone->answerButton()->mVisible; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return phone->answerButton()->mVisible; }, 300));
     // The stepped updates draw nothing: the frame the game loop would have drawn last, which the
     // answer freezes behind the phone.
     (void)drawFrame(*app);
     click(*app, screenCentre(*phone->answerButton()));
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) != nullptr; }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownCutscene(*app) != nullptr; }, 600));
     ASSERT_EQ(shownCutscene(*app), effect);
     EXPECT_GE(effect->stage(), 2);
     EXPECT_EQ(phone->callState(), CellPhone::kConnected);
@@ -303,7 +315,8 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     bool halfGrown = false;
     while (effect->stage() == 2) {
         tbapp_test::stepGame(*app, 0);
-        const float now = effect->phonePicture->mXScale * static_cast<float>(effect->phonePicture->getWidth());
+        const float now =
+            effect->phonePicture->mXScale * static_cast<float>(effect->phonePicture->getWidth());
         if (effect->stage() == 2) {
             if (now > width) ++grows;
             width = now;
@@ -338,22 +351,26 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     // --- 4. the end: black, then the next level, loaded meanwhile, shown with the focus ---
     BoardInterface* preloaded = nullptr;
     bool black = false;
-    bool fadedOut = false;  // the first update of the fade from black seen
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        FirstTamaCutsceneEffect* shown = shownCutscene(*app);
-        // The loader's board up to the stage that takes it.
-        if (shown != nullptr && shown->stage() <= 4 && app->levelLoader->isFinished())
-            preloaded = app->levelLoader->getResult();
-        if (shown != nullptr && shown->stage() == 6 && !fadedOut) {
-            fadedOut = true;
-            // Fully dark: the dimmer over the whole screen (only the pointer shows).
-            const platform::Frame& frame = drawFrame(*app);
-            long lit = 0;
-            for (const std::uint32_t pixel : frame.pixels) lit += (pixel & 0xFFFFFFu) != 0u ? 1 : 0;
-            black = lit < static_cast<long>(frame.pixels.size()) / 200;
-        }
-        return shown == nullptr;
-    }, 3000));
+    bool fadedOut = false; // the first update of the fade from black seen
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            FirstTamaCutsceneEffect* shown = shownCutscene(*app);
+            // The loader's board up to the stage that takes it.
+            if (shown != nullptr && shown->stage() <= 4 && app->levelLoader->isFinished())
+                preloaded = app->levelLoader->getResult();
+            if (shown != nullptr && shown->stage() == 6 && !fadedOut) {
+                fadedOut = true;
+                // Fully dark: the dimmer over the whole screen (only the pointer shows).
+                const platform::Frame& frame = drawFrame(*app);
+                long lit = 0;
+                for (const std::uint32_t pixel : frame.pixels)
+                    lit += (pixel & 0xFFFFFFu) != 0u ? 1 : 0;
+                black = lit < static_cast<long>(frame.pixels.size()) / 200;
+            }
+            return shown == nullptr;
+        },
+        3000));
     EXPECT_TRUE(black);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFruits));
     EXPECT_EQ(app->currentLevelName, next);
@@ -388,16 +405,20 @@ TEST_F(FirstCutsceneRun, TheBasketFoundBeforeTheAnswerLeavesTheMarketWaitingForT
     // The basket fades in beside the caller's tooltip and is clicked as soon as it can be,
     // before the phone rings.
     std::optional<Kit::Point> at;
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        if (!at) at = nextTaskClick(*app, *board, clicked);
-        return at.has_value();
-    }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            if (!at) at = nextTaskClick(*app, *board, clicked);
+            return at.has_value();
+        },
+        300));
     EXPECT_EQ(clicked.count(basket), 1u);
     EXPECT_NE(phone->callState(), CellPhone::kRinging);
     click(*app, *at);
 
     // Every task done, the level waits: the phone rings and nothing ends the market.
-    ASSERT_TRUE(stepUntil(*app, [&] { return phone->callState() == CellPhone::kRinging; }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return phone->callState() == CellPhone::kRinging; }, 600));
     seconds(*app, 3.0f);
     EXPECT_TRUE(level->getFlags().checkCondition("[prize_basket_completed]"));
     EXPECT_EQ(app->getCurrentWidget(), board);
@@ -406,10 +427,13 @@ TEST_F(FirstCutsceneRun, TheBasketFoundBeforeTheAnswerLeavesTheMarketWaitingForT
     EXPECT_EQ(shownCutscene(*app), nullptr);
 
     // The answer: the cut-scene plays, then the next level is shown, the market completed.
-    ASSERT_TRUE(stepUntil(*app, [&] { return phone->answerButton() != nullptr && phone->answerButton()->mVisible; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return phone->answerButton() != nullptr && phone->answerButton()->mVisible; }, 300));
     click(*app, screenCentre(*phone->answerButton()));
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) != nullptr; }, 600));
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) == nullptr; }, 3000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownCutscene(*app) != nullptr; }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownCutscene(*app) == nullptr; }, 3000));
     EXPECT_EQ(app->currentLevelName, next);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFruits));
     EXPECT_TRUE(stepUntilShown(*app, next));
@@ -424,10 +448,13 @@ TEST_F(FirstCutsceneRun, AfterTheCutsceneTheVerandahsEndShowsTheBookWithBothPage
     ASSERT_NE(play.board, nullptr);
     CellPhone* phone = play.board->cellPhone();
     ASSERT_NE(phone, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return phone->answerButton() != nullptr && phone->answerButton()->mVisible; }, 900));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return phone->answerButton() != nullptr && phone->answerButton()->mVisible; }, 900));
     click(*app, screenCentre(*phone->answerButton()));
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) != nullptr; }, 600));
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) == nullptr; }, 3000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownCutscene(*app) != nullptr; }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownCutscene(*app) == nullptr; }, 3000));
     ASSERT_TRUE(stepUntilShown(*app, play.next));
     EXPECT_FLOAT_EQ(app->profiles->getActive()->journalValue, 1.0f);
 
@@ -438,7 +465,8 @@ TEST_F(FirstCutsceneRun, AfterTheCutsceneTheVerandahsEndShowsTheBookWithBothPage
     std::set<const ispy::Object*> clicked;
     for (int i = 0; i < 40 && !verandah->isFinished(); ++i) {
         if (verandah->isPlayable()) {
-            if (const std::optional<Kit::Point> at = nextTaskClick(*app, *verandah, clicked)) click(*app, *at);
+            if (const std::optional<Kit::Point> at = nextTaskClick(*app, *verandah, clicked))
+                click(*app, *at);
         }
         tbapp_test::stepUpdatesUnless(*app, 60, [&] { return verandah->isFinished(); });
     }
@@ -450,7 +478,8 @@ TEST_F(FirstCutsceneRun, AfterTheCutsceneTheVerandahsEndShowsTheBookWithBothPage
     ASSERT_NE(journal, nullptr);
     (void)clickThroughDialog(*app, [&] { return journal->isShown(); });
     ASSERT_TRUE(journal->isShown()) << "the book covers the harbour's load";
-    runUpdates(*app, [&] { return journal->appearState() == C2Journal::kOpen; }, 600);
+    runUpdates(
+        *app, [&] { return journal->appearState() == C2Journal::kOpen; }, 600);
     EXPECT_TRUE(journal->isLoadingMode());
     EXPECT_FLOAT_EQ(journal->shownValue(), 2.0f);
     const auto& spreads = journal->spreads();
@@ -463,7 +492,8 @@ TEST_F(FirstCutsceneRun, AfterTheCutsceneTheVerandahsEndShowsTheBookWithBothPage
     };
     EXPECT_TRUE(holds(journal->currentSpread(), 2.0f));
     bool marketBefore = false;
-    for (int spread = 0; spread <= journal->currentSpread(); ++spread) marketBefore |= holds(spread, 1.0f);
+    for (int spread = 0; spread <= journal->currentSpread(); ++spread)
+        marketBefore |= holds(spread, 1.0f);
     EXPECT_TRUE(marketBefore);
     const LevelRecord* record = app->levelFactory->findLevel(play.next);
     ASSERT_NE(record, nullptr);

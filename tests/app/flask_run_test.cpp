@@ -27,11 +27,14 @@ constexpr const char* kFlaskLevel = "Sample Flask";
 
 class FlaskRun : public GameRunTest {
 protected:
-    static FindSinglePuzzle* board(TbApp& app) { return dynamic_cast<FindSinglePuzzle*>(app.getCurrentWidget()); }
+    static FindSinglePuzzle* board(TbApp& app) {
+        return dynamic_cast<FindSinglePuzzle*>(app.getCurrentWidget());
+    }
     // The screen point over the molecule's body now.
     static Kit::Point on(const FindSinglePuzzle& b, const MovingMolecula& m) {
         const physics::Vec p = b.world()->position(m.body());
-        return {static_cast<int>(std::lround(p.x / 0.01f)), static_cast<int>(std::lround(768.0f - p.y / 0.01f))};
+        return {static_cast<int>(std::lround(p.x / 0.01f)),
+                static_cast<int>(std::lround(768.0f - p.y / 0.01f))};
     }
     static std::vector<MovingMolecula*> ofType(const FindSinglePuzzle& b, int type) {
         std::vector<MovingMolecula*> found;
@@ -42,12 +45,15 @@ protected:
     void clickOn(TbApp& app, const FindSinglePuzzle& b, const MovingMolecula& m) { click(app, on(b, m)); }
     // Phases 1 and 2 run, the trail dies, the skip path slides the continue button in.
     void flyOffAndContinue(TbApp& app, FindSinglePuzzle& b) {
-        ASSERT_TRUE(stepUntil(app, [&] { return b.phase() == FindSinglePuzzle::kPhaseFlying; }, 100));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return b.phase() == FindSinglePuzzle::kPhaseFlying; }, 100));
         EXPECT_TRUE(played(takePlays(app), "combination_right"));
         EXPECT_TRUE(b.molecules().empty());
-        ASSERT_TRUE(stepUntil(app, [&] { return b.phase() == FindSinglePuzzle::kPhaseFading; }, 600));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return b.phase() == FindSinglePuzzle::kPhaseFading; }, 600));
         EXPECT_FALSE(b.isFinished());
-        ASSERT_TRUE(stepUntil(app, [&] { return b.isFinished(); }, 1500));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return b.isFinished(); }, 1500));
         EXPECT_TRUE(b.particleGraphics().empty());
         continueToTheNextLevel(app, continueShown(app, b), kFlaskLevel);
     }
@@ -104,7 +110,8 @@ TEST_F(FlaskRun, PairsCollectedByClicksLeaveOneMoleculeThatFliesOffThenTheSkipDo
     ASSERT_NE(b, nullptr);
     RechargeSkipButton* skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
     (void)takePlays(*app);
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));

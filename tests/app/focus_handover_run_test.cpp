@@ -40,9 +40,12 @@ protected:
         RechargeSkipButton* skip = rooms->skipButton();
         EXPECT_NE(skip, nullptr);
         if (skip == nullptr) return app;
-        EXPECT_TRUE(stepUntil(*app, [&] {
-            return skip->isReady() && !skip->mDisabled && rooms->animator().findSlide(skip) == nullptr;
-        }, 800));
+        EXPECT_TRUE(stepUntil(
+            *app,
+            [&] {
+                return skip->isReady() && !skip->mDisabled && rooms->animator().findSlide(skip) == nullptr;
+            },
+            800));
         click(*app, screenCentre(*skip));
         // The level's end effects, then the transition: a wait on the game's state, bound by
         // the hang bound of real time only.
@@ -92,8 +95,12 @@ protected:
     }
 };
 
-TEST_F(FocusHandoverRun, AltEnterWhileTheLevelEndsThenTheActivationAlone) { altEnterWhileTheLevelEnds(false); }
+TEST_F(FocusHandoverRun, AltEnterWhileTheLevelEndsThenTheActivationAlone) {
+    altEnterWhileTheLevelEnds(false);
+}
 
-TEST_F(FocusHandoverRun, AltEnterWhileTheLevelEndsThenTheActivationWithAnEnterKey) { altEnterWhileTheLevelEnds(true); }
+TEST_F(FocusHandoverRun, AltEnterWhileTheLevelEndsThenTheActivationWithAnEnterKey) {
+    altEnterWhileTheLevelEnds(true);
+}
 
 } // namespace

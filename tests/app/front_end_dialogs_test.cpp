@@ -38,7 +38,8 @@ class FrontEndDialogs : public tbapp_test::ScriptedRunTest {
 protected:
     void SetUp() override {
         ScriptedRunTest::SetUp();
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         writeFile("levels.xml", tbapp_test::withTestMarketFirst(readFile("levels.xml")));
     }
     void press(TbApp& app, int key) {
@@ -46,8 +47,7 @@ protected:
         pump(app);
         tbapp_test::stepGame(app, 0);
     }
-    template <class Box>
-    static Box* topmost(TbApp& app) {
+    template <class Box> static Box* topmost(TbApp& app) {
         Box* found = nullptr;
         for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
             if (auto* box = dynamic_cast<Box*>(widget)) found = box;
@@ -55,7 +55,8 @@ protected:
     }
     // Steps until the box has slid in (bounded).
     static bool slidIn(TbApp& app, CommonMenuWidget& box) {
-        return stepUntil(app, [&] { return !box.isAppearing(); }, 200);
+        return stepUntil(
+            app, [&] { return !box.isAppearing(); }, 200);
     }
 };
 
@@ -105,7 +106,7 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     ASSERT_TRUE(slidIn(*app, *options));
     IFaceSlider& music = *options->slider(OptionsDialog::kMusic);
     const int y = music.mY + music.mHeight / 2;
-    moveTo(*app, music.mX + music.GetThumbX() + 2, y);  // on the thumb
+    moveTo(*app, music.mX + music.GetThumbX() + 2, y); // on the thumb
     windows().InjectMouseButton(platform::MouseButton::Left, true);
     pump(*app);
     hoverAt(*app, music.mX + music.mWidth / 5, y);
@@ -123,7 +124,8 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), sinkGain);
     click(*app, centreOf(*options->okButton()));
-    ASSERT_TRUE(stepUntil(*app, [&] { return topmost<OptionsDialog>(*app) == nullptr; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return topmost<OptionsDialog>(*app) == nullptr; }, 200));
     EXPECT_EQ(openGameMenu(), menu);
 
     // Main menu asks first; "no" keeps the menu and the level.
@@ -133,7 +135,8 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     ASSERT_NE(box->cancelButton(), nullptr);
     ASSERT_TRUE(slidIn(*app, *box));
     click(*app, centreOf(*box->cancelButton()));
-    ASSERT_TRUE(stepUntil(*app, [&] { return topmost<ConfirmDialog>(*app) == nullptr; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return topmost<ConfirmDialog>(*app) == nullptr; }, 200));
     EXPECT_EQ(openGameMenu(), menu);
     EXPECT_EQ(app->currentLevelName, kMarket);
 
@@ -144,8 +147,8 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     ASSERT_TRUE(slidIn(*app, *box));
     click(*app, centreOf(*box->okButton()));
     EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
-    EXPECT_TRUE(stepUntil(*app, [&] { return openGameMenu() == nullptr && topmost<ConfirmDialog>(*app) == nullptr; },
-                          300));
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return openGameMenu() == nullptr && topmost<ConfirmDialog>(*app) == nullptr; }, 300));
 }
 
 TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewBoard) {
@@ -164,12 +167,16 @@ TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewB
     Kit::WidgetManager* tree = app->GetWidgetManager();
     const Kit::Point middle(app->mWidth / 2, app->mHeight / 2);
     bool heldOldBoard = true;
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        if (!screen->isDisappearing())
-            heldOldBoard = heldOldBoard && app->getCurrentWidget() == before && app->loadingScreen == screen &&
-                           tree->GetWidgetAt(middle.mX, middle.mY, nullptr, nullptr) == screen;
-        return screen->isDisappearing();
-    }, 3000));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            if (!screen->isDisappearing())
+                heldOldBoard = heldOldBoard && app->getCurrentWidget() == before &&
+                               app->loadingScreen == screen &&
+                               tree->GetWidgetAt(middle.mX, middle.mY, nullptr, nullptr) == screen;
+            return screen->isDisappearing();
+        },
+        3000));
     EXPECT_TRUE(heldOldBoard);
 
     // The loader done, the screen hands the board over, once, and slides out in front of it, out
@@ -180,10 +187,12 @@ TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewB
     Kit::Widget* shown = app->getCurrentWidget();
     EXPECT_NE(shown, before);
     const auto& widgets = tree->mWidgets;
-    const auto at = [&](Kit::Widget* widget) { return std::distance(widgets.begin(), std::find(widgets.begin(), widgets.end(), widget)); };
+    const auto at = [&](Kit::Widget* widget) {
+        return std::distance(widgets.begin(), std::find(widgets.begin(), widgets.end(), widget));
+    };
     ASSERT_LT(at(shown), static_cast<long>(widgets.size()));
     ASSERT_LT(at(screen), static_cast<long>(widgets.size()));
-    EXPECT_LT(at(shown), at(screen));  // later in the list is drawn later, in front
+    EXPECT_LT(at(shown), at(screen)); // later in the list is drawn later, in front
     EXPECT_EQ(tree->mFocusWidget, shown);
     Kit::Widget* hit = tree->GetWidgetAt(middle.mX, middle.mY, nullptr, nullptr);
     EXPECT_NE(hit, screen);
@@ -194,10 +203,11 @@ TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewB
     // The whole-game waits count a sliding screen as part of the level change.
     EXPECT_TRUE(loadingScreenOnTree(*app));
 
-    ASSERT_TRUE(stepUntil(*app, [&] { return alive.expired(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return alive.expired(); }, 300));
     EXPECT_EQ(tree->mFocusWidget, shown);
     seconds(*app, 1.0f);
-    EXPECT_EQ(app->getCurrentWidget(), shown);  // no second hand-over
+    EXPECT_EQ(app->getCurrentWidget(), shown); // no second hand-over
     EXPECT_EQ(app->currentLevelName, "Demo_A");
 }
 
@@ -218,7 +228,8 @@ TEST_F(FrontEndDialogs, ANewGameOfAFinishedStoryShowsTheGameOverMessageBox) {
     ASSERT_TRUE(slidIn(*app, *box));
     compareFrame(*app, "front_end_message_box");
     click(*app, centreOf(*box->okButton()));
-    EXPECT_TRUE(stepUntil(*app, [&] { return topmost<MessageDlg>(*app) == nullptr; }, 200));
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return topmost<MessageDlg>(*app) == nullptr; }, 200));
 }
 
 TEST_F(FrontEndDialogs, AMessageBoxStillOpenAtExitIsFreedWithTheApplication) {
@@ -227,7 +238,7 @@ TEST_F(FrontEndDialogs, AMessageBoxStillOpenAtExitIsFreedWithTheApplication) {
     auto* box = topmost<MessageDlg>(*app);
     ASSERT_NE(box, nullptr);
     std::weak_ptr<const void> alive = box->lifetimeToken();
-    stepUpdates(*app, 5);  // sliding in
+    stepUpdates(*app, 5); // sliding in
     app.reset();
     EXPECT_TRUE(alive.expired());
 }

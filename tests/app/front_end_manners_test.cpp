@@ -43,11 +43,13 @@ const std::string kMannersMarket = "(01)_Tollamberine_01_Fruits";
 class FrontEndManners : public GameRunTest {
 protected:
     static bool inside(const Kit::Rect& outer, const Kit::Rect& inner) {
-        return inner.mX >= outer.mX && inner.mY >= outer.mY && inner.mX + inner.mWidth <= outer.mX + outer.mWidth &&
+        return inner.mX >= outer.mX && inner.mY >= outer.mY &&
+               inner.mX + inner.mWidth <= outer.mX + outer.mWidth &&
                inner.mY + inner.mHeight <= outer.mY + outer.mHeight;
     }
     static bool overlaps(const Kit::Rect& a, const Kit::Rect& b) {
-        return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight && b.mY < a.mY + a.mHeight;
+        return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight &&
+               b.mY < a.mY + a.mHeight;
     }
     static Kit::Rect onScreen(Kit::Widget& w) {
         const Kit::Point at = w.GetAbsPos();
@@ -56,27 +58,28 @@ protected:
 
     static C2MainMenu* menu(TbApp& app) { return dynamic_cast<C2MainMenu*>(app.getCurrentWidget()); }
     // The topmost box of a kind on the manager's top level, or null.
-    template <class Box>
-    static Box* topBox(TbApp& app) {
+    template <class Box> static Box* topBox(TbApp& app) {
         Box* found = nullptr;
         for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
             if (auto* box = dynamic_cast<Box*>(widget)) found = box;
         return found;
     }
     // A box of a kind shown and done sliding in (null, with a failure, when none comes).
-    template <class Box>
-    Box* boxShown(TbApp& app) {
+    template <class Box> Box* boxShown(TbApp& app) {
         Box* box = nullptr;
-        const bool shown = stepUntil(app, [&] {
-            box = topBox<Box>(app);
-            return box != nullptr && !box->isAppearing();
-        }, 300);
+        const bool shown = stepUntil(
+            app,
+            [&] {
+                box = topBox<Box>(app);
+                return box != nullptr && !box->isAppearing();
+            },
+            300);
         EXPECT_TRUE(shown);
         return shown ? box : nullptr;
     }
-    template <class Box>
-    bool boxGone(TbApp& app) {
-        return stepUntil(app, [&] { return topBox<Box>(app) == nullptr; }, 300);
+    template <class Box> bool boxGone(TbApp& app) {
+        return stepUntil(
+            app, [&] { return topBox<Box>(app) == nullptr; }, 300);
     }
     void pressKey(TbApp& app, int key) {
         windows().InjectKeyPress(key);
@@ -104,13 +107,16 @@ protected:
     }
     // The first start's name prompt answered by typing and Enter.
     void answerPrompt(TbApp& app, const std::string& name) {
-        ASSERT_TRUE(stepUntil(app, [&] { return menu(app) != nullptr && menu(app)->buttonsReady(); }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return menu(app) != nullptr && menu(app)->buttonsReady(); }, 300));
         PlayerNameDialog* prompt = menu(app)->playerNameDialog();
         ASSERT_NE(prompt, nullptr);
-        ASSERT_TRUE(stepUntil(app, [&] { return !prompt->isAppearing(); }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return !prompt->isAppearing(); }, 300));
         typeText(app, name);
         pressKey(app, platform::VK_RETURN);
-        ASSERT_TRUE(stepUntil(app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
     }
     Kit::Widget* focus(TbApp& app) { return app.GetWidgetManager()->mFocusWidget; }
 };
@@ -139,19 +145,25 @@ TEST_F(FrontEndManners, TheMarketTutorialShowsEachTipOnTheScreenBesideItsSpotlig
     const char* texts[] = {"task panel", "stalls"};
     for (int group = 0; group < 2; ++group) {
         SCOPED_TRACE(group);
-        ASSERT_TRUE(stepUntil(*app, [&] {
-            return player->currentGroup() == group && !player->holder().tips().empty() && !player->holder().isTyping();
-        }, 600));
-        (void)drawFrame(*app);  // a frame lays its text out, and grows to it, when first drawn
+        ASSERT_TRUE(stepUntil(
+            *app,
+            [&] {
+                return player->currentGroup() == group && !player->holder().tips().empty() &&
+                       !player->holder().isTyping();
+            },
+            600));
+        (void)drawFrame(*app); // a frame lays its text out, and grows to it, when first drawn
         const Kit::Rect spot = groups[static_cast<std::size_t>(group)]->spot;
         if (group == 0) {
-            EXPECT_TRUE(inside(spot, panel)) << panel.mX << "," << panel.mY << " " << panel.mWidth << "x" << panel.mHeight;
+            EXPECT_TRUE(inside(spot, panel))
+                << panel.mX << "," << panel.mY << " " << panel.mWidth << "x" << panel.mHeight;
         }
         ASSERT_EQ(player->holder().tips().size(), 1u);
         const ToolTipRequest& tip = player->holder().tips().front();
         EXPECT_NE(tip.text.find(texts[group]), std::string::npos) << tip.text;
         const Kit::Rect frame = onScreen(*tip.frame);
-        EXPECT_TRUE(inside(screen, frame)) << frame.mX << "," << frame.mY << " " << frame.mWidth << "x" << frame.mHeight;
+        EXPECT_TRUE(inside(screen, frame))
+            << frame.mX << "," << frame.mY << " " << frame.mWidth << "x" << frame.mHeight;
         EXPECT_FALSE(overlaps(frame, spot));
         click(*app, spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2);
     }
@@ -192,7 +204,8 @@ TEST_F(FrontEndManners, EscapeCancelsAndEnterConfirmsInTheBoxes) {
     pressSceneButton(*app, shownMenu->findButton(104));
     SelectPlayerDialog* players = shownMenu->playersDialog();
     ASSERT_NE(players, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !players->isAppearing(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !players->isAppearing(); }, 300));
     pressWidget(*app, players->button(1));
     auto* name = boxShown<PlayerNameDialog>(*app);
     ASSERT_NE(name, nullptr);
@@ -215,9 +228,11 @@ TEST_F(FrontEndManners, EscapeResumesFromThePauseMenu) {
     enterLevelAlone(*app, kMannersMarket);
     auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
-    (void)clickThroughDialog(*app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); });
+    (void)clickThroughDialog(*app,
+                             [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); });
     EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->isPlayable(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->isPlayable(); }, 300));
     pressKey(*app, platform::VK_ESCAPE);
     auto* pause = boxShown<GameMenuBoard>(*app);
     ASSERT_NE(pause, nullptr);
@@ -238,7 +253,8 @@ TEST_F(FrontEndManners, ThePlayerListNamesWhomItDeletesAndSaysWhyTheLastOneStays
     pressSceneButton(*app, shownMenu->findButton(104));
     SelectPlayerDialog* players = shownMenu->playersDialog();
     ASSERT_NE(players, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !players->isAppearing(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !players->isAppearing(); }, 300));
 
     pressWidget(*app, players->button(2));
     auto* why = boxShown<MessageDlg>(*app);
@@ -292,7 +308,8 @@ TEST_F(FrontEndManners, AMenuButtonTakesAPressUnderAPointerThatRestedThereAsItAp
     pressSceneButton(*app, shownMenu->findButton(151));
     ASSERT_FALSE(shownMenu->magicStickReady());
     moveTo(*app, r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownMenu->magicStickReady(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownMenu->magicStickReady(); }, 300));
     stepGame(*app, 0);
     windows().InjectMouseButton(platform::MouseButton::Left, true);
     windows().InjectMouseButton(platform::MouseButton::Left, false);
@@ -300,7 +317,8 @@ TEST_F(FrontEndManners, AMenuButtonTakesAPressUnderAPointerThatRestedThereAsItAp
     stepGame(*app, 0);
     EXPECT_TRUE(shownMenu->isFrozen());
     ASSERT_NE(shownMenu->credits(), nullptr);
-    EXPECT_TRUE(stepUntil(*app, [&] { return shownMenu->credits()->mParent != nullptr; }, 300));
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return shownMenu->credits()->mParent != nullptr; }, 300));
 }
 
 } // namespace
@@ -316,9 +334,11 @@ TEST_F(FrontEndManners, LockedExtrasLookLocked) {
     C2MainMenu* shownMenu = menu(*app);
     ASSERT_NE(shownMenu, nullptr);
     pressSceneButton(*app, shownMenu->findButton(151));
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownMenu->magicStickReady(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownMenu->magicStickReady(); }, 300));
     const auto look = [](ISpyButton* button) {
-        return button != nullptr && button->shownLayer() != nullptr ? button->shownLayer()->getName() : std::string();
+        return button != nullptr && button->shownLayer() != nullptr ? button->shownLayer()->getName()
+                                                                    : std::string();
     };
     struct Case {
         const char* what;
@@ -369,25 +389,31 @@ namespace {
 // a hyphen and a twelfth character are refused, and a line under the field says why.
 TEST_F(FrontEndManners, TheNameFieldSaysWhyItRefusesAKey) {
     auto app = startActiveAtTheMainMenu();
-    ASSERT_TRUE(stepUntil(*app, [&] { return menu(*app) != nullptr && menu(*app)->buttonsReady(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return menu(*app) != nullptr && menu(*app)->buttonsReady(); }, 300));
     PlayerNameDialog* prompt = menu(*app)->playerNameDialog();
     ASSERT_NE(prompt, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !prompt->isAppearing(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !prompt->isAppearing(); }, 300));
     EXPECT_TRUE(prompt->refusal().empty());
     ASSERT_NE(prompt->editField()->mFont, nullptr);
     EXPECT_GT(prompt->editField()->mFont->StringWidth(std::wstring(1, L'\u00EB')), 0);
     typeText(*app, "Zo\xC3\xAB A");
-    EXPECT_EQ(prompt->editField()->GetText(), "Zo\xC3\xAB" "A");
+    EXPECT_EQ(prompt->editField()->GetText(), "Zo\xC3\xAB"
+                                              "A");
     EXPECT_EQ(prompt->refusal(), app->texts->getText(PlayerNameDialog::kCharsRefusedText));
     typeText(*app, "nn-Marie_12");
-    EXPECT_EQ(prompt->editField()->GetText(), "Zo\xC3\xAB" "AnnMarie");
+    EXPECT_EQ(prompt->editField()->GetText(), "Zo\xC3\xAB"
+                                              "AnnMarie");
     EXPECT_EQ(prompt->refusal(), app->texts->getText(PlayerNameDialog::kLengthRefusedText));
     // The reason goes after a few seconds.
     seconds(*app, 3.5f);
     EXPECT_TRUE(prompt->refusal().empty());
     pressKey(*app, platform::VK_RETURN);
-    ASSERT_TRUE(stepUntil(*app, [&] { return menu(*app)->playerNameDialog() == nullptr; }, 500));
-    EXPECT_EQ(app->profiles->getActive()->playerName, "Zo\xC3\xAB" "AnnMarie");
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return menu(*app)->playerNameDialog() == nullptr; }, 500));
+    EXPECT_EQ(app->profiles->getActive()->playerName, "Zo\xC3\xAB"
+                                                      "AnnMarie");
 }
 
 } // namespace

@@ -82,25 +82,31 @@ protected:
     static std::size_t at(const std::string& log, const std::string& line) { return log.find(line); }
     static int count(const std::string& text, const std::string& what) {
         int n = 0;
-        for (std::size_t found = text.find(what); found != std::string::npos; found = text.find(what, found + 1)) ++n;
+        for (std::size_t found = text.find(what); found != std::string::npos;
+             found = text.find(what, found + 1))
+            ++n;
         return n;
     }
     // A widget that is on screen and not moving: it takes a click where it is drawn.
     static bool standing(C2InterfaceElements& board, const Kit::Widget* widget) {
-        return widget != nullptr && widget->mParent != nullptr && widget->mVisible && board.animator().findSlide(widget) == nullptr;
+        return widget != nullptr && widget->mParent != nullptr && widget->mVisible &&
+               board.animator().findSlide(widget) == nullptr;
     }
 
     // The first start's question for the player's name, answered.
     void answerPrompt(TbApp& app, const std::string& name) {
-        ASSERT_TRUE(stepUntil(app, [&] { return menu(app) != nullptr && menu(app)->buttonsReady(); }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return menu(app) != nullptr && menu(app)->buttonsReady(); }, 300));
         PlayerNameDialog* prompt = menu(app)->playerNameDialog();
         ASSERT_NE(prompt, nullptr);
-        ASSERT_TRUE(stepUntil(app, [&] { return !prompt->isAppearing(); }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return !prompt->isAppearing(); }, 300));
         windows().InjectText(name);
         pump(app);
         windows().InjectKeyPress(kEnter);
         pump(app);
-        ASSERT_TRUE(stepUntil(app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
         EXPECT_EQ(app.profiles->getActive()->playerName, name);
     }
 
@@ -109,15 +115,18 @@ protected:
     static bool isShown(TbApp& app, const std::string& name) {
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
         const bool named = shownTitle(app) == name || (board != nullptr && board->levelName() == name);
-        return named && app.currentLevelName == name && app.loadingScreen == nullptr && !loadingScreenOnTree(app) &&
-               !app.journalShown && !app.transition;
+        return named && app.currentLevelName == name && app.loadingScreen == nullptr &&
+               !loadingScreenOnTree(app) && !app.journalShown && !app.transition;
     }
     // Waits for it, closing the journal that covers its load.
     bool waitUntilShown(TbApp& app, const std::string& name) {
-        runUpdates(app, [&] {
-            closeJournal(app);
-            return isShown(app, name);
-        }, 3000);
+        runUpdates(
+            app,
+            [&] {
+                closeJournal(app);
+                return isShown(app, name);
+            },
+            3000);
         return isShown(app, name);
     }
 
@@ -129,11 +138,13 @@ protected:
 
     // Exit → "yes" on the main menu, once its buttons take presses.
     void exitYes(TbApp& app) {
-        ASSERT_TRUE(stepUntil(app, [&] { return menu(app) != nullptr && menu(app)->buttonsReady(); }, 600));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return menu(app) != nullptr && menu(app)->buttonsReady(); }, 600));
         pressSceneButton(app, menu(app)->findButton(kExitButton));
         ConfirmDialog* question = shownQuestion(app);
         ASSERT_NE(question, nullptr);
-        ASSERT_TRUE(stepUntil(app, [&] { return !question->isAppearing(); }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return !question->isAppearing(); }, 300));
         ASSERT_NE(question->okButton(), nullptr);
         const Kit::Point yes = centreOf(*question->okButton());
         hoverAt(app, yes.mX, yes.mY);
@@ -143,11 +154,11 @@ protected:
     // What a story level showed on its way, as the chain walk saw it.
     struct LevelPlay {
         std::string name;
-        bool dialog = false;    // a line of a character dialog was shown
-        bool tutorial = false;  // a tutorial or help sequence ran
-        bool skipped = false;   // ended by its skip button
-        bool cheated = false;   // ended by the cheat key
-        int taskClicks = 0;     // clicks on its tasks' objects
+        bool dialog = false;   // a line of a character dialog was shown
+        bool tutorial = false; // a tutorial or help sequence ran
+        bool skipped = false;  // ended by its skip button
+        bool cheated = false;  // ended by the cheat key
+        int taskClicks = 0;    // clicks on its tasks' objects
     };
 
     // Plays the story level shown as a player does, until the chain has left it: a click every
@@ -167,7 +178,8 @@ protected:
             if (board == nullptr || !isShown(app, play.name) || i % 15 != 0) continue;
             const TutorialSequence* running = nullptr;
             for (TutorialSequenceInterface* sequence : {board->tutorial(), board->help()})
-                if (auto* player = dynamic_cast<const TutorialSequence*>(sequence); player != nullptr && player->isRunning())
+                if (auto* player = dynamic_cast<const TutorialSequence*>(sequence);
+                    player != nullptr && player->isRunning())
                     running = player;
             if (running != nullptr) {
                 play.tutorial = true;
@@ -193,7 +205,8 @@ protected:
             }
             auto* hud = dynamic_cast<C2InterfaceElements*>(board);
             if (hud != nullptr && standing(*hud, hud->continueButton())) {
-                injectClick(app, screenCentre(*hud->continueButton()).mX, screenCentre(*hud->continueButton()).mY);
+                injectClick(app, screenCentre(*hud->continueButton()).mX,
+                            screenCentre(*hud->continueButton()).mY);
                 continue;
             }
             // After the win, what waits for a click anywhere (the match-3 boards' end pictures).
@@ -201,7 +214,8 @@ protected:
                 injectClick(app, app.mWidth / 2, app.mHeight / 2);
                 continue;
             }
-            if (ended || !board->isGameplayStarted() || !board->isPlayable() || board->isCompletionStarted()) continue;
+            if (ended || !board->isGameplayStarted() || !board->isPlayable() || board->isCompletionStarted())
+                continue;
             if (kPlayedByTasks.count(play.name) != 0) {
                 auto* hidden = dynamic_cast<C2ISpyBoard*>(board);
                 if (hidden == nullptr) continue;
@@ -221,11 +235,14 @@ protected:
             }
         }
         // Still there: what the board was doing, for the failure.
-        if (auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget()); board != nullptr && app.currentLevelName == play.name) {
+        if (auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
+            board != nullptr && app.currentLevelName == play.name) {
             auto* dialogs = dynamic_cast<DialogSequence*>(board->dialogs());
-            ADD_FAILURE() << play.name << ": ended " << ended << ", started " << board->isGameplayStarted() << ", playable "
-                          << board->isPlayable() << ", completing " << board->isCompletionStarted() << ", dialog "
-                          << (dialogs != nullptr && dialogs->isShowing()) << ", shown " << isShown(app, play.name);
+            ADD_FAILURE() << play.name << ": ended " << ended << ", started " << board->isGameplayStarted()
+                          << ", playable " << board->isPlayable() << ", completing "
+                          << board->isCompletionStarted() << ", dialog "
+                          << (dialogs != nullptr && dialogs->isShowing()) << ", shown "
+                          << isShown(app, play.name);
         }
         return app.currentLevelName != play.name;
     }
@@ -245,12 +262,15 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
     ASSERT_EQ(splash->splashCount(), 3u);
     (void)takePlays(app);
     // The sponsor's splash fully faded in (the studio's gave way at 2 s without a fade).
-    ASSERT_TRUE(stepUntil(app, [&] { return splash->index == 1; }, 300));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return splash->index == 1; }, 300));
     seconds(app, 1.6f);
     compareFrame(app, "front_end_splash");
     // The title screen: the logo spins in, the title pulses, the bar runs while the menu loads.
-    ASSERT_TRUE(stepUntil(app, [&] { return splash->index == 2; }, 400));
-    ASSERT_TRUE(stepUntil(app, [&] { return splash->animStage >= 2; }, 600));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return splash->index == 2; }, 400));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return splash->animStage >= 2; }, 600));
     // The title's pulses sound.
     EXPECT_TRUE(played(takePlays(app), "puzzlematch"));
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
@@ -290,7 +310,8 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
     }
     ASSERT_EQ(next, "FinalMovie");
     std::vector<std::string> names;
-    for (const LevelPlay& play : plays) names.push_back(play.name);
+    for (const LevelPlay& play : plays)
+        names.push_back(play.name);
     ASSERT_GE(plays.size(), 9u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
               (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
@@ -318,13 +339,15 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
     EXPECT_FLOAT_EQ(movie->loopTimeEnd(), 3.5f);
     EXPECT_FALSE(movie->creditsShown());
     // At loopTimeStart the credits begin to fade in through their opener.
-    ASSERT_TRUE(stepUntil(app, [&] { return movie->creditsShown(); }, 400));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return movie->creditsShown(); }, 400));
     EXPECT_GE(movie->player()->getTime(), 2.0);
     EXPECT_TRUE(openerRunning(app));
     Credits* credits = movie->credits();
     ASSERT_NE(credits, nullptr);
     EXPECT_EQ(credits->mParent, nullptr);
-    ASSERT_TRUE(stepUntil(app, [&] { return credits->mParent == movie && !openerRunning(app); }, 200));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return credits->mParent == movie && !openerRunning(app); }, 200));
     // The forced final song plays under the credits.
     EXPECT_TRUE(credits->songPlaying);
     // The video loops between the two times under them.
@@ -338,7 +361,8 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
         XmlDocument description;
         ASSERT_TRUE(description.load("movies/final_movie.xml"));
         int x = 0, y = 0, w = 0, h = 0;
-        ASSERT_EQ(std::sscanf(description.child("Movie").getString("rect"), "%d %d %d %d", &x, &y, &w, &h), 4);
+        ASSERT_EQ(std::sscanf(description.child("Movie").getString("rect"), "%d %d %d %d", &x, &y, &w, &h),
+                  4);
         // The pointer rests where the chain's last click left it: moved over the blacked-out
         // clip, so the frame does not follow which level clicked last.
         moveTo(app, x + w / 2, y + h / 2);
@@ -349,15 +373,18 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
     auto* sounds = dynamic_cast<Kit::DSoundManager*>(app.mSoundManager.get());
     ASSERT_TRUE(sounds != nullptr && sounds->Mixer() != nullptr);
     platform::AudioMixer& mixer = *sounds->Mixer();
-    ASSERT_TRUE(stepUntil(app, [&] { return credits->isEnd(); }, 3000));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return credits->isEnd(); }, 3000));
     mixer.ClearRecords();
-    ASSERT_TRUE(stepUntil(app, [&] { return !credits->songPlaying; }, 700));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return !credits->songPlaying; }, 700));
     std::vector<platform::AudioRecord> fade;
     for (const platform::AudioRecord& record : mixer.Records())
         if (record.kind == platform::AudioRecord::Kind::StreamVolume) fade.push_back(record);
     ASSERT_GE(fade.size(), 2u);
-    EXPECT_TRUE(std::is_sorted(fade.begin(), fade.end(),
-                               [](const platform::AudioRecord& a, const platform::AudioRecord& b) { return a.value > b.value; }));
+    EXPECT_TRUE(std::is_sorted(
+        fade.begin(), fade.end(),
+        [](const platform::AudioRecord& a, const platform::AudioRecord& b) { return a.value > b.value; }));
     EXPECT_GT(fade.front().value, 50);
     EXPECT_EQ(fade.back().value, 0);
     EXPECT_NEAR(static_cast<double>(fade.back().tick - fade.front().tick), 5000.0, 300.0);
@@ -376,7 +403,8 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
     ispy::Layer* video = exitScreen->getLevel()->findLayer("video");
     ASSERT_NE(video, nullptr);
     compareFrameOutside(app, "front_end_exit_screen", video->getBounds());
-    runUpdates(app, [&] { return app.mShutdown.load(); }, 800);
+    runUpdates(
+        app, [&] { return app.mShutdown.load(); }, 800);
     EXPECT_TRUE(app.mShutdown);
 
     // The log: the story's levels each finished, the final movie last.
@@ -390,7 +418,8 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
         ASSERT_NE(start, std::string::npos) << statistics;
         const std::size_t end = statistics.find("<LevelEnd ", start);
         ASSERT_NE(end, std::string::npos) << statistics;
-        EXPECT_NE(statistics.substr(end, statistics.find('\n', end) - end).find("result=\"1\""), std::string::npos)
+        EXPECT_NE(statistics.substr(end, statistics.find('\n', end) - end).find("result=\"1\""),
+                  std::string::npos)
             << statistics;
     }
 }
@@ -417,8 +446,9 @@ TEST_F(FrontEndRun, APlayerWithMorePlayTimeEndsTheExitScreenByItsSkipButton) {
     ASSERT_TRUE(place.isValid());
     ASSERT_NE(exitScreen->skipButtonDesc(), nullptr);
     ASSERT_NE(exitScreen->skipButtonDesc()->normalImage, nullptr);
-    const Kit::Point on(exitScreen->mX + place.getInt("x") + exitScreen->skipButtonDesc()->normalImage->GetWidth() / 2,
-                        exitScreen->mY + place.getInt("y") + exitScreen->skipButtonDesc()->normalImage->GetHeight() / 2);
+    const Kit::Point on(
+        exitScreen->mX + place.getInt("x") + exitScreen->skipButtonDesc()->normalImage->GetWidth() / 2,
+        exitScreen->mY + place.getInt("y") + exitScreen->skipButtonDesc()->normalImage->GetHeight() / 2);
     EXPECT_EQ(on, screenCentre(*skip));
     EXPECT_FALSE(app->mShutdown);
     hoverAt(*app, on.mX, on.mY);

@@ -47,7 +47,9 @@ class GameSound : public TbAppTest {
 protected:
     void SetUp() override {
         TbAppTest::SetUp();
-        writeFile("levels.xml", R"(<Level name="Level One" type="TestBoard" music="music/level_a.ogg" level_after="Level Two" />
+        writeFile(
+            "levels.xml",
+            R"(<Level name="Level One" type="TestBoard" music="music/level_a.ogg" level_after="Level Two" />
 <Level name="Level Two" type="TestBoard" music="music/level_b.ogg" />
 <Level name="Main Menu" type="MainMenu" music="music/menu_theme.mod" />
 <Level name="PreExitScreen" type="PreExitScreen" />
@@ -127,9 +129,11 @@ TEST_F(GameSound, ALevelChangeCrossFadesTheMusicAndReleasesLoopingSounds) {
     EXPECT_EQ(newTrack.front(), 50);
     EXPECT_NEAR(firstIndexOf(newTrack, 100), 250, 3);
     EXPECT_EQ(newTrack.back(), 100);
-    for (std::size_t i = 1; i < oldTrack.size(); ++i) EXPECT_LE(oldTrack[i], oldTrack[i - 1]);
-    for (std::size_t i = 1; i < newTrack.size(); ++i) EXPECT_GE(newTrack[i], newTrack[i - 1]);
-    EXPECT_FALSE(recordsOf(*mixer, AudioRecord::Kind::StreamStop).empty());  // the old track stopped
+    for (std::size_t i = 1; i < oldTrack.size(); ++i)
+        EXPECT_LE(oldTrack[i], oldTrack[i - 1]);
+    for (std::size_t i = 1; i < newTrack.size(); ++i)
+        EXPECT_GE(newTrack[i], newTrack[i - 1]);
+    EXPECT_FALSE(recordsOf(*mixer, AudioRecord::Kind::StreamStop).empty()); // the old track stopped
     auto* music = dynamic_cast<BassSoundSystem*>(&app.musicPlayer->getMusicSystem());
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(app.musicPlayer->getCurrentTrack(), "music/level_b.ogg");
@@ -144,7 +148,7 @@ TEST_F(GameSound, ALevelChangeCrossFadesTheMusicAndReleasesLoopingSounds) {
 }
 
 TEST_F(GameSound, WithoutASoundDeviceTheGameRunsSilently) {
-    mWiring.createMusicSystem = nullptr;  // the wiring's own music system, over the silent interface
+    mWiring.createMusicSystem = nullptr; // the wiring's own music system, over the silent interface
     quendal::fillAppWiring(mWiring);
     TbApp app("-nologo", mWiring);
     app.mNoSound = true;

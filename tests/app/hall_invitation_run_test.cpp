@@ -48,18 +48,21 @@ protected:
         ASSERT_TRUE(hall.isPetViewOpen());
         auto* effect = dynamic_cast<TamaOpenEffect*>(hall.petOpenEffect());
         ASSERT_NE(effect, nullptr);
-        tbapp_test::stepGameUntil(app, [&] { return effect->stage == 4; }, 600);
+        tbapp_test::stepGameUntil(
+            app, [&] { return effect->stage == 4; }, 600);
         ASSERT_EQ(effect->stage, 4);
         Kit::Widget* close = closeButton(*app.GetWidgetManager());
         ASSERT_NE(close, nullptr);
         click(app, screenCentre(*close));
-        tbapp_test::stepGameUntil(app, [&] { return effect->stage == 8; }, 600);
+        tbapp_test::stepGameUntil(
+            app, [&] { return effect->stage == 8; }, 600);
         ASSERT_EQ(effect->stage, 8);
         EXPECT_FALSE(hall.isPetViewOpen());
     }
     static Kit::Widget* closeButton(Kit::WidgetContainer& container) {
         for (Kit::Widget* widget : container.mWidgets) {
-            if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget); button != nullptr && button->mId == kCloseButton)
+            if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget);
+                button != nullptr && button->mId == kCloseButton)
                 return button;
             if (Kit::Widget* found = closeButton(*widget)) return found;
         }
@@ -91,8 +94,10 @@ TEST_F(HallInvitationRun, ClickingThePhoneInTheSpotlightFollowsTheInvitation) {
     (void)clickThroughDialog(*app, [&] { return hall->gameplayStartDone(); });
     auto* tutorial = dynamic_cast<TutorialSequence*>(hall->tutorial());
     ASSERT_NE(tutorial, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return inviting(*hall) && !tutorial->holder().tips().empty(); }, 3000));
-    ASSERT_TRUE(stepUntil(*app, [&] { return !tutorial->holder().isTyping(); }, 3000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return inviting(*hall) && !tutorial->holder().tips().empty(); }, 3000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !tutorial->holder().isTyping(); }, 3000));
     const int calls = pets().mCallCount;
 
     // The middle of the spotlight, where the phone is: the phone takes the click and opens the
@@ -105,10 +110,13 @@ TEST_F(HallInvitationRun, ClickingThePhoneInTheSpotlightFollowsTheInvitation) {
     // The invitation is over: neither its line nor its spotlight holds the hall while the pets
     // go on calling, and the hall takes the player's clicks.
     bool invitedAgain = false;
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        invitedAgain |= tutorial->mParent != nullptr;
-        return pets().mCallCount >= calls + 2;
-    }, 6000));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            invitedAgain |= tutorial->mParent != nullptr;
+            return pets().mCallCount >= calls + 2;
+        },
+        6000));
     EXPECT_FALSE(invitedAgain);
     EXPECT_TRUE(hall->isPlayable());
     std::set<const ispy::Object*> clicked;
@@ -129,7 +137,8 @@ TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) 
     ASSERT_NE(tutorial, nullptr);
 
     // --- 1. a pet calls; while it holds the phone the invitation shows, pointing at the phone ---
-    ASSERT_TRUE(stepUntil(*app, [&] { return inviting(*hall) && !tutorial->holder().tips().empty(); }, 3000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return inviting(*hall) && !tutorial->holder().tips().empty(); }, 3000));
     EXPECT_GE(pets().mCallCount, 1);
     EXPECT_FALSE(hall->isPlayable());
     ASSERT_EQ(tutorial->holder().tips().size(), 1u);
@@ -156,12 +165,15 @@ TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) 
     const int calls = pets().mCallCount;
     bool invitedAgain = false;
     bool tutorialAgain = false;
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        invitedAgain |= inviting(*hall);
-        tutorialAgain |= tutorial->mParent != nullptr;
-        return pets().mCallCount >= calls + 2;
-    }, 6000));
-    seconds(*app, 8.0f);  // the second call's hold and a little more
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            invitedAgain |= inviting(*hall);
+            tutorialAgain |= tutorial->mParent != nullptr;
+            return pets().mCallCount >= calls + 2;
+        },
+        6000));
+    seconds(*app, 8.0f); // the second call's hold and a little more
     invitedAgain |= inviting(*hall);
     EXPECT_FALSE(invitedAgain);
     EXPECT_FALSE(tutorialAgain) << "nothing of the tutorial comes in its place";

@@ -43,28 +43,31 @@ protected:
     }
     static JigSawIspy* board(TbApp& app) { return dynamic_cast<JigSawIspy*>(app.getCurrentWidget()); }
     static int count(const std::vector<std::string>& plays, const std::string& sound) {
-        return static_cast<int>(std::count_if(plays.begin(), plays.end(),
-                                              [&](const std::string& p) { return p.find(sound) != std::string::npos; }));
+        return static_cast<int>(std::count_if(plays.begin(), plays.end(), [&](const std::string& p) {
+            return p.find(sound) != std::string::npos;
+        }));
     }
     // A point of the piece's cell where the model picks this piece (another may lie over part).
     static std::optional<Kit::Point> grip(JigSawIspy& b, ISpyPiece& piece) {
         const Vec2f at = piece.getPosition();
         for (int dy = 20; dy < 150; dy += 16)
             for (int dx = 20; dx < 200; dx += 16) {
-                const Kit::Point p{static_cast<int>(at.x) + kMargin + dx, static_cast<int>(at.y) + kMargin + dy};
-                if (b.pieceAt(p.mX, p.mY) == &piece)
-                    return p;
+                const Kit::Point p{static_cast<int>(at.x) + kMargin + dx,
+                                   static_cast<int>(at.y) + kMargin + dy};
+                if (b.pieceAt(p.mX, p.mY) == &piece) return p;
             }
         return std::nullopt;
     }
     // The piece dragged so that its top-left lands on `to`, once no idle pulse is running (a
     // pulse scales a neighbour about its centre and would move the place it is joined at).
     void dragPiece(TbApp& app, JigSawIspy& b, ISpyPiece& piece, Vec2f to) {
-        ASSERT_TRUE(stepUntil(app, [&] { return b.pulsedPiece() == nullptr; }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return b.pulsedPiece() == nullptr; }, 300));
         const std::optional<Kit::Point> from = grip(b, piece);
         ASSERT_TRUE(from.has_value());
         const Vec2f at = piece.getPosition();
-        drag(app, *from, {from->mX + static_cast<int>(to.x - at.x), from->mY + static_cast<int>(to.y - at.y)});
+        drag(app, *from,
+             {from->mX + static_cast<int>(to.x - at.x), from->mY + static_cast<int>(to.y - at.y)});
     }
     // Stepped until the level's solved flag, then through the continue button to the next level.
     void finishThroughContinue(TbApp& app, JigSawIspy& b) {
@@ -109,7 +112,8 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     for (const char* name : {"piece_00", "piece_10"}) {
         auto original = loadImage(std::string("minigames/jigsaw/") + name + ".png");
         auto* fresh = dynamic_cast<Kit::MemoryImage*>(original.get());
-        auto* shown = dynamic_cast<Kit::MemoryImage*>(b->piece(name == std::string("piece_00") ? 0 : 1).layer->getImage().get());
+        auto* shown = dynamic_cast<Kit::MemoryImage*>(
+            b->piece(name == std::string("piece_00") ? 0 : 1).layer->getImage().get());
         ASSERT_NE(fresh, nullptr);
         ASSERT_NE(shown, nullptr);
         for (int i = 0; i < fresh->GetWidth() * fresh->GetHeight(); ++i)
@@ -127,13 +131,14 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     EXPECT_EQ(b->pulsedPiece(), nullptr);
     seconds(*app, 0.1f);
     EXPECT_NE(b->pulsedPiece(), nullptr);
-    EXPECT_EQ(count(takePlays(*app), "page_turn"), 1);  // "piece_hinted"
+    EXPECT_EQ(count(takePlays(*app), "page_turn"), 1); // "piece_hinted"
     compareFrame(*app, "jigsaw_pulse");
 
     // --- 3. the hint button, once recharged, starts the connect hint on the first open link ---
     HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
     ASSERT_NE(hint, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady() && b->pulsedPiece() == nullptr; }, 2000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return hint->isReady() && b->pulsedPiece() == nullptr; }, 2000));
     (void)takePlays(*app);
     click(*app, screenCentre(*hint));
     EXPECT_EQ(count(takePlays(*app), "use_hint_minigame"), 1);
@@ -147,8 +152,9 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     const std::optional<Kit::Point> onHinted = grip(*b, b->piece(1));
     ASSERT_TRUE(onHinted.has_value());
     click(*app, *onHinted);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !connect->isActive(); }, 20));
-    EXPECT_FALSE(hint->isReady());  // recharging again
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !connect->isActive(); }, 20));
+    EXPECT_FALSE(hint->isReady()); // recharging again
     EXPECT_FALSE(hint->mDisabled);
     for (std::size_t i = 0; i < 2; ++i)
         EXPECT_FLOAT_EQ(b->piece(i).graphic()->mXScale, 1.0f);
@@ -161,7 +167,7 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     for (std::size_t i = 1; i < 4; ++i) {
         dragPiece(*app, *b, b->piece(i), {away.x + cell[i].x + 5, away.y + cell[i].y - 4});
         EXPECT_TRUE(b->piece(i).hasConnection()) << i;
-        EXPECT_EQ(count(takePlays(*app), "puzzlematch"), 1) << i;  // "paper_fix"
+        EXPECT_EQ(count(takePlays(*app), "puzzlematch"), 1) << i; // "paper_fix"
         EXPECT_GE(b->seamEffectCount(), 1u);
     }
     ASSERT_TRUE(b->allFullyConnected());
@@ -173,7 +179,7 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     // --- 5. dragged home: four fixes with particles; the trail runs 2 s; then the win ---
     dragPiece(*app, *b, b->piece(0), {b->piece(0).home.x + 4, b->piece(0).home.y - 5});
     EXPECT_TRUE(b->isComplete());
-    EXPECT_EQ(count(takePlays(*app), "clue_found"), 4);  // "piece_fixed"
+    EXPECT_EQ(count(takePlays(*app), "clue_found"), 4); // "piece_fixed"
     EXPECT_EQ(b->fixEffectCount(), 4u);
     ASSERT_NE(b->finaleGraphic(), nullptr);
     EXPECT_EQ(b->trailSpline().getPoints().size(), 5u);
@@ -182,7 +188,8 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     EXPECT_FALSE(b->wasSkipped());
     seconds(*app, 1.1f);
     EXPECT_TRUE(b->finaleGraphic()->effectorsFinished());
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 1500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->wasSkipped(); }, 1500));
     EXPECT_EQ(b->fixEffectCount(), 0u);
     EXPECT_EQ(count(takePlays(*app), "puzzle_win"), 1);
     finishThroughContinue(*app, *b);
@@ -193,7 +200,8 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     ASSERT_NE(b, nullptr);
     RechargeSkipButton* skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
     (void)takePlays(*app);
     click(*app, screenCentre(*skip));
     std::vector<std::string> plays = takePlays(*app);
@@ -209,7 +217,8 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
         EXPECT_EQ(b->piece(i).shadowGraphic()->drawColor().mAlpha, 0);
     }
     ASSERT_NE(b->finaleGraphic(), nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 1500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->wasSkipped(); }, 1500));
     plays = takePlays(*app);
     EXPECT_EQ(count(plays, "clue_found"), 0);
     EXPECT_EQ(count(plays, "puzzlematch"), 0);

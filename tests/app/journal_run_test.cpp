@@ -2,12 +2,11 @@
 // data/: covering a level load along the story chain (a board held in its build by a gate), the
 // loader's start delay and priorities while it waits, the close button that works only once the
 // load is over, the minimum time has passed and the loading animation has played out, and the
-// hand-over of the loaded board (the level under the book paused until it goes); the journal a level opens over a board in play, which
-// pauses the board until it is closed; Escape, which closes the book only when a click could; the
-// disabled look of turn buttons with nowhere to turn; and the book opened again while it closes
-// after a load.
-// On data/ as it is, the story's levels played to their ends fill the book: each one's page is
-// there in the book that covers the next level's load, opened on it.
+// hand-over of the loaded board (the level under the book paused until it goes); the journal a level opens
+// over a board in play, which pauses the board until it is closed; Escape, which closes the book only when a
+// click could; the disabled look of turn buttons with nowhere to turn; and the book opened again while it
+// closes after a load. On data/ as it is, the story's levels played to their ends fill the book: each one's
+// page is there in the book that covers the next level's load, opened on it.
 
 #include "tests/app/build_gate.h"
 #include "tests/app/scripted_run.h"
@@ -48,7 +47,8 @@ protected:
 <Level name="PreExitScreen" type="PreExitScreen" />
 )");
         mCreators = tbapp_test::withGatedSlot(
-            BoardSlot::MainMenu, [](const std::string& level) { return level == "Held Two"; }, tbapp_test::makePlainBoard);
+            BoardSlot::MainMenu, [](const std::string& level) { return level == "Held Two"; },
+            tbapp_test::makePlainBoard);
         mWiring.boards = &mCreators;
         // The journal opens at once, without the brush-away transition in front of it.
         mWiring.createTransition = nullptr;
@@ -74,7 +74,8 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     ASSERT_NE(levelOne, nullptr);
 
     // Winning leads on to a level whose board is held in its build.
-    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    runUpdates(
+        *app, [&] { return !journal.isShown(); }, 200);
     ASSERT_EQ(levelOne->pauseCount(), 0);
     app->levelFinished();
     ASSERT_TRUE(app->journalShown);
@@ -85,9 +86,11 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     // well as the focus the book took.
     EXPECT_EQ(levelOne->pauseCount(), 2);
     EXPECT_FALSE(levelOne->isPlayable());
-    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    runUpdates(
+        *app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
     // Once open, the loader's start delay is over and it works at full priority.
-    runUpdates(*app, [&] { return buildGate().builds > 0; }, 200);
+    runUpdates(
+        *app, [&] { return buildGate().builds > 0; }, 200);
     EXPECT_EQ(buildGate().builds, 1);
     EXPECT_FALSE(app->levelLoader->isFinished());
     EXPECT_FALSE(app->levelLoader->isDelaying());
@@ -99,7 +102,8 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     ASSERT_TRUE(journal.isFlipping());
     stepUpdates(*app, 1);
     EXPECT_EQ(app->levelLoader->getPriority(), 1);
-    runUpdates(*app, [&] { return !journal.isFlipping(); }, 200);
+    runUpdates(
+        *app, [&] { return !journal.isFlipping(); }, 200);
     stepUpdates(*app, 1);
     EXPECT_EQ(app->levelLoader->getPriority(), 5);
 
@@ -112,11 +116,13 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
 
     // The load ends; the animation plays out and the menu plate slides in before it works.
     buildGate().open = true;
-    runUpdates(*app, [&] { return app->levelLoader->isFinished(); }, 500);
+    runUpdates(
+        *app, [&] { return app->levelLoader->isFinished(); }, 500);
     stepUpdates(*app, 1);
     EXPECT_GE(journal.loadingState(), 1);
     EXPECT_FALSE(journal.canClose());
-    runUpdates(*app, [&] { return journal.canClose(); }, 500);
+    runUpdates(
+        *app, [&] { return journal.canClose(); }, 500);
     EXPECT_EQ(journal.loadingState(), 4);
     EXPECT_EQ(app->currentLevelName, "Level One");
 
@@ -126,7 +132,8 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     EXPECT_EQ(shownTitle(*app), "Held Two");
     EXPECT_FALSE(app->journalShown);
     EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
-    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    runUpdates(
+        *app, [&] { return !journal.isShown(); }, 200);
     EXPECT_FALSE(journal.isShown());
     EXPECT_EQ(shownTitle(*app), "Held Two");
     EXPECT_EQ(buildGate().builds, 1);
@@ -144,7 +151,8 @@ TEST_F(JournalRun, EscapeClosesTheBookOnlyWhenAClickCouldClose) {
     app->goToLevel("Level One", 0);
     ASSERT_TRUE(stepUntilShown(*app, "Level One"));
     tb::TbJournal& journal = journalOf(*app);
-    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    runUpdates(
+        *app, [&] { return !journal.isShown(); }, 200);
     const auto escape = [&] {
         windows().InjectKeyPress(platform::VK_ESCAPE);
         pump(*app);
@@ -155,7 +163,8 @@ TEST_F(JournalRun, EscapeClosesTheBookOnlyWhenAClickCouldClose) {
     ASSERT_TRUE(journal.isShown());
     // Opening, then open while the load is held: the book stays.
     escape();
-    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    runUpdates(
+        *app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
     escape();
     EXPECT_TRUE(journal.isShown());
     EXPECT_TRUE(journal.isLoadingMode());
@@ -164,7 +173,8 @@ TEST_F(JournalRun, EscapeClosesTheBookOnlyWhenAClickCouldClose) {
 
     // Loaded, but the animation still plays out: still nothing.
     buildGate().open = true;
-    runUpdates(*app, [&] { return app->levelLoader->isFinished(); }, 500);
+    runUpdates(
+        *app, [&] { return app->levelLoader->isFinished(); }, 500);
     stepUpdates(*app, 1);
     ASSERT_FALSE(journal.canClose());
     escape();
@@ -172,20 +182,24 @@ TEST_F(JournalRun, EscapeClosesTheBookOnlyWhenAClickCouldClose) {
     EXPECT_EQ(app->currentLevelName, "Level One");
 
     // Once the close button works, Escape hands the loaded board over as the button does.
-    runUpdates(*app, [&] { return journal.canClose(); }, 500);
+    runUpdates(
+        *app, [&] { return journal.canClose(); }, 500);
     escape();
     EXPECT_FALSE(journal.isLoadingMode());
     EXPECT_EQ(app->currentLevelName, "Held Two");
     EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
     EXPECT_TRUE(stepUntilShown(*app, "Held Two"));
-    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    runUpdates(
+        *app, [&] { return !journal.isShown(); }, 200);
 
     // Opened in play, Escape closes it at once.
     app->onJournalShown();
-    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    runUpdates(
+        *app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
     escape();
     EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
-    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    runUpdates(
+        *app, [&] { return !journal.isShown(); }, 200);
     EXPECT_FALSE(app->journalShown);
     // The board has the keys back.
     EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, app->getCurrentWidget());
@@ -198,14 +212,17 @@ TEST_F(JournalRun, WithNoSpreadToTurnToEveryTurnButtonShowsItsDisabledLook) {
     app->goToLevel("Level One", 0);
     ASSERT_TRUE(stepUntilShown(*app, "Level One"));
     tb::TbJournal& journal = journalOf(*app);
-    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    runUpdates(
+        *app, [&] { return !journal.isShown(); }, 200);
     app->profiles->getActive()->journalValue = 0.0f;
     app->onJournalShown();
-    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    runUpdates(
+        *app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
     ASSERT_EQ(journal.currentSpread(), 0);
-    for (const auto& [id, look] : {std::pair{C2Journal::kPrevious, "prev_disabled"}, std::pair{C2Journal::kNext, "next_disabled"},
-                                   std::pair{C2Journal::kBackFour, "back4_disabled"},
-                                   std::pair{C2Journal::kForwardFour, "forward4_disabled"}}) {
+    for (const auto& [id, look] :
+         {std::pair{C2Journal::kPrevious, "prev_disabled"}, std::pair{C2Journal::kNext, "next_disabled"},
+          std::pair{C2Journal::kBackFour, "back4_disabled"},
+          std::pair{C2Journal::kForwardFour, "forward4_disabled"}}) {
         SCOPED_TRACE(id);
         ASSERT_NE(journal.button(id), nullptr);
         ASSERT_NE(journal.button(id)->shownLayer(), nullptr);
@@ -222,7 +239,8 @@ TEST_F(JournalRun, TheJournalOpenedInPlayPausesTheBoardUntilItIsClosed) {
     ASSERT_EQ(board->pauseCount(), 0);
     tb::TbJournal& journal = journalOf(*app);
     // The book that covered the load has closed.
-    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    runUpdates(
+        *app, [&] { return !journal.isShown(); }, 200);
 
     // What the HUD's journal button and the "journal" action with "show" do.
     app->onJournalShown();
@@ -230,7 +248,8 @@ TEST_F(JournalRun, TheJournalOpenedInPlayPausesTheBoardUntilItIsClosed) {
     ASSERT_TRUE(journal.isShown());
     EXPECT_FALSE(journal.isLoadingMode());
     EXPECT_FALSE(board->isRunning());
-    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    runUpdates(
+        *app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
     // Open in play, the close button works at once.
     ASSERT_TRUE(journal.canClose());
     const Kit::Point at = journal.buttonCentre(C2Journal::kClose);
@@ -239,7 +258,8 @@ TEST_F(JournalRun, TheJournalOpenedInPlayPausesTheBoardUntilItIsClosed) {
     tree->MouseDown(at.mX, at.mY, 1);
     tree->MouseUp(at.mX, at.mY, 1);
     EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
-    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    runUpdates(
+        *app, [&] { return !journal.isShown(); }, 200);
     EXPECT_FALSE(journal.isShown());
     EXPECT_FALSE(app->journalShown);
     EXPECT_EQ(board->pauseCount(), 0);
@@ -277,8 +297,9 @@ TEST_F(JournalRun, APressWhileTheBookClosesAfterALoadOpensItAgain) {
     const Kit::Rect reopened = journal.snapshotRect(journal.appearTimer() / journal.appearTime());
     EXPECT_NEAR(reopened.mX, halfClosed.mX, 1);
     EXPECT_NEAR(reopened.mWidth, halfClosed.mWidth, 1);
-    EXPECT_NE(halfClosed, journal.snapshotRect(1.0f));  // part way, not the open book
-    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    EXPECT_NE(halfClosed, journal.snapshotRect(1.0f)); // part way, not the open book
+    runUpdates(
+        *app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
     EXPECT_TRUE(journal.isShown());
     EXPECT_TRUE(app->journalShown);
     EXPECT_FALSE(board->isRunning());
@@ -294,7 +315,8 @@ TEST_F(JournalRun, APressWhileTheBookClosesAfterALoadOpensItAgain) {
 
     // Reopened while closing once more, the mouse finds its close button.
     app->onJournalShown();
-    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    runUpdates(
+        *app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
     ASSERT_TRUE(journal.canClose());
     EXPECT_EQ(tree->mFocusWidget, &journal);
     const Kit::Point at = journal.buttonCentre(C2Journal::kClose);
@@ -302,7 +324,8 @@ TEST_F(JournalRun, APressWhileTheBookClosesAfterALoadOpensItAgain) {
     pump(*app);
     tbapp_test::stepGame(*app, 0);
     EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
-    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    runUpdates(
+        *app, [&] { return !journal.isShown(); }, 200);
     EXPECT_FALSE(app->journalShown);
     EXPECT_EQ(board->pauseCount(), 0);
     EXPECT_TRUE(board->isRunning());
@@ -320,7 +343,8 @@ protected:
     void expectThePageWhileLoading(TbApp& app, float level, const std::string& next) {
         tb::TbJournal* journal = journalOf(app);
         ASSERT_NE(journal, nullptr);
-        runUpdates(app, [&] { return journal->isShown() && journal->appearState() == C2Journal::kOpen; }, 600);
+        runUpdates(
+            app, [&] { return journal->isShown() && journal->appearState() == C2Journal::kOpen; }, 600);
         ASSERT_TRUE(journal->isShown());
         EXPECT_TRUE(journal->isLoadingMode());
         EXPECT_FLOAT_EQ(app.profiles->getActive()->journalValue, level);
@@ -329,7 +353,8 @@ protected:
         ASSERT_GE(journal->currentSpread(), 0);
         ASSERT_LT(journal->currentSpread(), static_cast<int>(spreads.size()));
         int pageBlocks = 0;
-        for (const C2Journal::Block& block : spreads[static_cast<std::size_t>(journal->currentSpread())].blocks) {
+        for (const C2Journal::Block& block :
+             spreads[static_cast<std::size_t>(journal->currentSpread())].blocks) {
             if (block.level != level) continue;
             ++pageBlocks;
             // What the page layer draws: blocks up to the shown value.
@@ -350,7 +375,8 @@ protected:
         ASSERT_TRUE(board->gameplayStartDone());
         std::set<const ispy::Object*> clicked;
         for (int i = 0; i < 60 && !board->isFinished(); ++i) {
-            if (board->tutorial() != nullptr && board->tutorial()->isRunning()) (void)clickThroughSequence(app, board->tutorial());
+            if (board->tutorial() != nullptr && board->tutorial()->isRunning())
+                (void)clickThroughSequence(app, board->tutorial());
             if (board->isPlayable()) {
                 if (const std::optional<Kit::Point> at = nextTaskClick(app, *board, clicked)) click(app, *at);
             }

@@ -44,16 +44,19 @@ protected:
         Kit::SeedRand(5);
         platform::SRand(5);
         app->goToLevel(kJuicerLevel, 0);
-        runUpdates(*app, [&] {
-            closeWaitingJournal(*app);
-            return shown(*app);
-        }, 3000);
+        runUpdates(
+            *app,
+            [&] {
+                closeWaitingJournal(*app);
+                return shown(*app);
+            },
+            3000);
         EXPECT_TRUE(shown(*app));
         return app;
     }
     static bool shown(TbApp& app) {
-        return app.currentLevelName == kJuicerLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
-               !app.journalShown && !app.transition;
+        return app.currentLevelName == kJuicerLevel && board(app) != nullptr &&
+               app.loadingScreen == nullptr && !app.journalShown && !app.transition;
     }
     static Match3* board(TbApp& app) { return dynamic_cast<Match3*>(app.getCurrentWidget()); }
     static bool atRest(const Match3& b) {
@@ -86,8 +89,7 @@ protected:
     // A help sequence that runs is closed by clicks, as a player would; the names of those seen
     // are kept.
     void passHelp(TbApp& app, Match3& b) {
-        if (b.help() != nullptr && b.help()->isRunning())
-            helpsSeen.push_back(b.help()->currentName());
+        if (b.help() != nullptr && b.help()->isRunning()) helpsSeen.push_back(b.help()->currentName());
         for (int i = 0; i < 20 && b.help() != nullptr && b.help()->isRunning(); ++i) {
             click(app, 512, 384);
             seconds(app, 0.3f);
@@ -101,19 +103,25 @@ protected:
     // The level's line of the statistics file: the first "LevelEnd" after its name.
     static std::string statisticsLine(TbApp& app) {
         const std::string statistics = readFile(app.profiles->getFolder() + "statistics.xml");
-        const std::size_t end = statistics.find("<LevelEnd ", statistics.find("name=\"" + kJuicerLevel + "\""));
-        return end == std::string::npos ? std::string() : statistics.substr(end, statistics.find('\n', end) - end);
+        const std::size_t end =
+            statistics.find("<LevelEnd ", statistics.find("name=\"" + kJuicerLevel + "\""));
+        return end == std::string::npos ? std::string()
+                                        : statistics.substr(end, statistics.find('\n', end) - end);
     }
 
     // Once every glass has left, the level ends without a click: "level_win" plays, the chain
     // goes on to the next level and the sample is completed.
     void endsAtOnce(TbApp& app) {
         std::vector<std::string> plays = takePlays(app);
-        runUpdates(app, [&] {
-            for (const std::string& p : takePlays(app)) plays.push_back(p);
-            closeWaitingJournal(app);
-            return app.currentLevelName != kJuicerLevel;
-        }, 3000);
+        runUpdates(
+            app,
+            [&] {
+                for (const std::string& p : takePlays(app))
+                    plays.push_back(p);
+                closeWaitingJournal(app);
+                return app.currentLevelName != kJuicerLevel;
+            },
+            3000);
         ASSERT_NE(app.currentLevelName, kJuicerLevel);
         EXPECT_TRUE(played(plays, "level_win"));
         EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kJuicerLevel));
@@ -162,7 +170,8 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->mVisible);
     EXPECT_FALSE(hint->isReady());
-    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady() && atRest(*b); }, 3000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return hint->isReady() && atRest(*b); }, 3000));
     Kit::TPoint<int> bestA;
     Kit::TPoint<int> bestB;
     ASSERT_TRUE(b->findMove(Match3::MoveMode::Best, bestA, bestB));
@@ -177,7 +186,8 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     EXPECT_FALSE(hint->isReady());
     seconds(*app, 0.3f);
     compareFrame(*app, "juicer_hint");
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->hintParticles.empty(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->hintParticles.empty(); }, 300));
     EXPECT_FALSE(wiggling(*b, bestA));
     (void)takePlays(*app);
 
@@ -186,11 +196,10 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     int swaps = 0;
     while (!b->wasSkipped() && swaps < 300) {
         passHelp(*app, *b);
-        ASSERT_TRUE(stepUntil(*app, [&] { return atRest(*b) || b->wasSkipped() || b->help()->isRunning(); }, 3000));
-        if (b->wasSkipped())
-            break;
-        if (b->help()->isRunning())
-            continue;
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return atRest(*b) || b->wasSkipped() || b->help()->isRunning(); }, 3000));
+        if (b->wasSkipped()) break;
+        if (b->help()->isRunning()) continue;
         int ax = 0, ay = 0, bx = 0, by = 0;
         if (!findSwap(*b, ax, ay, bx, by)) {
             seconds(*app, 0.1f);
@@ -210,15 +219,17 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
         for (const std::string& p : takePlays(*app))
             plays.push_back(p);
     }
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 6000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->wasSkipped(); }, 6000));
     for (const std::string& p : takePlays(*app))
         plays.push_back(p);
     EXPECT_TRUE(played(plays, "mixer_run"));
     EXPECT_TRUE(played(plays, "juice_glass"));
     EXPECT_TRUE(played(plays, "glass_complete"));
-    EXPECT_EQ(std::count_if(plays.begin(), plays.end(),
-                            [](const std::string& p) { return p.find("game_complete") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(plays.begin(), plays.end(),
+                      [](const std::string& p) { return p.find("game_complete") != std::string::npos; }),
+        1);
     EXPECT_TRUE(b->juicer->allGlassesGone());
     // The first full glass asked for its help through the board's help player.
     EXPECT_NE(std::find(helpsSeen.begin(), helpsSeen.end(), "tut_glassFull"), helpsSeen.end());
@@ -233,15 +244,19 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
 
     // Again, ended by the skip button once it has recharged (20 s of playable time).
     app->goToLevel(kJuicerLevel, 0);
-    runUpdates(*app, [&] {
-        closeWaitingJournal(*app);
-        return shown(*app);
-    }, 3000);
+    runUpdates(
+        *app,
+        [&] {
+            closeWaitingJournal(*app);
+            return shown(*app);
+        },
+        3000);
     b = board(*app);
     ASSERT_NE(b, nullptr);
     skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady(); }, 4000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady(); }, 4000));
     (void)takePlays(*app);
     const Kit::Point at = centreOf(*skip);
     click(*app, at.mX, at.mY);
@@ -250,10 +265,13 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     EXPECT_FLOAT_EQ(b->juicer->animationTimeScale, 0.5f);
     // Every glass fills at twenty times the speed and leaves in half the time; no help comes.
     bool helpRan = false;
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        helpRan = helpRan || b->help()->isRunning();
-        return b->wasSkipped();
-    }, 2000));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            helpRan = helpRan || b->help()->isRunning();
+            return b->wasSkipped();
+        },
+        2000));
     EXPECT_FALSE(helpRan);
     EXPECT_TRUE(b->juicer->allGlassesGone());
     endsAtOnce(*app);

@@ -65,7 +65,9 @@ public:
     bool hasInGameInterface(Kit::Widget*) override { return inGameInterface; }
     float hintCharge(Kit::Widget*) override { return charge; }
     void setSkipSceneFlag(Kit::Widget*, bool on) override { calls.push_back(on ? "skip scene" : "no skip"); }
-    void pressMainMenuButton(Kit::Widget*, int id) override { calls.push_back("press " + std::to_string(id)); }
+    void pressMainMenuButton(Kit::Widget*, int id) override {
+        calls.push_back("press " + std::to_string(id));
+    }
 
     std::vector<std::string> calls;
     bool inGameInterface = false;
@@ -83,7 +85,9 @@ std::atomic<bool>& holdsMainMenu() {
 BoardCreators withSlowBoard() {
     return tbapp_test::withGatedSlot(
         BoardSlot::MainMenu,
-        [](const std::string& level) { return level == "Slow One" || (level == "Main Menu" && holdsMainMenu()); },
+        [](const std::string& level) {
+            return level == "Slow One" || (level == "Main Menu" && holdsMainMenu());
+        },
         tbapp_test::makePlainBoard);
 }
 struct GateOpener {
@@ -91,7 +95,9 @@ struct GateOpener {
     tbapp_test::GateOpener opener;
 };
 // Closes the gate and starts a load of "Slow One" that stays in its build.
-void holdSlowLoad(TbApp& app) { ASSERT_TRUE(tbapp_test::holdLoad(app, "Slow One")); }
+void holdSlowLoad(TbApp& app) {
+    ASSERT_TRUE(tbapp_test::holdLoad(app, "Slow One"));
+}
 
 // A scene board that records the saved-state paths it is given.
 struct StatePaths {
@@ -114,8 +120,8 @@ protected:
     static std::vector<std::string> changeLines() {
         std::vector<std::string> lines;
         for (const std::string& line : logLines())
-            if (line.rfind("QD: Changing", 0) == 0 || line == "QD: Level changed" || line == "QD: Transition effect finished" ||
-                line == "QD: level finished")
+            if (line.rfind("QD: Changing", 0) == 0 || line == "QD: Level changed" ||
+                line == "QD: Transition effect finished" || line == "QD: level finished")
                 lines.push_back(line);
         return lines;
     }
@@ -173,7 +179,8 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
     EXPECT_EQ(app.transition, nullptr);
     ASSERT_TRUE(stepUntilShown(app, second));
     // The book closes over the level it handed over.
-    runUpdates(app, [&] { return !journal->isShown(); }, 200);
+    runUpdates(
+        app, [&] { return !journal->isShown(); }, 200);
     EXPECT_FALSE(journal->isShown());
     EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(first));
     EXPECT_EQ(app.levelFactory->findLevel(second)->option, 3);
@@ -184,11 +191,12 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(second));
 
-    EXPECT_EQ(changeLines(), (std::vector<std::string>{
-                                 "QD: Changing level to: " + first, "QD: Level changed", "QD: Transition effect finished",
-                                 "QD: Changing level to: " + second, "QD: Level changed", "QD: level finished",
-                                 "QD: Transition effect finished", "QD: Changing level to: Main Menu", "QD: Level changed",
-                                 "QD: level finished"}));
+    EXPECT_EQ(changeLines(),
+              (std::vector<std::string>{"QD: Changing level to: " + first, "QD: Level changed",
+                                        "QD: Transition effect finished", "QD: Changing level to: " + second,
+                                        "QD: Level changed", "QD: level finished",
+                                        "QD: Transition effect finished", "QD: Changing level to: Main Menu",
+                                        "QD: Level changed", "QD: level finished"}));
 }
 
 TEST_F(LevelSwitching, WithoutATransitionTheLevelChangesAtOnce) {
@@ -199,12 +207,12 @@ TEST_F(LevelSwitching, WithoutATransitionTheLevelChangesAtOnce) {
         const std::string file = "interface/transitions/transition_quendal.xml";
         quendal::fillAppWiring(mWiring);
         ASSERT_TRUE(mWiring.createTransition);
-        if (kind == NoSlot)
-            mWiring.createTransition = nullptr;
-        if (kind == NoFile)
-            fs::remove(file);
+        if (kind == NoSlot) mWiring.createTransition = nullptr;
+        if (kind == NoFile) fs::remove(file);
         if (kind == StandingBrush)
-            writeFile(file, R"(<Transition type="BrushAway" brushImg="interface/transitions/brush.png" brushPos="-400 0" brushOffset="0 0"/>)");
+            writeFile(
+                file,
+                R"(<Transition type="BrushAway" brushImg="interface/transitions/brush.png" brushPos="-400 0" brushOffset="0 0"/>)");
         auto app = startAtTheMainMenu();
         app->goToLevel("Level One", 0);
         EXPECT_EQ(app->transition, nullptr);
@@ -295,7 +303,8 @@ TEST_F(LevelSwitching, TheWayToALevelFollowsItsRelationToTheOneShown) {
 TEST_F(LevelSwitching, LeavingTheFirstStoryLevelHandsOverToThePetScreensWhenThePetIsOn) {
     ASSERT_TRUE(mWiring.createPetData);
     const std::string first = "(01)_Tollamberine_01_Fruits";
-    writeFile("levels.xml", R"(<Level name="(01)_Tollamberine_01_Fruits" type="TestBoard" level_after="Level Two" />
+    writeFile("levels.xml",
+              R"(<Level name="(01)_Tollamberine_01_Fruits" type="TestBoard" level_after="Level Two" />
 <Level name="Level Two" type="TestBoard" />
 <Level name="Main Menu" type="MainMenu" />
 )");
@@ -362,7 +371,8 @@ TEST_F(LevelSwitching, TheMinigamesBoardIsTheMainMenuWithItsListOpenWhenTheMenuI
 TEST_F(LevelSwitching, TheNextLevelIsPreloadedOnlyWhenSwitchedOn) {
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
-        writeFile("globals.xml", std::string(R"(<Tama featureOn="1" /><NextLevelPreload featureOn=")") + (on ? "1" : "0") + R"("/>)");
+        writeFile("globals.xml", std::string(R"(<Tama featureOn="1" /><NextLevelPreload featureOn=")") +
+                                     (on ? "1" : "0") + R"("/>)");
         auto app = startAtTheMainMenu();
         app->goToLevel("Level One", 0);
         ASSERT_TRUE(stepUntilShown(*app, "Level One"));
@@ -386,10 +396,8 @@ TEST_F(LevelSwitching, ThePreloadWaitsLongerAfterAnyLevelThanAfterAMovieAndSkips
         float delay;
     };
     const Case cases[] = {
-        {"Film", "Level Two", 5.0f},
-        {"Level One", "Level Two", 10.0f},
-        {"Before Survey", "", 0.0f},
-        {"Intro MOVIE", "", 0.0f},
+        {"Film", "Level Two", 5.0f}, {"Level One", "Level Two", 10.0f},
+        {"Before Survey", "", 0.0f}, {"Intro MOVIE", "", 0.0f},
         {"Last", "", 0.0f},
     };
     auto app = startAtTheMainMenu();
@@ -410,7 +418,8 @@ TEST_F(LevelSwitching, ThePreloadWaitsLongerAfterAnyLevelThanAfterAMovieAndSkips
 TEST_F(LevelSwitching, WithThePetOffAPetLevelIsSteppedOverAndCompleted) {
     const std::string pet = "(03)_Tamagochi_Animal_Cat";
     writeFile("globals.xml", R"(<Tama featureOn="0" />)");
-    writeFile("levels.xml", R"(<Level name="Level One" type="TestBoard" level_after="(03)_Tamagochi_Animal_Cat" />
+    writeFile("levels.xml",
+              R"(<Level name="Level One" type="TestBoard" level_after="(03)_Tamagochi_Animal_Cat" />
 <Level name="(03)_Tamagochi_Animal_Cat" type="TestBoard" level_after="Level Two" />
 <Level name="Level Two" type="TestBoard" />
 <Level name="Main Menu" type="MainMenu" />
@@ -426,7 +435,9 @@ TEST_F(LevelSwitching, WithThePetOffAPetLevelIsSteppedOverAndCompleted) {
         EXPECT_EQ(line.find(pet), std::string::npos) << line;
 
     // A chain of pet levels that loops ends instead of stepping for ever.
-    writeFile("levels.xml", R"(<Level name="(04)_Tamagochi_Animal_Dog" type="TestBoard" level_after="(05)_Tamagochi_Animal_Owl" />
+    writeFile(
+        "levels.xml",
+        R"(<Level name="(04)_Tamagochi_Animal_Dog" type="TestBoard" level_after="(05)_Tamagochi_Animal_Owl" />
 <Level name="(05)_Tamagochi_Animal_Owl" type="TestBoard" level_after="(04)_Tamagochi_Animal_Dog" />
 <Level name="Main Menu" type="MainMenu" />
 )");
@@ -483,13 +494,17 @@ TEST_F(LevelSwitching, ANewGameStartsAtTheFirstLevelNotCompleted) {
     EXPECT_EQ(box->question().text, app->texts->getText("PLAYER_GAME_OVER"));
     EXPECT_EQ(app->requestedLevelName, "Level Two");
     // Answered, it goes (and is deleted) before the game ends.
-    runUpdates(*app, [&] { return !box->isAppearing(); }, 200);
+    runUpdates(
+        *app, [&] { return !box->isAppearing(); }, 200);
     box->ButtonDepress(0);
-    runUpdates(*app, [&] {
-        for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
-            if (widget == box) return false;
-        return true;
-    }, 200);
+    runUpdates(
+        *app,
+        [&] {
+            for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
+                if (widget == box) return false;
+            return true;
+        },
+        200);
 }
 
 TEST_F(LevelSwitching, TheExitScreenEndsALevelChangeUnderWay) {
@@ -499,8 +514,7 @@ TEST_F(LevelSwitching, TheExitScreenEndsALevelChangeUnderWay) {
         auto app = startAtTheMainMenu();
         app->goToLevel("Level Two", 0);
         ASSERT_NE(app->transition, nullptr);
-        if (journalOpen)
-            runUpdates(*app, [&] { return app->journalShown; });
+        if (journalOpen) runUpdates(*app, [&] { return app->journalShown; });
         ASSERT_EQ(app->journalShown, journalOpen);
         app->Shutdown();
         ASSERT_NE(dynamic_cast<PreExitWindow*>(app->getCurrentWidget()), nullptr);
@@ -535,20 +549,16 @@ TEST_F(LevelSwitching, SavedLevelStateStaysInsideTheProfilesFolder) {
         bool kept;
     };
     const Case cases[] = {
-        {"Ann", "levels/scene.xml", true},
-        {"Ann", "levels\\scene.xml", true},
-        {"..", "scene.xml", false},
-        {"Ann", "../../scene.xml", false},
-        {"Ann/../../x", "scene.xml", false},
-        {"Ann", "..\\..\\..\\scene.xml", false},
+        {"Ann", "levels/scene.xml", true},   {"Ann", "levels\\scene.xml", true},
+        {"..", "scene.xml", false},          {"Ann", "../../scene.xml", false},
+        {"Ann/../../x", "scene.xml", false}, {"Ann", "..\\..\\..\\scene.xml", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.player) + " " + c.levelFile);
         StatePaths paths;
         app->profiles->getActive()->playerName = c.player;
         for (LevelRecord& record : app->levelFactory->records())
-            if (record.name == "Scene")
-                record.xml_cfg_path = c.levelFile;
+            if (record.name == "Scene") record.xml_cfg_path = c.levelFile;
         // Shown with its board, as a waiting screen hands it over.
         app->loadLevelNow("Scene", 0, std::make_unique<StateBoard>(paths));
         ASSERT_EQ(app->currentLevelName, "Scene");
@@ -562,7 +572,8 @@ TEST_F(LevelSwitching, SavedLevelStateStaysInsideTheProfilesFolder) {
             EXPECT_TRUE(paths.loaded.empty());
             EXPECT_TRUE(paths.saved.empty());
             const std::string log = readFile("quendal.log");
-            EXPECT_NE(log.find("Level state path leaves the profiles folder, skipped: " + path), std::string::npos);
+            EXPECT_NE(log.find("Level state path leaves the profiles folder, skipped: " + path),
+                      std::string::npos);
         }
         app->goToLevel("Main Menu", 0);
         ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));

@@ -44,9 +44,12 @@ protected:
     }
     static C2ISpyBoard* board(TbApp& app) { return dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget()); }
     static MahjongLayer* layerOf(C2ISpyBoard& b) {
-        return b.getLevel() != nullptr ? dynamic_cast<MahjongLayer*>(b.getLevel()->findLayer("mahjong")) : nullptr;
+        return b.getLevel() != nullptr ? dynamic_cast<MahjongLayer*>(b.getLevel()->findLayer("mahjong"))
+                                       : nullptr;
     }
-    static Kit::Point centre(const MahjongTile& tile) { return {tile.x + tile.width / 2, tile.y + tile.height / 2}; }
+    static Kit::Point centre(const MahjongTile& tile) {
+        return {tile.x + tile.width / 2, tile.y + tile.height / 2};
+    }
     // Two free tiles of one kind on the current field, in tile order; none when there is no pair.
     static std::pair<MahjongTile*, MahjongTile*> freePair(const MahjongLayer& layer) {
         std::vector<MahjongTile*> free;
@@ -56,8 +59,7 @@ protected:
                     free.push_back(tile.get());
         for (std::size_t i = 0; i < free.size(); ++i)
             for (std::size_t j = i + 1; j < free.size(); ++j)
-                if (free[i]->kind == free[j]->kind)
-                    return {free[i], free[j]};
+                if (free[i]->kind == free[j]->kind) return {free[i], free[j]};
         return {nullptr, nullptr};
     }
     // The pointer onto the tile (the scene makes the layer under it the active one), then a click.
@@ -99,12 +101,16 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
 
     bool sawLost = false;
     const auto watchForLoss = [&] {
-        sawLost = sawLost || layer->getState() == MahjongLayer::kLost || layer->getState() == MahjongLayer::kLostFading;
+        sawLost = sawLost || layer->getState() == MahjongLayer::kLost ||
+                  layer->getState() == MahjongLayer::kLostFading;
     };
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        watchForLoss();
-        return !layer->isBusy() && layer->getState() == MahjongLayer::kPlaying;
-    }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            watchForLoss();
+            return !layer->isBusy() && layer->getState() == MahjongLayer::kPlaying;
+        },
+        300));
     EXPECT_TRUE(layer->getTileAnims().empty());
     // The level's one task is listed on the panel, so it counts "0 / 1" until the table is clear.
     ASSERT_NE(b->taskPanel(), nullptr);
@@ -130,10 +136,13 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
         }
         for (int pair = 0; pair < 8 && tileCount(*layer) > 0; ++pair) {
             // Wait for the tiles to land.
-            ASSERT_TRUE(stepUntil(*app, [&] {
-                watchForLoss();
-                return !layer->isBusy() && freePair(*layer).first != nullptr;
-            }, 600));
+            ASSERT_TRUE(stepUntil(
+                *app,
+                [&] {
+                    watchForLoss();
+                    return !layer->isBusy() && freePair(*layer).first != nullptr;
+                },
+                600));
             const auto [first, second] = freePair(*layer);
             const int before = tileCount(*layer);
             clickTile(*app, *first);
@@ -152,11 +161,15 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
         }
         ASSERT_EQ(tileCount(*layer), 0);
         // The field is won: its burst, then the next field is dealt (or the layer is done).
-        ASSERT_TRUE(stepUntil(*app, [&] {
-            watchForLoss();
-            return layer->getState() == MahjongLayer::kDone ||
-                   (layer->getFieldCursor() == static_cast<std::size_t>(field + 1) && tileCount(*layer) > 0);
-        }, 600));
+        ASSERT_TRUE(stepUntil(
+            *app,
+            [&] {
+                watchForLoss();
+                return layer->getState() == MahjongLayer::kDone ||
+                       (layer->getFieldCursor() == static_cast<std::size_t>(field + 1) &&
+                        tileCount(*layer) > 0);
+            },
+            600));
         const std::vector<std::string> now = takePlays(*app);
         plays.insert(plays.end(), now.begin(), now.end());
         EXPECT_TRUE(played(now, "puzzle_win")) << "mahjong_fin";
@@ -171,14 +184,18 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
     // --- 3. the layer is finished; "OnComplete" once; the story task; "[finish]"; continue ---
     EXPECT_TRUE(layer->isFinished());
     EXPECT_FALSE(layer->isFailed());
-    ASSERT_TRUE(stepUntil(*app, [&] { return !watcher->Active; }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !watcher->Active; }, 100));
     auto& flags = b->getLevel()->getFlags();
     EXPECT_FALSE(flags.hasFlag("mahjong_failed"));
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->isFinished(); }, 600));
-    ASSERT_TRUE(stepUntil(*app, [&] { return (b->interfaceFlagWord() & C2InterfaceElements::kFlagContinue) != 0; }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->isFinished(); }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return (b->interfaceFlagWord() & C2InterfaceElements::kFlagContinue) != 0; }, 600));
     continueToTheNextLevel(*app, continueShown(*app, *b), kMahjongLevel);
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
-    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kMahjongLevel + "\""));
+    const std::size_t end =
+        statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kMahjongLevel + "\""));
     ASSERT_NE(end, std::string::npos) << statistics;
     const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
     EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
@@ -189,13 +206,17 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
     ASSERT_NE(b, nullptr);
     skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && b->animator().findSlide(skip) == nullptr; }, 3300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady() && b->animator().findSlide(skip) == nullptr; }, 3300));
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(b->hasHandedOver());
-    runUpdates(*app, [&] {
-        closeWaitingJournal(*app);
-        return app->currentLevelName != kMahjongLevel;
-    }, 3000);
+    runUpdates(
+        *app,
+        [&] {
+            closeWaitingJournal(*app);
+            return app->currentLevelName != kMahjongLevel;
+        },
+        3000);
     EXPECT_NE(app->currentLevelName, kMahjongLevel);
     app->Shutdown();
 }

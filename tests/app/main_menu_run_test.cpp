@@ -73,19 +73,22 @@ protected:
     // The menu is shown with its first group live (and no prompt left open).
     void untilButtonsReady(TbApp& app) {
         ASSERT_NE(menu(app), nullptr);
-        ASSERT_TRUE(stepUntil(app, [&] { return menu(app)->buttonsReady(); }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return menu(app)->buttonsReady(); }, 300));
     }
     // Answers the first-run prompt with a name.
     void answerPrompt(TbApp& app, const std::string& name) {
         PlayerNameDialog* prompt = menu(app)->playerNameDialog();
         ASSERT_NE(prompt, nullptr);
-        ASSERT_TRUE(stepUntil(app, [&] { return !prompt->isAppearing(); }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return !prompt->isAppearing(); }, 300));
         // The suggestion is selected: typing replaces it.
         windows().InjectText(name);
         pump(app);
         windows().InjectKeyPress(kMenuEnterKey);
         pump(app);
-        ASSERT_TRUE(stepUntil(app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
         app.DeleteQueuedWidgets();
     }
     // Whether the widget is on the manager's top level.
@@ -99,10 +102,12 @@ protected:
     }
     // Waits for a window to be fully open (its opener gone).
     void untilOpen(TbApp& app, Kit::Widget* window) {
-        ASSERT_TRUE(stepUntil(app, [&] { return shown(app, window) && openersDone(app); }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return shown(app, window) && openersDone(app); }, 300));
     }
     void untilClosed(TbApp& app, Kit::Widget* window) {
-        ASSERT_TRUE(stepUntil(app, [&] { return window->mParent == nullptr && openersDone(app); }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return window->mParent == nullptr && openersDone(app); }, 300));
     }
 };
 
@@ -120,7 +125,8 @@ TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(shownMenu->findButton(id)->isDisabled());
     }
-    for (int id : {152, 153, 155, 156}) EXPECT_TRUE(shownMenu->findButton(id)->isDisabled()) << id;
+    for (int id : {152, 153, 155, 156})
+        EXPECT_TRUE(shownMenu->findButton(id)->isDisabled()) << id;
 
     // The first run's only profile carries the default name: the prompt asks for one, with the
     // suggested name in its field.
@@ -150,9 +156,11 @@ TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
     press(*app, shownMenu->findButton(102));
     ConfirmDialog* question = shownQuestion(*app);
     ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !question->isAppearing(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !question->isAppearing(); }, 300));
     question->ButtonDepress(1);
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownQuestion(*app) == nullptr; }, 500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownQuestion(*app) == nullptr; }, 500));
     EXPECT_EQ(menu(*app), shownMenu);
     EXPECT_FALSE(app->mShutdownRequested);
 
@@ -180,7 +188,8 @@ TEST_F(MainMenuRun, ExitYesShowsTheExitScreenOnceThenQuitsWithProfileAndSettings
     press(*app, shownMenu->findButton(102));
     ConfirmDialog* question = shownQuestion(*app);
     ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !question->isAppearing(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !question->isAppearing(); }, 300));
     ASSERT_NE(question->okButton(), nullptr);
     const Kit::Point yes = centreOf(*question->okButton());
     hoverAt(*app, yes.mX, yes.mY);
@@ -199,7 +208,8 @@ TEST_F(MainMenuRun, ExitYesShowsTheExitScreenOnceThenQuitsWithProfileAndSettings
 
     // The screen's video ends and the game quits with its settings written; the profiles are
     // written as the application goes, as at the end of the executable's run.
-    runUpdates(*app, [&] { return app->mShutdown.load(); }, 800);
+    runUpdates(
+        *app, [&] { return app->mShutdown.load(); }, 800);
     EXPECT_TRUE(app->mShutdown);
     EXPECT_NE(settings().find("tpt=dw:"), std::string::npos) << settings();
     const std::string folder = userFolder();
@@ -219,8 +229,10 @@ TEST_F(MainMenuRun, TheExtrasOpenTheirWindowsAndALaterMenuShowsThemAtOnce) {
     press(*app, shownMenu->findButton(151));
     EXPECT_TRUE(shownMenu->findButton(151)->isDisabled());
     EXPECT_TRUE(C2MainMenu::extrasStarted);
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownMenu->magicStickReady(); }, 300));
-    for (int id : {152, 153, 155, 156}) EXPECT_FALSE(shownMenu->findButton(id)->isDisabled()) << id;
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownMenu->magicStickReady(); }, 300));
+    for (int id : {152, 153, 155, 156})
+        EXPECT_FALSE(shownMenu->findButton(id)->isDisabled()) << id;
     // A fresh player has not reached the web cam: no window, and its button stays off.
     EXPECT_EQ(shownMenu->webCam(), nullptr);
     EXPECT_TRUE(shownMenu->findButton(154)->isDisabled());
@@ -283,8 +295,8 @@ TEST_F(MainMenuRun, AnyProfilesFinishedStoryBuildsTheWebCamWhoseButtonFollowsThe
     auto app = start();
     GameProfile* traveller = app->profiles->getActive();
     GameProfile* bea = app->profiles->addProfile("Bea");
-    for (const char* level : {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah", "(02)_Tollamberine_02_Harbour",
-                              "Sample Hall", "Sample Rooms"})
+    for (const char* level : {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+                              "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms"})
         bea->setLevelCompleted(level, true);
     app->profiles->setActive(traveller);
     const auto nextMenu = [&] {
@@ -315,7 +327,8 @@ TEST_F(MainMenuRun, AnyProfilesFinishedStoryBuildsTheWebCamWhoseButtonFollowsThe
     ASSERT_FALSE(built.empty());
     EXPECT_EQ(built.front(), "QD: MainMenu: loading webcam");
     for (const char* window : {"webcam", "movies", "minigames", "topsecret", "credits"})
-        EXPECT_NE(std::find(built.begin(), built.end(), std::string("QD: MainMenu: loading ") + window), built.end())
+        EXPECT_NE(std::find(built.begin(), built.end(), std::string("QD: MainMenu: loading ") + window),
+                  built.end())
             << window;
 
     // Once the active player has passed the web cam's level, 154 opens it and 101 closes it.
@@ -324,7 +337,8 @@ TEST_F(MainMenuRun, AnyProfilesFinishedStoryBuildsTheWebCamWhoseButtonFollowsThe
     ASSERT_NE(shownMenu, nullptr);
     untilButtonsReady(*app);
     press(*app, shownMenu->findButton(151));
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownMenu->magicStickReady(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownMenu->magicStickReady(); }, 300));
     EXPECT_FALSE(shownMenu->findButton(154)->isDisabled());
     WebCam* cam = shownMenu->webCam();
     ASSERT_NE(cam, nullptr);
@@ -342,7 +356,8 @@ TEST_F(MainMenuRun, TheDossierFollowsTheStoryAndItsCloseUpsEndThemselves) {
     player->setLevelCompleted("(02)_Tollamberine_03_Verandah", true);
     player->setLevelCompleted("(02)_Tollamberine_02_Harbour", true);
     const auto load = [&] {
-        auto window = std::make_unique<TopSecret>(app.get(), "", C2MainMenu::kTopSecretFile, C2MainMenu::kEmptyInterface);
+        auto window = std::make_unique<TopSecret>(app.get(), "", C2MainMenu::kTopSecretFile,
+                                                  C2MainMenu::kEmptyInterface);
         window->loadWindow(C2MainMenu::kTopSecretFile, C2MainMenu::kEmptyInterface);
         return window;
     };
@@ -408,7 +423,8 @@ TEST_F(MainMenuRun, TheDossierFollowsTheStoryAndItsCloseUpsEndThemselves) {
     untilClosed(*app, second.get());
     // An object the close-up lacks is skipped with a log line.
     TopSecret::runDeinit(second->getLevel(), "NoSuchFunctions");
-    EXPECT_NE(readFile("quendal.log").find("QD: TopSecret: no object NoSuchFunctions to run Deinit"), std::string::npos);
+    EXPECT_NE(readFile("quendal.log").find("QD: TopSecret: no object NoSuchFunctions to run Deinit"),
+              std::string::npos);
 }
 
 // The dossier's close-up as a player meets it: opened from the folder in the dossier, it shows a
@@ -420,7 +436,8 @@ TEST_F(MainMenuRun, TheDossiersCloseUpShowsTheOpenPagesAndClosesByItsButton) {
     answerPrompt(*app, "Ann_1");
     GameProfile* player = app->profiles->getActive();
     // Two levels before "Sample Hall" passed: pages 1 and 2 are open, 3 and 4 not yet.
-    for (const char* level : {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah", "(02)_Tollamberine_02_Harbour"})
+    for (const char* level :
+         {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah", "(02)_Tollamberine_02_Harbour"})
         player->setLevelCompleted(level, true);
     app->goToLevel("Demo_A", 0);
     ASSERT_TRUE(stepUntilShown(*app, "Demo_A"));
@@ -430,7 +447,8 @@ TEST_F(MainMenuRun, TheDossiersCloseUpShowsTheOpenPagesAndClosesByItsButton) {
     ASSERT_NE(shownMenu, nullptr);
     untilButtonsReady(*app);
     press(*app, shownMenu->findButton(151));
-    ASSERT_TRUE(stepUntil(*app, [&] { return shownMenu->magicStickReady(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownMenu->magicStickReady(); }, 300));
     TopSecret* dossier = shownMenu->topSecret();
     ASSERT_NE(dossier, nullptr);
     press(*app, shownMenu->findButton(156));
@@ -442,7 +460,8 @@ TEST_F(MainMenuRun, TheDossiersCloseUpShowsTheOpenPagesAndClosesByItsButton) {
     const Kit::Rect gate = dossier->getLevel()->findLayer("dossier")->getBounds();
     hoverAt(*app, gate.mX + gate.mWidth / 2, gate.mY + gate.mHeight / 2);
     click(*app, gate.mX + gate.mWidth / 2, gate.mY + gate.mHeight / 2);
-    ASSERT_TRUE(stepUntil(*app, [&] { return dossier->getInterface()->currentSublocation() == "topsecret"; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return dossier->getInterface()->currentSublocation() == "topsecret"; }, 300));
     // Its fade-in over, as the player sees it.
     seconds(*app, 1.0f);
     std::string notes;
@@ -455,7 +474,8 @@ TEST_F(MainMenuRun, TheDossiersCloseUpShowsTheOpenPagesAndClosesByItsButton) {
     const Kit::Rect button = closeUp->findLayer("close")->getBounds();
     hoverAt(*app, button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
     click(*app, button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !closeUp->isOpen(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !closeUp->isOpen(); }, 300));
     EXPECT_EQ(dossier->getInterface()->currentSublocation(), "");
     EXPECT_TRUE(closeUp->getFlags().checkCondition("page_deinit"));
     EXPECT_TRUE(shown(*app, dossier));
@@ -530,7 +550,7 @@ TEST_F(MainMenuRun, AMovieFromTheListReturnsToTheListWithTheMenuMusic) {
     EXPECT_TRUE(list->findButton(202)->isDisabled());
     menu(*app)->ButtonDepress(153);
     untilOpen(*app, list);
-    list->ButtonDepress(999);  // names no button: nothing
+    list->ButtonDepress(999); // names no button: nothing
     EXPECT_EQ(list->playingMovie(), nullptr);
     press(*app, list->findButton(201));
     MovieBoardEx* movie = list->playingMovie();
@@ -538,7 +558,8 @@ TEST_F(MainMenuRun, AMovieFromTheListReturnsToTheListWithTheMenuMusic) {
     EXPECT_TRUE(app->GetWidgetManager()->HasWidget(movie));
     EXPECT_EQ(app->musicPlayer->getCurrentTrack(), "");
     movie->finish();
-    ASSERT_TRUE(stepUntil(*app, [&] { return list->playingMovie() == nullptr; }, 500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return list->playingMovie() == nullptr; }, 500));
     app->DeleteQueuedWidgets();
     EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, list);
     EXPECT_EQ(app->musicPlayer->getCurrentTrack(), "music/menu_theme.mod");
@@ -547,9 +568,10 @@ TEST_F(MainMenuRun, AMovieFromTheListReturnsToTheListWithTheMenuMusic) {
 
 TEST_F(MainMenuRun, TheMovieListIgnoresAClickOnNothingWhileACloseUpIsOpen) {
     // The sample list with a close-up of its own.
-    writeFile("tb/tb_movies_meta.xml",
-              readFile("tb/tb_movies_meta.xml") +
-                  R"(<SubLocation name="closeup" type="embedded_ispy" xml="tb/tb_topsecret_page.xml" offset="262 210"/>)");
+    writeFile(
+        "tb/tb_movies_meta.xml",
+        readFile("tb/tb_movies_meta.xml") +
+            R"(<SubLocation name="closeup" type="embedded_ispy" xml="tb/tb_topsecret_page.xml" offset="262 210"/>)");
     auto app = start();
     untilButtonsReady(*app);
     answerPrompt(*app, "Ann_1");
@@ -564,7 +586,8 @@ TEST_F(MainMenuRun, TheMovieListIgnoresAClickOnNothingWhileACloseUpIsOpen) {
     EXPECT_FALSE(list->isClosing());
     EXPECT_TRUE(shown(*app, list));
     // With the close-up gone the same click closes the list.
-    if (!list->getInterface()->currentSublocation().empty()) (void)list->getLevel()->showSublocation("closeup", false);
+    if (!list->getInterface()->currentSublocation().empty())
+        (void)list->getLevel()->showSublocation("closeup", false);
     stepUpdates(*app, 50);
     ASSERT_TRUE(list->getInterface()->currentSublocation().empty());
     click(*app, 5, 5);
@@ -616,7 +639,9 @@ protected:
 )");
         writeFile("tb/bare_menu.xml", R"(<Layer name="back" path="levels/ambience/meadow.png" x="0" y="0"/>
 <Layer name="b_player" path="interface/btn_normal.png" x="400" y="300"/>)");
-        writeFile("tb/bare_menu_meta.xml", R"(<Button id="104" layer="b_player"><Text text="" font="fonts/Windsor15.txt" color="FFFFFFFF"/></Button>
+        writeFile(
+            "tb/bare_menu_meta.xml",
+            R"(<Button id="104" layer="b_player"><Text text="" font="fonts/Windsor15.txt" color="FFFFFFFF"/></Button>
 <StartActions><Action name="changeflag" set="btns_ready"/></StartActions>)");
         writeFile("tb/tb_minigames_meta.xml", R"(<ISpyButton id="100" layer="g_close"/>
 <Minigame check_id="Level One" minigame_name="Level One"><Button id="999"/></Minigame>)");
@@ -637,10 +662,11 @@ TEST_F(MainMenuFaults, MissingButtonsObjectsAndEntriesAreSkippedWithALogLine) {
     shownMenu->ButtonDepress(151);
     EXPECT_TRUE(shownMenu->miniGames()->entries().empty());
     const std::string log = readFile("quendal.log");
-    for (const char* line : {"QD: MainMenu: no object immediate_stone for show_us_the_stone",
-                             "QD: MainMenu: no scene button 151", "QD: MainMenu: no scene button 154",
-                             "QD: MainMenu: no object monstr_shadow3 for start_extras",
-                             "QD: Menu window ./tb/tb_minigames.xml: no scene button 999 for a mini-game entry"})
+    for (const char* line :
+         {"QD: MainMenu: no object immediate_stone for show_us_the_stone",
+          "QD: MainMenu: no scene button 151", "QD: MainMenu: no scene button 154",
+          "QD: MainMenu: no object monstr_shadow3 for start_extras",
+          "QD: Menu window ./tb/tb_minigames.xml: no scene button 999 for a mini-game entry"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
     // The greeting's text is data: only one "%s" and "%%" are formats.
     EXPECT_EQ(shownMenu->welcomeButton()->getText(), "%d for Ann, not %s: 100%");
@@ -672,11 +698,13 @@ TEST_F(MainMenuFaults, AMiniGameEntryWithoutANameStaysLockedAndAPressOnItCloses)
     app->cheatWord = 0;
     // Pressed anyway, it starts nothing and closes the list.
     shownMenu->ButtonDepress(155);
-    ASSERT_TRUE(stepUntil(*app, [&] { return list->mParent != nullptr && list->mVisible; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return list->mParent != nullptr && list->mVisible; }, 300));
     list->ButtonDepress(301);
     EXPECT_TRUE(list->isClosing());
     EXPECT_TRUE(app->returnLevel.empty());
-    ASSERT_TRUE(stepUntil(*app, [&] { return list->mParent == nullptr; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return list->mParent == nullptr; }, 300));
     EXPECT_EQ(app->getCurrentWidget(), shownMenu);
 }
 

@@ -39,7 +39,8 @@ class Match3Factory : public GameRunTest {};
 
 TEST_F(Match3Factory, Match3ManyAndTheBaseFactorysMatch3BuildTheMatch3Boards) {
     writeFile("m3_levels.xml", "<Level name=\"Many\" type=\"Match3Many\" xml_cfg_path=\"" + kSampleFile +
-                                   "\" />\n<Level name=\"Plain\" type=\"Match3\" xml_cfg_path=\"" + kSampleFile + "\" />");
+                                   "\" />\n<Level name=\"Plain\" type=\"Match3\" xml_cfg_path=\"" +
+                                   kSampleFile + "\" />");
     auto app = std::make_unique<TbApp>("-nologo", mWiring);
     app->Init();
     // The game's own factory has no row for "Match3Many" and falls back to the base slots.
@@ -88,17 +89,22 @@ protected:
             return app.currentLevelName == kLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
                    !app.journalShown && !app.transition;
         };
-        runUpdates(app, [&] {
-            closeWaitingJournal(app);
-            return shown();
-        }, 3000);
+        runUpdates(
+            app,
+            [&] {
+                closeWaitingJournal(app);
+                return shown();
+            },
+            3000);
         return shown();
     }
-    static Match3ManyBoard* board(TbApp& app) { return dynamic_cast<Match3ManyBoard*>(app.getCurrentWidget()); }
+    static Match3ManyBoard* board(TbApp& app) {
+        return dynamic_cast<Match3ManyBoard*>(app.getCurrentWidget());
+    }
 
     static bool atRest(const Match3ManyBoard& b) {
-        return b.getFalling()->fallingCount() == 0 && b.getRemover()->empty() && !b.getSwapper()->isRunning() &&
-               !b.getShuffle()->active;
+        return b.getFalling()->fallingCount() == 0 && b.getRemover()->empty() &&
+               !b.getSwapper()->isRunning() && !b.getShuffle()->active;
     }
     // The player's own search: the first neighbour pair, column by column, whose exchange makes a
     // run, preferring runs of a type whose place still has room.
@@ -122,7 +128,8 @@ protected:
         };
         for (int x = 0; x < cells.width; ++x)
             for (int y = 0; y < cells.height; ++y)
-                if ((x + 1 < cells.width && tryPair(x, y, x + 1, y)) || (y + 1 < cells.height && tryPair(x, y, x, y + 1)))
+                if ((x + 1 < cells.width && tryPair(x, y, x + 1, y)) ||
+                    (y + 1 < cells.height && tryPair(x, y, x, y + 1)))
                     return true;
         return found;
     }
@@ -148,7 +155,9 @@ protected:
     // One swap by two clicks once the grid rests; the grid thrown away when no swap is left.
     // False when nothing could be done.
     bool playOneSwap(TbApp& app, Match3ManyBoard& b) {
-        if (!stepUntil(app, [&] { return passHelp(app, b) || atRest(b) || b.isCompletionStarted(); }, 1000)) return false;
+        if (!stepUntil(
+                app, [&] { return passHelp(app, b) || atRest(b) || b.isCompletionStarted(); }, 1000))
+            return false;
         if (b.isCompletionStarted() || !atRest(b)) return true;
         int ax = 0, ay = 0, bx = 0, by = 0;
         if (!findSwap(b, ax, ay, bx, by)) {
@@ -194,9 +203,11 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     bool sawText = false;
     for (int move = 0; move < 20 && b->getKeyPieces()->releasedPieces.empty(); ++move) {
         ASSERT_TRUE(playOneSwap(*app, *b));
-        ASSERT_TRUE(stepUntil(*app, [&] { return !b->getSwapper()->isRunning(); }, 100));
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return !b->getSwapper()->isRunning(); }, 100));
         sawText = sawText || !b->getScore()->getPointTexts().empty();
-        ASSERT_TRUE(stepUntil(*app, [&] { return atRest(*b) || b->help()->isRunning(); }, 1000));
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return atRest(*b) || b->help()->isRunning(); }, 1000));
         const int gained = b->getScore()->scoreValue - lastScore;
         EXPECT_EQ(gained % 100, 0);
         lastScore = b->getScore()->scoreValue;
@@ -209,7 +220,8 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     EXPECT_EQ(b->getItems()->itemsDone, b->getEndPlaces()->totalFilled());
     ASSERT_FALSE(b->getKeyPieces()->releasedPieces.empty());
     // "FirstPart" comes once the piece rests; the clock stands while it shows.
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->help()->isRunning(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->help()->isRunning(); }, 300));
     EXPECT_EQ(b->help()->currentName(), "FirstPart");
     const float elapsed = b->getClock()->elapsedSeconds;
     seconds(*app, 0.5f);
@@ -225,15 +237,17 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     EXPECT_EQ(hint->usesLeft, 3);
     for (int move = 0; move < 20 && b->getFalling()->fallingCount() == 0; ++move) {
         ASSERT_TRUE(playOneSwap(*app, *b));
-        stepUntil(*app, [&] { return b->getFalling()->fallingCount() > 0 || atRest(*b); }, 200);
+        stepUntil(
+            *app, [&] { return b->getFalling()->fallingCount() > 0 || atRest(*b); }, 200);
     }
     ASSERT_GT(b->getFalling()->fallingCount(), 0);
     pressShuffle(*app, *b);
     EXPECT_EQ(hint->usesLeft, 3);
     EXPECT_FALSE(b->getShuffle()->active);
-    ASSERT_TRUE(stepUntil(*app, [&] { return passHelp(*app, *b) || atRest(*b); }, 1000))
-        << "falling " << b->getFalling()->fallingCount() << " removing " << !b->getRemover()->empty() << " swap "
-        << b->getSwapper()->isRunning() << " shuffle " << b->getShuffle()->active << " completed "
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return passHelp(*app, *b) || atRest(*b); }, 1000))
+        << "falling " << b->getFalling()->fallingCount() << " removing " << !b->getRemover()->empty()
+        << " swap " << b->getSwapper()->isRunning() << " shuffle " << b->getShuffle()->active << " completed "
         << b->isCompletionStarted() << " interact " << b->canInteract() << " filled "
         << b->getEndPlaces()->totalFilled();
     ASSERT_TRUE(atRest(*b));
@@ -242,7 +256,8 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     EXPECT_TRUE(b->getShuffle()->active);
     EXPECT_EQ(b->getGrid()->countInColumn(0), 0);
     EXPECT_EQ(b->stats().params.at(BaseBoard::kStatHintsUsed).value, 1);
-    ASSERT_TRUE(stepUntil(*app, [&] { return atRest(*b); }, 500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return atRest(*b); }, 500));
     EXPECT_EQ(b->getGrid()->countInColumn(0), b->getGrid()->height);
     EXPECT_FALSE(hint->usedUp);
 
@@ -255,7 +270,8 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     EXPECT_TRUE(played(takePlays(*app), "level_win"));
     ASSERT_NE(b->levelFinishedEffect(), nullptr);
     EXPECT_TRUE(b->levelFinishedEffect()->isStarted());
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->endPicturesShown(); }, 1500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->endPicturesShown(); }, 1500));
     for (const auto& text : b->getScore()->getPointTexts())
         EXPECT_TRUE(text->effectorsFinished());
     seconds(*app, 0.6f);
@@ -278,11 +294,12 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     const Kit::Rect bubble = sequence->bubbles().back()->GetRect();
     for (const Kit::Rect& panel : {Kit::Rect(0, 408, 294, 205), Kit::Rect(770, 156, 247, 456)}) {
         const Kit::Rect common = bubble.Intersection(panel);
-        EXPECT_TRUE(common.mWidth <= 0 || common.mHeight <= 0) << bubble.mX << "," << bubble.mY << " " << bubble.mWidth << "x"
-                                               << bubble.mHeight;
+        EXPECT_TRUE(common.mWidth <= 0 || common.mHeight <= 0)
+            << bubble.mX << "," << bubble.mY << " " << bubble.mWidth << "x" << bubble.mHeight;
     }
     compareFrame(*app, "match3_end_dialog");
-    const std::vector<std::string> lines = clickThroughDialog(*app, [&] { return app->currentLevelName != kLevel; });
+    const std::vector<std::string> lines =
+        clickThroughDialog(*app, [&] { return app->currentLevelName != kLevel; });
     EXPECT_FALSE(lines.empty());
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
     // The story chain goes on: the board (which writes its statistics line as it goes) leaves
@@ -293,7 +310,8 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
         ASSERT_TRUE(stepUntilShown(*app, sample->level_after));
     }
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
-    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
+    const std::size_t end =
+        statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
     ASSERT_NE(end, std::string::npos) << statistics;
     const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
     EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
@@ -312,7 +330,8 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     tbapp_test::stepGame(*app, 0);
     EXPECT_TRUE(b->isCompletionStarted());
     EXPECT_FALSE(b->getEndPlaces()->allFull());
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->endPicturesShown(); }, 1500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->endPicturesShown(); }, 1500));
     for (int i = 0; i < 2; ++i) {
         seconds(*app, 0.6f);
         click(*app, 400, 300);
@@ -337,11 +356,13 @@ TEST_F(Match3Run, TheClockRunningOutLosesTheLevel) {
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(stepUntilJournalGone(*app));
     (void)takePlays(*app);
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->isFailed(); }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->isFailed(); }, 600));
     EXPECT_TRUE(played(takePlays(*app), "level_failed"));
     drawFrame(*app);
     EXPECT_EQ(b->getClock()->digits(), "00:00");
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->help()->isRunning(); }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->help()->isRunning(); }, 100));
     EXPECT_EQ(b->help()->currentName(), "TimeUp");
     // Its box stands on screen right of the clock, whose digits stay inside the dial.
     seconds(*app, 1.0f);
@@ -351,21 +372,25 @@ TEST_F(Match3Run, TheClockRunningOutLosesTheLevel) {
     const int score = b->getScore()->scoreValue;
     std::vector<const GameMatch3::Match3Element*> cells;
     for (int x = 0; x < b->getGrid()->width; ++x)
-        for (int y = 0; y < b->getGrid()->height; ++y) cells.push_back(b->getGrid()->getCell(x, y));
+        for (int y = 0; y < b->getGrid()->height; ++y)
+            cells.push_back(b->getGrid()->getCell(x, y));
     seconds(*app, 1.0f);
     std::size_t i = 0;
     for (int x = 0; x < b->getGrid()->width; ++x)
-        for (int y = 0; y < b->getGrid()->height; ++y) EXPECT_EQ(b->getGrid()->getCell(x, y), cells[i++]);
+        for (int y = 0; y < b->getGrid()->height; ++y)
+            EXPECT_EQ(b->getGrid()->getCell(x, y), cells[i++]);
     EXPECT_EQ(b->getScore()->scoreValue, score);
     // A click on the grid leaves the level (the board goes with it): uncompleted.
     int ax = 0, ay = 0, bx = 0, by = 0;
     (void)findSwap(*b, ax, ay, bx, by);
     click(*app, cellPoint(*b, ax, ay));
-    runUpdates(*app, [&] { return app->currentLevelName != kLevel && board(*app) == nullptr; }, 3000);
+    runUpdates(
+        *app, [&] { return app->currentLevelName != kLevel && board(*app) == nullptr; }, 3000);
     EXPECT_NE(app->currentLevelName, kLevel);
     EXPECT_FALSE(app->profiles->getActive()->isLevelCompleted(kLevel));
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
-    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
+    const std::size_t end =
+        statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
     ASSERT_NE(end, std::string::npos) << statistics;
     const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
     EXPECT_NE(record.find("result=\"2\""), std::string::npos) << record;

@@ -77,7 +77,8 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
         const int mc = m.minimapCellSize();
         const int x = 1 + (start.first + 1) * mc + 3;
         const int y = 1 + start.second * mc + mc / 2;
-        EXPECT_EQ(static_cast<int>(map->GetBits()[static_cast<std::size_t>(y) * map->mWidth + x] >> 24), 255 - 76);
+        EXPECT_EQ(static_cast<int>(map->GetBits()[static_cast<std::size_t>(y) * map->mWidth + x] >> 24),
+                  255 - 76);
     }
     ASSERT_EQ(m.party()->heroes.size(), 2u);
     compareFrame(*app, "maze_start");
@@ -85,7 +86,8 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
     // --- 2. the hint once recharged: two steps towards the exit, for five seconds ---
     HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
     ASSERT_NE(hint, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 3000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return hint->isReady(); }, 3000));
     const std::vector<CellPos> way = maze_way::wayToTheExit(m);
     ASSERT_GE(way.size(), 3u);
     (void)takePlays(*app);
@@ -102,7 +104,8 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
     EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 1);
     seconds(*app, 0.5f);
     compareFrame(*app, "maze_hint");
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->hintPath().empty(); }, 500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->hintPath().empty(); }, 500));
     EXPECT_LT(b->hintTimer(), 0.0f);
 
     // --- 3. the clicks along the way: footsteps, the minimap uncovered, the stop in the exit ---
@@ -122,7 +125,8 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
             compareFrame(*app, "maze_mid_walk");
             pictured = true;
         }
-        ASSERT_TRUE(stepUntil(*app, [&] { return m.moveQueue().empty(); }, 1500));
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return m.moveQueue().empty(); }, 1500));
         EXPECT_EQ(CellPos(m.partyColumn(), m.partyRow()), way[at]);
         tbapp_test::stepGame(*app, 0);
     }
@@ -140,7 +144,8 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
     ASSERT_NE(b, nullptr);
     RechargeSkipButton* skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
     const int x = b->maze().partyX();
     const int y = b->maze().partyY();
     (void)takePlays(*app);

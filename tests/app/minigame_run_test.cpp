@@ -56,7 +56,9 @@ protected:
         TbAppTest::SetUp();
         // data/'s texts and configuration; the level list is the test's.
         useGameData();
-        writeFile("levels.xml", R"(<Level name="Mini Test" type="Maze" xml_cfg_path="mini_test_level.xml" level_after="Level Two" />
+        writeFile(
+            "levels.xml",
+            R"(<Level name="Mini Test" type="Maze" xml_cfg_path="mini_test_level.xml" level_after="Level Two" />
 <Level name="Level Two" type="TestBoard" />
 <Level name="Main Menu" type="MainMenu" />
 <Level name="PreExitScreen" type="PreExitScreen" />
@@ -76,14 +78,17 @@ protected:
         return app.currentLevelName == kMini && mini(app) != nullptr && app.loadingScreen == nullptr &&
                !loadingScreenOnTree(app) && !app.journalShown && !app.transition;
     }
-    static void seconds(TbApp& app, float count) { stepUpdates(app, static_cast<int>(count * 100.0f + 0.5f)); }
+    static void seconds(TbApp& app, float count) {
+        stepUpdates(app, static_cast<int>(count * 100.0f + 0.5f));
+    }
     // The screen as a person sees it, drawn and presented; a run with QUENDAL_MINIGAME_PNG set
     // keeps it as that prefix followed by `suffix`.
     static void keepFrame(TbApp& app, const std::string& suffix) {
         app.mForceRedraw = true;
         app.DrawDirty();
         if (const char* prefix = std::getenv("QUENDAL_MINIGAME_PNG")) {
-            EXPECT_TRUE(platform::WriteFramePng(prefix + suffix, platform::GetHeadlessFrameSink().LastFrame()));
+            EXPECT_TRUE(
+                platform::WriteFramePng(prefix + suffix, platform::GetHeadlessFrameSink().LastFrame()));
         }
     }
     static int centreX(const Kit::Widget& w) { return w.mX + w.mWidth / 2; }
@@ -132,16 +137,19 @@ TEST_F(MinigameRun, SkipThenContinueLeadsToTheNextLevel) {
 
     // The recharge counts playable time only, as the board's own step does: 20 s paused in
     // between do not count.
-    runUpdates(*app, [&] { return board->playedSeconds >= 15.0f; }, 4000);
+    runUpdates(
+        *app, [&] { return board->playedSeconds >= 15.0f; }, 4000);
     keepFrame(*app, "-recharging.png");
     board->pause(0);
     const float before = board->playedSeconds;
     seconds(*app, 20.0f);
     EXPECT_FLOAT_EQ(board->playedSeconds, before);
     board->resume();
-    runUpdates(*app, [&] { return board->playedSeconds >= 29.8f; }, 4000);
+    runUpdates(
+        *app, [&] { return board->playedSeconds >= 29.8f; }, 4000);
     EXPECT_FALSE(skip->isReady());
-    runUpdates(*app, [&] { return board->playedSeconds >= 30.1f; }, 100);
+    runUpdates(
+        *app, [&] { return board->playedSeconds >= 30.1f; }, 100);
     ASSERT_TRUE(skip->isReady());
     EXPECT_FALSE(skip->mDisabled);
 

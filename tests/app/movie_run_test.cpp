@@ -29,7 +29,8 @@ class SampleMovieRun : public tbapp_test::ScriptedRunTest {
 protected:
     void SetUp() override {
         ScriptedRunTest::SetUp();
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
     // The game at the main menu, then the cut-scene shown.
@@ -45,10 +46,10 @@ protected:
     static std::string productLog() { return readFile("quendal.log"); }
 };
 
-#define REQUIRE_SAMPLE_CLIP()                                                                          \
-    do {                                                                                               \
-        if (!fs::exists(std::string(PROJECT_DATA_DIR) + "/movies/sample.avi"))                        \
-            GTEST_SKIP() << "data/movies/sample.avi not generated: install Debian's ffmpeg and rebuild"; \
+#define REQUIRE_SAMPLE_CLIP()                                                                                \
+    do {                                                                                                     \
+        if (!fs::exists(std::string(PROJECT_DATA_DIR) + "/movies/sample.avi"))                               \
+            GTEST_SKIP() << "data/movies/sample.avi not generated: install Debian's ffmpeg and rebuild";     \
     } while (0)
 
 TEST_F(SampleMovieRun, PhrasesSoundsAndNextClicksThenTheEndLeadsToTheMainMenu) {
@@ -126,10 +127,11 @@ TEST_F(SampleMovieRun, SkipComesOnceTheNextLevelIsLoadedAndLeavesTheMovie) {
     EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
     EXPECT_EQ(board->loadingText()->mColor.mAlpha, 255);
     EXPECT_FALSE(app.levelLoader->isFinished());
-    ASSERT_TRUE(stepUntil(app, [&] { return board->skipButton()->mWidgetManager != nullptr; }, 200));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return board->skipButton()->mWidgetManager != nullptr; }, 200));
     EXPECT_GE(board->movieTime(), 5.0f);
     EXPECT_LE(board->loadingText()->mColor.mAlpha, 1);
-    seconds(app, 1.0f);  // the slide ends at the button's place
+    seconds(app, 1.0f); // the slide ends at the button's place
     ASSERT_EQ(app.getCurrentWidget(), board);
     click(app, centreOf(*board->skipButton()));
     EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
@@ -155,7 +157,8 @@ TEST_F(SampleMovieRun, FromTheDeveloperLevelListItPlaysToItsEnd) {
     ASSERT_TRUE(stepUntilShown(app, "Sample Movie"));
     auto* movie = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget());
     ASSERT_NE(movie, nullptr);
-    ASSERT_TRUE(stepUntil(app, [&] { return movie->skipButton()->mWidgetManager != nullptr; }, 400));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return movie->skipButton()->mWidgetManager != nullptr; }, 400));
     EXPECT_GE(movie->movieTime(), 2.0f);
     EXPECT_LT(movie->movieTime(), 3.0f);
     // The clip lasts 4 s.
@@ -163,7 +166,8 @@ TEST_F(SampleMovieRun, FromTheDeveloperLevelListItPlaysToItsEnd) {
         auto* shown = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget());
         return shown != nullptr ? shown->player() : nullptr;
     };
-    EXPECT_TRUE(stepWithVideoUntil(app, playing, [&] { return dynamic_cast<MenuBoard*>(app.getCurrentWidget()) != nullptr; }, 600));
+    EXPECT_TRUE(stepWithVideoUntil(
+        app, playing, [&] { return dynamic_cast<MenuBoard*>(app.getCurrentWidget()) != nullptr; }, 600));
     EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
     developerMode = false;
 }
@@ -198,10 +202,20 @@ TEST_F(MovieBoardCases, DescriptionOptionsAndRectangles) {
     };
     const Case cases[] = {
         {R"(<Movie type="video" path="movies/sample.avi"/>)", true, true, true, {0, 90, 320, 240}},
-        {R"(<Movie type="video" path="movies/sample.avi" rect="1 2" skipPhrase="0"/>)", false, true, true, {0, 0, 0, 0}},
-        {R"(<Movie type="video" path="movies/sample.avi" rect="10,20;30 40" skipPhrase="abc" skipMovie="0"/>)", false,
-         false, true, {10, 20, 30, 40}},
-        {R"(<Movie type="video" path="movies/sample.avi" rect="5 6 -1 -1" skipPhrase="2"/>)", true, true, true,
+        {R"(<Movie type="video" path="movies/sample.avi" rect="1 2" skipPhrase="0"/>)",
+         false,
+         true,
+         true,
+         {0, 0, 0, 0}},
+        {R"(<Movie type="video" path="movies/sample.avi" rect="10,20;30 40" skipPhrase="abc" skipMovie="0"/>)",
+         false,
+         false,
+         true,
+         {10, 20, 30, 40}},
+        {R"(<Movie type="video" path="movies/sample.avi" rect="5 6 -1 -1" skipPhrase="2"/>)",
+         true,
+         true,
+         true,
          {5, 6, 320, 240}},
         {R"(<Movie type="slides" path="movies/sample.avi"/>)", true, true, false, {}},
     };
@@ -293,7 +307,8 @@ TEST_F(MovieBoardCases, AShortPhraseStartsFadingInTheUpdateThatShowsIt) {
     // The configuration's disappear time is 0.5 s; the phrase lasts 0.3 s.
     MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi"/>
 <Texts><Text text="A" start="0.5" end="0.8"/></Texts>)");
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->phrases()[0].shown; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->phrases()[0].shown; }, 200));
     EXPECT_TRUE(board->phrases()[0].fading);
     EXPECT_EQ(board->subtitle()->mEffectors.size(), 2u);
 }
@@ -302,15 +317,16 @@ TEST_F(MovieBoardCases, SkipMovieZeroFadesTheLoadingTextButNeverShowsSkip) {
     REQUIRE_SAMPLE_CLIP();
     std::unique_ptr<TbApp> app = startAtTheMainMenu();
     MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi" skipMovie="0"/>)");
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->loadingText()->mColor.mAlpha <= 1; }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->loadingText()->mColor.mAlpha <= 1; }, 400));
     seconds(*app, 1.0f);
     EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
 }
 
 TEST_F(MovieBoardCases, TheLoadingTextStaysWhileTheLoaderIsBusy) {
     REQUIRE_SAMPLE_CLIP();
-    BoardCreators creators =
-        tbapp_test::withGatedSlot(BoardSlot::MainMenu, [](const std::string& level) { return level == "Main Menu"; });
+    BoardCreators creators = tbapp_test::withGatedSlot(
+        BoardSlot::MainMenu, [](const std::string& level) { return level == "Main Menu"; });
     mWiring.boards = &creators;
     std::unique_ptr<TbApp> app = startAtTheMainMenu();
     tbapp_test::GateOpener opener;
@@ -324,7 +340,8 @@ TEST_F(MovieBoardCases, TheLoadingTextStaysWhileTheLoaderIsBusy) {
     // Let go and called off: the loader is idle again.
     tbapp_test::buildGate().open = true;
     app->levelLoader->cancel();
-    EXPECT_TRUE(stepUntil(*app, [&] { return board->loadingText()->mColor.mAlpha <= 1; }, 400));
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return board->loadingText()->mColor.mAlpha <= 1; }, 400));
 }
 
 TEST_F(MovieBoardCases, AMovieThatIsNoVideoNeverEndsAndOneThatDoesNotOpenEndsAtOnce) {
@@ -339,7 +356,8 @@ TEST_F(MovieBoardCases, AMovieThatIsNoVideoNeverEndsAndOneThatDoesNotOpenEndsAtO
     MovieBoardEx* broken = showBoard(*app, R"(<Movie type="video" path="movies/missing.avi"/>)");
     EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
     // The hub it leads to is built on the loading thread behind the loading screen: waited for.
-    tbapp_test::stepGameUntil(*app, [&] { return app->getCurrentWidget() != broken; }, 1000);
+    tbapp_test::stepGameUntil(
+        *app, [&] { return app->getCurrentWidget() != broken; }, 1000);
     EXPECT_NE(app->getCurrentWidget(), broken);
 }
 
@@ -348,7 +366,8 @@ TEST_F(MovieBoardCases, AClickInTheLastPhraseJumpsToItsEndAndThenNothingAndOnlyS
     std::unique_ptr<TbApp> app = startAtTheMainMenu();
     MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi"/>
 <Texts><Text text="A" start="0.2" end="0.5"/><Text text="B" start="0.6" end="1.5"/></Texts>)");
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->movieTime() >= 0.7f; }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->movieTime() >= 0.7f; }, 100));
 
     // Enter and Escape neither jump nor open the board base's menu.
     const float before = board->movieTime();

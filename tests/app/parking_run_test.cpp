@@ -38,8 +38,9 @@ protected:
     static MovePuzzle* board(TbApp& app) { return dynamic_cast<MovePuzzle*>(app.getCurrentWidget()); }
     static Kit::Point anchor(const TrafficJam::Car& car) { return {car.px, car.py}; }
     static int count(const std::vector<std::string>& plays, const std::string& sound) {
-        return static_cast<int>(std::count_if(plays.begin(), plays.end(),
-                                              [&](const std::string& p) { return p.find(sound) != std::string::npos; }));
+        return static_cast<int>(std::count_if(plays.begin(), plays.end(), [&](const std::string& p) {
+            return p.find(sound) != std::string::npos;
+        }));
     }
     static int count(const std::string& text, const std::string& what) {
         int n = 0;
@@ -71,7 +72,10 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
         int light = 0;
         for (int y = r.mY; y < r.mY + r.mHeight; ++y)
             for (int x = r.mX; x < r.mX + r.mWidth; ++x)
-                if ((frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x)] >> 16 & 0xFFu) > 150u)
+                if ((frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                                  static_cast<std::size_t>(x)] >>
+                         16 &
+                     0xFFu) > 150u)
                     ++light;
         EXPECT_GT(light, 100);
     }
@@ -88,7 +92,7 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     (void)takePlays(*app);
     const Kit::Point vanFrom = anchor(van);
     drag(*app, vanFrom, {vanFrom.mX, vanFrom.mY + 3 * cell});
-    EXPECT_EQ(van.py, vanFrom.mY + cell);  // one bay down, still across row 2
+    EXPECT_EQ(van.py, vanFrom.mY + cell); // one bay down, still across row 2
     EXPECT_FALSE(b->isSolved());
     drag(*app, anchor(van), vanFrom);
     EXPECT_EQ(anchor(van), vanFrom);
@@ -125,7 +129,8 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     seconds(*app, 0.5f);
     EXPECT_LT(b->targetCar()->getAbsoluteCenter().x, start);
     EXPECT_FALSE(b->isCompletionStarted());
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->isCompletionStarted(); }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->isCompletionStarted(); }, 100));
     EXPECT_NEAR(b->targetCar()->getAbsoluteCenter().x, start - 3.0f * static_cast<float>(cell), 0.1f);
     compareFrame(*app, "parking_solved");
     leaveForTheNextLevel(*app, kParkingLevel);
@@ -137,7 +142,8 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     ASSERT_NE(b, nullptr);
     RechargeSkipButton* skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
     (void)takePlays(*app);
     const Vec2f target = b->targetCar()->getAbsoluteCenter();
     click(*app, screenCentre(*skip));
@@ -152,7 +158,8 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     FourStateButton* cont = b->continueButton();
     ASSERT_NE(cont, nullptr);
     EXPECT_TRUE(b->continueFlag);
-    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
     click(*app, screenCentre(*cont));
     leaveForTheNextLevel(*app, kParkingLevel);
     EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 2);

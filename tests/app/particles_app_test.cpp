@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 class ParticlesAppTest : public tbapp_test::GameDataTest {
 protected:
-
     // Pixels of a 200 × 200 canvas that the wrapper, centred and run for `seconds`, covers.
     static int drawnPixels(ParticlesWrapper& wrapper, float seconds) {
         boost::intrusive_ptr<Kit::MemoryImage> canvas(new Kit::MemoryImage());
@@ -39,7 +38,6 @@ protected:
             drawn += canvas->GetBits()[i] != 0 ? 1 : 0;
         return drawn;
     }
-
 };
 
 TEST_F(ParticlesAppTest, PreloadFillsTheCacheRequestsGetCopiesAndShutdownEmptiesIt) {
@@ -60,14 +58,15 @@ TEST_F(ParticlesAppTest, PreloadFillsTheCacheRequestsGetCopiesAndShutdownEmpties
     ASSERT_NE(copy->emitters()[0]->sprite(), nullptr);
     EXPECT_EQ(copy->emitters()[0]->sprite()->getWidth(), 64);
     EXPECT_EQ(output.find("Loading Particle System from [./ps/sparkle.ps]"), 0u);
-    EXPECT_EQ(output.rfind("Loading Particle System"), output.find("Loading Particle System from [./ps/mandatory"));
+    EXPECT_EQ(output.rfind("Loading Particle System"),
+              output.find("Loading Particle System from [./ps/mandatory"));
 
     // The default sprite of the data folder.
     ParticlesWrapperPtr wrapper(new ParticlesWrapper("ps/fountain.ps"));
     ASSERT_NE(wrapper->getSystem(), nullptr);
     ASSERT_NE(wrapper->getSystem()->emitters()[0]->sprite(), nullptr);
     EXPECT_EQ(wrapper->getSystem()->emitters()[0]->sprite()->getHeight(), 32);
-    EXPECT_EQ(cache->size(), 2u);  // wrappers do not cache
+    EXPECT_EQ(cache->size(), 2u); // wrappers do not cache
 
     app.PreShutdown();
     EXPECT_EQ(cache->size(), 0u);
@@ -91,7 +90,7 @@ TEST_F(ParticlesAppTest, EyeCandyOffDrawsOnlyMandatorySystemsWhileAllUpdate) {
         } else {
             EXPECT_GT(sparklePixels, 0);
         }
-        EXPECT_GT(sparkle->getSystem()->emitters()[0]->liveCount(), 0);  // updated all the same
+        EXPECT_GT(sparkle->getSystem()->emitters()[0]->liveCount(), 0); // updated all the same
     }
     (void)testing::internal::GetCapturedStdout();
 }

@@ -66,13 +66,18 @@ protected:
         visit.toys = visit.lab->petInventory(1);
         if (visit.food == nullptr || visit.toys == nullptr) return {};
         if (findFirst)
-            for (const char* name : {"seed_bag", "ball"}) click(app, pointOn(visit.board->getLevel()->findObject(name)));
-        EXPECT_TRUE(stepUntil(app, [&] { return !visit.food->entries().empty() && !visit.toys->entries().empty(); }, 300));
-        EXPECT_TRUE(stepUntil(app, [&] { return mHeard.heard(kMsgPhoneCall); }, 1500)) << "the first call";
+            for (const char* name : {"seed_bag", "ball"})
+                click(app, pointOn(visit.board->getLevel()->findObject(name)));
+        EXPECT_TRUE(stepUntil(
+            app, [&] { return !visit.food->entries().empty() && !visit.toys->entries().empty(); }, 300));
+        EXPECT_TRUE(stepUntil(
+            app, [&] { return mHeard.heard(kMsgPhoneCall); }, 1500))
+            << "the first call";
         click(app, onPhonePet(*visit.board));
         TamaOpenEffect* effect = openEffect(*visit.board);
         EXPECT_TRUE(visit.board->isPetViewOpen());
-        EXPECT_TRUE(effect != nullptr && stepUntil(app, [&] { return effect->stage == 4; }, 400));
+        EXPECT_TRUE(effect != nullptr && stepUntil(
+                                             app, [&] { return effect->stage == 4; }, 400));
         EXPECT_TRUE(visit.lab->tutorialRunning());
         return visit;
     }
@@ -170,8 +175,10 @@ protected:
         EXPECT_EQ(player->mParent, nullptr);
         ASSERT_NE(player->skipButton(), nullptr);
         EXPECT_EQ(player->skipButton()->mParent, nullptr) << "the skip button went with the screen";
-        for (const BaseBoard* owner : {static_cast<const BaseBoard*>(visit.board), static_cast<const BaseBoard*>(&lab)})
-            EXPECT_EQ((owner->interfaceFlagWord() >> 16) & kTutorialFlag, 0) << "no board asks for the skip button";
+        for (const BaseBoard* owner :
+             {static_cast<const BaseBoard*>(visit.board), static_cast<const BaseBoard*>(&lab)})
+            EXPECT_EQ((owner->interfaceFlagWord() >> 16) & kTutorialFlag, 0)
+                << "no board asks for the skip button";
         EXPECT_EQ(visit.board->tutorialObject, nullptr) << "the level under the pet screen never had it";
         EXPECT_TRUE(lab.getTooltipHolder()->tips().empty());
         ASSERT_NE(lab.tooltipHolder2(), nullptr);
@@ -208,7 +215,8 @@ TEST_F(PetLaboratoryClose, ClosingAtAnyMomentOfTheFeedingTutorialLeavesNothingBe
         }
         ASSERT_EQ(visit.lab->tutorialStep(), 13) << "the played tutorial reached the happy cavy";
         std::set<int> steps;
-        for (const Moment& m : moments) steps.insert(m.step);
+        for (const Moment& m : moments)
+            steps.insert(m.step);
         EXPECT_EQ(steps, (std::set<int>{0, 1, 2, 3, 5, 6, 7, 9, 10, 12, 13}))
             << "the play wish ran out: step 10 forced the cavy's tooltip with the pointer away";
         Kit::Widget* close = clickableClose(*app, *visit.lab);
@@ -225,8 +233,11 @@ TEST_F(PetLaboratoryClose, ClosingAtAnyMomentOfTheFeedingTutorialLeavesNothingBe
             continue;
         }
         std::size_t end = i;
-        while (end + 1 < moments.size() && moments[end + 1].closeable && moments[end + 1].step == moments[i].step) ++end;
-        for (std::size_t at : {i, std::min(i + 1, end), (i + end) / 2, end}) closeAt.insert(at);
+        while (end + 1 < moments.size() && moments[end + 1].closeable &&
+               moments[end + 1].step == moments[i].step)
+            ++end;
+        for (std::size_t at : {i, std::min(i + 1, end), (i + end) / 2, end})
+            closeAt.insert(at);
         i = end + 1;
     }
     ASSERT_GE(closeAt.size(), 9u);
@@ -256,15 +267,16 @@ TEST_F(PetLaboratoryClose, ClosingAtAnyMomentOfTheFeedingTutorialLeavesNothingBe
     }
 
     // --- opened again on the same visit: the tutorial is done until the next level start ---
-    Visit visit{dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget()), dynamic_cast<TgFeedingView*>(laboratoryView()),
-                nullptr, nullptr};
+    Visit visit{dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget()),
+                dynamic_cast<TgFeedingView*>(laboratoryView()), nullptr, nullptr};
     ASSERT_NE(visit.board, nullptr);
     ASSERT_NE(visit.lab, nullptr);
     click(*app, onPhonePet(*visit.board));
     ASSERT_TRUE(visit.board->isPetViewOpen());
     EXPECT_FALSE(visit.lab->tutorialRunning());
     EXPECT_FALSE(pets().findPet("cavy")->mWishesBlocked);
-    ASSERT_TRUE(stepUntil(*app, [&] { return openEffect(*visit.board)->stage == 4; }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return openEffect(*visit.board)->stage == 4; }, 400));
     seconds(*app, 4.0f);
     EXPECT_FALSE(sequenceShows(*visit.lab));
     EXPECT_TRUE(visit.lab->tooltipHolder2()->tips().empty()) << "no tutorial text";

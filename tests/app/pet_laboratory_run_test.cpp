@@ -142,7 +142,8 @@ TEST_F(PetLaboratoryRun, ThePetLevelIsBuiltAheadShownPlayedByItsCoinsAndGoesOn) 
     std::vector<std::string> lines;
     for (const auto& view : board->taskPanel()->views)
         if (view && view->graphic) lines.push_back(view->graphic->getText());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Find the gold\ncoins : 0"), lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Find the gold\ncoins : 0"), lines.end())
+        << ::testing::PrintToString(lines);
     continueToTheNextLevel(*app, continueShown(*app, *board), kPetLevel);
     EXPECT_EQ(app->currentLevelName, "FinalMovie");
 }
@@ -185,7 +186,8 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     ASSERT_TRUE(hall->isPetViewOpen());
     TamaOpenEffect* effect = openEffect(*hall);
     ASSERT_NE(effect, nullptr);
-    ASSERT_TRUE(stepUntil(app, [&] { return effect->stage == 4; }, 400));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return effect->stage == 4; }, 400));
     EXPECT_EQ(pets().mCareState, 2);
     EXPECT_TRUE(lab->getLevel()->getFlags().hasFlag("lab_open")) << "\"OnTamaOpen\" ran";
     EXPECT_EQ(pets().findPet(caller)->mMoodLevel, kMoodSad);
@@ -243,7 +245,8 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
         EXPECT_GT(topRow, middleRow) << "the arrow points down";
         EXPECT_GT(middleRow, tipRow) << "the arrow points down";
         EXPECT_GT(tipRow, 0);
-        EXPECT_LT(std::abs(at.mX + arrow->mWidth / 2 - tip->mPointX), 12) << "the tip above the tooltip's point";
+        EXPECT_LT(std::abs(at.mX + arrow->mWidth / 2 - tip->mPointX), 12)
+            << "the tip above the tooltip's point";
         ASSERT_NE(record->mStateLayer, nullptr);
         EXPECT_LE(at.mY + arrow->mHeight, record->mStateLayer->getBounds().mY) << "clear of the pet's bar";
     }
@@ -297,7 +300,8 @@ TEST_F(PetLaboratoryRun, TheFeedingTutorialsTextPointsAtTheCavyAndEveryTipIntoIt
     ASSERT_NE(lab, nullptr);
     C2ISpyBoard* board = enterAndStart(*app, "(02)_Tollamberine_03_Verandah");
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 1500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 1500));
     click(*app, onPhonePet(*board));
     ASSERT_TRUE(lab->tutorialRunning());
 
@@ -313,15 +317,20 @@ TEST_F(PetLaboratoryRun, TheFeedingTutorialsTextPointsAtTheCavyAndEveryTipIntoIt
         }
         return done();
     };
-    const auto rest = [&] { (void)lookUntil([] { return false; }, tbapp_test::ScreenCheck::kRestUpdates + 10); };
+    const auto rest = [&] {
+        (void)lookUntil([] { return false; }, tbapp_test::ScreenCheck::kRestUpdates + 10);
+    };
     // A sequence clicked through as a player does: on its tip, once the tip has been read.
     const auto readThrough = [&](int bound) {
         auto* player = dynamic_cast<TutorialSequence*>(lab->tutorial());
-        const auto showing = [player] { return player != nullptr && (player->isRunning() || player->mParent != nullptr); };
+        const auto showing = [player] {
+            return player != nullptr && (player->isRunning() || player->mParent != nullptr);
+        };
         for (int i = 0; i < bound && showing(); ++i) {
             rest();
             const auto& tips = player->holder().tips();
-            if (showing() && !tips.empty() && tips.back().frame != nullptr) click(*app, screenCentre(*tips.back().frame));
+            if (showing() && !tips.empty() && tips.back().frame != nullptr)
+                click(*app, screenCentre(*tips.back().frame));
         }
         return !showing();
     };
@@ -390,7 +399,8 @@ TEST_F(PetLaboratoryRun, TheFeedingTutorialsTextPointsAtTheCavyAndEveryTipIntoIt
     // A pet tooltip's arrow stops short of its point by design: the point is the pet's top and the
     // arrow stays clear of the pet's bar between them (the hall's run above checks that arrow).
     std::erase_if(faults, [](const std::string& fault) {
-        return fault.find("PetTooltipArrowWidget") != std::string::npos && fault.find("does not reach") != std::string::npos;
+        return fault.find("PetTooltipArrowWidget") != std::string::npos &&
+               fault.find("does not reach") != std::string::npos;
     });
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }

@@ -90,7 +90,8 @@ TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCare
     ASSERT_EQ(pets().mCallCount, 0) << "the first call comes after the start dialog";
 
     // --- 1. the first call, by the clock: the caller's animation on the phone ---
-    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 1500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 1500));
     ASSERT_EQ(pets().mCalledPets.size(), 1u);
     const std::string caller = pets().mCalledPets.front();
     ASSERT_NE(view->call(), nullptr);
@@ -102,15 +103,19 @@ TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCare
     EXPECT_EQ(mHeard.count(kMsgPhoneHold), 0);
 
     // It pops up, hides after 3 s and pops up again; held, it says so on every update.
-    ASSERT_TRUE(stepUntil(*app, [&] { return view->call() != nullptr && view->call()->stage == 2; }, 600));
-    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneHold) > 0; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return view->call() != nullptr && view->call()->stage == 2; }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return mHeard.count(kMsgPhoneHold) > 0; }, 300));
     const int held = mHeard.count(kMsgPhoneHold);
     seconds(*app, 0.2f);
     EXPECT_GE(mHeard.count(kMsgPhoneHold), held + 15);
     // The call ends after its time: the animation fades out and goes.
-    ASSERT_TRUE(stepUntil(*app, [&] { return view->call() == nullptr; }, 1000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return view->call() == nullptr; }, 1000));
     EXPECT_EQ(view->current(), nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return view->fading().empty(); }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return view->fading().empty(); }, 100));
 
     // --- 2. a click on the phone's pet: the phone grows into the pet screen (stages 1–4) ---
     TamaOpenEffect* effect = openEffect(*board);
@@ -133,10 +138,12 @@ TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCare
     ASSERT_NE(effect->screenshot, nullptr);
     EXPECT_FALSE(lab->mVisible) << "the live pet screen waits behind the effect";
     std::vector<int> stages{effect->stage};
-    ASSERT_TRUE(stepNotingStages(*app, *effect, stages, [&] { return effect->stageTime >= effect->showUpDuration / 2; }, 200));
+    ASSERT_TRUE(stepNotingStages(
+        *app, *effect, stages, [&] { return effect->stageTime >= effect->showUpDuration / 2; }, 200));
     ASSERT_EQ(effect->stage, 2);
     compareFrame(*app, "pet_phone_opening");
-    ASSERT_TRUE(stepNotingStages(*app, *effect, stages, [&] { return effect->stage == 4; }, 400));
+    ASSERT_TRUE(stepNotingStages(
+        *app, *effect, stages, [&] { return effect->stage == 4; }, 400));
     EXPECT_EQ(stages, (std::vector<int>{2, 3, 4}));
     EXPECT_FALSE(app->GetWidgetManager()->HasWidget(effect));
     EXPECT_TRUE(lab->mVisible);
@@ -150,7 +157,8 @@ TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCare
     EXPECT_EQ(effect->stage, 6) << "stage 5 took the pictures and went on to the fade";
     EXPECT_TRUE(app->GetWidgetManager()->HasWidget(effect));
     stages.assign(1, effect->stage);
-    ASSERT_TRUE(stepNotingStages(*app, *effect, stages, [&] { return effect->stage == 8; }, 400));
+    ASSERT_TRUE(stepNotingStages(
+        *app, *effect, stages, [&] { return effect->stage == 8; }, 400));
     EXPECT_EQ(stages, (std::vector<int>{6, 7, 8}));
     EXPECT_FALSE(app->GetWidgetManager()->HasWidget(effect));
     EXPECT_EQ(app->getCurrentWidget(), board);
@@ -159,21 +167,25 @@ TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCare
     // --- 4. opened again and the pets cared for from the tabs: the screen closes by itself ---
     click(*app, onPhonePet(*board));
     ASSERT_TRUE(board->isPetViewOpen());
-    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 4; }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return effect->stage == 4; }, 400));
     ASSERT_TRUE(careUntilContent(*app, *lab, 4000));
-    ASSERT_TRUE(stepUntil(*app, [&] { return !board->isPetViewOpen() && effect->stage == 8; }, 2000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !board->isPetViewOpen() && effect->stage == 8; }, 2000));
     EXPECT_GE(pets().mPhone.countdown, 20.0f) << "the next call at least 30 s after the care";
 
     // --- 5. meanwhile the small pet peeks into the phone and holds there; the call replaces it ---
     const int calls = mHeard.count(kMsgPhoneCall);
-    ASSERT_TRUE(stepUntil(*app, [&] { return view->idle().state == 2; }, 1500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return view->idle().state == 2; }, 1500));
     EXPECT_EQ(mHeard.count(kMsgPhoneCall), calls) << "before the next call";
     ASSERT_NE(view->current(), nullptr);
     EXPECT_EQ(view->call(), nullptr);
     EXPECT_GE(view->current()->getAnimation().getLength(), 2);
     // Held here, so the call's animation cannot be made at its freed address.
     const boost::intrusive_ptr<graphic::AnimatedImageGraphic> idle(view->current());
-    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneCall) > calls; }, 4000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return mHeard.count(kMsgPhoneCall) > calls; }, 4000));
     ASSERT_NE(view->current(), nullptr);
     EXPECT_NE(view->current(), idle.get());
     EXPECT_EQ(idle->use_count(), 1) << "the view let go of the idle pet";
@@ -208,9 +220,14 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
     const std::size_t balls = toys->entries().front()->objects.size();
     for (const char* name : {"seed_bag", "ball"})
         click(*app, pointOn(board->getLevel()->findObject(name)));
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        return food->entries().front()->objects.size() > seeds && toys->entries().front()->objects.size() > balls;
-    }, 300)) << "the bag of seeds and the ball join them";
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            return food->entries().front()->objects.size() > seeds &&
+                   toys->entries().front()->objects.size() > balls;
+        },
+        300))
+        << "the bag of seeds and the ball join them";
 
     // --- 1. before the first call the phone keeps the pet screen shut ---
     TgCellPhoneView* view = phoneView(*board);
@@ -218,7 +235,8 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
     ASSERT_EQ(pets().mCallCount, 0);
     click(*app, onPhonePet(*board));
     EXPECT_FALSE(board->isPetViewOpen());
-    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 1500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 1500));
     EXPECT_EQ(pets().mCalledPets, std::vector<std::string>{"cavy"});
 
     // --- 2. after it, the click opens the laboratory and the tutorial starts ---
@@ -247,9 +265,11 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
         }
         return lab->tutorialStep() == step;
     };
-    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 4; }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return effect->stage == 4; }, 400));
     ASSERT_TRUE(stepUntilStep(1, 400)) << "the text comes 3 s after the start";
-    EXPECT_FALSE(lab->tooltipHolder2() == nullptr || lab->tooltipHolder2()->mEnabled) << "the text holder is locked";
+    EXPECT_FALSE(lab->tooltipHolder2() == nullptr || lab->tooltipHolder2()->mEnabled)
+        << "the text holder is locked";
 
     // --- 3. the cavy hovered until its tooltip shows; the wishes explained ---
     PetRecord* record = lab->findPetRecord("cavy");
@@ -294,7 +314,8 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
     EXPECT_FALSE(lab->tutorialRunning());
     EXPECT_FALSE(cavy->mWishesBlocked);
     EXPECT_FALSE(help->mDisabled);
-    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 8; }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return effect->stage == 8; }, 400));
 }
 
 // The verandah with the pet off, as the story chain meets it: every task's object clicked.
@@ -307,8 +328,9 @@ TEST_F(VerandahRun, ItsFiveFindsEndItAndTheChainGoesOnToTheHarbour) {
     auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->ambientSetName(), "tollamberine_03_verandah");
-    EXPECT_EQ(clickThroughDialog(*app, [&] { return board->gameplayStartDone(); }),
-              std::vector<std::string>{"What a mess on the verandah! Let us put everything back in its place."});
+    EXPECT_EQ(
+        clickThroughDialog(*app, [&] { return board->gameplayStartDone(); }),
+        std::vector<std::string>{"What a mess on the verandah! Let us put everything back in its place."});
     ASSERT_TRUE(board->gameplayStartDone());
     ASSERT_NE(board->cellPhone(), nullptr);
     EXPECT_EQ(board->cellPhone()->petView(), nullptr) << "no pet on the phone while the pet is off";
@@ -324,14 +346,18 @@ TEST_F(VerandahRun, ItsFiveFindsEndItAndTheChainGoesOnToTheHarbour) {
         click(*app, pointOn(object));
         EXPECT_TRUE(played(takePlays(*app), "object_found"));
     }
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->isFinished(); }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->isFinished(); }, 600));
     EXPECT_EQ(board->taskPanel()->countTasks(true), 0);
     FourStateButton* cont = continueShown(*app, *board);
     ASSERT_NE(cont, nullptr);
     click(*app, screenCentre(*cont));
     auto* dialogs = dynamic_cast<DialogSequence*>(board->dialogs());
     ASSERT_NE(dialogs, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->dialogName(dialogs->currentDialog()) == std::string(kVerandah) + "_END"; }, 1000));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] { return dialogs->dialogName(dialogs->currentDialog()) == std::string(kVerandah) + "_END"; },
+        1000));
     EXPECT_EQ(clickThroughDialog(*app, [&] { return app->currentLevelName != kVerandah; }),
               std::vector<std::string>{"All tidy again. A fine evening to sit out here."});
     ASSERT_TRUE(stepUntilShown(*app, "(02)_Tollamberine_02_Harbour"));

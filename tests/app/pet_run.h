@@ -77,9 +77,11 @@ protected:
         platform::SRand(seed);
         Kit::SeedRand(seed);
         auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
-        if (board != nullptr && board->getShowObjectRecharger() != nullptr) board->getShowObjectRecharger()->resetRecharge();
+        if (board != nullptr && board->getShowObjectRecharger() != nullptr)
+            board->getShowObjectRecharger()->resetRecharge();
         // The phone's idle times were rolled when the level started: rolled again from the seed.
-        if (TamagotchiStuff::TgCellPhoneView* view = board != nullptr ? phoneView(*board) : nullptr) view->reset();
+        if (TamagotchiStuff::TgCellPhoneView* view = board != nullptr ? phoneView(*board) : nullptr)
+            view->reset();
         EXPECT_NE(board, nullptr);
         if (board == nullptr) return nullptr;
         (void)clickThroughDialog(app, [&] { return board->gameplayStartDone(); });
@@ -106,7 +108,8 @@ protected:
     // The pet screen's close button (126), among the widgets of the tree.
     static Kit::Widget* closeButton(Kit::WidgetContainer& container) {
         for (Kit::Widget* widget : container.mWidgets) {
-            if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget); button != nullptr && button->mId == kCloseButton)
+            if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget);
+                button != nullptr && button->mId == kCloseButton)
                 return button;
             if (Kit::Widget* found = closeButton(*widget)) return found;
         }
@@ -126,7 +129,8 @@ protected:
         const Kit::Point at = inventory.GetAbsPos();
         const Kit::Point cell = inventory.cellOrigin(static_cast<int>(index));
         const auto& entry = *inventory.entries().at(index);
-        return {at.mX + cell.mX + entry.iconX + entry.iconWidth / 2, at.mY + cell.mY + entry.iconY + entry.iconHeight / 2};
+        return {at.mX + cell.mX + entry.iconX + entry.iconWidth / 2,
+                at.mY + cell.mY + entry.iconY + entry.iconHeight / 2};
     }
     static Kit::Point onFirstEntry(C2Inventory& inventory) { return onEntry(inventory, 0); }
 

@@ -29,14 +29,16 @@ public:
     void onMessage(Messaging::Message& message) override {
         std::ostringstream line;
         line << message.mId;
-        if (auto* tama = dynamic_cast<TamaMsg*>(&message)) line << " " << tama->text() << " " << tama->value();
+        if (auto* tama = dynamic_cast<TamaMsg*>(&message))
+            line << " " << tama->text() << " " << tama->value();
         if (auto* wish = dynamic_cast<TamaPetWishMsg*>(&message)) {
             line << " delta " << wish->data()->delta;
             if (wish->data()->wish != nullptr) line << " " << wish->data()->wish->type;
         }
         if ((message.mId == kMsgWishAdded || message.mId == kMsgWishRemoved) && message.mPayload != nullptr)
             line << " " << static_cast<TgPetWish*>(message.mPayload)->type;
-        lines.push_back(timed ? "t " + seconds(TgData::instance().mLevelTime) + ": " + line.str() : line.str());
+        lines.push_back(timed ? "t " + seconds(TgData::instance().mLevelTime) + ": " + line.str()
+                              : line.str());
     }
     // Level time to the hundredth, so that the log does not depend on float printing.
     static std::string seconds(float t) {
@@ -108,7 +110,8 @@ TEST_F(PetSession, ACareSessionOnTheGameDataMatchesItsLog) {
             for (const auto& item : data.items()) {
                 if (!item->servesWish(type) || !item->isForPet(p->mName)) continue;
                 const int result = data.applyItem(p->mName, item->mName);
-                log.lines.push_back("apply " + item->mName + " to " + p->mName + ": " + std::to_string(result));
+                log.lines.push_back("apply " + item->mName + " to " + p->mName + ": " +
+                                    std::to_string(result));
                 break;
             }
         }
@@ -123,9 +126,10 @@ TEST_F(PetSession, ACareSessionOnTheGameDataMatchesItsLog) {
     {
         const TgBalancing& rules = *data.balancing();
         std::ostringstream line;
-        line << "balancing maxSadPets " << rules.maxSadPets << " target " << MessageLog::seconds(rules.targetCommonHap)
-             << " maxWishes " << rules.maxWishesForPet << " penalties " << MessageLog::seconds(rules.penaltyPetAndItemIncompatible)
-             << " " << MessageLog::seconds(rules.penaltyWrongPetAlthoughWishAndItemSuite) << " prewait "
+        line << "balancing maxSadPets " << rules.maxSadPets << " target "
+             << MessageLog::seconds(rules.targetCommonHap) << " maxWishes " << rules.maxWishesForPet
+             << " penalties " << MessageLog::seconds(rules.penaltyPetAndItemIncompatible) << " "
+             << MessageLog::seconds(rules.penaltyWrongPetAlthoughWishAndItemSuite) << " prewait "
              << MessageLog::seconds(rules.wishPenaltyPrewait) << " factors";
         for (const auto& [mood, factor] : rules.castTimeFactors)
             line << " " << MessageLog::seconds(mood) << "," << MessageLog::seconds(factor);
@@ -133,23 +137,29 @@ TEST_F(PetSession, ACareSessionOnTheGameDataMatchesItsLog) {
     }
     for (const auto& [scheme, spawns] : data.mSpawnSchemes)
         for (const TgWishSpawn& spawn : spawns)
-            log.lines.push_back("scheme " + scheme + " " + spawn.type + " period " + MessageLog::seconds(spawn.period) + "+" +
-                                MessageLog::seconds(spawn.periodRnd) + " lasts " + MessageLog::seconds(spawn.wishDuration) +
-                                " penalty " + MessageLog::seconds(spawn.penalty) + " bonus " + MessageLog::seconds(spawn.bonus));
+            log.lines.push_back(
+                "scheme " + scheme + " " + spawn.type + " period " + MessageLog::seconds(spawn.period) + "+" +
+                MessageLog::seconds(spawn.periodRnd) + " lasts " + MessageLog::seconds(spawn.wishDuration) +
+                " penalty " + MessageLog::seconds(spawn.penalty) + " bonus " +
+                MessageLog::seconds(spawn.bonus));
     for (const auto& [name, state] : data.mSpawnStates) {
         for (const SchemeSwitch& change : state.switches)
-            log.lines.push_back(name + " switches to " + change.scheme + " at " + MessageLog::seconds(change.time));
+            log.lines.push_back(name + " switches to " + change.scheme + " at " +
+                                MessageLog::seconds(change.time));
         for (const SpawnPauseChange& change : state.pauseChanges)
-            log.lines.push_back(name + " pauses " + MessageLog::seconds(change.pause) + "+" + MessageLog::seconds(change.pauseRnd) +
-                                " from " + MessageLog::seconds(change.time));
+            log.lines.push_back(name + " pauses " + MessageLog::seconds(change.pause) + "+" +
+                                MessageLog::seconds(change.pauseRnd) + " from " +
+                                MessageLog::seconds(change.time));
     }
     log.timed = true;
     pet->enterTamaMode("Sample Hall");
-    for (int step = 0; step < 80; ++step) data.tick(0.5f);
+    for (int step = 0; step < 80; ++step)
+        data.tick(0.5f);
     log.timed = false;
     for (const auto& p : data.pets())
         log.lines.push_back(p->mName + " happiness " + MessageLog::seconds(p->mTargetHappiness) + " scheme " +
-                            data.mSpawnStates[p->mName].scheme + " floor " + MessageLog::seconds(p->mPenaltyFloor));
+                            data.mSpawnStates[p->mName].scheme + " floor " +
+                            MessageLog::seconds(p->mPenaltyFloor));
     data.unsubscribeAll(&log);
     petStateHapFillSpeed = fillSpeed;
 

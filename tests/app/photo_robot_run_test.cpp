@@ -50,7 +50,8 @@ protected:
     void hint(TbApp& app, C2PhotoRobotBoard& b) {
         HintButton* button = b.findButtonByName("ShowObject");
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(stepUntil(app, [&] { return button->isReady() && !button->mDisabled; }, 1700));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return button->isReady() && !button->mDisabled; }, 1700));
         click(app, screenCentre(*button));
     }
     // A remote button pressed, then its slide effects played out.
@@ -58,7 +59,9 @@ protected:
         click(app, centre(b.findButton(id)->shownLayer()));
         seconds(app, 0.5f);
     }
-    static tb::TbMessageShower* shower(C2PhotoRobotBoard& b) { return dynamic_cast<tb::TbMessageShower*>(b.getShower()); }
+    static tb::TbMessageShower* shower(C2PhotoRobotBoard& b) {
+        return dynamic_cast<tb::TbMessageShower*>(b.getShower());
+    }
 };
 
 TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
@@ -67,7 +70,9 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     ASSERT_NE(b, nullptr);
     // The goal, from the level's story file, written where the puzzle leaves room.
     EXPECT_TRUE(b->hasGoal());
-    EXPECT_EQ(b->goalText(), "The witness saw a stranger squint and gasp. Put that face together on the projector's screen.");
+    EXPECT_EQ(
+        b->goalText(),
+        "The witness saw a stranger squint and gasp. Put that face together on the projector's screen.");
     EXPECT_NE(b->interfacePath().find("iface_photorobot.xml"), std::string::npos);
     ASSERT_EQ(b->parts().size(), 2u);
     ASSERT_EQ(b->remoteButtons().size(), 4u);
@@ -79,7 +84,8 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     (void)takePlays(*app);
     hint(*app, *b);
     EXPECT_TRUE(played(takePlays(*app), "hint_minigame"));
-    EXPECT_TRUE(stepUntil(*app, [&] { return shower(*b)->hasTips(); }, 100));
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return shower(*b)->hasTips(); }, 100));
     // Its bubble says to turn the projector on, and stands at the projector button.
     const Kit::Point projector = centre(b->findButton(C2PhotoRobotBoard::kProjectorButton)->shownLayer());
     ASSERT_FALSE(shower(*b)->tips().empty());
@@ -115,7 +121,8 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     compareFrame(*app, "photo_robot_one_inserted");
     shower(*b)->hideNow();
     hint(*app, *b);
-    EXPECT_TRUE(stepUntil(*app, [&] { return shower(*b)->hasTips(); }, 100));
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return shower(*b)->hasTips(); }, 100));
     // With a box still out: insert every box, said below the slot.
     ASSERT_FALSE(shower(*b)->tips().empty());
     EXPECT_EQ(shower(*b)->tips().back().text, app->texts->getText("HINT_PHOTOROBOT_INSERT_ALL_SLIDES"));
@@ -153,9 +160,9 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     RechargeSkipButton* skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
     // The clock recharges it (60 s).
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        return skip->isReady() && !skip->mDisabled && b->animator().findSlide(skip) == nullptr;
-    }, 6300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady() && !skip->mDisabled && b->animator().findSlide(skip) == nullptr; },
+        6300));
     (void)takePlays(*app);
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));
@@ -169,8 +176,10 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     tbapp_test::stepGame(*app, 0);
     EXPECT_EQ(first.current, first.correct);
     EXPECT_EQ(second.current, -1);
-    ASSERT_TRUE(stepUntil(*app, [&] { return second.current == second.correct; }, 100));
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->getState() == C2PhotoRobotBoard::kStateFound; }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return second.current == second.correct; }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getState() == C2PhotoRobotBoard::kStateFound; }, 100));
     continueToTheNextLevel(*app, continueShown(*app, *b), kPhotoRobotLevel);
     app->Shutdown();
 }

@@ -54,7 +54,8 @@ constexpr int kDefaultSeconds = 600;
 
 unsigned seedFromEnvironment() {
     const char* text = std::getenv("RANDOM_PLAY_SEED");
-    return text != nullptr && *text != '\0' ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : kDefaultSeed;
+    return text != nullptr && *text != '\0' ? static_cast<unsigned>(std::strtoul(text, nullptr, 10))
+                                            : kDefaultSeed;
 }
 int secondsFromEnvironment() {
     const char* text = std::getenv("RANDOM_PLAY_SECONDS");
@@ -79,7 +80,8 @@ Action randomAction(std::mt19937& random, TbApp& app) {
     if (pick < 93) return Action::key(platform::VK_RETURN, "Enter");
     if (pick < 95) return Action::key(platform::VK_RETURN, "Alt+Enter", true);
     const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789 ";
-    return Action::typeText(std::string(1, letters[static_cast<std::size_t>(percent(random)) % letters.size()]), "a typed key");
+    return Action::typeText(
+        std::string(1, letters[static_cast<std::size_t>(percent(random)) % letters.size()]), "a typed key");
 }
 
 // The screen of a held run, drawn now, kept as held_<seed>.png in the folder RANDOM_PLAY_SHOTS
@@ -91,7 +93,8 @@ void keepHeldScreen(TbApp& app, unsigned seed) {
     if (folder == nullptr || *folder == '\0') return;
     app.mForceRedraw = true;
     app.DrawDirty();
-    const std::string path = (std::filesystem::path(folder) / ("held_" + std::to_string(seed) + ".png")).string();
+    const std::string path =
+        (std::filesystem::path(folder) / ("held_" + std::to_string(seed) + ".png")).string();
     if (platform::WriteFramePng(path, platform::GetHeadlessFrameSink().LastFrame()))
         std::printf("[random-play] the held screen: %s\n", path.c_str());
 }
@@ -114,7 +117,8 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
     auto app = story_run::startTheGame(mWiring, windows());
     StoryPlayer player;
     const std::uint32_t start = platform::GetTickCount();
-    const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(10) + std::chrono::seconds(seconds / 2);
+    const auto hang =
+        std::chrono::steady_clock::now() + std::chrono::minutes(10) + std::chrono::seconds(seconds / 2);
     std::string level = app->currentLevelName;
     std::uint32_t levelSince = start;
     std::string seen = story_run::whatTheScreenShows(*app);
@@ -122,15 +126,20 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
     int restarts = 0;
     // RANDOM_PLAY_TRACE set: every action is printed with what the screen showed.
     const bool trace = std::getenv("RANDOM_PLAY_TRACE") != nullptr;
-    const auto where = [&] { return "seed " + std::to_string(seed) + ", level \"" + app->currentLevelName + "\": " + player.describe(*app); };
+    const auto where = [&] {
+        return "seed " + std::to_string(seed) + ", level \"" + app->currentLevelName +
+               "\": " + player.describe(*app);
+    };
     for (int i = 0; platform::GetTickCount() - start < static_cast<std::uint32_t>(seconds) * 1000u; ++i) {
         ASSERT_LT(std::chrono::steady_clock::now(), hang) << "the run hangs; " << where();
-        for (VideoPlayer* video : story_run::videosShown(*app)) waitForVideo(*video);
+        for (VideoPlayer* video : story_run::videosShown(*app))
+            waitForVideo(*video);
         tbapp_test::stepGame(*app, i);
         const std::uint32_t now = platform::GetTickCount();
         // A game quit on the way (its exit confirmed) is started again, as a person would.
         if (app->mShutdown) {
-            std::printf("[random-play] %8.2f s: the game quit; started again\n", static_cast<double>(now - start) / 1000.0);
+            std::printf("[random-play] %8.2f s: the game quit; started again\n",
+                        static_cast<double>(now - start) / 1000.0);
             app.reset();
             C2MainMenu::resetRunFlags();
             windows().InjectActivation(false);
@@ -145,14 +154,16 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
         if (app->currentLevelName != level) {
             level = app->currentLevelName;
             levelSince = now;
-            std::printf("[random-play] %8.2f s: %s\n", static_cast<double>(now - start) / 1000.0, level.c_str());
+            std::printf("[random-play] %8.2f s: %s\n", static_cast<double>(now - start) / 1000.0,
+                        level.c_str());
             std::fflush(stdout);
         }
         // The story's end: the final movie done, back at the main menu. A longer run goes on
         // from a first start again, as on a new machine: the game quit, its players' folder gone.
         GameProfile* profile = app->profiles ? app->profiles->getActive() : nullptr;
         if (profile != nullptr && profile->isLevelCompleted("FinalMovie") && level == "Main Menu") {
-            std::printf("[random-play] %8.2f s: the story is over\n", static_cast<double>(now - start) / 1000.0);
+            std::printf("[random-play] %8.2f s: the story is over\n",
+                        static_cast<double>(now - start) / 1000.0);
             std::fflush(stdout);
             if (now - start + 60000u > static_cast<std::uint32_t>(seconds) * 1000u) break;
             const std::string players = app->profiles->getFolder();
@@ -174,13 +185,16 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
             seenSince = now;
         }
         if (now - levelSince >= kLevelMs || now - seenSince >= kHeldMs) keepHeldScreen(*app, seed);
-        ASSERT_LT(now - seenSince, kHeldMs) << "nothing changed for a minute of input; " << where() << "; it shows " << seen;
-        ASSERT_LT(now - levelSince, kLevelMs) << "the level was not left in " << kLevelMs / 1000 << " s; " << where();
+        ASSERT_LT(now - seenSince, kHeldMs)
+            << "nothing changed for a minute of input; " << where() << "; it shows " << seen;
+        ASSERT_LT(now - levelSince, kLevelMs)
+            << "the level was not left in " << kLevelMs / 1000 << " s; " << where();
         // One purposeful action in three.
         const Action action = random() % 3 == 0 ? player.next(*app) : randomAction(random, *app);
         if (trace)
-            std::printf("[random-play] %8.2f s %s: %s at %d,%d; shows %s\n", static_cast<double>(now - start) / 1000.0,
-                        level.c_str(), action.what.c_str(), action.at.mX, action.at.mY, shows.c_str());
+            std::printf("[random-play] %8.2f s %s: %s at %d,%d; shows %s\n",
+                        static_cast<double>(now - start) / 1000.0, level.c_str(), action.what.c_str(),
+                        action.at.mX, action.at.mY, shows.c_str());
         story_run::perform(*app, windows(), action);
         ASSERT_FALSE(HasFailure()) << "after " << action.what << "; " << where();
     }

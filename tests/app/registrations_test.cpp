@@ -35,7 +35,8 @@
 namespace {
 
 // Each feature library adds its keys and slots here when it adds its registration.
-const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer", "layer_button",
+const std::vector<std::string> kClassKeys = {
+    "rect", "ispy_object", "video_layer", "layer_button",
     // Sublocations, mini-game objects, the screenshot and rope layers.
     "screenshot", "minigame_handler", "embedded_ispy", "embedded_text", "rope_layer",
     // The game's clipped and shared-image layers.
@@ -55,24 +56,68 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     // The scene's jigsaw layer, its working areas and effects.
     "jigsaw", "area_rect", "area_circle", "jigsaw_fx_particle", "jigsaw_hint"};
 const std::vector<std::string> kActionKeys = {
-    "changeflag", "sound", "variable", "randomvar", "varlist",
+    "changeflag",
+    "sound",
+    "variable",
+    "randomvar",
+    "varlist",
     // Layers, objects, effects, animation and the cursor.
-    "layerstate", "objectstate", "switchlayer", "starteffect", "stopeffects", "animation", "removelayer",
-    "zorder", "ignore", "cloneobject", "cursorchange",
+    "layerstate",
+    "objectstate",
+    "switchlayer",
+    "starteffect",
+    "stopeffects",
+    "animation",
+    "removelayer",
+    "zorder",
+    "ignore",
+    "cloneobject",
+    "cursorchange",
     // Task, sublocation, inventory and flow; interface, story and level end.
-    "FinishLevel", "SetGoal", "SetTotalTasksCount", "systemstate", "completetask", "findobject", "call",
-    "sublocation", "timer", "inventory", "message", "activatespot", "tutorialdialog", "journal", "function",
+    "FinishLevel",
+    "SetGoal",
+    "SetTotalTasksCount",
+    "systemstate",
+    "completetask",
+    "findobject",
+    "call",
+    "sublocation",
+    "timer",
+    "inventory",
+    "message",
+    "activatespot",
+    "tutorialdialog",
+    "journal",
+    "function",
     // Pet, zoom and layer groups.
-    "TamaHideMsg", "TamaShowMsg", "TamaPetAction", "TamaStartShortMoodChange", "TamaShowPetState", "zoom",
+    "TamaHideMsg",
+    "TamaShowMsg",
+    "TamaPetAction",
+    "TamaStartShortMoodChange",
+    "TamaShowPetState",
+    "zoom",
     "changegroup",
     // Video.
     "videocontrol",
 };
 const std::vector<std::string> kEffectKeys = {
     // Self-clocked effects, scroll and composite files.
-    "cursorchange", "particle", "visible", "animate", "scroll", "composite_file",
+    "cursorchange",
+    "particle",
+    "visible",
+    "animate",
+    "scroll",
+    "composite_file",
     // Effector-driven effects and the shake.
-    "rotate", "move", "move_ex", "move_spline", "scale", "alpha", "shake", "sound", "composite",
+    "rotate",
+    "move",
+    "move_ex",
+    "move_spline",
+    "scale",
+    "alpha",
+    "shake",
+    "sound",
+    "composite",
 };
 // The plain hidden-object board fills the base factory's "ISpy_New_Test" slot.
 const std::vector<BoardSlot> kFilledSlots = {
@@ -110,8 +155,7 @@ const std::vector<BoardSlot> kFilledSlots = {
 // run of every test in one process may have it already; the wiring never adds it.
 const std::string kTestOnlyClassKey = "TestBoard";
 
-template <class Registry>
-void expectKeys(const Registry& registry, std::vector<std::string> expected) {
+template <class Registry> void expectKeys(const Registry& registry, std::vector<std::string> expected) {
     std::vector<std::string> present = registry.keys();
     present.erase(std::remove(present.begin(), present.end(), kTestOnlyClassKey), present.end());
     auto noCase = [](const std::string& a, const std::string& b) { return im::istrless()(a, b); };
@@ -122,13 +166,14 @@ void expectKeys(const Registry& registry, std::vector<std::string> expected) {
 TEST(Registrations, EveryKeyAndBoardSlotOfTheLinkIsPresent) {
     const bool testBoardBefore = getClassRegistry().contains(kTestOnlyClassKey);
     quendal::registerGameFeatures();
-    EXPECT_EQ(getClassRegistry().contains(kTestOnlyClassKey), testBoardBefore) << "the game has no test board";
+    EXPECT_EQ(getClassRegistry().contains(kTestOnlyClassKey), testBoardBefore)
+        << "the game has no test board";
     expectKeys(getClassRegistry(), kClassKeys);
     expectKeys(getActionRegistry(), kActionKeys);
     expectKeys(EffectFactory(), kEffectKeys);
     for (std::size_t slot = 0; slot < static_cast<std::size_t>(BoardSlot::Count); ++slot) {
-        const bool expected = std::find(kFilledSlots.begin(), kFilledSlots.end(), static_cast<BoardSlot>(slot)) !=
-                              kFilledSlots.end();
+        const bool expected = std::find(kFilledSlots.begin(), kFilledSlots.end(),
+                                        static_cast<BoardSlot>(slot)) != kFilledSlots.end();
         EXPECT_EQ(getBoardCreators().isFilled(static_cast<BoardSlot>(slot)), expected) << "slot " << slot;
     }
 }
@@ -137,7 +182,8 @@ TEST(Registrations, EveryKeyAndBoardSlotOfTheLinkIsPresent) {
 // gives a player without a picture, so the layer keeps its placeholder.
 TEST(Registrations, VideoLayersGetTheMediaPlayer) {
     quendal::registerGameFeatures();
-    const std::unique_ptr<ispy::VideoPlayerInterface> player = ispy::createVideoPlayer("movies/no_such_video.avi");
+    const std::unique_ptr<ispy::VideoPlayerInterface> player =
+        ispy::createVideoPlayer("movies/no_such_video.avi");
     EXPECT_NE(dynamic_cast<movie::VideoLayerPlayer*>(player.get()), nullptr);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->currentFrame(), nullptr);
@@ -151,9 +197,12 @@ class GameRegistrations : public tbapp_test::GameDataTest {};
 TEST_F(GameRegistrations, TheGamesApplicationReplacesMessageAndEmbeddedISpy) {
     ASSERT_TRUE(mWiring.messageAction);
     ASSERT_TRUE(mWiring.embeddedISpy);
-    const auto message = [] { return getActionRegistry().create("message", [] { return std::unique_ptr<ispy::Action>(); }); };
+    const auto message = [] {
+        return getActionRegistry().create("message", [] { return std::unique_ptr<ispy::Action>(); });
+    };
     const auto embedded = [] {
-        return getClassRegistry().create("embedded_ispy", [] { return std::unique_ptr<im::FactoryObject>(); });
+        return getClassRegistry().create("embedded_ispy",
+                                         [] { return std::unique_ptr<im::FactoryObject>(); });
     };
     // The feature libraries register the plain ones.
     EXPECT_EQ(dynamic_cast<TbMessageAction*>(message().get()), nullptr);
@@ -164,7 +213,7 @@ TEST_F(GameRegistrations, TheGamesApplicationReplacesMessageAndEmbeddedISpy) {
     TbApp app("", mWiring);
     EXPECT_NE(dynamic_cast<TbMessageAction*>(message().get()), nullptr);
     EXPECT_NE(dynamic_cast<tb_ispy::TbEmbeddedISpy*>(embedded().get()), nullptr);
-    expectKeys(getClassRegistry(), kClassKeys);  // replaced, nothing added
+    expectKeys(getClassRegistry(), kClassKeys); // replaced, nothing added
     expectKeys(getActionRegistry(), kActionKeys);
 }
 
@@ -174,7 +223,8 @@ TEST(Registrations, TheBoardOperationsReadTheHintBlinkSettingsAtStartUp) {
     AppWiring wiring;
     quendal::fillAppWiring(wiring);
     ASSERT_NE(dynamic_cast<GameBoardOperations*>(wiring.boardOperations.get()), nullptr);
-    std::ofstream("globals.xml") << R"(<ShowObjectAnimHint blinkScale="1.5" blinksCount="4" blinkPause="0.2"/>)";
+    std::ofstream("globals.xml")
+        << R"(<ShowObjectAnimHint blinkScale="1.5" blinksCount="4" blinkPause="0.2"/>)";
     hintBlinkSettings() = HintBlinkSettings{};
     wiring.boardOperations->applySettings(GlobalsConfig{}, GameConfig{});
     EXPECT_FLOAT_EQ(hintBlinkSettings().blinkScale, 1.5f);
@@ -190,7 +240,8 @@ TEST(Registrations, TheBoardOperationsHandTheCallerFadeTimeToThePhone) {
     quendal::fillAppWiring(wiring);
     ASSERT_NE(wiring.boardOperations, nullptr);
     XmlDocument cfg;
-    ASSERT_TRUE(cfg.loadFromText(R"(<CellPhone pickupMsgPeriod="10" callerImgFadeDuration="0.75"/>)", "cfg.xml"));
+    ASSERT_TRUE(
+        cfg.loadFromText(R"(<CellPhone pickupMsgPeriod="10" callerImgFadeDuration="0.75"/>)", "cfg.xml"));
     GameConfig config;
     config.read(cfg);
     const float saved = CellPhone::callerImageFadeTime();

@@ -110,7 +110,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     app->goToLevel("Sample Hall", 0);
     ASSERT_TRUE(stepUntilShown(*app, "Sample Hall"));
     // The journal that covered the load closes over the hall before the first picture.
-    runUpdates(*app, [&] { return !journalOnScreen(*app); }, 200);
+    runUpdates(
+        *app, [&] { return !journalOnScreen(*app); }, 200);
 
     // --- 1. the factory's board and scene interface; the start dialog; the task panel ---
     auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
@@ -137,11 +138,14 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         const DialogLine* line = player->currentLine();
         if (line != nullptr && !player->bubbles().empty() && line->mText == secondLine) secondShown = true;
     };
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        watchLines();
-        return !player->bubbles().empty() && board->dialogObject == dialogSkip && dialogSkip->mParent != nullptr &&
-               dialogSkip->mVisible;
-    }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            watchLines();
+            return !player->bubbles().empty() && board->dialogObject == dialogSkip &&
+                   dialogSkip->mParent != nullptr && dialogSkip->mVisible;
+        },
+        600));
     // The slide in takes a second; then the button stands on screen and takes the click.
     for (int i = 0; i < 120; ++i) {
         tbapp_test::stepGame(*app, i);
@@ -152,10 +156,13 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(skipAt.mX > 0 && skipAt.mX < 1024 && skipAt.mY > 0 && skipAt.mY < 768);
     EXPECT_FALSE(board->gameplayStartDone());
     click(*app, skipAt);
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        watchLines();
-        return board->gameplayStartDone();
-    }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            watchLines();
+            return board->gameplayStartDone();
+        },
+        600));
     EXPECT_FALSE(secondShown) << "the skip ends the dialog before its second line";
     EXPECT_EQ(board->dialogs()->dialogName(board->dialogs()->currentDialog()), "Sample Hall_BEGIN");
     EXPECT_TRUE(board->dialogs()->isFinished());
@@ -194,13 +201,15 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     tbapp_test::stepGame(*app, 0);
     EXPECT_EQ(scene->getHoveredObject(), clock);
     EXPECT_FALSE(bubble->hasTips());
-    ASSERT_TRUE(stepUntil(*app, [&] { return bubble->hasTips(); }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return bubble->hasTips(); }, 200));
     EXPECT_EQ(bubble->tips().back().text, app->resolveText("SAMPLE_HALL_CLOCK_HOVER"));
     // At the pointer.
     EXPECT_EQ(bubble->tips().back().anchorX, onClock.mX);
     EXPECT_EQ(bubble->tips().back().anchorY, onClock.mY);
     const std::int64_t shownAt = bubble->tips().back().shownAt;
-    ASSERT_TRUE(stepUntil(*app, [&] { return platform::CalendarSeconds() - shownAt >= 1; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return platform::CalendarSeconds() - shownAt >= 1; }, 200));
     ASSERT_TRUE(bubble->hasTips());
     const int wrongBefore = scene->getWrongClicks();
     click(*app, onClock);
@@ -210,7 +219,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     // --- 3. the hint: hint mode, the key picked, the claw on the cabinet's door through the graph ---
     HintButton* hint = board->findButtonById(C2ISpyBoard::kButtonHint);
     ASSERT_NE(hint, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 3200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return hint->isReady(); }, 3200));
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "|", "note"}));
     (void)takePlays(*app);
     click(*app, centreOf(*hint));
@@ -244,7 +254,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         std::optional<tb_ispy::ISpyGraph::HintPosition> position;
         // The board hands its graph out const; the search marks its locations afresh each call.
         auto& graph = const_cast<tb_ispy::ISpyGraph&>(board->graph());
-        EXPECT_EQ(graph.findFirstStep(level, gate, position, key->getLevel()), tb_ispy::ISpyGraph::kStepThroughGate);
+        EXPECT_EQ(graph.findFirstStep(level, gate, position, key->getLevel()),
+                  tb_ispy::ISpyGraph::kStepThroughGate);
         EXPECT_EQ(gate, door);
     }
     EXPECT_TRUE(played(takePlays(*app), "hint_goto"));
@@ -267,8 +278,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
             std::string left = "gone";
             for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
                 if (task->name == "coins") left = std::to_string(task->count);
-            messages.push_back(std::to_string(message.mId) + " " + *static_cast<std::string*>(message.mPayload) +
-                               " " + left);
+            messages.push_back(std::to_string(message.mId) + " " +
+                               *static_cast<std::string*>(message.mPayload) + " " + left);
         }
     } heard;
     heard.panel = panel;
@@ -288,8 +299,9 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         ASSERT_EQ(scene->getFoundFlights().size(), static_cast<std::size_t>(i));
         auto* flight = dynamic_cast<C2FoundEffect*>(scene->getFoundFlights().back().get());
         ASSERT_NE(flight, nullptr);
-        const std::size_t area = static_cast<std::size_t>(std::min(2, (from.mY + from.mHeight / 2) * 3 / 768) * 3 +
-                                                          std::min(2, (from.mX + from.mWidth / 2) * 3 / 1024));
+        const std::size_t area =
+            static_cast<std::size_t>(std::min(2, (from.mY + from.mHeight / 2) * 3 / 768) * 3 +
+                                     std::min(2, (from.mX + from.mWidth / 2) * 3 / 1024));
         EXPECT_GT(scene->flightAreas()[area].time, 0.0f);
         EXPECT_FLOAT_EQ(flight->getFlightEnd(), scene->flightAreas()[area].time + 0.8f);
         // Through the area's control points, from the coin to the panel's entry.
@@ -304,48 +316,55 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     // "[coins_changed]" twice, then "[coins_completed]"; the counter rises at the third.
     int coinsChanged = 0;
     std::size_t trails = 0;
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        trails = std::max(trails, scene->trailingParticles().size());
-        if (flags.checkCondition("[coins_changed]")) {
-            ++coinsChanged;
-            EXPECT_FALSE(flags.checkCondition("[coins_completed]"));
-            (void)level->getFlags().clearFlags("[coins_changed]");
-        }
-        if (heard.messages.size() == 2 || heard.messages.size() == 4) {
-            const int left = heard.messages.size() == 2 ? 2 : 1;
-            EXPECT_EQ(coinsView->composeText(), "Find the gold\ncoins : " + std::to_string(left));
-            EXPECT_EQ(panel->tasksLeft->getText(), "0 / 4");
-        }
-        return scene->getFoundFlights().empty();
-    }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            trails = std::max(trails, scene->trailingParticles().size());
+            if (flags.checkCondition("[coins_changed]")) {
+                ++coinsChanged;
+                EXPECT_FALSE(flags.checkCondition("[coins_completed]"));
+                (void)level->getFlags().clearFlags("[coins_changed]");
+            }
+            if (heard.messages.size() == 2 || heard.messages.size() == 4) {
+                const int left = heard.messages.size() == 2 ? 2 : 1;
+                EXPECT_EQ(coinsView->composeText(), "Find the gold\ncoins : " + std::to_string(left));
+                EXPECT_EQ(panel->tasksLeft->getText(), "0 / 4");
+            }
+            return scene->getFoundFlights().empty();
+        },
+        400));
     // The finished flights left their trails to the interface.
     EXPECT_GE(trails, 1u);
-    EXPECT_EQ(heard.messages, (std::vector<std::string>{"100 coins 3", "102 coins 2", "100 coins 2", "102 coins 1",
-                                                        "100 coins 1", "102 coins gone"}));
+    EXPECT_EQ(heard.messages, (std::vector<std::string>{"100 coins 3", "102 coins 2", "100 coins 2",
+                                                        "102 coins 1", "100 coins 1", "102 coins gone"}));
     const std::vector<std::string> expectedMessages = heard.messages;
     EXPECT_EQ(coinsChanged, 2);
     EXPECT_TRUE(flags.checkCondition("[coins_completed]"));
     EXPECT_EQ(panel->tasksLeft->getText(), "1 / 4");
     // The line is struck, then fades; then 101.
     ASSERT_NE(tb_ispy::TaskShower::strikeOf(coinsEntry), nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return tb_ispy::TaskShower::strikeOf(coinsEntry)->phase == 1; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return tb_ispy::TaskShower::strikeOf(coinsEntry)->phase == 1; }, 200));
     // The mid-level picture: the hall, the coins' entry struck through on the task panel with
     // the inventory's and objectives' headers beside its own, the hint button's progress bar
     // still filling, and the game's cursor where the last coin lay.
     EXPECT_FALSE(hint->isReady());
     keepFrame(*app);
-    ASSERT_TRUE(stepUntil(*app, [&] { return heard.messages.size() == expectedMessages.size() + 1; }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return heard.messages.size() == expectedMessages.size() + 1; }, 400));
     EXPECT_EQ(heard.messages.back(), "101 coins gone");
     board->messageQueue().unsubscribeAll(&heard);
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"key", "|", "note"}));
     // The hint button is ready again 5 s after the pick.
-    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return hint->isReady(); }, 600));
     EXPECT_NEAR(static_cast<double>(platform::GetTickCount() - pickedAt), 5000.0, 20.0);
 
     // --- 5. the phone call of the coins: rings, reminds, is answered, plays its dialog, ends ---
     CellPhone* phone = board->cellPhone();
     ASSERT_NE(phone, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return phone->callState() == CellPhone::kRinging; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return phone->callState() == CellPhone::kRinging; }, 300));
     ASSERT_NE(phone->answerButton(), nullptr);
     EXPECT_TRUE(phone->answerButton()->mVisible);
     // Ringing: the ring sound every period with three waves flying per ring, and after
@@ -392,12 +411,15 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     const std::string beforeCall = dialogs->dialogName(dialogs->currentDialog());
     EXPECT_EQ(beforeCall, "Sample Hall_BEGIN");
     bool wavesGoneFirst = true;
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        watchTips();
-        const bool started = dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_PHONE_CALL";
-        if (started && !phone->waves().empty()) wavesGoneFirst = false;
-        return started;
-    }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            watchTips();
+            const bool started = dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_PHONE_CALL";
+            if (started && !phone->waves().empty()) wavesGoneFirst = false;
+            return started;
+        },
+        600));
     EXPECT_TRUE(wavesGoneFirst);
     // Read for a while before the click on "next", the pointer still on the phone.
     for (int i = 0; i < 200; ++i) {
@@ -405,13 +427,19 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         tbapp_test::stepGame(*app, i);
         watchTips();
     }
-    EXPECT_FALSE(clickThroughDialog(*app, [&] {
-        watchTips();
-        return dialogs->isFinished();
-    }, 3000).empty());
+    EXPECT_FALSE(clickThroughDialog(
+                     *app,
+                     [&] {
+                         watchTips();
+                         return dialogs->isFinished();
+                     },
+                     3000)
+                     .empty());
     EXPECT_FALSE(tipWithCall) << "the phone's tip on taking a call showed with the call taken";
-    ASSERT_TRUE(holdsWithin(*app, [&] { return dialogs->isFinished(); }, 5));
-    ASSERT_TRUE(holdsWithin(*app, [&] { return phone->callState() == CellPhone::kIdle; }, 5));
+    ASSERT_TRUE(holdsWithin(
+        *app, [&] { return dialogs->isFinished(); }, 5));
+    ASSERT_TRUE(holdsWithin(
+        *app, [&] { return phone->callState() == CellPhone::kIdle; }, 5));
     EXPECT_EQ(phone->currentCall(), nullptr);
     EXPECT_FALSE(played(takePlays(*app), "phone_ring"));
 
@@ -433,7 +461,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_EQ(board->currentPenaltyKind(), C2ISpyBoard::kPenaltySlowCursor);
     EXPECT_EQ(cursorSet->mCurrentId, penaltyCursor);
     EXPECT_EQ(board->stats().get(BaseBoard::kStatPenaltyCount), 1);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !board->slowCursor()->isActive(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !board->slowCursor()->isActive(); }, 300));
     EXPECT_EQ(cursorSet->mCurrentId, pointer);
     // Input lands where it is injected again: the pointer on the crowbar hovers it.
     ispy::Object* crowbar = level->findObject("crowbar");
@@ -461,18 +490,24 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(played(takePlays(*app), "openworld_steps"));
     // The hint's claw on the door went with the opening.
     EXPECT_EQ(scene->getHint(), nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagCloseButton) != 0; }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagCloseButton) != 0; },
+        100));
     EXPECT_TRUE(closeButton->mVisible);
     EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_CABINET_GOAL"));
-    EXPECT_FALSE(goals->mFadingTexts.empty());  // the hall's goal fades out meanwhile
-    ASSERT_TRUE(stepUntil(*app, [&] { return goals->mFadingTexts.empty() && board->animator().findSlide(closeButton) == nullptr; }, 500));
+    EXPECT_FALSE(goals->mFadingTexts.empty()); // the hall's goal fades out meanwhile
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] { return goals->mFadingTexts.empty() && board->animator().findSlide(closeButton) == nullptr; },
+        500));
     // Once the cabinet is open, "hall_cabinet_explained": the tutorial rules start the cabinet's
     // tutorial, once. Its first tip points at the objectives' tab and brings it up
     // ("tab=objectives"); after a click its second group points at the close-up's shelves, the
     // first tip gone.
     auto* cabinetTutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
     ASSERT_NE(cabinetTutorial, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return cabinetTutorial->isRunning() && cabinetTutorial->currentFrame() == 0; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return cabinetTutorial->isRunning() && cabinetTutorial->currentFrame() == 0; }, 300));
     // It explains the close-up over the close-up: the cabinet has faded in, the key lies there.
     ASSERT_NE(cabinet->mFader, nullptr);
     EXPECT_TRUE(cabinet->mFader->isIdle()) << "the tutorial started while the cabinet was still opening";
@@ -486,11 +521,14 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         click(*app, screenCentre(*cabinetTutorial->holder().tips().back().frame));
         tbapp_test::stepGame(*app, i);
     }
-    ASSERT_TRUE(stepUntil(*app, [&] { return cabinetTutorial->currentGroup() == 1 && cabinetTutorial->frameCount() == 1; }, 100));
-    EXPECT_EQ(cabinetTutorial->holder().tips().front().text, app->resolveText("SAMPLE_HALL_TUTORIAL_CABINET"));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return cabinetTutorial->currentGroup() == 1 && cabinetTutorial->frameCount() == 1; },
+        100));
+    EXPECT_EQ(cabinetTutorial->holder().tips().front().text,
+              app->resolveText("SAMPLE_HALL_TUTORIAL_CABINET"));
     EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
     seconds(*app, 0.5f);
-    EXPECT_FALSE(cabinetTutorial->isRunning());  // its condition still holds: it fired once
+    EXPECT_FALSE(cabinetTutorial->isRunning()); // its condition still holds: it fired once
     // The pointer goes back to the door, where the picture below expects it.
     moveTo(*app, onDoor.mX, onDoor.mY);
     // The cabinet open over the hall with its close button and goal (the objectives' tab).
@@ -498,36 +536,43 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     compareFrame(*app, "sample_hall_cabinet");
     board->switchTab("items");
     click(*app, pointOn(key));
-    ASSERT_TRUE(stepUntil(*app, [&] { return scene->getFoundFlights().empty(); }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return scene->getFoundFlights().empty(); }, 400));
     EXPECT_TRUE(key->Found);
     EXPECT_FALSE(door->Active);
     (void)takePlays(*app);
     click(*app, screenCentre(*closeButton));
     EXPECT_EQ(scene->topSublocation(), nullptr);
     EXPECT_TRUE(played(takePlays(*app), "openworld_steps"));
-    ASSERT_TRUE(stepUntil(*app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagCloseButton) == 0; }, 100));
-    ASSERT_TRUE(stepUntil(*app, [&] { return !closeButton->mVisible; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagCloseButton) == 0; },
+        100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !closeButton->mVisible; }, 200));
 
     // The HUD's journal button opens the book over the hall, paused until the book closes.
     auto* journal = dynamic_cast<tb::TbJournal*>(app->journal.get());
     ASSERT_NE(journal, nullptr);
     board->ButtonDepress(C2ISpyBoard::kButtonJournal);
     EXPECT_TRUE(app->journalShown);
-    ASSERT_TRUE(stepUntil(*app, [&] { return journal->appearState() == C2Journal::kOpen; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return journal->appearState() == C2Journal::kOpen; }, 200));
     EXPECT_FALSE(board->isRunning());
     // The open book over the hall, at a fixed tick after it opened.
     stepUpdates(*app, 20);
     compareFrame(*app, "sample_hall_journal");
     ASSERT_TRUE(journal->canClose());
     click(*app, journal->buttonCentre(C2Journal::kClose));
-    ASSERT_TRUE(stepUntil(*app, [&] { return !journal->isShown(); }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !journal->isShown(); }, 200));
     EXPECT_FALSE(app->journalShown);
     EXPECT_TRUE(board->isRunning());
     EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_GOAL"));
     // A click on the door does nothing more.
     click(*app, onDoor);
     EXPECT_EQ(scene->topSublocation(), nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return panel->countTasks(true) == 1; }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return panel->countTasks(true) == 1; }, 400));
 
     // --- 8. the note (its own line); the crowbar through the inventory onto the chest; the vase ---
     const auto taskNamed = [&](const std::string& name) -> const ispy::ISpyTaskShower::TaskData* {
@@ -540,14 +585,17 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     ispy::Object* note = level->findObject("note");
     ASSERT_NE(note, nullptr);
     click(*app, pointOn(note));
-    ASSERT_TRUE(stepUntil(*app, [&] { return taskNamed("note") == nullptr; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return taskNamed("note") == nullptr; }, 200));
     EXPECT_TRUE(flags.checkCondition("[note_completed]"));
     EXPECT_EQ(panel->tasksLeft->getText(), "3 / 4");
     // The crowbar flies to the inventory.
     C2Inventory* items = board->inventory();
     ASSERT_NE(items, nullptr);
     click(*app, pointOn(crowbar));
-    ASSERT_TRUE(stepUntil(*app, [&] { return items->findItem("crowbar") != nullptr && scene->getFoundFlights().empty(); }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return items->findItem("crowbar") != nullptr && scene->getFoundFlights().empty(); },
+        400));
     ASSERT_EQ(items->entries().size(), 1u);
     // The inventory's header, then its entry: the crowbar is held at the cursor.
     ASSERT_NE(items->button(), nullptr);
@@ -568,7 +616,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     // With it "hall_hint_vase": the tutorial rules' automatic hint points at the vase on a
     // following update, clears its flag and is not counted as a hint the player used.
     const int hintsBefore = board->stats().get(BaseBoard::kStatHintsUsed);
-    ASSERT_TRUE(stepUntil(*app, [&] { return !flags.checkCondition("hall_hint_vase"); }, 50));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !flags.checkCondition("hall_hint_vase"); }, 50));
     auto* vaseHint = dynamic_cast<tb::ShowObjectAnimHint*>(scene->getHint());
     ASSERT_NE(vaseHint, nullptr);
     EXPECT_EQ(vaseHint->getParams().mTarget, level->findObject("vase"));
@@ -578,11 +627,13 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_EQ(scene->getHeldItem(), nullptr);
     ispy::Object* vase = level->findObject("vase");
     ASSERT_NE(vase, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return vase->currentLayer()->Visible && panel->countTasks(true) == 1; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return vase->currentLayer()->Visible && panel->countTasks(true) == 1; }, 200));
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"vase"}));
     ASSERT_NE(dynamic_cast<tb_ispy::ContourTaskView*>(panel->shown.front()), nullptr);
     // It takes clicks once its fade is over.
-    ASSERT_TRUE(stepUntil(*app, [&] { return findPointOn(vase).has_value(); }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return findPointOn(vase).has_value(); }, 100));
     timer.pauses = 0;
     board->setClock(&timer);
     const Kit::Point onVase = pointOn(vase);
@@ -591,29 +642,35 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     click(*app, onVase);
 
     // --- 9. the end: "[finish]", the timer paused, continue, the win, the end dialog, the next level ---
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->isFinished(); }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->isFinished(); }, 600));
     EXPECT_TRUE(flags.checkCondition("hall_finished"));
     EXPECT_EQ(timer.pauses, 1);
-    ASSERT_TRUE(stepUntil(*app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagContinue) != 0; }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagContinue) != 0; }, 600));
     FourStateButton* cont = board->continueButton();
     ASSERT_NE(cont, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && board->animator().findSlide(cont) == nullptr; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return cont->mVisible && board->animator().findSlide(cont) == nullptr; }, 200));
     EXPECT_FALSE(board->hasHandedOver());
     (void)takePlays(*app);
     click(*app, screenCentre(*cont));
     EXPECT_TRUE(played(takePlays(*app), "level_win"));
     EXPECT_NE(board->levelFinishedEffect(), nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_END"; }, 1000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_END"; }, 1000));
     // The guide, who spoke through the phone before, stands in the hall again for its line: the
     // cast draws the figure, and its picture is on the screen where the bubble's tail points.
-    ASSERT_TRUE(stepUntil(*app, [&] { return !player->bubbles().empty(); }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !player->bubbles().empty(); }, 600));
     ASSERT_NE(player->cast(), nullptr);
     const int guideIndex = player->cast()->indexOf(L"Guide");
     EXPECT_FALSE(player->cast()->isHidden(guideIndex)) << "the guide is still lent to the phone";
     {
         auto* guide = dynamic_cast<Character*>(player->cast()->getCharacter(guideIndex));
         ASSERT_TRUE(guide != nullptr && guide->picture() != nullptr);
-        ASSERT_TRUE(stepUntil(*app, [&] { return guide->isAtHome(); }, 300));
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return guide->isAtHome(); }, 300));
         seconds(*app, 0.5f);
         // The guide's picture over the darkened hall: most of its rectangle is lit by the figure.
         const platform::Frame& frame = drawFrame(*app);
@@ -622,8 +679,10 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         const int height = guide->picture()->getHeight();
         int lit = 0;
         int samples = 0;
-        for (int y = static_cast<int>(centre.y) - height / 2 + 4; y < static_cast<int>(centre.y) + height / 2; y += 8)
-            for (int x = static_cast<int>(centre.x) - width / 2 + 4; x < static_cast<int>(centre.x) + width / 2; x += 8) {
+        for (int y = static_cast<int>(centre.y) - height / 2 + 4; y < static_cast<int>(centre.y) + height / 2;
+             y += 8)
+            for (int x = static_cast<int>(centre.x) - width / 2 + 4;
+                 x < static_cast<int>(centre.x) + width / 2; x += 8) {
                 if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
                 const std::uint32_t p = frame.At(x, y);
                 ++samples;
@@ -636,7 +695,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted("Sample Hall"));
     const auto count = [](const std::string& text, const std::string& what) {
         int n = 0;
-        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
         return n;
     };
     const std::string runLog = readFile("quendal.log");
@@ -664,7 +724,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_EQ(gameLog(*app).find("is not listed"), std::string::npos) << gameLog(*app);
     RechargeSkipButton* skip = rooms->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && rooms->animator().findSlide(skip) == nullptr; }, 800));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady() && rooms->animator().findSlide(skip) == nullptr; }, 800));
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(rooms->hasHandedOver());
     runUpdates(*app, [&] { return app->profiles->getActive()->isLevelCompleted("Sample Rooms"); });

@@ -41,7 +41,6 @@
 
 namespace {
 
-
 // On data/ as it is: its level list, texts, highlight profiles and the sample scenes. A move
 // is followed by one update (hoverAt), as the highlights react in the update.
 class SampleSceneHarness : public tbapp_test::GameRunTest {
@@ -61,7 +60,7 @@ TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     app.goToLevel("Demo_B", 0);
     ASSERT_TRUE(stepUntilShown(app, "Demo_B"));
-    ASSERT_TRUE(stepUntilJournalGone(app));  // the book closes over the shown scene
+    ASSERT_TRUE(stepUntilJournalGone(app)); // the book closes over the shown scene
     auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
     ispy::Interface* ui = board->getInterface();
@@ -197,7 +196,8 @@ TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
     ASSERT_NE(gear, nullptr);
     EXPECT_EQ(level.objectAt(932, 682), level.findObject("gear"));
     drag(app, {932, 682}, {810, 120}, 12);
-    EXPECT_TRUE(stepUntil(app, [&] { return flags.checkCondition("gear_fitted"); }, 300));
+    EXPECT_TRUE(stepUntil(
+        app, [&] { return flags.checkCondition("gear_fitted"); }, 300));
     EXPECT_NEAR(gear->getGraphic()->getAbsoluteCenter().x, 810.0f, 1.0f);
 
     // The cabinet's close-up: the box's press shows it opened; the flag reaches the workshop
@@ -205,8 +205,9 @@ TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
     click(app, 180, 450);
     auto* closeUp = dynamic_cast<ispy::EmbeddedISpy*>(level.findSublocation("cabinet"));
     ASSERT_NE(closeUp, nullptr);
-    ASSERT_TRUE(stepUntil(app, [&] { return closeUp->isOpen(); }, 200));
-    seconds(app, 0.6f);  // its fade-in
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return closeUp->isOpen(); }, 200));
+    seconds(app, 0.6f); // its fade-in
     ispy::Layer* shut = closeUp->findLayer("box");
     ispy::Layer* opened = closeUp->findLayer("box_open");
     ASSERT_NE(shut, nullptr);
@@ -216,13 +217,15 @@ TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
     click(app, 462 + 45, 396 + 40);
     ispy::Object* box = closeUp->findObject("box");
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(stepUntil(app, [&] { return box->currentLayer() == opened && opened->Visible; }, 200));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return box->currentLayer() == opened && opened->Visible; }, 200));
     // A second press leaves it open.
     click(app, 462 + 45, 396 + 40);
     seconds(app, 0.4f);
     EXPECT_EQ(box->currentLayer(), opened);
     click(app, 20, 20);
-    ASSERT_TRUE(stepUntil(app, [&] { return ui->getCurrentLevel() == &level && !closeUp->isOpen(); }, 200));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return ui->getCurrentLevel() == &level && !closeUp->isOpen(); }, 200));
     EXPECT_TRUE(flags.checkCondition("box_opened"));
     EXPECT_FALSE(app.profiles->getActive()->isLevelCompleted("Demo_B"));
 
@@ -234,7 +237,6 @@ TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
     EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted("Demo_B"));
     EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
 }
-
 
 TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndResumesIt) {
     if (!std::filesystem::exists("movies/workshop.avi"))
@@ -265,7 +267,7 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
     // A second of play shows the pictures of that second, drawn at half size on the screen:
     // the test picture's many colours, where the placeholder showed the wall.
     secondsWithVideo(app, player, 1.0f);
-    EXPECT_GE(player.getTime(), 1.0 - 1e-4);  // a hundred float steps of 0.01
+    EXPECT_GE(player.getTime(), 1.0 - 1e-4); // a hundred float steps of 0.01
     EXPECT_LT(player.getTime(), 1.2);
     EXPECT_GE(shownTime(player), player.getTime());
     const platform::Frame& frame = drawFrame(app);
@@ -300,7 +302,7 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
 
     // The 4 s clip plays over and over: past its end it runs on from the start, so one press
     // always pauses what plays and the next one plays it on.
-    const double before = player.getTime();  // about 2 s
+    const double before = player.getTime(); // about 2 s
     secondsWithVideo(app, player, 2.5f);
     EXPECT_FALSE(screen->stopped);
     EXPECT_LT(player.getTime(), before);

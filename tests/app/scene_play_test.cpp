@@ -39,18 +39,15 @@
 
 namespace {
 
-
 // On data/ as it is: its level list, texts and the sample scene.
 class ScenePlay : public tbapp_test::GameRunTest {
 protected:
-
     // The product log's lines of the level loader.
     static std::vector<std::string> sceneLines() {
         std::vector<std::string> lines;
         std::istringstream in(readFile("quendal.log"));
         for (std::string line; std::getline(in, line);)
-            if (line.rfind("load levels/", 0) == 0)
-                lines.push_back(line);
+            if (line.rfind("load levels/", 0) == 0) lines.push_back(line);
         return lines;
     }
 };
@@ -62,7 +59,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     app.goToLevel("Demo_A", 0);
     ASSERT_TRUE(stepUntilShown(app, "Demo_A"));
-    ASSERT_TRUE(stepUntilJournalGone(app));  // the book closes over the shown scene
+    ASSERT_TRUE(stepUntilJournalGone(app)); // the book closes over the shown scene
     auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->levelName(), "Demo_A");
@@ -125,7 +122,8 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     const auto near = [&](int x, int y, std::uint32_t want) {
         const std::uint32_t got = shown.pixels[static_cast<std::size_t>(y) * shown.width + x];
         for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)) > 2)
+            if (std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)) >
+                2)
                 return false;
         return true;
     };
@@ -141,8 +139,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     const auto layerIndex = [&](const std::string& name) {
         const auto& layers = level->getLayers();
         for (std::size_t i = 0; i < layers.size(); ++i)
-            if (layers[i]->getName() == name)
-                return static_cast<int>(i);
+            if (layers[i]->getName() == name) return static_cast<int>(i);
         return -1;
     };
 

@@ -98,7 +98,8 @@ private:
         return x > r.mX && y > r.mY && x < r.mX + r.mWidth && y < r.mY + r.mHeight;
     }
     static bool overlap(const Kit::Rect& a, const Kit::Rect& b) {
-        return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight && b.mY < a.mY + a.mHeight;
+        return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight &&
+               b.mY < a.mY + a.mHeight;
     }
     static Kit::Rect grown(const Kit::Rect& r, int by) {
         return Kit::Rect(r.mX - by, r.mY - by, r.mWidth + 2 * by, r.mHeight + 2 * by);
@@ -130,7 +131,8 @@ private:
     }
     static std::string describe(const Kit::Widget& widget, const Kit::Rect& r) {
         std::ostringstream out;
-        out << typeid(widget).name() << " at (" << r.mX << ", " << r.mY << ") " << r.mWidth << " x " << r.mHeight;
+        out << typeid(widget).name() << " at (" << r.mX << ", " << r.mY << ") " << r.mWidth << " x "
+            << r.mHeight;
         return out.str();
     }
 
@@ -160,7 +162,8 @@ private:
                 tooltiped != nullptr && tooltiped->mHolder != nullptr && !tooltiped->mText.empty())
                 mHolderControls[tooltiped->mHolder].push_back(widget);
             if (auto* tutorial = dynamic_cast<TutorialSequence*>(widget)) mTutorials.insert(tutorial);
-            if (dynamic_cast<DialogFrameDiag*>(widget) != nullptr || dynamic_cast<DialogSoundControl*>(widget) != nullptr)
+            if (dynamic_cast<DialogFrameDiag*>(widget) != nullptr ||
+                dynamic_cast<DialogSoundControl*>(widget) != nullptr)
                 mDialogBoxes.insert(widget);
             if (auto* sequence = dynamic_cast<DialogSequence*>(widget))
                 if (Kit::Widget* skip = sequence->skipButton()) mDialogBoxes.insert(skip);
@@ -175,7 +178,8 @@ private:
     void collectTargets(TbApp& app) {
         if (auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget()))
             for (TutorialSequenceInterface* sequence : {board->tutorial(), board->help()})
-                if (auto* player = dynamic_cast<TutorialSequence*>(sequence); player != nullptr && player->mParent != nullptr)
+                if (auto* player = dynamic_cast<TutorialSequence*>(sequence);
+                    player != nullptr && player->mParent != nullptr)
                     mTutorials.insert(player);
         for (TutorialSequence* player : mTutorials) {
             const auto& groups = player->groups(player->currentSequence());
@@ -198,8 +202,10 @@ private:
                 long best = 0;
                 for (Kit::Widget* control : controls) {
                     const Kit::Rect at = screenRect(*control);
-                    const long dx = std::max({at.mX - arrow->mAnchorX, 0, arrow->mAnchorX - (at.mX + at.mWidth)});
-                    const long dy = std::max({at.mY - arrow->mAnchorY, 0, arrow->mAnchorY - (at.mY + at.mHeight)});
+                    const long dx =
+                        std::max({at.mX - arrow->mAnchorX, 0, arrow->mAnchorX - (at.mX + at.mWidth)});
+                    const long dy =
+                        std::max({at.mY - arrow->mAnchorY, 0, arrow->mAnchorY - (at.mY + at.mHeight)});
                     if (!nearest || dx * dx + dy * dy < best) {
                         nearest = at;
                         best = dx * dx + dy * dy;
@@ -219,17 +225,19 @@ private:
         if (const auto* arrow = dynamic_cast<const ToolTipArrowWidget*>(&widget);
             arrow != nullptr && !contains(grown(rect, kArrowReach), arrow->mAnchorX, arrow->mAnchorY)) {
             std::ostringstream out;
-            out << describe(widget, rect) << " does not reach the spot it points at (" << arrow->mAnchorX << ", "
-                << arrow->mAnchorY << ")";
+            out << describe(widget, rect) << " does not reach the spot it points at (" << arrow->mAnchorX
+                << ", " << arrow->mAnchorY << ")";
             return out.str();
         }
         if (const auto* arrow = dynamic_cast<const ToolTipArrowWidget*>(&widget); arrow != nullptr) {
-            if (const auto target = mPointsAt.find(arrow); target != mPointsAt.end() && !pointsAt(*arrow, target->second)) {
+            if (const auto target = mPointsAt.find(arrow);
+                target != mPointsAt.end() && !pointsAt(*arrow, target->second)) {
                 const Kit::Rect& t = target->second;
                 std::ostringstream out;
-                out << describe(widget, rect) << ", placed \"" << placementWord(arrow->mMirrored, arrow->mVertical)
-                    << "\", points at (" << arrow->mAnchorX << ", " << arrow->mAnchorY << "), away from its spot at ("
-                    << t.mX << ", " << t.mY << ") " << t.mWidth << " x " << t.mHeight;
+                out << describe(widget, rect) << ", placed \""
+                    << placementWord(arrow->mMirrored, arrow->mVertical) << "\", points at ("
+                    << arrow->mAnchorX << ", " << arrow->mAnchorY << "), away from its spot at (" << t.mX
+                    << ", " << t.mY << ") " << t.mWidth << " x " << t.mHeight;
                 return out.str();
             }
         }
@@ -241,9 +249,11 @@ private:
         return {};
     }
 
-    void visit(Kit::Widget* widget, std::map<const Kit::Widget*, Seen>& seen, std::vector<std::string>& faults) {
+    void visit(Kit::Widget* widget, std::map<const Kit::Widget*, Seen>& seen,
+               std::vector<std::string>& faults) {
         if (widget == nullptr || !widget->mVisible) return;
-        if ((judged(*widget) || mDialogBoxes.count(widget) != 0) && widget->mWidth > 0 && widget->mHeight > 0) {
+        if ((judged(*widget) || mDialogBoxes.count(widget) != 0) && widget->mWidth > 0 &&
+            widget->mHeight > 0) {
             const Kit::Rect rect = screenRect(*widget);
             Seen now{rect, 1, false};
             if (auto before = mSeen.find(widget); before != mSeen.end() && before->second.rect == rect) {
@@ -268,7 +278,8 @@ private:
     void lookAtTheSpeaker(TbApp& app, std::vector<std::string>& faults) {
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
         auto* player = board != nullptr ? dynamic_cast<DialogSequence*>(board->dialogs()) : nullptr;
-        if (player == nullptr || player->mParent == nullptr || player->bubbles().empty() || player->cast() == nullptr)
+        if (player == nullptr || player->mParent == nullptr || player->bubbles().empty() ||
+            player->cast() == nullptr)
             return;
         const DialogLine* line = player->currentLine();
         if (line == nullptr || mSpokenLines.count(line->mText) != 0) return;
@@ -278,12 +289,13 @@ private:
         const int width = static_cast<int>(figure->picture()->getWidth());
         const int height = static_cast<int>(figure->picture()->getHeight());
         const Kit::Rect picture(static_cast<int>(std::lround(figure->mHomePoint.x)) - width / 2,
-                                static_cast<int>(std::lround(figure->mHomePoint.y)) - height / 2, width, height);
+                                static_cast<int>(std::lround(figure->mHomePoint.y)) - height / 2, width,
+                                height);
         if (contains(grown(picture, kTailReach), line->mAnchorX, line->mAnchorY)) return;
         std::ostringstream out;
-        out << "the dialog tail of \"" << line->mText << "\" points at (" << line->mAnchorX << ", " << line->mAnchorY
-            << "), away from its speaker at (" << picture.mX << ", " << picture.mY << ") " << picture.mWidth << " x "
-            << picture.mHeight;
+        out << "the dialog tail of \"" << line->mText << "\" points at (" << line->mAnchorX << ", "
+            << line->mAnchorY << "), away from its speaker at (" << picture.mX << ", " << picture.mY << ") "
+            << picture.mWidth << " x " << picture.mHeight;
         faults.push_back(out.str());
     }
 

@@ -132,7 +132,8 @@ protected:
         const platform::Frame& shown = platform::GetHeadlessFrameSink().LastFrame();
         if (shown.width <= 0 || shown.height <= 0) return;
         ImageLib::Image frame(shown.width, shown.height);
-        std::copy(shown.pixels.begin(), shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()),
+        std::copy(shown.pixels.begin(),
+                  shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()),
                   frame.mBits.begin());
         for (std::uint32_t& pixel : frame.mBits)
             pixel |= 0xFF000000u;
@@ -169,8 +170,8 @@ protected:
     // The level is the shown one, nothing of its load left over it.
     static bool shown(TbApp& app, const std::string& level) {
         return app.currentLevelName == level && (!app.levelLoader || app.levelLoader->isFinished()) &&
-               app.loadingScreen == nullptr && !loadingScreenOnTree(app) && !app.journalShown && !app.transition &&
-               dynamic_cast<MenuBoard*>(app.getCurrentWidget()) == nullptr;
+               app.loadingScreen == nullptr && !loadingScreenOnTree(app) && !app.journalShown &&
+               !app.transition && dynamic_cast<MenuBoard*>(app.getCurrentWidget()) == nullptr;
     }
 
     // A point of the widget where the tree finds it (or a widget inside it) under the pointer.
@@ -190,7 +191,8 @@ protected:
                 int wx = 0;
                 int wy = 0;
                 if (!inside(app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy))) continue;
-                const long distance = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
+                const long distance =
+                    static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
                 if (!best || distance < bestDistance) {
                     best = Kit::Point(x, y);
                     bestDistance = distance;
@@ -244,9 +246,8 @@ protected:
     }
     // The tutorial or help sequence running, wherever its player joined the tree.
     static TutorialSequence* teaching(TbApp& app) {
-        const std::vector<Kit::Widget*> found = findAll(app, [](Kit::Widget& w) {
-            return dynamic_cast<TutorialSequence*>(&w) != nullptr;
-        });
+        const std::vector<Kit::Widget*> found =
+            findAll(app, [](Kit::Widget& w) { return dynamic_cast<TutorialSequence*>(&w) != nullptr; });
         if (!found.empty()) return dynamic_cast<TutorialSequence*>(found.front());
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
         if (board == nullptr) return nullptr;
@@ -264,8 +265,8 @@ protected:
             if (tick % 15 == 0 && !player->bubbles().empty()) {
                 Kit::Widget* target = player->bubbles().back().get();
                 for (const int id : {DialogSequence::kNextButtonId, DialogSequence::kYesButtonId})
-                    if (FourStateButton* button = player->lineButton(id); button != nullptr && button->mParent != nullptr &&
-                                                                          button->mVisible)
+                    if (FourStateButton* button = player->lineButton(id);
+                        button != nullptr && button->mParent != nullptr && button->mVisible)
                         target = button;
                 const Kit::Point at = target->GetAbsPos();
                 picture(app, "dialog");
@@ -286,7 +287,8 @@ protected:
                 const bool onTheSpot = frame >= 0 && frame < static_cast<int>(shown.frames.size()) &&
                                        shown.frames[static_cast<std::size_t>(frame)]->needSpotClick;
                 Kit::Rect target = shown.spot;
-                if (!onTheSpot && !player->holder().tips().empty() && player->holder().tips().back().frame != nullptr) {
+                if (!onTheSpot && !player->holder().tips().empty() &&
+                    player->holder().tips().back().frame != nullptr) {
                     Kit::Widget& tip = *player->holder().tips().back().frame;
                     const Kit::Point at = tip.GetAbsPos();
                     target = Kit::Rect(at.mX, at.mY, tip.mWidth, tip.mHeight);
@@ -321,7 +323,8 @@ protected:
         for (Kit::Widget* control : controls) {
             if (app.currentLevelName != level) return;
             // Controls come and go while the board plays (a close button, a page's arrows).
-            const std::vector<Kit::Widget*> now = findAll(app, [control](Kit::Widget& w) { return &w == control; });
+            const std::vector<Kit::Widget*> now =
+                findAll(app, [control](Kit::Widget& w) { return &w == control; });
             if (now.empty()) continue;
             const std::optional<Kit::Point> at = pointOn(app, *control);
             if (!at) continue;
@@ -355,13 +358,13 @@ protected:
             Kit::Widget* over = app.GetWidgetManager()->GetWidgetAt(middle.mX + help->mWidth / 2,
                                                                     middle.mY + help->mHeight / 2, &wx, &wy);
             mFaults.push_back(std::string("the help button cannot be reached: ") +
-                              (over != nullptr ? typeid(*over).name() : "nothing") + " takes the pointer there");
+                              (over != nullptr ? typeid(*over).name() : "nothing") +
+                              " takes the pointer there");
             return;
         }
         clickAt(app, *at);
         steps(app, 10);
-        if (teaching(app) == nullptr)
-            mFaults.push_back("the help button starts no help");
+        if (teaching(app) == nullptr) mFaults.push_back("the help button starts no help");
         playThrough(app, level, 0, 100, 3000);
     }
 
@@ -373,17 +376,20 @@ protected:
         auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
         ispy::Interface* scene = board != nullptr ? board->getInterface() : nullptr;
         ispy::Level* places = board != nullptr ? board->getLevel() : nullptr;
-        auto* shower = dynamic_cast<tb::TbMessageShower*>(scene != nullptr ? scene->getMessageShower() : nullptr);
+        auto* shower =
+            dynamic_cast<tb::TbMessageShower*>(scene != nullptr ? scene->getMessageShower() : nullptr);
         if (places == nullptr) return;
         // A remark of its own ("Click" message) or one its click actions give ("message").
         const auto remarks = [&places](ispy::Object& object) {
             if (std::any_of(object.ClickActions.begin(), object.ClickActions.end(),
                             [](ispy::Action* a) { return dynamic_cast<ispy::MessageAction*>(a) != nullptr; }))
                 return true;
-            return std::any_of(object.clickMessages.begin(), object.clickMessages.end(), [&](const ispy::Object::Message& m) {
-                return (m.object.empty() || m.object == "[none]") &&
-                       (m.condition.empty() || places->getFlags().checkCondition(m.condition));
-            });
+            return std::any_of(object.clickMessages.begin(), object.clickMessages.end(),
+                               [&](const ispy::Object::Message& m) {
+                                   return (m.object.empty() || m.object == "[none]") &&
+                                          (m.condition.empty() ||
+                                           places->getFlags().checkCondition(m.condition));
+                               });
         };
         std::vector<ispy::Object*> talkers;
         for (const auto& object : places->getObjects())
@@ -391,7 +397,8 @@ protected:
                 talkers.push_back(object.get());
         if (talkers.empty()) return;
         if (shower == nullptr) {
-            mFaults.push_back("the scene has remarks for clicks but nothing to show them with (no message shower)");
+            mFaults.push_back(
+                "the scene has remarks for clicks but nothing to show them with (no message shower)");
             return;
         }
         for (ispy::Object* object : talkers) {
@@ -403,18 +410,22 @@ protected:
                 for (int x = 4; x < 1024 && !at; x += 6) {
                     int wx = 0;
                     int wy = 0;
-                    if (places->objectAt(x, y) == object && app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == board)
+                    if (places->objectAt(x, y) == object &&
+                        app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == board)
                         at = Kit::Point(x, y);
                 }
             if (!at) continue;
-            for (int i = 0; i < 1000 && (!board->isPlayable() || shower->hasTips() || shower->isShowingHint()); ++i) {
-                if (shower->hasTips() && i % 100 == 50) clickAt(app, {512, 740});  // a bubble closes at a click
-                else step(app);
+            for (int i = 0;
+                 i < 1000 && (!board->isPlayable() || shower->hasTips() || shower->isShowingHint()); ++i) {
+                if (shower->hasTips() && i % 100 == 50)
+                    clickAt(app, {512, 740}); // a bubble closes at a click
+                else
+                    step(app);
                 if (app.currentLevelName != level) return;
             }
             moveTo(app, at->mX, at->mY);
             steps(app, 5);
-            if (shower->hasTips()) continue;  // a hover remark of its own is up: its click would close it
+            if (shower->hasTips()) continue; // a hover remark of its own is up: its click would close it
             clickAt(app, *at);
             bool heard = false;
             for (int i = 0; i < 300 && !heard && app.currentLevelName == level; ++i) {
@@ -435,16 +446,21 @@ protected:
                 text = bubble->mDialogLines;
                 const Kit::Color ink = bubble->GetColor(Kit::Dialog::COLOR_LINES);
                 if (Kit::Image* face = bubble->mComponentImage) {
-                    const Kit::Color paper = readImagePixel(face, face->GetWidth() / 2, face->GetHeight() / 2);
-                    const auto light = [](const Kit::Color& c) { return (299 * c.mRed + 587 * c.mGreen + 114 * c.mBlue) / 1000; };
+                    const Kit::Color paper =
+                        readImagePixel(face, face->GetWidth() / 2, face->GetHeight() / 2);
+                    const auto light = [](const Kit::Color& c) {
+                        return (299 * c.mRed + 587 * c.mGreen + 114 * c.mBlue) / 1000;
+                    };
                     if (std::abs(light(ink) - light(paper)) < 100)
-                        mFaults.push_back("the remark on \"" + object->mName + "\" is hard to read on its bubble");
+                        mFaults.push_back("the remark on \"" + object->mName +
+                                          "\" is hard to read on its bubble");
                 }
             } else {
                 text = shower->getText();
                 const Kit::Rect& box = shower->mTextBox;
                 if (box.mX < 0 || box.mY < 0 || box.mX + box.mWidth > 1024 || box.mY + box.mHeight > 768)
-                    mFaults.push_back("the remark on \"" + object->mName + "\" leaves the screen in the small-hint band");
+                    mFaults.push_back("the remark on \"" + object->mName +
+                                      "\" leaves the screen in the small-hint band");
             }
             if (text.empty() || text.find("Undefined text") != std::string::npos)
                 mFaults.push_back("the remark on \"" + object->mName + "\" has no text: \"" + text + "\"");
@@ -503,7 +519,8 @@ TEST_P(ScreenWalk, TheOpeningStaysOnTheScreen) {
     steps(*app, 20);
     Kit::ListWidget* levels = list->levelList();
     const int itemHeight = levels->GetItemHeight();
-    clickAt(*app, {levels->mX + 10, levels->mY + 4 + static_cast<int>(row - lines.begin()) * itemHeight + itemHeight / 2});
+    clickAt(*app, {levels->mX + 10,
+                   levels->mY + 4 + static_cast<int>(row - lines.begin()) * itemHeight + itemHeight / 2});
 
     const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!shown(*app, level) && std::chrono::steady_clock::now() < hang) {
@@ -532,8 +549,10 @@ TEST_P(ScreenWalk, TheOpeningStaysOnTheScreen) {
                 mFaults.push_back("a font is missing: " + row);
     }
     for (const std::string& fault : mFaults)
-        if (!known(level, fault)) ADD_FAILURE() << level << ": " << fault;
-        else std::printf("known fault of %s: %s\n", level.c_str(), fault.c_str());
+        if (!known(level, fault))
+            ADD_FAILURE() << level << ": " << fault;
+        else
+            std::printf("known fault of %s: %s\n", level.c_str(), fault.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ScreenWalk, testing::ValuesIn(levelNames()), testName);

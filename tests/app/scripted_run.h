@@ -42,8 +42,9 @@
 namespace tbapp_test {
 
 // The tests' own board's market (type "TestBoard", tests/app/test_board.h; its level file
-// "levels/test_market.xml" with the tutorial file beside it): the level on which the runs of the board and level-change machinery play a
-// simple board at the start of the story, where the story's first level is a hidden-object level.
+// "levels/test_market.xml" with the tutorial file beside it): the level on which the runs of the board and
+// level-change machinery play a simple board at the start of the story, where the story's first level is a
+// hidden-object level.
 inline const std::string kTestMarket = "Test Market";
 
 // A level list with the story's first level, "(01)_Tollamberine_01_Fruits", swapped for the test
@@ -111,7 +112,9 @@ protected:
         return done();
     }
     // `count` seconds of game time, in updates of 10 ms.
-    static void seconds(TbApp& app, float count) { stepUpdates(app, static_cast<int>(count * 100.0f + 0.5f)); }
+    static void seconds(TbApp& app, float count) {
+        stepUpdates(app, static_cast<int>(count * 100.0f + 0.5f));
+    }
 
     // A video on the game's clock is decoded by the engine's threads in real time while a test
     // steps the clock by hand. Waits until the engine shows the picture due at the clock (the
@@ -136,11 +139,14 @@ protected:
     // any is playing) has caught up with the clock.
     static bool stepWithVideoUntil(TbApp& app, const std::function<VideoPlayer*()>& video,
                                    const std::function<bool()>& done, int bound) {
-        return stepGameUntil(app, [&] {
-            if (done()) return true;
-            if (VideoPlayer* player = video()) waitForVideo(*player);
-            return false;
-        }, bound);
+        return stepGameUntil(
+            app,
+            [&] {
+                if (done()) return true;
+                if (VideoPlayer* player = video()) waitForVideo(*player);
+                return false;
+            },
+            bound);
     }
     // `count` seconds of game time with the video caught up before each update.
     static void secondsWithVideo(TbApp& app, VideoPlayer& player, float count) {
@@ -200,7 +206,8 @@ protected:
     // test gives it and no interface widget covers it), leaving out the objects in `clicked`, to
     // which it is added (a second click on an object whose find is still flying would be a wrong
     // click). None when no task has such an object.
-    static std::optional<Kit::Point> nextTaskClick(TbApp& app, C2ISpyBoard& board, std::set<const ispy::Object*>& clicked) {
+    static std::optional<Kit::Point> nextTaskClick(TbApp& app, C2ISpyBoard& board,
+                                                   std::set<const ispy::Object*>& clicked) {
         tb_ispy::TaskShower* panel = board.taskPanel();
         ispy::Interface* scene = board.getInterface();
         if (panel == nullptr || scene == nullptr) return std::nullopt;
@@ -209,7 +216,8 @@ protected:
                 ispy::Level* level = object != nullptr ? object->getLevel() : nullptr;
                 if (level == nullptr || clicked.count(object) != 0 || level != scene->getCurrentLevel())
                     continue;
-                if (const std::optional<Kit::Point> best = story_run::freePointOn(app, board, scene, object)) {
+                if (const std::optional<Kit::Point> best =
+                        story_run::freePointOn(app, board, scene, object)) {
                     clicked.insert(object);
                     return best;
                 }
@@ -266,7 +274,8 @@ protected:
     // The frame drawn now against the reviewed picture tests/data/app/<name>.png.
     static void compareFrame(TbApp& app, const std::string& name) {
         const platform::Frame& frame = drawFrame(app);
-        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
+        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height,
+                                              "app/" + name + ".png");
     }
     // The same with a video's rectangle blacked out in both: which of the clip's frames is shown
     // depends on the decoding thread's pace.
@@ -274,9 +283,10 @@ protected:
         platform::Frame frame = drawFrame(app);
         for (int y = std::max(0, video.mY); y < std::min(frame.height, video.mY + video.mHeight); ++y)
             for (int x = std::max(0, video.mX); x < std::min(frame.width, video.mX + video.mWidth); ++x)
-                frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x)] =
-                    0xFF000000u;
-        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
+                frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                             static_cast<std::size_t>(x)] = 0xFF000000u;
+        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height,
+                                              "app/" + name + ".png");
     }
 };
 
@@ -311,7 +321,8 @@ protected:
         FourStateButton* cont = ui.continueButton();
         EXPECT_NE(cont, nullptr);
         if (cont == nullptr) return nullptr;
-        const bool shown = stepUntil(app, [&] { return cont->mVisible && ui.animator().findSlide(cont) == nullptr; }, 300);
+        const bool shown = stepUntil(
+            app, [&] { return cont->mVisible && ui.animator().findSlide(cont) == nullptr; }, 300);
         EXPECT_TRUE(shown);
         return shown ? cont : nullptr;
     }
@@ -327,10 +338,13 @@ protected:
     // The chain goes on from `level` to the next level, whose load the journal covers until it is
     // closed, and `level` is completed.
     void leaveForTheNextLevel(TbApp& app, const std::string& level) {
-        runUpdates(app, [&] {
-            closeWaitingJournal(app);
-            return app.currentLevelName != level;
-        }, 3000);
+        runUpdates(
+            app,
+            [&] {
+                closeWaitingJournal(app);
+                return app.currentLevelName != level;
+            },
+            3000);
         ASSERT_NE(app.currentLevelName, level);
         EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(level));
     }

@@ -115,9 +115,12 @@ constexpr std::uint32_t kPetScreenMs = 3 * 60000;
 // The moment between two moves of a level's own play (a swap, a tile, a turn, a piece).
 constexpr std::uint32_t kMoveMs = 800;
 
-std::uint32_t now() { return platform::GetTickCount(); }
+std::uint32_t now() {
+    return platform::GetTickCount();
+}
 
-// --- the hand -----------------------------------------------------------------------------------------------------
+// --- the hand
+// -----------------------------------------------------------------------------------------------------
 
 // Delivers what the window system queued, as the loop's pump does. A flood of messages that
 // never ends (a handler that queues a message for every message it handles) would hold the
@@ -127,7 +130,8 @@ void pump(TbApp& app) {
     std::size_t pumped = 0;
     app.WindowSys().PumpMessages([&] { return ++pumped >= kFlood; });
     std::size_t handled = 0;
-    while (handled < kFlood && app.DispatchQueuedMessage()) ++handled;
+    while (handled < kFlood && app.DispatchQueuedMessage())
+        ++handled;
     if (pumped < kFlood && handled < kFlood) return;
     std::ostringstream next;
     for (int i = 0; i < 12; ++i) {
@@ -135,20 +139,23 @@ void pump(TbApp& app) {
         if (!app.WindowSys().PeekMessage(message)) break;
         next << " " << message.message << "@" << static_cast<int>(message.window);
     }
-    ADD_FAILURE() << "a flood of window messages: " << pumped << " pumped, " << handled << " handled; next ones:" << next.str();
+    ADD_FAILURE() << "a flood of window messages: " << pumped << " pumped, " << handled
+                  << " handled; next ones:" << next.str();
 }
 
-platform::Point onScreen(TbApp& app, Kit::Point p) { return app.WindowSys().ClientToScreen(app.mMainWindow, {p.mX, p.mY}); }
+platform::Point onScreen(TbApp& app, Kit::Point p) {
+    return app.WindowSys().ClientToScreen(app.mMainWindow, {p.mX, p.mY});
+}
 
 void moveTo(TbApp& app, platform::HeadlessWindowSystem& windows, Kit::Point p) {
     windows.InjectMouseMove(onScreen(app, p));
     pump(app);
 }
 
-// --- what the screen shows ---------------------------------------------------------------------------------------
+// --- what the screen shows
+// ---------------------------------------------------------------------------------------
 
-template <class Widget>
-Widget* topmost(TbApp& app) {
+template <class Widget> Widget* topmost(TbApp& app) {
     Kit::WidgetManager* tree = app.GetWidgetManager();
     if (tree == nullptr) return nullptr;
     Widget* found = nullptr;
@@ -162,7 +169,9 @@ Kit::Point centreOnScreen(const Kit::Widget& w) {
     return {at.mX + w.mWidth / 2, at.mY + w.mHeight / 2};
 }
 
-bool shown(const Kit::Widget* w) { return w != nullptr && w->mParent != nullptr && w->mVisible; }
+bool shown(const Kit::Widget* w) {
+    return w != nullptr && w->mParent != nullptr && w->mVisible;
+}
 
 // A HUD widget that stands where it is drawn: on screen and not sliding.
 bool standing(C2InterfaceElements& hud, const Kit::Widget* w) {
@@ -171,11 +180,14 @@ bool standing(C2InterfaceElements& hud, const Kit::Widget* w) {
 
 // The journal in the widget tree (open, opening or closing), read from the tree: the
 // application's pointer to it is filled on the loading thread.
-tb::TbJournal* journalOnTree(TbApp& app) { return topmost<tb::TbJournal>(app); }
+tb::TbJournal* journalOnTree(TbApp& app) {
+    return topmost<tb::TbJournal>(app);
+}
 
 } // namespace
 
-std::optional<Kit::Point> freePointOn(TbApp& app, Kit::Widget& board, ispy::Interface* scene, ispy::Object* object) {
+std::optional<Kit::Point> freePointOn(TbApp& app, Kit::Widget& board, ispy::Interface* scene,
+                                      ispy::Object* object) {
     ispy::Level* level = object != nullptr ? object->getLevel() : nullptr;
     if (level == nullptr || object->currentLayer() == nullptr) return std::nullopt;
     const Kit::Rect r = object->currentLayer()->getBounds();
@@ -206,7 +218,8 @@ bool onView(const ispy::Object* object) {
            object->currentLayer()->Visible;
 }
 
-// --- the screens around the levels --------------------------------------------------------------------------------
+// --- the screens around the levels
+// --------------------------------------------------------------------------------
 
 // Boxes over everything: a question is declined, the options closed, the pause menu resumed.
 Decision boxes(TbApp& app) {
@@ -220,26 +233,32 @@ Decision boxes(TbApp& app) {
     }
     if (auto* options = topmost<OptionsDialog>(app)) {
         if (options->isAppearing() || options->isDisappearing()) return Action::wait("the options slide");
-        if (shown(options->okButton())) return Action::click(centreOnScreen(*options->okButton()), "options: ok");
+        if (shown(options->okButton()))
+            return Action::click(centreOnScreen(*options->okButton()), "options: ok");
         return Action::wait("the options");
     }
     if (auto* players = topmost<SelectPlayerDialog>(app)) {
         if (players->isAppearing() || players->isDisappearing()) return Action::wait("the players slide");
-        if (FourStateButton* ok = players->button(0); shown(ok)) return Action::click(centreOnScreen(*ok), "players: ok");
+        if (FourStateButton* ok = players->button(0); shown(ok))
+            return Action::click(centreOnScreen(*ok), "players: ok");
         return Action::wait("the players");
     }
     if (auto* prompt = topmost<PlayerNameDialog>(app); prompt != nullptr && !prompt->nameRequired) {
         if (prompt->isAppearing() || prompt->isDisappearing()) return Action::wait("a name box slides");
-        if (shown(prompt->cancelButton())) return Action::click(centreOnScreen(*prompt->cancelButton()), "name box: cancel");
+        if (shown(prompt->cancelButton()))
+            return Action::click(centreOnScreen(*prompt->cancelButton()), "name box: cancel");
         return Action::wait("a name box");
     }
     // A window of the main menu's extras or an in-game extra page: closed by its button, else
     // by a click outside its picture.
-    if (auto* window = topmost<ISpyBasedCommonWidget>(app); window != nullptr && window != app.getCurrentWidget() && window->mVisible) {
+    if (auto* window = topmost<ISpyBasedCommonWidget>(app);
+        window != nullptr && window != app.getCurrentWidget() && window->mVisible) {
         for (const int id : {100, 115, 101})
-            if (ISpyButton* close = window->findButton(id); close != nullptr && close->shownLayer() != nullptr && !close->isDisabled()) {
+            if (ISpyButton* close = window->findButton(id);
+                close != nullptr && close->shownLayer() != nullptr && !close->isDisabled()) {
                 const Kit::Rect r = close->shownLayer()->getBounds();
-                return Action::click({r.mX + r.mWidth / 2, r.mY + r.mHeight / 2}, "a window: its close button");
+                return Action::click({r.mX + r.mWidth / 2, r.mY + r.mHeight / 2},
+                                     "a window: its close button");
             }
         return Action::click({4, 4}, "a window: a click outside its picture");
     }
@@ -258,7 +277,8 @@ Decision journal(TbApp& app) {
     tb::TbJournal* book = journalOnTree(app);
     if (book == nullptr || !book->isShown()) return std::nullopt;
     if (book->appearState() != C2Journal::kOpen || !book->canClose()) return Action::wait("the journal");
-    if (book->isLoadingMode() && app.levelLoader && !app.levelLoader->isFinished()) return Action::wait("the journal over a load");
+    if (book->isLoadingMode() && app.levelLoader && !app.levelLoader->isFinished())
+        return Action::wait("the journal over a load");
     return Action::click(book->buttonCentre(C2Journal::kClose), "journal: close");
 }
 
@@ -267,7 +287,8 @@ Decision frontEnd(TbApp& app, const std::string& name) {
     if (dynamic_cast<SplashScreen*>(current) != nullptr) return Action::wait("the splash");
     if (dynamic_cast<PreExitWindow*>(current) != nullptr) {
         auto* screen = dynamic_cast<PreExitWindow*>(current);
-        if (shown(screen->skipButton())) return Action::click(centreOnScreen(*screen->skipButton()), "exit screen: skip");
+        if (shown(screen->skipButton()))
+            return Action::click(centreOnScreen(*screen->skipButton()), "exit screen: skip");
         return Action::wait("the exit screen");
     }
     auto* menu = dynamic_cast<C2MainMenu*>(current);
@@ -278,7 +299,8 @@ Decision frontEnd(TbApp& app, const std::string& name) {
     }
     if (!menu->buttonsReady()) return Action::wait("the main menu opens");
     ISpyButton* play = menu->findButton(kPlayerPlayButton);
-    if (play == nullptr || play->shownLayer() == nullptr || play->isDisabled()) return Action::wait("no play button");
+    if (play == nullptr || play->shownLayer() == nullptr || play->isDisabled())
+        return Action::wait("no play button");
     const Kit::Rect r = play->shownLayer()->getBounds();
     return Action::click({r.mX + r.mWidth / 2, r.mY + r.mHeight / 2}, "main menu: play");
 }
@@ -288,7 +310,8 @@ bool levelChanging(TbApp& app) {
     return topmost<LoadingBoard>(app) != nullptr;
 }
 
-// --- what every board shows ----------------------------------------------------------------------------------------
+// --- what every board shows
+// ----------------------------------------------------------------------------------------
 
 // A running tutorial or help sequence: a click in the spot of the group shown.
 Decision sequence(const TutorialSequenceInterface* running, const std::string& what) {
@@ -338,13 +361,15 @@ Decision phone(C2InterfaceElements& hud, BaseBoard& board, LevelMemory& memory) 
     CellPhone* cell = hud.cellPhone();
     if (cell == nullptr || !shown(cell)) return std::nullopt;
     if (cell->callState() == CellPhone::kRinging) {
-        if (shown(cell->answerButton())) return Action::click(centreOnScreen(*cell->answerButton()), "phone: answer");
+        if (shown(cell->answerButton()))
+            return Action::click(centreOnScreen(*cell->answerButton()), "phone: answer");
         return Action::wait("the phone rings");
     }
     auto* view = dynamic_cast<TamagotchiStuff::TgCellPhoneView*>(cell->petView());
     // A person notices the calling pet a moment after it has popped up the second time to hold
     // there.
-    const bool calling = view != nullptr && view->isVisible() && view->call() != nullptr && view->call()->stage == 2;
+    const bool calling =
+        view != nullptr && view->isVisible() && view->call() != nullptr && view->call()->stage == 2;
     if (!calling) {
         memory.callSeen = 0;
         return std::nullopt;
@@ -355,7 +380,8 @@ Decision phone(C2InterfaceElements& hud, BaseBoard& board, LevelMemory& memory) 
     return std::nullopt;
 }
 
-// --- the hidden-object scenes ---------------------------------------------------------------------------------------
+// --- the hidden-object scenes
+// ---------------------------------------------------------------------------------------
 
 // What the player has got so far in the scene: finds, used objects, items held. A close-up that
 // gave nothing is tried again only once this changes.
@@ -368,7 +394,8 @@ int progressOf(C2ISpyBoard& board) {
             if (sub->mGate != nullptr && !sub->mGate->Active) ++progress;
     }
     if (C2Inventory* items = board.inventory()) progress += 100 * static_cast<int>(items->entries().size());
-    if (tb_ispy::TaskShower* panel = board.taskPanel()) progress += 10000 * static_cast<int>(panel->getTasks().size());
+    if (tb_ispy::TaskShower* panel = board.taskPanel())
+        progress += 10000 * static_cast<int>(panel->getTasks().size());
     return progress;
 }
 
@@ -384,7 +411,9 @@ Decision taskObject(TbApp& app, C2ISpyBoard& board, LevelMemory& memory) {
     if (panel == nullptr || scene == nullptr) return std::nullopt;
     for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
         for (ispy::Object* object : task->objects) {
-            if (object == nullptr || object->Found || !onView(object) || object->getLevel() != scene->getCurrentLevel()) continue;
+            if (object == nullptr || object->Found || !onView(object) ||
+                object->getLevel() != scene->getCurrentLevel())
+                continue;
             if (recentlyClicked(memory, object, 4000)) continue;
             if (const std::optional<Kit::Point> at = freePointOn(app, board, scene, object)) {
                 memory.clicked[object] = now();
@@ -409,7 +438,8 @@ Kit::Point onEntry(C2Inventory& inventory, std::size_t index) {
     const Kit::Point at = inventory.GetAbsPos();
     const Kit::Point cell = inventory.cellOrigin(static_cast<int>(index) - inventory.firstVisible());
     const C2Inventory::Entry& entry = *inventory.entries()[index];
-    return {at.mX + cell.mX + entry.iconX + entry.iconWidth / 2, at.mY + cell.mY + entry.iconY + entry.iconHeight / 2};
+    return {at.mX + cell.mX + entry.iconX + entry.iconWidth / 2,
+            at.mY + cell.mY + entry.iconY + entry.iconHeight / 2};
 }
 
 bool entryVisible(C2Inventory& inventory, std::size_t index) {
@@ -469,14 +499,15 @@ Decision gates(TbApp& app, C2ISpyBoard& board, LevelMemory& memory) {
     return std::nullopt;
 }
 
-// --- puzzles inside scenes and on their own boards -----------------------------------------------------------------
+// --- puzzles inside scenes and on their own boards
+// -----------------------------------------------------------------
 
 // The move puzzle: the shortest way of moves to free the target car's way to the exit, found
 // breadth-first over the cars' places; its first move dragged.
 struct CarState {
     bool vertical = false;
-    int fixed = 0;   // the column of a vertical car, the row of a horizontal one
-    int start = 0;   // its first cell along its axis
+    int fixed = 0; // the column of a vertical car, the row of a horizontal one
+    int start = 0; // its first cell along its axis
     int length = 1;
 };
 
@@ -499,7 +530,7 @@ std::optional<std::pair<std::size_t, int>> firstMoveOfSolution(const TrafficJam&
                     last = std::max(last, along);
                     fixed = state.vertical ? c : r;
                 }
-        if (last < 0) continue;  // off the grid (held or driving out)
+        if (last < 0) continue; // off the grid (held or driving out)
         state.fixed = fixed;
         state.start = first;
         state.length = last - first + 1;
@@ -515,7 +546,8 @@ std::optional<std::pair<std::size_t, int>> firstMoveOfSolution(const TrafficJam&
             for (int k = 0; k < cars[i].length; ++k) {
                 const int c = cars[i].vertical ? cars[i].fixed : s[i] + k;
                 const int r = cars[i].vertical ? s[i] + k : cars[i].fixed;
-                if (c >= 0 && r >= 0 && c < size && r < size) grid[static_cast<std::size_t>(r * size + c)] = static_cast<int>(i);
+                if (c >= 0 && r >= 0 && c < size && r < size)
+                    grid[static_cast<std::size_t>(r * size + c)] = static_cast<int>(i);
             }
         return grid;
     };
@@ -529,7 +561,8 @@ std::optional<std::pair<std::size_t, int>> firstMoveOfSolution(const TrafficJam&
         return true;
     };
     State start;
-    for (const CarState& car : cars) start.push_back(car.start);
+    for (const CarState& car : cars)
+        start.push_back(car.start);
     if (solved(start)) return std::nullopt;
     std::map<State, std::pair<State, std::pair<std::size_t, int>>> from;
     from[start] = {start, {0, 0}};
@@ -541,7 +574,8 @@ std::optional<std::pair<std::size_t, int>> firstMoveOfSolution(const TrafficJam&
         const auto free = [&](const CarState& car, int along) {
             const int c = car.vertical ? car.fixed : along;
             const int r = car.vertical ? along : car.fixed;
-            return c >= 0 && r >= 0 && c < size && r < size && grid[static_cast<std::size_t>(r * size + c)] < 0;
+            return c >= 0 && r >= 0 && c < size && r < size &&
+                   grid[static_cast<std::size_t>(r * size + c)] < 0;
         };
         for (std::size_t i = 0; i < cars.size(); ++i)
             for (const int step : {-1, 1}) {
@@ -554,11 +588,13 @@ std::optional<std::pair<std::size_t, int>> firstMoveOfSolution(const TrafficJam&
                     from[next] = {s, {i, step * d}};
                     if (solved(next)) {
                         State at = next;
-                        while (from[at].first != start) at = from[at].first;
+                        while (from[at].first != start)
+                            at = from[at].first;
                         const auto move = from[at].second;
                         // Back to the car's index in the puzzle's list.
                         for (std::size_t k = 0; k < jam.cars().size(); ++k)
-                            if (jam.cars()[k].get() == order[move.first]) return std::make_pair(k, move.second);
+                            if (jam.cars()[k].get() == order[move.first])
+                                return std::make_pair(k, move.second);
                         return std::nullopt;
                     }
                     open.push_back(next);
@@ -593,28 +629,33 @@ Decision moveCars(const TrafficJam& jam, Kit::Point origin, const std::string& w
 
 // The find-single puzzle: pairs of a kind clicked where the molecules are now; of the kind to
 // find, pairs until one is left.
-Kit::Point onMolecule(const GameFindSingle::FindSinglePuzzle& puzzle, const GameFindSingle::MovingMolecula& m) {
+Kit::Point onMolecule(const GameFindSingle::FindSinglePuzzle& puzzle,
+                      const GameFindSingle::MovingMolecula& m) {
     const physics::Vec p = puzzle.world()->position(m.body());
     return {static_cast<int>(std::lround(p.x / 0.01f)), static_cast<int>(std::lround(768.0f - p.y / 0.01f))};
 }
 
 Decision findSingle(GameFindSingle::FindSinglePuzzle& puzzle, const std::string& what) {
-    if (puzzle.phase() != GameFindSingle::FindSinglePuzzle::kPhasePlaying) return Action::wait(what + ": flying");
+    if (puzzle.phase() != GameFindSingle::FindSinglePuzzle::kPhasePlaying)
+        return Action::wait(what + ": flying");
     std::map<int, std::vector<GameFindSingle::MovingMolecula*>> kinds;
     for (const auto& m : puzzle.molecules()) {
         bool leaving = false;
-        for (const auto& gone : puzzle.removing()) leaving = leaving || gone.get() == m.get();
+        for (const auto& gone : puzzle.removing())
+            leaving = leaving || gone.get() == m.get();
         if (!leaving) kinds[m->typeIndex()].push_back(m.get());
     }
     const std::vector<GameFindSingle::MovingMolecula*>& selected = puzzle.selection();
     if (!selected.empty()) {
         // The partner of the one selected.
         for (GameFindSingle::MovingMolecula* m : kinds[selected.front()->typeIndex()])
-            if (m != selected.front()) return Action::click(onMolecule(puzzle, *m), what + ": the pair's second");
+            if (m != selected.front())
+                return Action::click(onMolecule(puzzle, *m), what + ": the pair's second");
     }
     for (auto& [kind, list] : kinds) {
         const std::size_t keep = kind == puzzle.typeToFind() ? 1 : 0;
-        if (list.size() >= keep + 2) return Action::click(onMolecule(puzzle, *list.front()), what + ": a pair's first");
+        if (list.size() >= keep + 2)
+            return Action::click(onMolecule(puzzle, *list.front()), what + ": a pair's first");
     }
     return Action::wait(what + ": one left");
 }
@@ -623,7 +664,8 @@ Decision findSingle(GameFindSingle::FindSinglePuzzle& puzzle, const std::string&
 // is the player's: a loss moves on to the next order.
 WirePuzzle::Cell turnedCell(WirePuzzle::Cell cell, int turns) {
     for (int& wire : cell.wires)
-        for (int i = 0; i < turns; ++i) wire = rotateWireType(wire & kWireTypeMask);
+        for (int i = 0; i < turns; ++i)
+            wire = rotateWireType(wire & kWireTypeMask);
     return cell;
 }
 
@@ -666,8 +708,7 @@ Decision wires(const WirePuzzle& puzzle, LevelMemory& memory, const std::string&
 }
 
 // A jigsaw piece dragged so that it lands on its home: from a point where the puzzle picks it.
-template <class Picker, class Piece>
-Decision pieceHome(Picker pick, Piece& piece, const std::string& what) {
+template <class Picker, class Piece> Decision pieceHome(Picker pick, Piece& piece, const std::string& what) {
     const Vec2f at = piece.getPosition();
     for (int dy = 20; dy < 150; dy += 12)
         for (int dx = 20; dx < 200; dx += 12) {
@@ -686,7 +727,9 @@ Decision jigsawBoard(GameJigSaw::JigSawIspy& puzzle, const std::string& what) {
     for (std::size_t i = 0; i < puzzle.pieces().size(); ++i) {
         GameJigSaw::ISpyPiece& piece = puzzle.piece(i);
         if (piece.fixed) continue;
-        if (Decision d = pieceHome([&](int x, int y) { return puzzle.pieceAt(x, y); }, piece, what + ": piece home")) return d;
+        if (Decision d =
+                pieceHome([&](int x, int y) { return puzzle.pieceAt(x, y); }, piece, what + ": piece home"))
+            return d;
     }
     return Action::wait(what + ": no piece to take");
 }
@@ -696,7 +739,9 @@ Decision jigsawLayer(JigSawLayer& layer, const std::string& what) {
     for (std::size_t i = 0; i < layer.pieces().size(); ++i) {
         JigSawLayer::ISpyPiece* piece = layer.piece(i);
         if (piece->fixed) continue;
-        if (Decision d = pieceHome([&](int x, int y) { return layer.pieceAt(x, y); }, *piece, what + ": piece home")) return d;
+        if (Decision d =
+                pieceHome([&](int x, int y) { return layer.pieceAt(x, y); }, *piece, what + ": piece home"))
+            return d;
     }
     return std::nullopt;
 }
@@ -707,16 +752,21 @@ Decision mahjong(mahjong::MahjongLayer& layer) {
     std::vector<mahjong::MahjongTile*> free;
     for (const auto& depth : layer.getCurrentField().depthLayers)
         for (const auto& tile : depth->tiles)
-            if (tile->isFree() && (tile->tileFlags & mahjong::MahjongTile::kHidden) == 0) free.push_back(tile.get());
-    const auto centre = [](const mahjong::MahjongTile& t) { return Kit::Point(t.x + t.width / 2, t.y + t.height / 2); };
+            if (tile->isFree() && (tile->tileFlags & mahjong::MahjongTile::kHidden) == 0)
+                free.push_back(tile.get());
+    const auto centre = [](const mahjong::MahjongTile& t) {
+        return Kit::Point(t.x + t.width / 2, t.y + t.height / 2);
+    };
     if (mahjong::MahjongTile* selected = layer.getSelectedTile()) {
         for (mahjong::MahjongTile* tile : free)
-            if (tile != selected && tile->kind == selected->kind) return Action::click(centre(*tile), "mahjong: the pair's second");
+            if (tile != selected && tile->kind == selected->kind)
+                return Action::click(centre(*tile), "mahjong: the pair's second");
         return Action::click(centre(*selected), "mahjong: let go");
     }
     for (std::size_t i = 0; i < free.size(); ++i)
         for (std::size_t j = i + 1; j < free.size(); ++j)
-            if (free[i]->kind == free[j]->kind) return Action::click(centre(*free[i]), "mahjong: a pair's first");
+            if (free[i]->kind == free[j]->kind)
+                return Action::click(centre(*free[i]), "mahjong: a pair's first");
     return Action::wait("mahjong: no pair");
 }
 
@@ -727,7 +777,8 @@ Decision closeUp(C2ISpyBoard& board, LevelMemory& memory) {
     if (top == nullptr) return std::nullopt;
     if (auto* garage = dynamic_cast<GameMovePuzzle::TrafficJamSubLocation*>(top)) {
         if (garage->isCompleted()) return std::nullopt;
-        if (garage->board() == nullptr || (garage->mFader && !garage->mFader->isIdle())) return Action::wait("the car park");
+        if (garage->board() == nullptr || (garage->mFader && !garage->mFader->isIdle()))
+            return Action::wait("the car park");
         return moveCars(*garage->board(), {garage->puzzleX(), garage->puzzleY()}, top->getName());
     }
     if (auto* flask = dynamic_cast<GameFindSingle::FindSinglePuzzleSublocation*>(top)) {
@@ -769,20 +820,25 @@ Decision leaveCloseUp(TbApp& app, C2ISpyBoard& board, LevelMemory& memory) {
 }
 
 Decision hiddenObject(TbApp& app, C2ISpyBoard& board, LevelMemory& memory) {
-    if (!board.isGameplayStarted() || !board.isPlayable() || board.isCompletionStarted()) return Action::wait("the scene");
+    if (!board.isGameplayStarted() || !board.isPlayable() || board.isCompletionStarted())
+        return Action::wait("the scene");
     // A close-up that opens or closes shows nothing to take yet.
-    if (ispy::SubLocationBase* top = board.getInterface()->topSublocation(); top != nullptr && top->mFader && !top->mFader->isIdle())
+    if (ispy::SubLocationBase* top = board.getInterface()->topSublocation();
+        top != nullptr && top->mFader && !top->mFader->isIdle())
         return Action::wait("a close-up opens");
     if (Decision d = closeUp(board, memory)) return d;
     if (ispy::Level* level = board.getLevel()) {
         for (const auto& layer : level->getLayers()) {
-            if (auto* tiles = dynamic_cast<mahjong::MahjongLayer*>(layer.get()); tiles != nullptr && board.getInterface()->topSublocation() == nullptr)
+            if (auto* tiles = dynamic_cast<mahjong::MahjongLayer*>(layer.get());
+                tiles != nullptr && board.getInterface()->topSublocation() == nullptr)
                 if (Decision d = mahjong(*tiles)) return d;
-            if (auto* cards = dynamic_cast<JigSawLayer*>(layer.get()); cards != nullptr && board.getInterface()->topSublocation() == nullptr)
+            if (auto* cards = dynamic_cast<JigSawLayer*>(layer.get());
+                cards != nullptr && board.getInterface()->topSublocation() == nullptr)
                 if (Decision d = jigsawLayer(*cards, layer->mName)) return d;
         }
     }
-    if (memory.lastFind != 0 && now() - memory.lastFind < kSpotMs) return Action::wait("looking around the scene");
+    if (memory.lastFind != 0 && now() - memory.lastFind < kSpotMs)
+        return Action::wait("looking around the scene");
     Decision d = items(app, board, memory);
     if (!d) d = taskObject(app, board, memory);
     if (!d) d = gates(app, board, memory);
@@ -794,11 +850,13 @@ Decision hiddenObject(TbApp& app, C2ISpyBoard& board, LevelMemory& memory) {
     return Action::wait("nothing to do in the scene");
 }
 
-// --- the pet screen -------------------------------------------------------------------------------------------------
+// --- the pet screen
+// -------------------------------------------------------------------------------------------------
 
 Kit::Widget* widgetWithId(Kit::WidgetContainer& container, int id) {
     for (Kit::Widget* widget : container.mWidgets) {
-        if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget); button != nullptr && button->mId == id && button->mVisible)
+        if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget);
+            button != nullptr && button->mId == id && button->mVisible)
             return button;
         if (Kit::Widget* found = widgetWithId(*widget, id)) return found;
     }
@@ -816,15 +874,18 @@ Decision petScreen(TbApp& app, TamagotchiStuff::TgFeedingView& lab, LevelMemory&
     if (level == nullptr || scene == nullptr) return Action::wait("the pet screen");
     // The feeding tutorial speaks first, then asks for a look at the pet: the pointer comes
     // onto it (away first, when it rests there already).
-    if (lab.tutorialRunning() && lab.tutorialStep() == 0) return Action::wait("pet screen: the tutorial begins");
+    if (lab.tutorialRunning() && lab.tutorialStep() == 0)
+        return Action::wait("pet screen: the tutorial begins");
     if (lab.tutorialRunning() && lab.tutorialStep() == 1) {
         ispy::Object* cavy = level->findObject(TgFeedingView::kTutorialPet);
         if (lab.hoveredRecord() != nullptr) {
             // Resting on it for a while already: the tooltip came before the text asked.
-            if (recentlyClicked(memory, cavy, 3000)) return Action::wait("pet screen: the pointer rests on the cavy");
+            if (recentlyClicked(memory, cavy, 3000))
+                return Action::wait("pet screen: the pointer rests on the cavy");
             for (int y = 40; y < app.mHeight; y += 40)
                 for (int x = 40; x < app.mWidth; x += 40)
-                    if (level->objectAt(x, y) == nullptr) return Action::move({x, y}, "pet screen: the pointer off the pets");
+                    if (level->objectAt(x, y) == nullptr)
+                        return Action::move({x, y}, "pet screen: the pointer off the pets");
         }
         if (cavy != nullptr)
             if (const std::optional<Kit::Point> at = freePointOn(app, lab, scene, cavy)) {
@@ -844,7 +905,8 @@ Decision petScreen(TbApp& app, TamagotchiStuff::TgFeedingView& lab, LevelMemory&
     for (const auto& pet : pets.pets()) {
         if (!pet->mFreed || pet->wishes().empty()) continue;
         ispy::Object* body = level->findObject(pet->mName);
-        const std::optional<Kit::Point> onPet = body != nullptr ? freePointOn(app, lab, scene, body) : std::nullopt;
+        const std::optional<Kit::Point> onPet =
+            body != nullptr ? freePointOn(app, lab, scene, body) : std::nullopt;
         if (!onPet) continue;
         for (const auto& wish : pet->wishes()) {
             std::ostringstream key;
@@ -858,10 +920,12 @@ Decision petScreen(TbApp& app, TamagotchiStuff::TgFeedingView& lab, LevelMemory&
                 TgItem* item = pets.findItemByName(inventory->entries()[i]->name);
                 if (item == nullptr || !item->servesWish(wish->type) || !item->isForPet(pet->mName)) continue;
                 if (inventory->button() != nullptr && lab.tabControl().mCurrent != inventory->button())
-                    return Action::click(centreOnScreen(*inventory->button()), "pet screen: tab " + wish->type);
+                    return Action::click(centreOnScreen(*inventory->button()),
+                                         "pet screen: tab " + wish->type);
                 if (!entryVisible(*inventory, i)) continue;
                 memory.petIdleSince = 0;
-                return Action::carry(onEntry(*inventory, i), *onPet, "pet screen: " + item->mName + " to " + pet->mName);
+                return Action::carry(onEntry(*inventory, i), *onPet,
+                                     "pet screen: " + item->mName + " to " + pet->mName);
             }
         }
     }
@@ -877,9 +941,12 @@ Decision petScreen(TbApp& app, TamagotchiStuff::TgFeedingView& lab, LevelMemory&
     return Action::wait("pet screen: no close button");
 }
 
-// --- the mini-game boards -------------------------------------------------------------------------------------------
+// --- the mini-game boards
+// -------------------------------------------------------------------------------------------
 
-Kit::Point cellCentre(const Vec2f& c) { return {static_cast<int>(c.x), static_cast<int>(c.y)}; }
+Kit::Point cellCentre(const Vec2f& c) {
+    return {static_cast<int>(c.x), static_cast<int>(c.y)};
+}
 
 // The neighbour pair whose exchange makes a run, column by column; with `useful`, one making a
 // run whose kind is still wanted where there is one.
@@ -890,10 +957,12 @@ bool findSwap(GameMatch3::Match3Grid& cells, int& ax, int& ay, int& bx, int& by,
         for (int y = 0; y < cells.height; ++y)
             for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 if (x + dx >= cells.width || y + dy >= cells.height) continue;
-                const std::vector<GameMatch3::Match3Element*> runs = cells.matchesAfterExchange(x, y, x + dx, y + dy);
+                const std::vector<GameMatch3::Match3Element*> runs =
+                    cells.matchesAfterExchange(x, y, x + dx, y + dy);
                 if (runs.empty()) continue;
                 bool wanted = false;
-                for (const GameMatch3::Match3Element* e : runs) wanted = wanted || useful(*e);
+                for (const GameMatch3::Match3Element* e : runs)
+                    wanted = wanted || useful(*e);
                 if (wanted || !found) {
                     ax = x;
                     ay = y;
@@ -909,11 +978,12 @@ bool findSwap(GameMatch3::Match3Grid& cells, int& ax, int& ay, int& bx, int& by,
 Decision match3Many(GameMatch3::Match3ManyBoard& b, LevelMemory& memory) {
     if (b.endPicturesShown()) return Action::click({b.mWidth / 2, b.mHeight / 2}, "match-3: the end picture");
     if (b.isCompletionStarted() || !b.isPlayable()) return Action::wait("match-3");
-    const bool atRest = b.getFalling()->fallingCount() == 0 && b.getRemover()->empty() && !b.getSwapper()->isRunning() &&
-                        !b.getShuffle()->active;
+    const bool atRest = b.getFalling()->fallingCount() == 0 && b.getRemover()->empty() &&
+                        !b.getSwapper()->isRunning() && !b.getShuffle()->active;
     if (!atRest) return Action::wait("match-3: the grid moves");
     int ax = 0, ay = 0, bx = 0, by = 0;
-    if (!findSwap(*b.getGrid(), ax, ay, bx, by, [&](const GameMatch3::Match3Element& e) { return b.getEndPlaces()->hasRoom(e.type); })) {
+    if (!findSwap(*b.getGrid(), ax, ay, bx, by,
+                  [&](const GameMatch3::Match3Element& e) { return b.getEndPlaces()->hasRoom(e.type); })) {
         const MinigameInterfaceHint* hint = b.minigameHint();
         if (hint == nullptr) return Action::wait("match-3: no move");
         return Action::click({MinigameInterfaceHint::kLeft + hint->normalImage.getWidth() / 2,
@@ -921,7 +991,8 @@ Decision match3Many(GameMatch3::Match3ManyBoard& b, LevelMemory& memory) {
                              "match-3: shuffle");
     }
     // Two clicks: the first selects, the second swaps; the second comes with the next decision.
-    const std::string first = std::to_string(ax) + "," + std::to_string(ay) + ">" + std::to_string(bx) + "," + std::to_string(by);
+    const std::string first =
+        std::to_string(ax) + "," + std::to_string(ay) + ">" + std::to_string(bx) + "," + std::to_string(by);
     const Vec2f a = b.getGridDrawer()->geometry.cellCenter(ax, ay);
     const Vec2f c = b.getGridDrawer()->geometry.cellCenter(bx, by);
     if (memory.done.erase("match3 " + first) != 0) return Action::click(cellCentre(c), "match-3: swap with");
@@ -935,7 +1006,8 @@ Decision juicer(GameMatch3Juicer::Match3& b) {
                         !b.shuffleRemover->active && !b.swapInProgress;
     if (!atRest) return Action::wait("juicer: the grid moves");
     int ax = 0, ay = 0, bx = 0, by = 0;
-    if (!findSwap(*b.grid, ax, ay, bx, by, [](const GameMatch3::Match3Element&) { return true; })) return Action::wait("juicer: no move");
+    if (!findSwap(*b.grid, ax, ay, bx, by, [](const GameMatch3::Match3Element&) { return true; }))
+        return Action::wait("juicer: no move");
     const Kit::Point from = cellCentre(b.gridDrawer->geometry.cellCenter(ax, ay));
     const Kit::Point to = cellCentre(b.gridDrawer->geometry.cellCenter(bx, by));
     return Action::drag(from, to, "juicer: swap", 4);
@@ -950,13 +1022,17 @@ Decision wordSeek(GameWordSeek::WordSeekBoard& b) {
     const GameWordSeek::WordSeekField& field = *b.getField();
     if (b.getDrawer()->pageChangeState() != 0) return Action::wait("word seek: the page turns");
     const int page = field.currentPage;
-    if (page < 0 || page >= static_cast<int>(field.pagePlacements.size())) return Action::wait("word seek: no page");
+    if (page < 0 || page >= static_cast<int>(field.pagePlacements.size()))
+        return Action::wait("word seek: no page");
     const auto cell = [&](int c, int r) {
-        return Kit::Point(field.area.mX + static_cast<int>(field.cellWidth() * (static_cast<float>(c) + 0.5f)),
-                          field.area.mY + static_cast<int>(field.cellHeight() * (static_cast<float>(r) + 0.5f)));
+        return Kit::Point(
+            field.area.mX + static_cast<int>(field.cellWidth() * (static_cast<float>(c) + 0.5f)),
+            field.area.mY + static_cast<int>(field.cellHeight() * (static_cast<float>(r) + 0.5f)));
     };
     for (const auto& p : field.pagePlacements[static_cast<std::size_t>(page)])
-        if (!p->found) return Action::drag(cell(p->startColumn, p->startRow), cell(p->endColumn, p->endRow), "word seek: a word", 2);
+        if (!p->found)
+            return Action::drag(cell(p->startColumn, p->startRow), cell(p->endColumn, p->endRow),
+                                "word seek: a word", 2);
     return Action::wait("word seek: every word found");
 }
 
@@ -964,39 +1040,46 @@ Decision swapTiles(C2SwapBoard& b) {
     if (b.getSwapState() != 0 || !b.isPlayable() || !b.getMovingTiles().empty()) return Action::wait("swap");
     const auto near = [](const Vec2f& p, const Vec2f& q) { return std::hypot(p.x - q.x, p.y - q.y) < 10.0f; };
     const SwapCell* loose = nullptr;
-    if (const SwapCell* selected = b.getSelectedCell(); selected != nullptr && selected->cellState == SwapCell::kLoose)
+    if (const SwapCell* selected = b.getSelectedCell();
+        selected != nullptr && selected->cellState == SwapCell::kLoose)
         loose = selected;
     for (const SwapCell& c : b.getCells())
         if (loose == nullptr && c.cellState == SwapCell::kLoose) loose = &c;
     if (loose == nullptr) return Action::wait("swap: every tile home");
     if (b.getSelectedCell() != loose) return Action::click(cellCentre(loose->current), "swap: a loose tile");
     for (const SwapCell& c : b.getCells())
-        if (&c != loose && near(c.current, loose->home)) return Action::click(cellCentre(c.current), "swap: the tile on its home");
+        if (&c != loose && near(c.current, loose->home))
+            return Action::click(cellCentre(c.current), "swap: the tile on its home");
     return Action::wait("swap: nothing on its home");
 }
 
 Decision photoRobot(GamePhotoRobot::C2PhotoRobotBoard& b) {
     using GamePhotoRobot::C2PhotoRobotBoard;
-    if (b.getState() != C2PhotoRobotBoard::kStatePlaying || !b.isPlayable()) return Action::wait("photo robot");
+    if (b.getState() != C2PhotoRobotBoard::kStatePlaying || !b.isPlayable())
+        return Action::wait("photo robot");
     const auto centre = [](ispy::Layer* layer) {
         const Vec2f c = layer->getGraphic()->getAbsoluteCenter();
         return Kit::Point(static_cast<int>(c.x), static_cast<int>(c.y));
     };
     if (!b.isProjectorOn()) {
         ISpyButton* projector = b.findButton(C2PhotoRobotBoard::kProjectorButton);
-        if (projector == nullptr || projector->shownLayer() == nullptr) return Action::wait("photo robot: no projector");
+        if (projector == nullptr || projector->shownLayer() == nullptr)
+            return Action::wait("photo robot: no projector");
         return Action::click(centre(projector->shownLayer()), "photo robot: the projector");
     }
     if (b.areSlideEffectsRunning() || b.isDragging()) return Action::wait("photo robot: slides");
     const Kit::Rect& slot = b.slideDropArea();
     for (const auto& part : b.parts())
         if (part->stock != nullptr && part->stock->Visible && part->stock->getGraphic()->effectorsFinished())
-            return Action::drag(centre(part->stock), {slot.mX + slot.mWidth / 2, slot.mY + slot.mHeight / 2}, "photo robot: a box in");
+            return Action::drag(centre(part->stock), {slot.mX + slot.mWidth / 2, slot.mY + slot.mHeight / 2},
+                                "photo robot: a box in");
     if (!b.areAllInserted()) return Action::wait("photo robot: boxes glide");
     for (std::size_t i = 0; i < b.parts().size(); ++i) {
         if (b.parts()[i]->showsCorrect()) continue;
-        ISpyButton* forward = b.findButton(C2PhotoRobotBoard::kFirstRemoteButton + 2 * static_cast<int>(i) + 1);
-        if (forward == nullptr || forward->shownLayer() == nullptr || forward->isDisabled()) return Action::wait("photo robot: the remote");
+        ISpyButton* forward =
+            b.findButton(C2PhotoRobotBoard::kFirstRemoteButton + 2 * static_cast<int>(i) + 1);
+        if (forward == nullptr || forward->shownLayer() == nullptr || forward->isDisabled())
+            return Action::wait("photo robot: the remote");
         return Action::click(centre(forward->shownLayer()), "photo robot: next slide");
     }
     return Action::wait("photo robot: the face");
@@ -1041,7 +1124,8 @@ Decision play(TbApp& app, BaseBoard& board, LevelMemory& memory) {
 
 } // namespace
 
-// --- actions --------------------------------------------------------------------------------------------------------
+// --- actions
+// --------------------------------------------------------------------------------------------------------
 
 Action Action::wait(std::string what) {
     Action a;
@@ -1123,7 +1207,8 @@ void perform(TbApp& app, platform::HeadlessWindowSystem& windows, const Action& 
         const int steps = std::max(1, action.steps);
         for (int i = 1; i <= steps; ++i) {
             moveTo(app, windows,
-                   {action.at.mX + (action.to.mX - action.at.mX) * i / steps, action.at.mY + (action.to.mY - action.at.mY) * i / steps});
+                   {action.at.mX + (action.to.mX - action.at.mX) * i / steps,
+                    action.at.mY + (action.to.mY - action.at.mY) * i / steps});
             tbapp_test::stepGame(app, 0);
         }
         if (carry)
@@ -1152,7 +1237,8 @@ void perform(TbApp& app, platform::HeadlessWindowSystem& windows, const Action& 
     }
 }
 
-// --- the player -------------------------------------------------------------------------------------------------------
+// --- the player
+// -------------------------------------------------------------------------------------------------------
 
 StoryPlayer::StoryPlayer(std::string playerName) : mName(std::move(playerName)) {}
 
@@ -1178,16 +1264,20 @@ Action StoryPlayer::decide(TbApp& app) {
     if (Decision d = journal(app)) return *d;
     if (Decision d = frontEnd(app, mName)) return *d;
     if (levelChanging(app)) return Action::wait("the level changes");
-    if (topmost<TamagotchiStuff::FirstTamaCutsceneEffect>(app) != nullptr) return Action::wait("the pet's cut-scene");
-    if (topmost<TamagotchiStuff::TamaOpenEffect>(app) != nullptr) return Action::wait("the pet screen opens or closes");
-    if (dynamic_cast<tb::FinalMovie*>(app.getCurrentWidget()) != nullptr) return Action::wait("the final movie");
+    if (topmost<TamagotchiStuff::FirstTamaCutsceneEffect>(app) != nullptr)
+        return Action::wait("the pet's cut-scene");
+    if (topmost<TamagotchiStuff::TamaOpenEffect>(app) != nullptr)
+        return Action::wait("the pet screen opens or closes");
+    if (dynamic_cast<tb::FinalMovie*>(app.getCurrentWidget()) != nullptr)
+        return Action::wait("the final movie");
     auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
     if (board == nullptr) return Action::wait("no board");
     auto* hud = dynamic_cast<C2InterfaceElements*>(board);
     if (hud == nullptr || !hud->isPetViewOpen()) memory.petIdleSince = memory.petScreenSince = 0;
     if (hud != nullptr && hud->isPetViewOpen()) {
         auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView());
-        if (lab == nullptr || !lab->mVisible || lab->mParent == nullptr) return Action::wait("the pet screen");
+        if (lab == nullptr || !lab->mVisible || lab->mParent == nullptr)
+            return Action::wait("the pet screen");
         Decision d = petScreen(app, *lab, memory);
         return d ? *d : Action::wait("the pet screen");
     }
@@ -1195,7 +1285,8 @@ Action StoryPlayer::decide(TbApp& app) {
     if (Decision d = dialog(*board)) return *d;
     if (hud != nullptr) {
         if (Decision d = phone(*hud, *board, memory)) return *d;
-        if (standing(*hud, hud->continueButton())) return Action::click(centreOnScreen(*hud->continueButton()), "continue");
+        if (standing(*hud, hud->continueButton()))
+            return Action::click(centreOnScreen(*hud->continueButton()), "continue");
     }
     if (memory.lastMove != 0 && now() - memory.lastMove < kMoveMs) return Action::wait("thinking");
     Decision d = play(app, *board, memory);
@@ -1214,28 +1305,35 @@ std::string StoryPlayer::describe(TbApp& app) const {
     out << "level \"" << app.currentLevelName << "\"";
     if (current != nullptr) out << ", board " << typeid(*current).name();
     if (auto* board = dynamic_cast<BaseBoard*>(current)) {
-        out << " (started " << board->isGameplayStarted() << ", playable " << board->isPlayable() << ", completing "
-            << board->isCompletionStarted() << ", paused " << board->pauseCount() << ", input locks " << board->inputLockCount()
-            << ")";
-        for (const auto& [name, sequence] : {std::pair{"tutorial", board->tutorial()}, std::pair{"help", board->help()}})
-            if (auto* player = dynamic_cast<const TutorialSequence*>(sequence); player != nullptr && player->isRunning())
+        out << " (started " << board->isGameplayStarted() << ", playable " << board->isPlayable()
+            << ", completing " << board->isCompletionStarted() << ", paused " << board->pauseCount()
+            << ", input locks " << board->inputLockCount() << ")";
+        for (const auto& [name, sequence] :
+             {std::pair{"tutorial", board->tutorial()}, std::pair{"help", board->help()}})
+            if (auto* player = dynamic_cast<const TutorialSequence*>(sequence);
+                player != nullptr && player->isRunning())
                 out << "; " << name << " \"" << player->sequenceName(player->currentSequence()) << "\" group "
                     << player->currentGroup();
         if (auto* hud = dynamic_cast<C2InterfaceElements*>(board)) {
             if (CellPhone* cell = hud->cellPhone()) out << "; phone state " << cell->callState();
             out << "; pet screen open " << hud->isPetViewOpen();
         }
-        if (auto* scene = dynamic_cast<C2ISpyBoard*>(board); scene != nullptr && scene->getInterface() != nullptr) {
+        if (auto* scene = dynamic_cast<C2ISpyBoard*>(board);
+            scene != nullptr && scene->getInterface() != nullptr) {
             ispy::Interface* interface = scene->getInterface();
-            if (interface->topSublocation() != nullptr) out << "; close-up " << interface->topSublocation()->getName();
-            if (interface->getHeldItem() != nullptr) out << "; holding " << interface->getHeldItem()->getName();
+            if (interface->topSublocation() != nullptr)
+                out << "; close-up " << interface->topSublocation()->getName();
+            if (interface->getHeldItem() != nullptr)
+                out << "; holding " << interface->getHeldItem()->getName();
             if (C2Inventory* inventory = scene->inventory()) {
                 out << "; inventory:";
-                for (const auto& entry : inventory->entries()) out << " " << entry->name;
+                for (const auto& entry : inventory->entries())
+                    out << " " << entry->name;
             }
             if (tb_ispy::TaskShower* panel = scene->taskPanel()) {
                 out << "; tasks:";
-                for (const auto* task : panel->getTasks()) out << " " << task->name << "(" << task->count << ")";
+                for (const auto* task : panel->getTasks())
+                    out << " " << task->name << "(" << task->count << ")";
                 // Why the player passes a task's object by: hidden, in another scene, or no free point on it.
                 out << "; to find:";
                 for (const auto* task : panel->getTasks())
@@ -1245,14 +1343,17 @@ std::string StoryPlayer::describe(TbApp& app) const {
                                 << (object->getLevel() == interface->getCurrentLevel()) << ", free point "
                                 << freePointOn(app, *scene, interface, object).has_value() << "]";
             }
-            if (scene->gameTutorial() != nullptr) out << "; tutorial rules running " << scene->gameTutorial()->isRunning();
+            if (scene->gameTutorial() != nullptr)
+                out << "; tutorial rules running " << scene->gameTutorial()->isRunning();
         }
     }
     const TamagotchiStuff::TgData& pets = TamagotchiStuff::TgData::instance();
-    out << "; pet calls " << pets.mCallCount << ", care state " << pets.mCareState << ", level mode " << pets.mLevelMode;
+    out << "; pet calls " << pets.mCallCount << ", care state " << pets.mCareState << ", level mode "
+        << pets.mLevelMode;
     if (Kit::WidgetManager* tree = app.GetWidgetManager()) {
         out << "; on top:";
-        for (Kit::Widget* widget : tree->mWidgets) out << " " << typeid(*widget).name();
+        for (Kit::Widget* widget : tree->mWidgets)
+            out << " " << typeid(*widget).name();
     }
     out << "; last decision: " << mMemory.lastDecision;
     return out.str();
@@ -1264,7 +1365,8 @@ std::unique_ptr<TbApp> startTheGame(AppWiring& wiring, platform::HeadlessWindowS
     app->LoadingThreadCompleted();
     // The executable's loop shows its window as it starts (a start in the screen mode an earlier
     // run left makes it hidden); the tests step the game without that loop.
-    if (!windows.IsWindowVisible(app->mMainWindow)) app->WindowSys().ShowWindow(app->mMainWindow, platform::SW_SHOW);
+    if (!windows.IsWindowVisible(app->mMainWindow))
+        app->WindowSys().ShowWindow(app->mMainWindow, platform::SW_SHOW);
     windows.InjectActivation(true);
     pump(*app);
     return app;
@@ -1276,46 +1378,59 @@ std::string whatTheScreenShows(TbApp& app) {
     if (Kit::WidgetManager* tree = app.GetWidgetManager())
         for (Kit::Widget* widget : tree->mWidgets)
             if (widget->mVisible) out << " " << typeid(*widget).name();
-    if (tb::TbJournal* book = journalOnTree(app)) out << " | journal " << book->appearState() << " " << book->currentSpread();
+    if (tb::TbJournal* book = journalOnTree(app))
+        out << " | journal " << book->appearState() << " " << book->currentSpread();
     Kit::Widget* current = app.getCurrentWidget();
     if (auto* menu = dynamic_cast<C2MainMenu*>(current))
         out << " | menu " << menu->buttonsReady() << " " << (menu->playerNameDialog() != nullptr);
     if (auto* movie = dynamic_cast<tb::FinalMovie*>(current))
-        out << " | credits " << movie->creditsShown() << " " << (movie->credits() != nullptr && movie->credits()->isEnd());
+        out << " | credits " << movie->creditsShown() << " "
+            << (movie->credits() != nullptr && movie->credits()->isEnd());
     auto* board = dynamic_cast<BaseBoard*>(current);
     if (board == nullptr) return out.str();
-    out << " | board " << board->isGameplayStarted() << board->isPlayable() << board->isCompletionStarted() << " paused "
-        << board->pauseCount();
-    if (auto* player = dynamic_cast<DialogSequence*>(board->dialogs()); player != nullptr && player->isShowing()) {
+    out << " | board " << board->isGameplayStarted() << board->isPlayable() << board->isCompletionStarted()
+        << " paused " << board->pauseCount();
+    if (auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
+        player != nullptr && player->isShowing()) {
         const DialogLine* line = player->currentLine();
-        out << " | line " << (line != nullptr ? line->mText : std::string()) << " " << player->bubbles().size();
+        out << " | line " << (line != nullptr ? line->mText : std::string()) << " "
+            << player->bubbles().size();
     }
     for (const TutorialSequenceInterface* running : {board->tutorial(), board->help()})
-        if (auto* sequence = dynamic_cast<const TutorialSequence*>(running); sequence != nullptr && sequence->isRunning())
-            out << " | sequence " << sequence->currentSequence() << " " << sequence->currentGroup() << " " << sequence->currentFrame();
+        if (auto* sequence = dynamic_cast<const TutorialSequence*>(running);
+            sequence != nullptr && sequence->isRunning())
+            out << " | sequence " << sequence->currentSequence() << " " << sequence->currentGroup() << " "
+                << sequence->currentFrame();
     if (auto* hud = dynamic_cast<C2InterfaceElements*>(board)) {
         if (CellPhone* cell = hud->cellPhone()) out << " | phone " << cell->callState();
         out << " | pet screen " << hud->isPetViewOpen();
         if (hud->isPetViewOpen())
-            if (auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView())) {
+            if (auto* lab =
+                    dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView())) {
                 out << " step " << lab->tutorialStep() << " hearts " << lab->heartsList().size();
                 for (const auto& pet : TamagotchiStuff::TgData::instance().pets())
-                    out << " " << pet->mName << ":" << pet->wishes().size() << ":" << static_cast<int>(pet->mTargetHappiness * 100.0f);
+                    out << " " << pet->mName << ":" << pet->wishes().size() << ":"
+                        << static_cast<int>(pet->mTargetHappiness * 100.0f);
             }
         out << " | continue " << shown(hud->continueButton());
     }
-    if (auto* scene = dynamic_cast<C2ISpyBoard*>(board); scene != nullptr && scene->getInterface() != nullptr) {
+    if (auto* scene = dynamic_cast<C2ISpyBoard*>(board);
+        scene != nullptr && scene->getInterface() != nullptr) {
         ispy::Interface* interface = scene->getInterface();
-        if (interface->topSublocation() != nullptr) out << " | close-up " << interface->topSublocation()->getName();
+        if (interface->topSublocation() != nullptr)
+            out << " | close-up " << interface->topSublocation()->getName();
         if (interface->getHeldItem() != nullptr) out << " | holding " << interface->getHeldItem()->getName();
         out << " | progress " << progressOf(*scene);
         if (tb_ispy::TaskShower* panel = scene->taskPanel())
-            for (const auto* task : panel->getTasks()) out << " " << task->name << ":" << task->count;
+            for (const auto* task : panel->getTasks())
+                out << " " << task->name << ":" << task->count;
         if (ispy::Level* level = scene->getLevel())
             for (const auto& layer : level->getLayers()) {
                 if (auto* tiles = dynamic_cast<mahjong::MahjongLayer*>(layer.get()))
-                    out << " | mahjong " << tiles->getFieldCursor() << " " << tiles->getCurrentField().tileCount();
-                if (auto* cards = dynamic_cast<JigSawLayer*>(layer.get())) out << " | jigsaw " << cards->isComplete();
+                    out << " | mahjong " << tiles->getFieldCursor() << " "
+                        << tiles->getCurrentField().tileCount();
+                if (auto* cards = dynamic_cast<JigSawLayer*>(layer.get()))
+                    out << " | jigsaw " << cards->isComplete();
             }
     }
     // How far a puzzle has come: the pieces of it that move.
@@ -1325,7 +1440,8 @@ std::string whatTheScreenShows(TbApp& app) {
         for (int x = 0; x < cells->width; ++x)
             for (int y = 0; y < cells->height; ++y)
                 if (const GameMatch3::Match3Element* e = cells->getCell(x, y))
-                    hash = hash * 31u + std::hash<std::string>()(e->type) + static_cast<std::size_t>(x * 7 + y);
+                    hash =
+                        hash * 31u + std::hash<std::string>()(e->type) + static_cast<std::size_t>(x * 7 + y);
         out << " grid " << hash;
     };
     if (auto* b = dynamic_cast<GameMatch3::Match3ManyBoard*>(board)) {
@@ -1340,21 +1456,26 @@ std::string whatTheScreenShows(TbApp& app) {
         out << " | words " << b->getFoundCount() << " " << b->getField()->currentPage << " " << b->getPhase();
     if (auto* b = dynamic_cast<C2SwapBoard*>(board)) {
         out << " | swap " << b->getSwapState();
-        for (const SwapCell& c : b->getCells()) out << " " << c.cellState;
+        for (const SwapCell& c : b->getCells())
+            out << " " << c.cellState;
     }
     const auto cars = [&](const TrafficJam& jam) {
-        for (const TrafficJam::CarPtr& car : jam.cars()) out << " " << car->px << "," << car->py;
+        for (const TrafficJam::CarPtr& car : jam.cars())
+            out << " " << car->px << "," << car->py;
     };
     if (auto* b = dynamic_cast<GameMovePuzzle::MovePuzzle*>(board)) cars(*b);
     if (auto* scene = dynamic_cast<C2ISpyBoard*>(board); scene != nullptr && scene->getInterface() != nullptr)
-        if (auto* garage = dynamic_cast<GameMovePuzzle::TrafficJamSubLocation*>(scene->getInterface()->topSublocation());
+        if (auto* garage =
+                dynamic_cast<GameMovePuzzle::TrafficJamSubLocation*>(scene->getInterface()->topSublocation());
             garage != nullptr && garage->board() != nullptr)
             cars(*garage->board());
     if (auto* b = dynamic_cast<GamePhotoRobot::C2PhotoRobotBoard*>(board)) {
         out << " | photo " << b->getState() << b->isProjectorOn() << b->areAllInserted();
-        for (const auto& part : b->parts()) out << " " << part->current;
+        for (const auto& part : b->parts())
+            out << " " << part->current;
     }
-    if (auto* b = dynamic_cast<GameMaze::MazeBoard*>(board)) out << " | maze " << b->maze().partyX() << "," << b->maze().partyY();
+    if (auto* b = dynamic_cast<GameMaze::MazeBoard*>(board))
+        out << " | maze " << b->maze().partyX() << "," << b->maze().partyY();
     if (auto* b = dynamic_cast<GameFindSingle::FindSinglePuzzle*>(board))
         out << " | flask " << b->molecules().size() << " " << b->selection().size();
     if (auto* b = dynamic_cast<GameJigSaw::JigSawIspy*>(board)) {
@@ -1382,7 +1503,8 @@ std::vector<VideoPlayer*> videosShown(TbApp& app) {
         for (const auto& layer : level->getLayers())
             if (auto* video = dynamic_cast<ispy::VideoLayer*>(layer.get()))
                 if (auto* player = dynamic_cast<movie::VideoLayerPlayer*>(video->getPlayer());
-                    player != nullptr && std::find(videos.begin(), videos.end(), &player->player()) == videos.end())
+                    player != nullptr &&
+                    std::find(videos.begin(), videos.end(), &player->player()) == videos.end())
                     videos.push_back(&player->player());
     }
     return videos;

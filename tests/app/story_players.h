@@ -32,7 +32,7 @@ class HeadlessWindowSystem;
 namespace ispy {
 class Interface;
 class Object;
-}
+} // namespace ispy
 namespace Kit {
 class Widget;
 }
@@ -41,14 +41,14 @@ namespace story_run {
 
 struct Action {
     enum class Kind {
-        None,   // wait
-        Click,  // the pointer moved there, one update, a left click
-        Drag,   // pressed at `at`, moved to `to` with an update after each of `steps` moves, released
-        Carry,  // a click at `at` (taking an item), moves to `to` with updates, a click there (using it)
-        Move,   // the pointer moved there (a hover)
-        Key,    // a key pressed and released (virtual key `vk`), with Alt held when `alt`
-        Type,   // `text` typed, then Enter
-        Text,   // `text` typed
+        None,  // wait
+        Click, // the pointer moved there, one update, a left click
+        Drag,  // pressed at `at`, moved to `to` with an update after each of `steps` moves, released
+        Carry, // a click at `at` (taking an item), moves to `to` with updates, a click there (using it)
+        Move,  // the pointer moved there (a hover)
+        Key,   // a key pressed and released (virtual key `vk`), with Alt held when `alt`
+        Type,  // `text` typed, then Enter
+        Text,  // `text` typed
     };
     Kind kind = Kind::None;
     Kit::Point at{0, 0};

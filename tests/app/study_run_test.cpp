@@ -52,7 +52,8 @@ protected:
         // The guide's bubble stands above the guide, clear of the phone, its tail pointing down.
         const auto* sequence = dynamic_cast<const DialogSequence*>(b->dialogs());
         EXPECT_NE(sequence, nullptr);
-        if (sequence != nullptr && stepUntil(*app, [&] { return !sequence->bubbles().empty(); }, 300)) {
+        if (sequence != nullptr && stepUntil(
+                                       *app, [&] { return !sequence->bubbles().empty(); }, 300)) {
             seconds(*app, 1.0f);
             const Kit::Rect bubble = sequence->bubbles().back()->GetRect();
             if (CellPhone* phone = b->cellPhone()) {
@@ -73,7 +74,8 @@ protected:
     // The screen point over the molecule's body now.
     static Kit::Point on(const FindSinglePuzzle& p, const MovingMolecula& m) {
         const physics::Vec at = p.world()->position(m.body());
-        return {static_cast<int>(std::lround(at.x / 0.01f)), static_cast<int>(std::lround(768.0f - at.y / 0.01f))};
+        return {static_cast<int>(std::lround(at.x / 0.01f)),
+                static_cast<int>(std::lround(768.0f - at.y / 0.01f))};
     }
     static std::vector<MovingMolecula*> ofType(const FindSinglePuzzle& p, int type) {
         std::vector<MovingMolecula*> found;
@@ -83,7 +85,8 @@ protected:
     }
     static int count(const std::string& text, const std::string& what) {
         int n = 0;
-        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
         return n;
     }
 
@@ -110,9 +113,11 @@ protected:
         ispy::Interface* scene = b.getInterface();
         ispy::Level* level = b.getLevel();
         ispy::Flags& flags = level->getFlags();
-        ASSERT_TRUE(stepUntil(app, [&] { return puzzle.phase() == FindSinglePuzzle::kPhaseFlying; }, 100));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return puzzle.phase() == FindSinglePuzzle::kPhaseFlying; }, 100));
         EXPECT_TRUE(played(takePlays(app), "combination_right"));
-        ASSERT_TRUE(stepUntil(app, [&] { return puzzle.isFinished(); }, 2000));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return puzzle.isFinished(); }, 2000));
         EXPECT_TRUE(puzzle.isWon());
         // Whenever a line of the guide shows from here on, the flask's task is already done.
         const auto* dialog = dynamic_cast<const DialogSequence*>(b.dialogs());
@@ -121,10 +126,13 @@ protected:
             return dialog->isShowing() && !dialog->bubbles().empty() && b.taskPanel()->countTasks(true) != 0;
         };
         bool talkedEarly = false;
-        ASSERT_TRUE(stepUntil(app, [&] {
-            talkedEarly = talkedEarly || talkOverUndoneTask();
-            return flask.isCompleted();
-        }, 300));
+        ASSERT_TRUE(stepUntil(
+            app,
+            [&] {
+                talkedEarly = talkedEarly || talkOverUndoneTask();
+                return flask.isCompleted();
+            },
+            300));
         EXPECT_FALSE(talkedEarly) << "a dialog over the flask's task not yet struck";
 
         // "OnComplete" ran: the close-up is closed and has given the scene its input back.
@@ -146,7 +154,8 @@ protected:
         click(app, emptySpot(app, level));
         EXPECT_GT(scene->getWrongClicks(), wrongBefore);
 
-        ASSERT_TRUE(stepUntil(app, [&] { return b.isFinished(); }, 600));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return b.isFinished(); }, 600));
         EXPECT_EQ(b.taskPanel()->countTasks(true), 0);
         ASSERT_NE(b.taskPanel()->tasksLeft, nullptr);
         EXPECT_EQ(b.taskPanel()->tasksLeft->getText(), "1 / 1");
@@ -155,18 +164,22 @@ protected:
         (void)takePlays(app);
         click(app, screenCentre(*cont));
         EXPECT_TRUE(played(takePlays(app), "level_win"));
-        ASSERT_TRUE(stepUntil(app, [&] { return dialog->dialogName(dialog->currentDialog()) == "Sample Study_END"; }, 1000));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return dialog->dialogName(dialog->currentDialog()) == "Sample Study_END"; }, 1000));
         const std::vector<std::string> lines = clickThroughDialog(app, [&] {
             talkedEarly = talkedEarly || talkOverUndoneTask();
             return dialog->isFinished() || !dialog->isActive();
         });
         EXPECT_FALSE(talkedEarly);
-        EXPECT_EQ(lines, (std::vector<std::string>{"There it goes, out through the neck!",
-                                                   "The flask is calm again. Nothing else stirs in the study."}));
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"There it goes, out through the neck!",
+                                            "The flask is calm again. Nothing else stirs in the study."}));
         leaveForTheNextLevel(app, kStudyLevel);
         const std::string statisticsFile = app.profiles->getFolder() + "statistics.xml";
-        const std::string line = std::string("<Subloc name=\"flask\" skipped=\"") + (skipped ? "1" : "0") + "\"";
-        EXPECT_TRUE(stepUntil(app, [&] { return readFile(statisticsFile).find(line) != std::string::npos; }, 300));
+        const std::string line =
+            std::string("<Subloc name=\"flask\" skipped=\"") + (skipped ? "1" : "0") + "\"";
+        EXPECT_TRUE(stepUntil(
+            app, [&] { return readFile(statisticsFile).find(line) != std::string::npos; }, 300));
         const std::string statistics = readFile(statisticsFile);
         EXPECT_EQ(count(statistics, "<Subloc name=\"flask\""), 1) << statistics;
         EXPECT_EQ(count(statistics, line), 1) << statistics;
@@ -181,8 +194,8 @@ TEST_F(StudyRun, TheFlaskOpensOverTheStudyIsPlayedTalkedAboutAndEndsTheLevel) {
     EXPECT_EQ(b->taskPanel()->countTasks(true), 1);
 
     // --- 1. the flask opens over the study, which stays drawn around it ---
-    const Kit::Point outside(320, 120);  // the study's light projection screen, left of the flask's neck
-    const Kit::Point inside(512, 600);   // the flask's bulb, below where molecules start
+    const Kit::Point outside(320, 120); // the study's light projection screen, left of the flask's neck
+    const Kit::Point inside(512, 600);  // the flask's bulb, below where molecules start
     const std::uint32_t outsideBefore = drawFrame(*app).At(outside.mX, outside.mY);
     const std::uint32_t insideBefore = drawFrame(*app).At(inside.mX, inside.mY);
     FindSinglePuzzleSublocation* flask = openFlask(*app, *b);
@@ -225,9 +238,13 @@ TEST_F(StudyRun, TheHudSkipSkipsTheOpenFlaskAndTheLevelEndsTheSameWay) {
     FindSinglePuzzle* puzzle = flask->board();
     RechargeSkipButton* skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        return skip->isReady() && !skip->mDisabled && skip->mVisible && b->animator().findSlide(skip) == nullptr;
-    }, 1000));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            return skip->isReady() && !skip->mDisabled && skip->mVisible &&
+                   b->animator().findSlide(skip) == nullptr;
+        },
+        1000));
     (void)takePlays(*app);
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));

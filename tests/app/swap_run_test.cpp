@@ -1,7 +1,7 @@
 // "Sample Swap" of data/ played headless on the executable's wiring, through the input queue:
 // built by the factory's "C2SwapPuzzle" creator with its scene, the hint button once recharged,
-// solved by a scripted player (each loose tile swapped with the tile standing on its home), the closing sparks, "Finisher",
-// the continue button; then again finished by the developer key F, and again by the skip.
+// solved by a scripted player (each loose tile swapped with the tile standing on its home), the closing
+// sparks, "Finisher", the continue button; then again finished by the developer key F, and again by the skip.
 
 #include "tests/app/scripted_run.h"
 
@@ -50,7 +50,9 @@ protected:
     static bool near(const Vec2f& a, const Vec2f& b) { return std::hypot(a.x - b.x, a.y - b.y) < 10.0f; }
 
     // The continue button slides in; its click ends the level with "level_win".
-    void continueToTheEnd(TbApp& app, C2SwapBoard& b) { continueToTheNextLevel(app, continueShown(app, b), kSwapLevel); }
+    void continueToTheEnd(TbApp& app, C2SwapBoard& b) {
+        continueToTheNextLevel(app, continueShown(app, b), kSwapLevel);
+    }
 };
 
 TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
@@ -76,7 +78,8 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->mVisible);
-    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 2000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return hint->isReady(); }, 2000));
     EXPECT_TRUE(b->getSparkles().empty());
     (void)takePlays(*app);
     click(*app, screenCentre(*hint));
@@ -88,8 +91,7 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
         ASSERT_NE(sparkle->getSystem(), nullptr);
         const Vec2f at{sparkle->getSystem()->getX(), sparkle->getSystem()->getY()};
         for (const SwapCell& c : b->getCells())
-            if (c.cellState == SwapCell::kLoose && near(c.current, at))
-                hinted.push_back(&c);
+            if (c.cellState == SwapCell::kLoose && near(c.current, at)) hinted.push_back(&c);
     }
     ASSERT_EQ(hinted.size(), 2u);
     EXPECT_TRUE(near(hinted[0]->current, hinted[1]->home) || near(hinted[1]->current, hinted[0]->home));
@@ -97,7 +99,8 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     compareFrame(*app, "swap_hint");
     click(*app, at(hinted[0]->current));
     click(*app, at(hinted[1]->current));
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->getMovingTiles().empty(); }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getMovingTiles().empty(); }, 100));
     EXPECT_TRUE(hinted[0]->cellState == SwapCell::kPlaced || hinted[1]->cellState == SwapCell::kPlaced);
 
     // --- 3. the scripted player: each loose tile and the tile on its home ---
@@ -107,12 +110,10 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
         const SwapCell* loose = nullptr;
         const SwapCell* onHome = nullptr;
         for (const SwapCell& c : b->getCells())
-            if (c.cellState == SwapCell::kLoose && loose == nullptr)
-                loose = &c;
+            if (c.cellState == SwapCell::kLoose && loose == nullptr) loose = &c;
         ASSERT_NE(loose, nullptr);
         for (const SwapCell& c : b->getCells())
-            if (&c != loose && c.cellState == SwapCell::kLoose && near(c.current, loose->home))
-                onHome = &c;
+            if (&c != loose && c.cellState == SwapCell::kLoose && near(c.current, loose->home)) onHome = &c;
         ASSERT_NE(onHome, nullptr);
         click(*app, at(loose->current));
         EXPECT_EQ(b->getSelectedCell(), loose);
@@ -124,7 +125,8 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
         }
         click(*app, at(onHome->current));
         EXPECT_EQ(b->getMovingTiles().size(), 2u);
-        ASSERT_TRUE(stepUntil(*app, [&] { return b->getMovingTiles().empty(); }, 100));
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return b->getMovingTiles().empty(); }, 100));
         EXPECT_EQ(loose->cellState, SwapCell::kPlaced);
     }
     const std::vector<std::string> plays = takePlays(*app);
@@ -134,12 +136,15 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     // --- 4. the closing run, "Finisher", the finished mark, continue ---
     ASSERT_EQ(b->getSwapState(), 1);
     EXPECT_EQ(b->getFinalEffect().runners.size(), 4u);
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->getSwapState() == 2; }, 1000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getSwapState() == 2; }, 1000));
     EXPECT_TRUE(b->getLevel()->getFlags().checkCondition("finished"));
-    ASSERT_TRUE(holdsWithin(*app, [&] { return b->wasSkipped(); }, 10));
+    ASSERT_TRUE(holdsWithin(
+        *app, [&] { return b->wasSkipped(); }, 10));
     continueToTheEnd(*app, *b);
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
-    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kSwapLevel + "\""));
+    const std::size_t end =
+        statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kSwapLevel + "\""));
     ASSERT_NE(end, std::string::npos) << statistics;
     const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
     EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
@@ -177,18 +182,21 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     ASSERT_NE(b, nullptr);
     skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
     (void)takePlays(*app);
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(b->isSkipped());
     EXPECT_FALSE(b->wasSkipped());
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->getMovingTiles().empty(); }, 150));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getMovingTiles().empty(); }, 150));
     for (const SwapCell& c : b->getCells())
         EXPECT_EQ(c.cellState, SwapCell::kPlaced);
     const std::vector<std::string> skipPlays = takePlays(*app);
     EXPECT_TRUE(played(skipPlays, "skip_puzzle"));
     EXPECT_TRUE(played(skipPlays, "fireworks"));
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 1000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->wasSkipped(); }, 1000));
     continueToTheEnd(*app, *b);
     app->Shutdown();
 }

@@ -72,7 +72,8 @@ TEST_F(TabPagesFrame, TheSelectedPageHidesWhatThePagesBehindItHold) {
     auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
     (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
-    runUpdates(*app, [&] { return board->gameplayStartDone(); }, 300);
+    runUpdates(
+        *app, [&] { return board->gameplayStartDone(); }, 300);
     ASSERT_TRUE(board->gameplayStartDone());
 
     tb_ispy::TaskShower* tasks = board->taskPanel();

@@ -60,7 +60,8 @@ struct LoaderWaitsOff {
 // clock in its start delay (the fixture makes the test's thread the clock's stepper, so only the
 // test's steps wake it). At rest it touches nothing the test reads.
 inline bool loaderAtRest(TbApp& app) {
-    return !app.levelLoader || app.levelLoader->isFinished() || kit_test::ActiveManualClock()->HasWaitingSleeper();
+    return !app.levelLoader || app.levelLoader->isFinished() ||
+           kit_test::ActiveManualClock()->HasWaitingSleeper();
 }
 
 // The loading thread builds a board in real time while a test steps the game's clock by hand.
@@ -84,10 +85,9 @@ inline void stepGame(TbApp& app, int index, std::chrono::milliseconds pause = st
     waitForLoader(app);
     app.UpdateFrames();
     app.DeleteQueuedWidgets();
-    app.DoUpdateFramesF(1.0f);  // the loop's fractional update: a whole tick
+    app.DoUpdateFramesF(1.0f); // the loop's fractional update: a whole tick
     app.DeleteQueuedWidgets();
-    if (index >= 20)
-        std::this_thread::sleep_for(pause);
+    if (index >= 20) std::this_thread::sleep_for(pause);
 }
 
 // How long a wait on the game goes on in real time before it counts as a hang. The threads a
@@ -103,8 +103,7 @@ inline bool stepGameUntil(TbApp& app, const std::function<bool()>& done, int bou
     const auto hang = std::chrono::steady_clock::now() + kHangBound;
     for (int i = 0; !done(); ++i) {
         const bool late = i >= bound;
-        if (late && std::chrono::steady_clock::now() > hang)
-            return done();
+        if (late && std::chrono::steady_clock::now() > hang) return done();
         stepGame(app, i, late ? std::chrono::milliseconds(4) : std::chrono::milliseconds(0));
     }
     return true;
@@ -169,7 +168,8 @@ protected:
     // level list, texts and configuration. The copy's pet is switched off: the runs written
     // before the pet existed play as they always did; a run that wants the pet switches it on.
     static void useGameData() {
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         setPetFeature(false);
     }
 
@@ -230,7 +230,8 @@ protected:
         std::vector<std::string> lines;
         std::istringstream in(readFile("quendal.log"));
         for (std::string line; std::getline(in, line);)
-            if (line.rfind("QD: ", 0) == 0 || line == "SplashScreen started loading" || line == "Dialog characters loaded")
+            if (line.rfind("QD: ", 0) == 0 || line == "SplashScreen started loading" ||
+                line == "Dialog characters loaded")
                 lines.push_back(line);
         return lines;
     }
@@ -254,7 +255,9 @@ protected:
     // ended within the bound.
     bool clickThroughSequence(TbApp& app, const TutorialSequenceInterface* sequence, int bound = 300) {
         const auto* player = dynamic_cast<const TutorialSequence*>(sequence);
-        const auto showing = [player] { return player != nullptr && (player->isRunning() || player->mParent != nullptr); };
+        const auto showing = [player] {
+            return player != nullptr && (player->isRunning() || player->mParent != nullptr);
+        };
         for (int i = 0; i < bound && showing(); ++i) {
             const auto& groups = player->groups(player->currentSequence());
             const int group = player->currentGroup();
@@ -280,20 +283,15 @@ protected:
     }
 
     static std::string shownTitle(TbApp& app) {
-        if (auto* board = dynamic_cast<PlainBoard*>(app.getCurrentWidget()))
-            return board->title;
-        if (auto* board = dynamic_cast<TestBoard*>(app.getCurrentWidget()))
-            return board->title;
+        if (auto* board = dynamic_cast<PlainBoard*>(app.getCurrentWidget())) return board->title;
+        if (auto* board = dynamic_cast<TestBoard*>(app.getCurrentWidget())) return board->title;
         // The main menu is known by its level record.
-        if (auto* menu = dynamic_cast<C2MainMenu*>(app.getCurrentWidget()))
-            return menu->record().name;
+        if (auto* menu = dynamic_cast<C2MainMenu*>(app.getCurrentWidget())) return menu->record().name;
         // Cut-scenes and scene boards are known by their level name.
-        if (auto* movie = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget()))
-            return movie->levelName();
+        if (auto* movie = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget())) return movie->levelName();
         // A mini-game board without a scene level (the move puzzle) is known by its level name.
         auto* minigame = dynamic_cast<C2MinigameBoard*>(app.getCurrentWidget());
-        if (minigame != nullptr && minigame->getLevel() == nullptr)
-            return minigame->levelName();
+        if (minigame != nullptr && minigame->getLevel() == nullptr) return minigame->levelName();
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
         return board != nullptr && board->getLevel() != nullptr ? board->levelName() : std::string();
     }
@@ -304,13 +302,17 @@ protected:
     // close button) is stepped through here. True when the level is shown within the bound.
     static bool stepUntilShown(TbApp& app, const std::string& level, int bound = 3000) {
         const auto shown = [&] {
-            return app.currentLevelName == level && shownTitle(app) == level && app.loadingScreen == nullptr &&
-                   !loadingScreenOnTree(app) && !app.journalShown && !app.transition;
+            return app.currentLevelName == level && shownTitle(app) == level &&
+                   app.loadingScreen == nullptr && !loadingScreenOnTree(app) && !app.journalShown &&
+                   !app.transition;
         };
-        runUpdates(app, [&] {
-            closeWaitingJournal(app);
-            return shown();
-        }, bound);
+        runUpdates(
+            app,
+            [&] {
+                closeWaitingJournal(app);
+                return shown();
+            },
+            bound);
         return shown();
     }
     // A loading screen still in the widget tree: after its hand-over it has left the
@@ -325,7 +327,9 @@ protected:
     // Steps the game until the journal that covered a level load has closed over the shown
     // board (its closing animation plays while the board already runs), and no load runs.
     static bool stepUntilJournalGone(TbApp& app, int bound = 1500) {
-        const auto gone = [&] { return (!app.levelLoader || app.levelLoader->isFinished()) && !journalOnScreen(app); };
+        const auto gone = [&] {
+            return (!app.levelLoader || app.levelLoader->isFinished()) && !journalOnScreen(app);
+        };
         runUpdates(app, gone, bound);
         return gone();
     }
@@ -335,24 +339,22 @@ protected:
     // few updates, until `done` (say, the board's handler has run) or `bound` updates have
     // passed. The board is looked up at every update, so a level change on the way is safe.
     // Returns the texts of the lines in the order they were shown.
-    std::vector<std::string> clickThroughDialog(TbApp& app, const std::function<bool()>& done, int bound = 4000) {
+    std::vector<std::string> clickThroughDialog(TbApp& app, const std::function<bool()>& done,
+                                                int bound = 4000) {
         std::vector<std::string> shown;
         for (int i = 0; i < bound && !done(); ++i) {
             stepGame(app, i);
             auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
             auto* player = board != nullptr ? dynamic_cast<DialogSequence*>(board->dialogs()) : nullptr;
-            if (player == nullptr || !player->isShowing() || player->bubbles().empty())
-                continue;
+            if (player == nullptr || !player->isShowing() || player->bubbles().empty()) continue;
             const DialogLine* line = player->currentLine();
             if (line != nullptr && (shown.empty() || shown.back() != line->mText))
                 shown.push_back(line->mText);
-            if (i % 15 != 0)
-                continue;
+            if (i % 15 != 0) continue;
             Kit::Widget* target = player->bubbles().back().get();
             for (const int id : {DialogSequence::kNextButtonId, DialogSequence::kYesButtonId}) {
                 FourStateButton* button = player->lineButton(id);
-                if (button != nullptr && button->mParent != nullptr && button->mVisible)
-                    target = button;
+                if (button != nullptr && button->mParent != nullptr && button->mVisible) target = button;
             }
             const Kit::Point at = target->GetAbsPos();
             injectClick(app, at.mX + target->mWidth / 2, at.mY + target->mHeight / 2);

@@ -59,7 +59,7 @@ TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
     for (const auto& entry : SWTri_DrawFuncs)
         EXPECT_NE(entry.load(), nullptr);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: Creating PETS_CAGE",
-                                                     "QD: loading dialogs", "QD: Init finished"}));
+                                                    "QD: loading dialogs", "QD: Init finished"}));
     ASSERT_NE(app.getDefaultFont(), nullptr);
     EXPECT_EQ(app.profiles->getActive()->playerName, "Player");
     EXPECT_FLOAT_EQ(app.windowAnimationTime, 0.5f);
@@ -74,12 +74,12 @@ TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
     EXPECT_EQ(app.currentWidget->mWidgetManager, app.GetWidgetManager());
     EXPECT_TRUE(app.mainMenuShown);
     EXPECT_NE(readFile("quendal.log").find("SplashScreen complete"), std::string::npos);
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: Creating PETS_CAGE",
-                                                     "QD: loading dialogs", "QD: Init finished",
-                                                     "SplashScreen started loading", "Dialog characters loaded",
-                                                     "QD: Creating journal", "QD: MainMenu: loading movies",
-                                                     "QD: MainMenu: loading minigames", "QD: MainMenu: loading topsecret",
-                                                     "QD: MainMenu: loading credits", "QD: Main menu started"}));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{
+                              "QD: cursors init finished", "QD: Creating PETS_CAGE", "QD: loading dialogs",
+                              "QD: Init finished", "SplashScreen started loading", "Dialog characters loaded",
+                              "QD: Creating journal", "QD: MainMenu: loading movies",
+                              "QD: MainMenu: loading minigames", "QD: MainMenu: loading topsecret",
+                              "QD: MainMenu: loading credits", "QD: Main menu started"}));
 }
 
 // Without pictures to show (a splash file that does not load, or one without "Splash") the
@@ -115,7 +115,8 @@ TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
         const auto finished = std::find(lines.begin(), lines.end(), "QD: Init finished");
         ASSERT_NE(finished, lines.end());
         EXPECT_EQ(std::vector<std::string>(lines.begin(), finished + 1),
-                  (std::vector<std::string>{"QD: cursors init finished", "QD: loading dialogs", "QD: Init finished"}));
+                  (std::vector<std::string>{"QD: cursors init finished", "QD: loading dialogs",
+                                            "QD: Init finished"}));
         // The preload list's fonts and aliases came with the late data.
         EXPECT_EQ(app.getFont("small"), app.getFont("fonts/Windsor8.txt"));
         kit_test::AdvanceClock(3000);
@@ -136,7 +137,8 @@ TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
 // while an earlier close's exit screen plays (and would play on, a scene without a video never
 // ending), at the next update too.
 TEST_F(TbAppTest, AQuitRequestedFromOutsideEndsTheRunAsSoonAsStartUpCanEnd) {
-    writeFile("levels/pre_exit.xml", R"(<Layer name="backdrop" path="images/splash/title_screen.png" x="0" y="0"/>)");
+    writeFile("levels/pre_exit.xml",
+              R"(<Layer name="backdrop" path="images/splash/title_screen.png" x="0" y="0"/>)");
     enum When { WhileStarting, AtTheMainMenu, OverTheExitScreen };
     for (const When when : {WhileStarting, AtTheMainMenu, OverTheExitScreen}) {
         SCOPED_TRACE(when);
@@ -174,13 +176,14 @@ TEST_F(TbAppTest, AQuitRequestedFromOutsideEndsTheRunAsSoonAsStartUpCanEnd) {
 // A close while the window is minimised (or unmapped) quits at once: the exit screen could not
 // be seen, and with no widget updates while minimised it would never end.
 TEST_F(TbAppTest, AMinimisedGameQuitsWithoutTheExitScreen) {
-    fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(PROJECT_DATA_DIR, fs::current_path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     TbApp app("", mWiring);
     app.Init();
     ASSERT_TRUE(app.mInitialized);
     app.LoadingThreadCompleted();
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
-    app.mMinimized = true;  // as a WM_SIZE of the minimised window leaves it
+    app.mMinimized = true; // as a WM_SIZE of the minimised window leaves it
     app.Shutdown();
     EXPECT_TRUE(app.mShutdown);
     EXPECT_EQ(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
@@ -198,7 +201,8 @@ TEST_F(TbAppTest, WithThePetOffNoPetDataIsMade) {
     EXPECT_TRUE(petFeatureOff);
     EXPECT_FALSE(app.isPetFeatureOn());
     EXPECT_FALSE(made);
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: loading dialogs", "QD: Init finished"}));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: loading dialogs",
+                                                    "QD: Init finished"}));
 }
 
 TEST_F(TbAppTest, DeveloperModeLoadsTheLateDataDuringStartUp) {
@@ -206,8 +210,8 @@ TEST_F(TbAppTest, DeveloperModeLoadsTheLateDataDuringStartUp) {
     TbApp app("-developer", mWiring);
     app.Init();
     EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "Dialog characters loaded",
-                                                     "QD: Creating journal", "QD: Creating PETS_CAGE",
-                                                     "QD: loading dialogs", "QD: Init finished"}));
+                                                    "QD: Creating journal", "QD: Creating PETS_CAGE",
+                                                    "QD: loading dialogs", "QD: Init finished"}));
 }
 
 TEST_F(TbAppTest, SwitchesAreSubstringsAnywhere) {
@@ -333,10 +337,11 @@ TEST_F(TbAppTest, AnHourOfPlayShowsTheExitScreenOnceAndOneSecondMoreQuitsAtOnce)
 TEST_F(TbAppTest, TheExitScreenSkipButtonComesAfter899SecondsAndItsVideoEndsTheGame) {
     struct Case {
         int stored;
-        const char* textUtf8;  // null: the sample meta file as it is
-        const char* label;     // null: no button
+        const char* textUtf8; // null: the sample meta file as it is
+        const char* label;    // null: no button
     };
-    for (const Case& c : {Case{899, nullptr, nullptr}, Case{900, nullptr, "Skip"}, Case{900, "Leave", "Leave"}}) {
+    for (const Case& c :
+         {Case{899, nullptr, nullptr}, Case{900, nullptr, "Skip"}, Case{900, "Leave", "Leave"}}) {
         SCOPED_TRACE(c.stored);
         writeSettings("tpt=dw:" + std::to_string(c.stored) + "\n");
         if (c.textUtf8 != nullptr) {
@@ -355,7 +360,8 @@ TEST_F(TbAppTest, TheExitScreenSkipButtonComesAfter899SecondsAndItsVideoEndsTheG
         if (c.label == nullptr) {
             EXPECT_EQ(screen->skipButton(), nullptr);
             // The clip (4 s) ends the game; its layer leaves the scene.
-            runUpdates(app, [&] { return app.mShutdown.load(); }, 800);
+            runUpdates(
+                app, [&] { return app.mShutdown.load(); }, 800);
             EXPECT_TRUE(app.mShutdown);
             EXPECT_EQ(screen->getLevel()->findLayer("video"), nullptr);
             continue;
@@ -382,7 +388,8 @@ TEST_F(TbAppTest, TheExitScreenSkipButtonComesAfter899SecondsAndItsVideoEndsTheG
 
 // A scene without a "video" layer never ends by itself.
 TEST_F(TbAppTest, AnExitScreenWithoutAVideoLayerStays) {
-    writeFile("levels/pre_exit.xml", R"(<Layer name="backdrop" path="images/splash/title_screen.png" x="0" y="0"/>)");
+    writeFile("levels/pre_exit.xml",
+              R"(<Layer name="backdrop" path="images/splash/title_screen.png" x="0" y="0"/>)");
     TbApp app("-nologo", mWiring);
     app.Init();
     app.LoadingThreadCompleted();
@@ -464,8 +471,7 @@ public:
     }
     void joinContentThread() override {
         mStop = true;
-        if (mThread.joinable())
-            mThread.join();
+        if (mThread.joinable()) mThread.join();
     }
     Kit::Widget* widget() override { return nullptr; }
     void clear() override { mRecorder.add("journal cleared"); }
@@ -527,7 +533,8 @@ TEST_F(TbAppTest, ShutdownEndsTheThreadsBeforeClearingWhatTheyFill) {
         return std::make_unique<RecordedBoard>(recorder);
     });
     mWiring.boards = &creators;
-    writeFile("levels.xml", std::string(tbapp_test::kLevels) + "<Level name=\"Slow One\" type=\"MainMenu\" />\n");
+    writeFile("levels.xml",
+              std::string(tbapp_test::kLevels) + "<Level name=\"Slow One\" type=\"MainMenu\" />\n");
     {
         TbApp app("-nologo", mWiring);
         app.Init();
@@ -538,16 +545,16 @@ TEST_F(TbAppTest, ShutdownEndsTheThreadsBeforeClearingWhatTheyFill) {
         running = &app;
         app.quitNow();
     }
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"character names languages/eng_characters_map.xml", "pet loaded",
-                                                         "slow board built", "slow board deleted",
-                                                         "journal content thread ended", "journal cleared",
-                                                         "pet cleared", "character names deleted"}));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{
+                                  "character names languages/eng_characters_map.xml", "pet loaded",
+                                  "slow board built", "slow board deleted", "journal content thread ended",
+                                  "journal cleared", "pet cleared", "character names deleted"}));
 }
 
 TEST_F(TbAppTest, EmptySlotsAndAnUnsupportedDisplayRunNoHooks) {
     Recorder recorder;
     BoardCreators noBoards;
-    mWiring = AppWiring{};  // nothing wired at all
+    mWiring = AppWiring{}; // nothing wired at all
     mWiring.boards = &noBoards;
     switchPetOn();
     mWiring.createPetData = [&] { return std::make_unique<RecordingPet>(recorder); };
@@ -555,9 +562,9 @@ TEST_F(TbAppTest, EmptySlotsAndAnUnsupportedDisplayRunNoHooks) {
     {
         TbApp app("-developer", mWiring);
         app.Init();
-        app.LoadingThreadCompleted();  // no level list to show
+        app.LoadingThreadCompleted(); // no level list to show
         EXPECT_EQ(app.getCurrentWidget(), nullptr);
-        app.Shutdown();  // no exit screen can be built: quits
+        app.Shutdown(); // no exit screen can be built: quits
         EXPECT_TRUE(app.mShutdown);
     }
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"pet loaded", "pet cleared"}));
@@ -582,8 +589,9 @@ TEST_F(TbAppTest, TesterModeOffersTheStatisticsAndStartsTheMailerOnYes) {
         bool prompt;
         bool started;
     };
-    for (const Case& c : {Case{"-tester", platform::kIdYes, true, true}, Case{"-tester", platform::kIdNo, true, false},
-                          Case{"", platform::kIdYes, false, false}}) {
+    for (const Case& c :
+         {Case{"-tester", platform::kIdYes, true, true}, Case{"-tester", platform::kIdNo, true, false},
+          Case{"", platform::kIdYes, false, false}}) {
         SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.answer));
         platform::GetHeadlessMessageBoxSink().Reset();
         platform::GetRecordingShell().Reset();
@@ -596,14 +604,15 @@ TEST_F(TbAppTest, TesterModeOffersTheStatisticsAndStartsTheMailerOnYes) {
         }
         bool prompted = false;
         for (const auto& box : kit_test::RecordedMessageBoxes())
-            prompted |= box.text == "Thanks for testing!!! Click YES to send game stats" && box.caption.empty() &&
-                        box.kind == platform::MessageBoxKind::YesNo;
+            prompted |= box.text == "Thanks for testing!!! Click YES to send game stats" &&
+                        box.caption.empty() && box.kind == platform::MessageBoxKind::YesNo;
         EXPECT_EQ(prompted, c.prompt);
         const auto requests = platform::GetRecordingShell().Requests();
         ASSERT_EQ(requests.size(), c.started ? 1u : 0u);
         if (c.started) {
             EXPECT_EQ(requests[0].program, "/opt/mailer/send stats");
-            EXPECT_EQ(requests[0].arguments, (std::vector<std::string>{userFolder() + "profiles/statistics.xml"}));
+            EXPECT_EQ(requests[0].arguments,
+                      (std::vector<std::string>{userFolder() + "profiles/statistics.xml"}));
         }
     }
 }
@@ -712,7 +721,9 @@ TEST_F(TbAppTest, VideoSettingsArePassedOnceInBytes) {
         SCOPED_TRACE(c.video);
         writeFile("cfg.xml", std::string(R"(<Texts path="texts.xml" />)") + c.video);
         std::vector<std::array<int, 3>> calls;
-        mWiring.setVideoSettings = [&](int frames, int packets, int sleep) { calls.push_back({frames, packets, sleep}); };
+        mWiring.setVideoSettings = [&](int frames, int packets, int sleep) {
+            calls.push_back({frames, packets, sleep});
+        };
         TbApp app("", mWiring);
         app.Init();
         ASSERT_EQ(calls.size(), 1u);
@@ -732,7 +743,7 @@ TEST_F(TbAppTest, AnInvalidSoundDeviceGivesTheSilentSystem) {
 
 TEST_F(TbAppTest, ProfileSettingsForAllProfilesAndTheTestProfile) {
     TbApp app("", mWiring);
-    app.setEyeCandiesForAllProfiles(false);  // before the profiles exist: nothing
+    app.setEyeCandiesForAllProfiles(false); // before the profiles exist: nothing
     app.Init();
     app.profiles->addProfile("Ann");
     app.setEyeCandiesForAllProfiles(false);
@@ -743,7 +754,8 @@ TEST_F(TbAppTest, ProfileSettingsForAllProfilesAndTheTestProfile) {
     }
 
     XmlDocument request;
-    ASSERT_TRUE(request.loadFromText(R"(<GenerateProfile on="1" curLevel="Level Two" name="Ann" />)", "request"));
+    ASSERT_TRUE(
+        request.loadFromText(R"(<GenerateProfile on="1" curLevel="Level Two" name="Ann" />)", "request"));
     app.generateTestProfile(request);
     GameProfile* active = app.profiles->getActive();
     ASSERT_NE(active, nullptr);
@@ -755,7 +767,8 @@ TEST_F(TbAppTest, ProfileSettingsForAllProfilesAndTheTestProfile) {
         named += app.profiles->at(i)->playerName == "Ann";
     EXPECT_EQ(named, 1);
 
-    ASSERT_TRUE(request.loadFromText(R"(<GenerateProfile on="1" curLevel="Nowhere" name="Bo" />)", "request"));
+    ASSERT_TRUE(
+        request.loadFromText(R"(<GenerateProfile on="1" curLevel="Nowhere" name="Bo" />)", "request"));
     app.generateTestProfile(request);
     const auto boxes = kit_test::RecordedMessageBoxes();
     ASSERT_FALSE(boxes.empty());
@@ -770,13 +783,14 @@ TEST_F(TbAppTest, ScreenshotsGoIntoTheFolderOfTheDayAndAreAnnouncedOnceWritten) 
     TbApp app("", mWiring);
     app.Init();
     app.levelLoader->cancel();
-    const std::int64_t target = 86400 + 3 * 3600 + 4 * 60 + 5;  // 1970-01-02 03:04:05
+    const std::int64_t target = 86400 + 3 * 3600 + 4 * 60 + 5; // 1970-01-02 03:04:05
     ASSERT_LT(platform::CalendarSeconds(), target);
     kit_test::AdvanceClock(static_cast<std::uint32_t>((target - platform::CalendarSeconds()) * 1000));
 
     testing::internal::CaptureStdout();
     app.makeScreenshot();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Make screenshot to [./screen_shots/1970_01_02/03h04m05s.jpg]\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Make screenshot to [./screen_shots/1970_01_02/03h04m05s.jpg]\n");
     EXPECT_TRUE(fs::exists("screen_shots/1970_01_02/03h04m05s.jpg"));
 
     // The next day's folder cannot be made: a file of that name stands in the way.

@@ -18,8 +18,7 @@ TestBoard::TestBoard(BaseApp* app) : BaseBoard(app, "", "") {}
 
 std::string TestBoard::tutorialPathFor(const std::string& levelFile) {
     const std::size_t dot = levelFile.rfind(".xml");
-    if (levelFile.empty() || dot == std::string::npos)
-        return std::string();
+    if (levelFile.empty() || dot == std::string::npos) return std::string();
     return levelFile.substr(0, dot) + "_tutorial.xml";
 }
 
@@ -29,7 +28,9 @@ namespace {
 // tutorial files do not exist yet, and a missing one is nothing to report.
 std::string ifPresent(const std::string& path) {
     std::string bytes;
-    return !path.empty() && readFileBytes(path, XmlDocument::kMaxFileSize, bytes) == ReadFileResult::Ok ? path : std::string();
+    return !path.empty() && readFileBytes(path, XmlDocument::kMaxFileSize, bytes) == ReadFileResult::Ok
+               ? path
+               : std::string();
 }
 
 } // namespace
@@ -45,8 +46,7 @@ void TestBoard::setLevelDescription(const LevelRecord& record) {
                 goal = Kit::Rect(node.getInt("x"), node.getInt("y"), node.getInt("w"), node.getInt("h"));
                 hasGoalRect = true;
             }
-            if (document.child("Shuffle").getBool("on"))
-                makeMinigameHint("shuffle");
+            if (document.child("Shuffle").getBool("on")) makeMinigameHint("shuffle");
         }
     }
     BaseBoard::setLevelDescription(record);
@@ -60,8 +60,7 @@ void TestBoard::drawBoard(Kit::Graphics* g) {
         g->DrawRect(goal.mX, goal.mY, goal.mWidth, goal.mHeight);
     }
     Kit::ImageFont* font = mApp != nullptr ? mApp->getDefaultFont() : nullptr;
-    if (font == nullptr)
-        return;
+    if (font == nullptr) return;
     g->SetFont(font);
     g->SetColor(Kit::Color(255, 255, 255));
     g->DrawString(title, 20, 40);
@@ -69,7 +68,8 @@ void TestBoard::drawBoard(Kit::Graphics* g) {
 
 void TestBoard::MouseDown(int x, int y, int signedClickCount) {
     BaseBoard::MouseDown(x, y, signedClickCount);
-    if (signedClickCount < 1 || signedClickCount == 3 || !hasGoalRect || !isPlayable() || isCompletionStarted())
+    if (signedClickCount < 1 || signedClickCount == 3 || !hasGoalRect || !isPlayable() ||
+        isCompletionStarted())
         return;
     if (x >= goal.mX && x < goal.mX + goal.mWidth && y >= goal.mY && y < goal.mY + goal.mHeight)
         levelCompleted();

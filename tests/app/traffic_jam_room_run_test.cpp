@@ -47,7 +47,9 @@ protected:
         enterLevelAlone(*app, kRoomsLevel);
         return app;
     }
-    static C2ISpySokobanRooms* rooms(TbApp& app) { return dynamic_cast<C2ISpySokobanRooms*>(app.getCurrentWidget()); }
+    static C2ISpySokobanRooms* rooms(TbApp& app) {
+        return dynamic_cast<C2ISpySokobanRooms*>(app.getCurrentWidget());
+    }
     // The garage door clicked; the room opened with its fade and the fade waited out.
     TrafficJamSubLocation* openGarage(TbApp& app) {
         C2ISpySokobanRooms* board = rooms(app);
@@ -59,7 +61,8 @@ protected:
         EXPECT_EQ(board->getInterface()->topSublocation(), garage);
         EXPECT_EQ(board->getInterface()->getModalHandler(), static_cast<ispy::ModalInputHandler*>(garage));
         EXPECT_EQ(garage->mFader->mState, ispy::SublocationFader::kFadingIn);
-        EXPECT_TRUE(stepUntil(app, [&] { return garage->mFader->isIdle(); }, 200));
+        EXPECT_TRUE(stepUntil(
+            app, [&] { return garage->mFader->isIdle(); }, 200));
         return garage;
     }
     // The screen point of a cell's centre in the room, from the loaded puzzle.
@@ -68,7 +71,8 @@ protected:
         return {room.puzzleX() + puzzle.columnCentre(column), room.puzzleY() + puzzle.rowCentre(row)};
     }
     // The top-left cell a car covers (rows first), or (−1, −1).
-    static std::pair<int, int> topLeftCell(const GameMovePuzzle::MovePuzzle& puzzle, const TrafficJam::Car* car) {
+    static std::pair<int, int> topLeftCell(const GameMovePuzzle::MovePuzzle& puzzle,
+                                           const TrafficJam::Car* car) {
         for (int r = 0; r < puzzle.gridSize(); ++r)
             for (int c = 0; c < puzzle.gridSize(); ++c)
                 if (puzzle.carAt(c, r) == car) return {c, r};
@@ -82,7 +86,8 @@ protected:
         const int exitRow = puzzle.exitRow();
         TrafficJam::Car* truck = nullptr;
         for (int c = puzzle.exitColumn(); c < puzzle.gridSize() && truck == nullptr; ++c)
-            if (puzzle.carAt(c, exitRow) != nullptr && puzzle.carAt(c, exitRow) != target) truck = puzzle.carAt(c, exitRow);
+            if (puzzle.carAt(c, exitRow) != nullptr && puzzle.carAt(c, exitRow) != target)
+                truck = puzzle.carAt(c, exitRow);
         if (truck == nullptr) return false;
         const auto [truckColumn, truckTop] = topLeftCell(puzzle, truck);
         const int truckNewTop = exitRow + 1;
@@ -91,7 +96,8 @@ protected:
             blocker = puzzle.carAt(truckColumn, r);
         if (blocker == nullptr) return false;
         const auto [blockerColumn, blockerRow] = topLeftCell(puzzle, blocker);
-        drag(app, cellPoint(garage, blockerColumn, blockerRow), cellPoint(garage, truckColumn + 1, blockerRow), 4);
+        drag(app, cellPoint(garage, blockerColumn, blockerRow),
+             cellPoint(garage, truckColumn + 1, blockerRow), 4);
         drag(app, cellPoint(garage, truckColumn, truckTop), cellPoint(garage, truckColumn, truckNewTop), 4);
         return puzzle.isSolved();
     }
@@ -123,7 +129,8 @@ TEST_F(TrafficJamRoomRun, TheGarageIsSolvedByTwoDragsAndTheDriverWalksOut) {
     const int exitRow = puzzle.exitRow();
     TrafficJam::Car* truck = nullptr;
     for (int c = puzzle.exitColumn(); c < puzzle.gridSize() && truck == nullptr; ++c)
-        if (puzzle.carAt(c, exitRow) != nullptr && puzzle.carAt(c, exitRow) != target) truck = puzzle.carAt(c, exitRow);
+        if (puzzle.carAt(c, exitRow) != nullptr && puzzle.carAt(c, exitRow) != target)
+            truck = puzzle.carAt(c, exitRow);
     ASSERT_NE(truck, nullptr);
     ASSERT_TRUE(truck->isVertical());
     const auto [truckColumn, truckTop] = topLeftCell(puzzle, truck);
@@ -138,7 +145,8 @@ TEST_F(TrafficJamRoomRun, TheGarageIsSolvedByTwoDragsAndTheDriverWalksOut) {
     ASSERT_FALSE(blocker->isVertical());
     const auto [blockerColumn, blockerRow] = topLeftCell(puzzle, blocker);
     (void)takePlays(*app);
-    drag(*app, cellPoint(*garage, blockerColumn, blockerRow), cellPoint(*garage, truckColumn + 1, blockerRow), 4);
+    drag(*app, cellPoint(*garage, blockerColumn, blockerRow), cellPoint(*garage, truckColumn + 1, blockerRow),
+         4);
     EXPECT_EQ(puzzle.carAt(truckColumn, blockerRow), nullptr);
     EXPECT_FALSE(puzzle.isSolved());
     drag(*app, cellPoint(*garage, truckColumn, truckTop), cellPoint(*garage, truckColumn, truckNewTop), 4);
@@ -149,15 +157,18 @@ TEST_F(TrafficJamRoomRun, TheGarageIsSolvedByTwoDragsAndTheDriverWalksOut) {
     graphic::AnimatedImageGraphic* driver = puzzle.characterAnimation();
     const float driverStart = driver->getAbsoluteCenter().x;
     const float targetStart = target->getAbsoluteCenter().x;
-    ASSERT_TRUE(stepUntil(*app, [&] { return garage->isCompleted(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return garage->isCompleted(); }, 300));
     EXPECT_FLOAT_EQ(target->getAbsoluteCenter().x, targetStart);
     EXPECT_LT(driver->getAbsoluteCenter().x, driverStart - puzzle.cellSize());
     EXPECT_EQ(scene->topSublocation(), nullptr);
     EXPECT_FALSE(level->findLayer("garage_oil")->Visible);
     // The corridor is still darkened behind the fade-out, and then has its input back.
     EXPECT_EQ(scene->getModalHandler(), static_cast<ispy::ModalInputHandler*>(garage));
-    ASSERT_TRUE(stepUntil(*app, [&] { return scene->getModalHandler() == nullptr; }, 200));
-    ASSERT_TRUE(stepUntil(*app, [&] { return level->findLayer("garage_lamp")->Visible; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return scene->getModalHandler() == nullptr; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return level->findLayer("garage_lamp")->Visible; }, 200));
     EXPECT_TRUE(level->getFlags().checkCondition("garage_cleared"));
     // "OnComplete" ran once, however long the room stays closed (the level then ends: the garage
     // was its only puzzle, TheGarageSolvedByHandEndsTheLevel).
@@ -174,16 +185,18 @@ TEST_F(TrafficJamRoomRun, TheHudSkipSolvesTheOpenGarageAtOnceAndTheLevelEnds) {
     // The player looks round first: the corridor's skip has recharged when the garage opens.
     RechargeSkipButton* skip = board->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && !skip->mDisabled; }, 800));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady() && !skip->mDisabled; }, 800));
     TrafficJamSubLocation* garage = openGarage(*app);
     ASSERT_NE(garage, nullptr);
     GameMovePuzzle::MovePuzzle& puzzle = *garage->board();
 
     // --- 1. the HUD skip, offered with the room's own recharge (disabled until it has run) ---
     EXPECT_TRUE(skip->mDisabled);
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        return skip->isReady() && !skip->mDisabled && board->animator().findSlide(skip) == nullptr;
-    }, 800));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] { return skip->isReady() && !skip->mDisabled && board->animator().findSlide(skip) == nullptr; },
+        800));
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(board->isRoomSkipped());
     EXPECT_EQ(garage->puzzleState(), GameMovePuzzle::MovePuzzle::kSkipCounting);
@@ -206,7 +219,8 @@ TEST_F(TrafficJamRoomRun, TheHudSkipSolvesTheOpenGarageAtOnceAndTheLevelEnds) {
     ASSERT_NE(driver, nullptr);
     const float driverStart = driver->getAbsoluteCenter().x;
     seconds(*app, 1.1f);
-    for (TrafficJam::Car* car : others) EXPECT_EQ(car->mColor.mAlpha, 0);
+    for (TrafficJam::Car* car : others)
+        EXPECT_EQ(car->mColor.mAlpha, 0);
     seconds(*app, 0.5f);
     EXPECT_LT(driver->getAbsoluteCenter().x, driverStart);
 
@@ -214,7 +228,8 @@ TEST_F(TrafficJamRoomRun, TheHudSkipSolvesTheOpenGarageAtOnceAndTheLevelEnds) {
     seconds(*app, 2.0f);
     EXPECT_EQ(scene->topSublocation(), garage);
     EXPECT_FALSE(board->hasHandedOver());
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->hasHandedOver(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->hasHandedOver(); }, 300));
     EXPECT_EQ(garage->puzzleState(), GameMovePuzzle::MovePuzzle::kSkipOver);
     runUpdates(*app, [&] { return app->profiles->getActive()->isLevelCompleted(kRoomsLevel); });
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kRoomsLevel));
@@ -234,7 +249,8 @@ TEST_F(TrafficJamRoomRun, TheGarageSolvedByHandEndsTheLevel) {
     TrafficJamSubLocation* garage = openGarage(*app);
     ASSERT_NE(garage, nullptr);
     ASSERT_TRUE(solveByHand(*app, *garage));
-    ASSERT_TRUE(stepUntil(*app, [&] { return garage->isCompleted(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return garage->isCompleted(); }, 300));
     runUpdates(*app, [&] { return levelCompleted(*app); });
     EXPECT_TRUE(levelCompleted(*app));
     EXPECT_FALSE(board->isRoomSkipped());
@@ -250,7 +266,8 @@ TEST_F(TrafficJamRoomRun, TheCorridorGetsItsSkipBackAndAPressEndsTheLevel) {
     ASSERT_NE(board, nullptr);
     RechargeSkipButton* skip = board->skipButton();
     ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady(); }, 800));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady(); }, 800));
     const float corridorRecharge = skip->getRechargeTime();
     TrafficJamSubLocation* garage = openGarage(*app);
     ASSERT_NE(garage, nullptr);
@@ -259,13 +276,16 @@ TEST_F(TrafficJamRoomRun, TheCorridorGetsItsSkipBackAndAPressEndsTheLevel) {
     for (const std::unique_ptr<TbButton>& button : board->buttons())
         if (button->mId == C2ISpyBoard::kButtonCloseSublocation) close = button.get();
     ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return close->mVisible && board->animator().findSlide(close) == nullptr; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return close->mVisible && board->animator().findSlide(close) == nullptr; }, 300));
     click(*app, screenCentre(*close));
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->getInterface()->getModalHandler() == nullptr; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->getInterface()->getModalHandler() == nullptr; }, 300));
     EXPECT_FALSE(garage->isCompleted());
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        return skip->mVisible && skip->isReady() && board->animator().findSlide(skip) == nullptr;
-    }, 800));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] { return skip->mVisible && skip->isReady() && board->animator().findSlide(skip) == nullptr; },
+        800));
     EXPECT_FLOAT_EQ(skip->getRechargeTime(), corridorRecharge);
     click(*app, screenCentre(*skip));
     runUpdates(*app, [&] { return levelCompleted(*app); });

@@ -8,5 +8,7 @@
 #include <cstdint>
 
 namespace hwy::platform {
-std::uint64_t TimerResolution() { return 1; }
+std::uint64_t TimerResolution() {
+    return 1;
+}
 } // namespace hwy::platform

@@ -52,8 +52,7 @@ const std::string kPlayer = "Wren";
 // needs: a level still shown after it holds the player.
 constexpr int kLevelSeconds = 600;
 
-template <class Widget>
-Widget* onTree(TbApp& app) {
+template <class Widget> Widget* onTree(TbApp& app) {
     Widget* found = nullptr;
     if (Kit::WidgetManager* tree = app.GetWidgetManager())
         for (Kit::Widget* widget : tree->mWidgets)
@@ -82,13 +81,15 @@ protected:
             if (std::chrono::steady_clock::now() > hang) return false;
             // A video on the game's clock (the exit screen's, the final movie) is decoded in real
             // time: each update waits until its picture is ready.
-            for (VideoPlayer* video : story_run::videosShown(app)) waitForVideo(*video);
+            for (VideoPlayer* video : story_run::videosShown(app))
+                waitForVideo(*video);
             tbapp_test::stepGame(app, i);
             if (mWatch) mWatch(app);
             if (i % kCadence != 0 || done()) continue;
             const Action action = player.next(app);
             if (trace && action.what != mLastWhat)
-                std::printf("[story] %8.2f s %s: %s\n", static_cast<double>(platform::GetTickCount()) / 1000.0,
+                std::printf("[story] %8.2f s %s: %s\n",
+                            static_cast<double>(platform::GetTickCount()) / 1000.0,
                             app.currentLevelName.c_str(), action.what.c_str());
             mLastWhat = action.what;
             story_run::perform(app, windows(), action);
@@ -101,14 +102,16 @@ protected:
     static bool levelShown(TbApp& app, const std::string& name) {
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
         const bool named = shownTitle(app) == name || (board != nullptr && board->levelName() == name);
-        return named && app.currentLevelName == name && app.loadingScreen == nullptr && !loadingScreenOnTree(app) &&
-               !app.journalShown && !app.transition && onTree<tb::TbJournal>(app) == nullptr &&
+        return named && app.currentLevelName == name && app.loadingScreen == nullptr &&
+               !loadingScreenOnTree(app) && !app.journalShown && !app.transition &&
+               onTree<tb::TbJournal>(app) == nullptr &&
                onTree<TamagotchiStuff::FirstTamaCutsceneEffect>(app) == nullptr;
     }
     // The main menu waits for the player, nothing over it.
     static bool atTheMainMenu(TbApp& app) {
         auto* menu = dynamic_cast<C2MainMenu*>(app.getCurrentWidget());
-        return menu != nullptr && menu->buttonsReady() && menu->playerNameDialog() == nullptr && levelShown(app, "Main Menu");
+        return menu != nullptr && menu->buttonsReady() && menu->playerNameDialog() == nullptr &&
+               levelShown(app, "Main Menu");
     }
 
     std::function<void(TbApp&)> mWatch;
@@ -124,16 +127,23 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
     auto app = startTheGame();
     StoryPlayer player(kPlayer);
     // The first start: the player names themselves at the main menu.
-    ASSERT_TRUE(playUntil(*app, player, [&] { return atTheMainMenu(*app); }, 120)) << player.describe(*app);
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return atTheMainMenu(*app); }, 120))
+        << player.describe(*app);
     ASSERT_EQ(app->profiles->getActive()->playerName, kPlayer);
     app->goToLevel(level, 0);
-    ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, level); }, 120)) << player.describe(*app);
-    ASSERT_TRUE(playUntil(*app, player, [&] { return app->currentLevelName != level; }, kLevelSeconds))
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return levelShown(*app, level); }, 120))
+        << player.describe(*app);
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return app->currentLevelName != level; }, kLevelSeconds))
         << level << " still holds the player after " << kLevelSeconds << " s: " << player.describe(*app);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(level));
     const std::string next = story_run::levelAfter(*app, level);
     EXPECT_EQ(app->currentLevelName, next);
-    EXPECT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, next); }, 120)) << player.describe(*app);
+    EXPECT_TRUE(playUntil(
+        *app, player, [&] { return levelShown(*app, next); }, 120))
+        << player.describe(*app);
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
@@ -145,10 +155,12 @@ std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Story, StoryLevelRun,
                          ::testing::Values("(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
-                                           "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms", "Sample Match3",
-                                           "Sample Juicer", "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                           "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw",
-                                           "Sample Workshop", "Sample Atelier", "(03)_Tamagochi_Animal_Quest"),
+                                           "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms",
+                                           "Sample Match3", "Sample Juicer", "Sample Words", "Sample Swap",
+                                           "Sample Mahjong", "Sample Parking", "Sample Photo Robot",
+                                           "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw",
+                                           "Sample Workshop", "Sample Atelier",
+                                           "(03)_Tamagochi_Animal_Quest"),
                          caseName);
 
 // --- the whole story ------------------------------------------------------------------------------------
@@ -212,7 +224,8 @@ struct StoryWatch {
         const bool open = hud != nullptr && hud->isPetViewOpen();
         if (open && !petScreenOpen) ++petScreenVisits;
         petScreenOpen = open;
-        if (auto* movie = dynamic_cast<tb::FinalMovie*>(app.getCurrentWidget()); movie != nullptr && movie->creditsShown())
+        if (auto* movie = dynamic_cast<tb::FinalMovie*>(app.getCurrentWidget());
+            movie != nullptr && movie->creditsShown())
             credits = true;
         if (auto* match3 = dynamic_cast<GameMatch3::Match3ManyBoard*>(app.getCurrentWidget());
             match3 != nullptr && match3->isCompletionStarted() && !match3Ended) {
@@ -230,7 +243,9 @@ protected:
     std::unique_ptr<TbApp> quitAndStartAgain(std::unique_ptr<TbApp> app, StoryPlayer& player) {
         windows().InjectCloseRequest(app->mMainWindow);
         pump(*app);
-        EXPECT_TRUE(playUntil(*app, player, [&] { return app->mShutdown.load(); }, 120)) << player.describe(*app);
+        EXPECT_TRUE(playUntil(
+            *app, player, [&] { return app->mShutdown.load(); }, 120))
+            << player.describe(*app);
         app.reset();
         // A new process: the main menu's run flags clear, no window of the game is active.
         C2MainMenu::resetRunFlags();
@@ -256,7 +271,9 @@ TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
     const int playTimeAtStart = app->getTotalPlayTime();
 
     // --- 1. the splash, the name typed into the first start's prompt, the main menu, Play ---
-    ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, chain.front()); }, 300)) << player.describe(*app);
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return levelShown(*app, chain.front()); }, 300))
+        << player.describe(*app);
     EXPECT_EQ(app->profiles->getActive()->playerName, kPlayer);
 
     // --- 2. every level of the chain, each left by its own end for the next one ---
@@ -266,7 +283,9 @@ TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
         const std::string& level = chain[i];
         const std::string& next = chain[i + 1];
         SCOPED_TRACE(level);
-        ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, level); }, 120)) << player.describe(*app);
+        ASSERT_TRUE(playUntil(
+            *app, player, [&] { return levelShown(*app, level); }, 120))
+            << player.describe(*app);
         // The journal page the level gives at its end, if any.
         auto* hud = dynamic_cast<C2InterfaceElements*>(app->getCurrentWidget());
         const float page = hud != nullptr ? hud->journalProgress() : -1.0f;
@@ -276,9 +295,13 @@ TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
             ASSERT_TRUE(hidden != nullptr && hidden->taskPanel() != nullptr) << player.describe(*app);
             // Some finds, then the window closed: the game ends through its exit screen.
             const std::size_t tasks = hidden->taskPanel()->getTasks().size();
-            ASSERT_TRUE(playUntil(*app, player, [&] {
-                return app->currentLevelName == level && hidden->taskPanel()->getTasks().size() < tasks;
-            }, kLevelSeconds)) << player.describe(*app);
+            ASSERT_TRUE(playUntil(
+                *app, player,
+                [&] {
+                    return app->currentLevelName == level && hidden->taskPanel()->getTasks().size() < tasks;
+                },
+                kLevelSeconds))
+                << player.describe(*app);
             GameProfile* before = app->profiles->getActive();
             const std::map<std::string, bool> completed = before->levelCompleted;
             const float journal = before->journalValue;
@@ -288,7 +311,9 @@ TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
             // Started again: the main menu without the prompt, Play, back in the level the
             // player left, everything before it still done. (The game keeps no state of a scene
             // of this board's type between runs: the level itself starts over.)
-            ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, level); }, 300)) << player.describe(*app);
+            ASSERT_TRUE(playUntil(
+                *app, player, [&] { return levelShown(*app, level); }, 300))
+                << player.describe(*app);
             GameProfile* after = app->profiles->getActive();
             EXPECT_EQ(after->playerName, kPlayer);
             for (const auto& [name, done] : completed) {
@@ -301,19 +326,26 @@ TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
             EXPECT_EQ(after->score, score);
             EXPECT_GE(app->getTotalPlayTime(), played);
         }
-        const bool left = playUntil(*app, player, [&] { return app->currentLevelName != level; }, kLevelSeconds);
-        ASSERT_TRUE(left) << level << " still holds the player after " << kLevelSeconds << " s of play: " << player.describe(*app);
+        const bool left = playUntil(
+            *app, player, [&] { return app->currentLevelName != level; }, kLevelSeconds);
+        ASSERT_TRUE(left) << level << " still holds the player after " << kLevelSeconds
+                          << " s of play: " << player.describe(*app);
         EXPECT_EQ(app->currentLevelName, next) << level << " was left for another level than the next one";
         EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(level));
         if (page > 0.0f) {
-            EXPECT_GE(app->profiles->getActive()->journalValue, page) << "the level's journal page was not added";
+            EXPECT_GE(app->profiles->getActive()->journalValue, page)
+                << "the level's journal page was not added";
         }
     }
 
     // --- 3. the final movie, the credits over it, then back at the main menu ---
-    ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, "FinalMovie"); }, 120)) << player.describe(*app);
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return levelShown(*app, "FinalMovie"); }, 120))
+        << player.describe(*app);
     ASSERT_NE(dynamic_cast<tb::FinalMovie*>(app->getCurrentWidget()), nullptr);
-    ASSERT_TRUE(playUntil(*app, player, [&] { return atTheMainMenu(*app); }, 300)) << player.describe(*app);
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return atTheMainMenu(*app); }, 300))
+        << player.describe(*app);
     EXPECT_TRUE(seen.credits);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted("FinalMovie"));
 
@@ -332,12 +364,14 @@ TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
         return static_cast<std::size_t>(std::find(chain.begin(), chain.end(), level) - chain.begin());
     };
     for (const std::string& level : chain) {
-        const bool opened = std::any_of(seen.journals.begin(), seen.journals.end(),
-                                        [&](const StoryWatch::JournalOpening& o) { return o.loading == level; });
+        const bool opened =
+            std::any_of(seen.journals.begin(), seen.journals.end(),
+                        [&](const StoryWatch::JournalOpening& o) { return o.loading == level; });
         EXPECT_EQ(opened, seen.cutSceneLoads.count(level) == 0) << "the journal over the load of " << level;
     }
     int pages = 0;
-    for (const auto& [level, page] : pageOf) pages += page > 0.0f ? 1 : 0;
+    for (const auto& [level, page] : pageOf)
+        pages += page > 0.0f ? 1 : 0;
     EXPECT_GE(pages, 3) << "the story's levels give their journal pages";
     ASSERT_FALSE(seen.journals.empty());
     for (std::size_t i = 1; i < seen.journals.size(); ++i) {
@@ -349,7 +383,8 @@ TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
         int added = 0;
         for (std::size_t k = at(before.loading); k < at(now.loading) && k < chain.size(); ++k)
             added += pageOf[chain[k]] > 0.0f ? 1 : 0;
-        EXPECT_EQ(now.revealed, before.revealed + added) << "the pages added since the load of " << before.loading;
+        EXPECT_EQ(now.revealed, before.revealed + added)
+            << "the pages added since the load of " << before.loading;
     }
     EXPECT_EQ(seen.journals.front().shownPage, seen.journals.front().newestPage);
     // Play time grew.

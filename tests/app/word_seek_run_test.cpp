@@ -66,13 +66,16 @@ protected:
     }
     static bool waitUntilShown(TbApp& app) {
         const auto shown = [&] {
-            return app.currentLevelName == kWordsLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
-                   !app.journalShown && !app.transition;
+            return app.currentLevelName == kWordsLevel && board(app) != nullptr &&
+                   app.loadingScreen == nullptr && !app.journalShown && !app.transition;
         };
-        runUpdates(app, [&] {
-            closeWaitingJournal(app);
-            return shown();
-        }, 3000);
+        runUpdates(
+            app,
+            [&] {
+                closeWaitingJournal(app);
+                return shown();
+            },
+            3000);
         return shown();
     }
     static WordSeekBoard* board(TbApp& app) { return dynamic_cast<WordSeekBoard*>(app.getCurrentWidget()); }
@@ -114,7 +117,8 @@ protected:
     }
     static std::string statisticsLine(TbApp& app) {
         const std::string statistics = readFile(app.profiles->getFolder() + "statistics.xml");
-        const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kWordsLevel + "\""));
+        const std::size_t end =
+            statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kWordsLevel + "\""));
         if (end == std::string::npos) return std::string();
         return statistics.substr(end, statistics.find('\n', end) - end);
     }
@@ -122,9 +126,11 @@ protected:
     void closeClue(TbApp& app, WordSeekBoard& b) {
         FourStateButton* button = b.clue()->button();
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(stepUntil(app, [&] { return !b.clue()->isAppearing(); }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return !b.clue()->isAppearing(); }, 300));
         click(app, screenCentre(*button));
-        ASSERT_TRUE(stepUntil(app, [&] { return b.clue()->mWidgetManager == nullptr; }, 300));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return b.clue()->mWidgetManager == nullptr; }, 300));
     }
 };
 
@@ -146,7 +152,8 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     // --- the board's tutorial, which a new profile sees, clicked through as a player would ---
     TutorialSequence* tutorial = b->getOwnTutorial();
     ASSERT_NE(tutorial, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return tutorial->currentGroup() == 0; }, 100));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return tutorial->currentGroup() == 0; }, 100));
     const WordPlacement& tutorialWord = *b->getField()->pagePlacements[0][0];
     // Its second group lights the first word of the page.
     WordSeekSelection lit(*b->getField());
@@ -160,14 +167,16 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     EXPECT_EQ(tutorial->holder().tips().back().anchorX, lit.pixelRect().mX + lit.pixelRect().mWidth);
 
     // --- 2. 5 s without a find bring the help once ---
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->help()->isRunning(); }, 700));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->help()->isRunning(); }, 700));
     EXPECT_FALSE(b->isReminderArmed());
     EXPECT_TRUE(clickThroughSequence(*app, b->help()));
 
     // --- 3. the hint once recharged: the spotlight on the page's first unfound word ---
     HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
     ASSERT_NE(hint, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 2000));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return hint->isReady(); }, 2000));
     click(*app, screenCentre(*hint));
     GeneralHint* spot = b->getGeneralHint();
     ASSERT_NE(spot, nullptr);
@@ -175,7 +184,8 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 1);
     const WordPlacement& first = *b->getField()->pagePlacements[0][0];
     ASSERT_EQ(spot->rects.size(), 1u);
-    EXPECT_EQ(spot->rects[0].mX, static_cast<int>(b->getField()->cellWidth() * first.startColumn) + b->getField()->area.mX - 3);
+    EXPECT_EQ(spot->rects[0].mX,
+              static_cast<int>(b->getField()->cellWidth() * first.startColumn) + b->getField()->area.mX - 3);
     seconds(*app, 0.6f);
     compareFrame(*app, "word_seek_hint");
 
@@ -206,17 +216,22 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
 
     // --- 5. the page turns: the tab at once, the letters once the flashes end ---
     EXPECT_EQ(tabText(*b, true), "Page 2/2");
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->getDrawer()->pageChangeState() == 1; }, 300));
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->getField()->currentPage == 1; }, 500));
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->getDrawer()->pageChangeState() == 0; }, 500));
-    for (const auto& p : b->getField()->pagePlacements[1]) dragPlacement(*app, *b, *p, false);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getDrawer()->pageChangeState() == 1; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getField()->currentPage == 1; }, 500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getDrawer()->pageChangeState() == 0; }, 500));
+    for (const auto& p : b->getField()->pagePlacements[1])
+        dragPlacement(*app, *b, *p, false);
     EXPECT_EQ(b->getFoundCount(), 5);
     EXPECT_TRUE(b->isLocked());
     EXPECT_TRUE(played(takePlays(*app), "puzzle_win"));
     EXPECT_EQ(tabText(*b, false), "All words found!");
 
     // --- 6. the clue dialog, then the end of the level ---
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->getPhase() == "end"; }, 500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getPhase() == "end"; }, 500));
     ASSERT_NE(b->clue(), nullptr);
     EXPECT_EQ(b->clue()->panelPosition(), Kit::Point(242, 100));
     EXPECT_EQ(b->pauseCount(), 1);
@@ -228,10 +243,13 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     EXPECT_TRUE(played(takePlays(*app), "level_win"));
     ASSERT_NE(b->levelFinishedEffect(), nullptr);
     // The chain goes on to the next level, whose load the journal covers until it is closed.
-    runUpdates(*app, [&] {
-        closeWaitingJournal(*app);
-        return app->currentLevelName != kWordsLevel;
-    }, 3000);
+    runUpdates(
+        *app,
+        [&] {
+            closeWaitingJournal(*app);
+            return app->currentLevelName != kWordsLevel;
+        },
+        3000);
     ASSERT_NE(app->currentLevelName, kWordsLevel);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kWordsLevel));
     EXPECT_NE(statisticsLine(*app).find("result=\"1\""), std::string::npos) << statisticsLine(*app);
@@ -244,24 +262,31 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     ASSERT_TRUE(stepUntilJournalGone(*app));
     b = board(*app);
     ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        if (b->help()->isRunning()) clickThroughSequence(*app, b->help());
-        if (b->getOwnTutorial()->isRunning()) clickThroughSequence(*app, b->getOwnTutorial());
-        return b->skipButton()->isReady();
-    }, 3000));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            if (b->help()->isRunning()) clickThroughSequence(*app, b->help());
+            if (b->getOwnTutorial()->isRunning()) clickThroughSequence(*app, b->getOwnTutorial());
+            return b->skipButton()->isReady();
+        },
+        3000));
     (void)takePlays(*app);
     click(*app, screenCentre(*b->skipButton()));
     EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));
     EXPECT_EQ(b->getFoundCount(), 5);
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->getPhase() == "end"; }, 1500));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getPhase() == "end"; }, 1500));
     EXPECT_EQ(b->getField()->currentPage, 1);
     EXPECT_EQ(b->getDrawer()->pageChangeState(), 0);
     closeClue(*app, *b);
     // The chain goes on to the next level, whose load the journal covers until it is closed.
-    runUpdates(*app, [&] {
-        closeWaitingJournal(*app);
-        return app->currentLevelName != kWordsLevel;
-    }, 3000);
+    runUpdates(
+        *app,
+        [&] {
+            closeWaitingJournal(*app);
+            return app->currentLevelName != kWordsLevel;
+        },
+        3000);
     ASSERT_NE(app->currentLevelName, kWordsLevel);
     app->Shutdown();
 }

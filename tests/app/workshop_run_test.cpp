@@ -43,7 +43,8 @@ protected:
     // The cell turned a quarter `turns` times.
     static WirePuzzle::Cell turned(WirePuzzle::Cell cell, int turns) {
         for (int& wire : cell.wires)
-            for (int i = 0; i < turns; ++i) wire = rotateWireType(wire & kWireTypeMask);
+            for (int i = 0; i < turns; ++i)
+                wire = rotateWireType(wire & kWireTypeMask);
         return cell;
     }
     // Per cell, the quarter turns from the start layout to the configuration's "Solution" (both
@@ -69,15 +70,21 @@ protected:
     void turnCell(TbApp& app, const WirePuzzle& puzzle, std::size_t index) {
         click(app, cellCentre(puzzle, index));
         EXPECT_EQ(puzzle.redCells()[index].turning, 1);
-        EXPECT_TRUE(stepUntil(app, [&] { return puzzle.redCells()[index].turning == 0 && puzzle.whiteCells()[index].turning == 0; }, 40));
+        EXPECT_TRUE(stepUntil(
+            app,
+            [&] { return puzzle.redCells()[index].turning == 0 && puzzle.whiteCells()[index].turning == 0; },
+            40));
     }
     static int count(const std::string& text, const std::string& what) {
         int n = 0;
-        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
         return n;
     }
     void waitForReady(TbApp& app, C2ISpyBoard& b, Kit::Widget& button, const std::function<bool()>& ready) {
-        ASSERT_TRUE(stepUntil(app, [&] { return ready() && button.mVisible && b.animator().findSlide(&button) == nullptr; }, 3500));
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return ready() && button.mVisible && b.animator().findSlide(&button) == nullptr; },
+            3500));
     }
 };
 
@@ -107,7 +114,8 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     EXPECT_NE(puzzle.finalEffect(), nullptr);
     std::vector<int> turns = solutionTurns(puzzle);
     std::size_t first = 0;
-    while (first < turns.size() && turns[first] <= 0) ++first;
+    while (first < turns.size() && turns[first] <= 0)
+        ++first;
     ASSERT_LT(first, turns.size());
     turnCell(*app, puzzle, first);
     --turns[first];
@@ -131,7 +139,8 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
             seconds(*app, 0.09f);
             ASSERT_EQ(puzzle.whiteCells()[n].turning, 1);
             compareFrame(*app, "workshop_wire_turning");
-            ASSERT_TRUE(stepUntil(*app, [&] { return puzzle.whiteCells()[n].turning == 0; }, 40));
+            ASSERT_TRUE(stepUntil(
+                *app, [&] { return puzzle.whiteCells()[n].turning == 0; }, 40));
             pictured = true;
         }
     }
@@ -143,12 +152,14 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     EXPECT_FALSE(puzzle.lamps()[0].lit);
     seconds(*app, 0.4f);
     EXPECT_FALSE(puzzle.lamps()[0].lit);
-    ASSERT_TRUE(holdsWithin(*app, [&] { return puzzle.lamps()[0].lit; }, 20));
+    ASSERT_TRUE(holdsWithin(
+        *app, [&] { return puzzle.lamps()[0].lit; }, 20));
     EXPECT_TRUE(puzzle.isWon());
     EXPECT_GT(puzzle.resultTimer(), 0.0f);
     EXPECT_FALSE(puzzle.lamps()[1].lit);
     // After complete_time the puzzle closes and "OnComplete" runs, once.
-    ASSERT_TRUE(stepUntil(*app, [&] { return scene->topSublocation() == nullptr; }, 150));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return scene->topSublocation() == nullptr; }, 150));
     seconds(*app, 0.2f);
     EXPECT_TRUE(flags.checkCondition("fuses_fixed"));
     EXPECT_FALSE(level->findObject("fuse_box")->Active);
@@ -162,12 +173,14 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     std::string config = readFile(kFuseConfig);
     const std::size_t solution = config.find("<Solution ");
     ASSERT_NE(solution, std::string::npos);
-    config.replace(solution, config.find("/>", solution) + 2 - solution, "<Solution " + redLine + " " + whiteLine + "/>");
+    config.replace(solution, config.find("/>", solution) + 2 - solution,
+                   "<Solution " + redLine + " " + whiteLine + "/>");
     std::ofstream("fuse_copy.xml") << config;
     WirePuzzle copy("fuse_copy.xml");
     ASSERT_TRUE(copy.hasSolution());
     copy.solve();
-    for (int i = 0; i < 400 && !copy.isFinished(); ++i) copy.update(0.01f);
+    for (int i = 0; i < 400 && !copy.isFinished(); ++i)
+        copy.update(0.01f);
     EXPECT_TRUE(copy.isFinished());
     EXPECT_TRUE(copy.isWon());
 
@@ -178,12 +191,14 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     const WirePuzzle& siren = *alarm->puzzle();
     (void)takePlays(*app);
     turnCell(*app, siren, 0);
-    ASSERT_TRUE(stepUntil(*app, [&] { return siren.lamps()[1].lit; }, 80));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return siren.lamps()[1].lit; }, 80));
     EXPECT_FALSE(siren.isWon());
     EXPECT_NE(siren.siren(), nullptr);
     EXPECT_TRUE(played(takePlays(*app), "wrong_click"));
     EXPECT_FALSE(flags.checkCondition("alarm_sounded"));
-    ASSERT_TRUE(stepUntil(*app, [&] { return scene->topSublocation() == nullptr; }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return scene->topSublocation() == nullptr; }, 200));
     seconds(*app, 0.2f);
     EXPECT_TRUE(flags.checkCondition("alarm_sounded"));
     // The close-up does not close without a word: a small hint says what happened.
@@ -207,10 +222,13 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     EXPECT_EQ(blink->blinkCount(), 4);
     EXPECT_FALSE(hint->isReady());
     int brightest = 0;
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        if (siren.runningHint() != nullptr) brightest = std::max(brightest, siren.runningHint()->alpha());
-        return siren.runningHint() == nullptr;
-    }, 500));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            if (siren.runningHint() != nullptr) brightest = std::max(brightest, siren.runningHint()->alpha());
+            return siren.runningHint() == nullptr;
+        },
+        500));
     EXPECT_GT(brightest, 128);
 
     RechargeSkipButton* skip = b->skipButton();
@@ -219,18 +237,21 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(alarm->mSkipped);
     EXPECT_EQ(siren.autoSolve(), 1);
-    ASSERT_TRUE(stepUntil(*app, [&] { return scene->topSublocation() == nullptr; }, 300));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return scene->topSublocation() == nullptr; }, 300));
     EXPECT_TRUE(siren.isWon());
     EXPECT_TRUE(siren.lamps()[0].lit);
 
     // --- 4. both flags: the last task completes and the level ends ---
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->isFinished(); }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->isFinished(); }, 600));
     EXPECT_TRUE(flags.checkCondition("alarm_fixed & fuses_fixed"));
     FourStateButton* cont = continueShown(*app, *b);
     continueToTheNextLevel(*app, cont, kWorkshopLevel);
     // The workshop's board, and with it the sublocations, are gone once the next level shows.
     const std::string statisticsFile = app->profiles->getFolder() + "statistics.xml";
-    EXPECT_TRUE(stepUntil(*app, [&] { return readFile(statisticsFile).find("<Subloc ") != std::string::npos; }, 300));
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return readFile(statisticsFile).find("<Subloc ") != std::string::npos; }, 300));
     const std::string statistics = readFile(statisticsFile);
     EXPECT_EQ(count(statistics, "<Subloc name=\"alarm\" skipped=\"1\""), 1) << statistics;
     EXPECT_EQ(count(statistics, "<Subloc name=\"fuse_box\""), 0) << statistics;

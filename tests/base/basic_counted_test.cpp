@@ -16,7 +16,8 @@ struct Counted : boost::basic_counted {
 
 // A subclass of a subclass: deletion must reach the most derived destructor.
 struct Derived : Counted {
-    Derived(int* deletions, int* derivedDeletions) : Counted(deletions), mDerivedDeletions(derivedDeletions) {}
+    Derived(int* deletions, int* derivedDeletions)
+        : Counted(deletions), mDerivedDeletions(derivedDeletions) {}
     ~Derived() override { ++*mDerivedDeletions; }
     int* mDerivedDeletions;
 };

@@ -38,7 +38,8 @@ TEST(ReadDataInt, ExtremesAreClampedWithOneLineAndOrdinaryValuesAreSilent) {
         DataLogCapture log;
         EXPECT_EQ(Kit::ReadDataInt(c.text, kWhere), c.value);
         if (c.logged)
-            EXPECT_TRUE(log.OneLineWith({"\"y\"", "levels/hall.xml", c.text, "clamped"})) << testing::PrintToString(log.Lines());
+            EXPECT_TRUE(log.OneLineWith({"\"y\"", "levels/hall.xml", c.text, "clamped"}))
+                << testing::PrintToString(log.Lines());
         else
             EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
     }
@@ -70,7 +71,8 @@ TEST(ReadDataReal, ExtremesAreClampedNanIsRefusedWithOneLine) {
         DataLogCapture log;
         EXPECT_EQ(Kit::ReadDataReal(c.text, kWhere, 7.5), c.value);
         if (c.logged != nullptr)
-            EXPECT_TRUE(log.OneLineWith({"\"y\"", "levels/hall.xml", c.logged})) << testing::PrintToString(log.Lines());
+            EXPECT_TRUE(log.OneLineWith({"\"y\"", "levels/hall.xml", c.logged}))
+                << testing::PrintToString(log.Lines());
         else
             EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
     }

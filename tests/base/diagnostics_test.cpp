@@ -27,8 +27,10 @@ public:
         ::setenv("QUENDAL_DEBUG_OUTPUT", on ? "1" : "0", 1);
     }
     ~ScopedDebugOutput() {
-        if (mPrevious.empty()) ::unsetenv("QUENDAL_DEBUG_OUTPUT");
-        else ::setenv("QUENDAL_DEBUG_OUTPUT", mPrevious.c_str(), 1);
+        if (mPrevious.empty())
+            ::unsetenv("QUENDAL_DEBUG_OUTPUT");
+        else
+            ::setenv("QUENDAL_DEBUG_OUTPUT", mPrevious.c_str(), 1);
     }
     ScopedDebugOutput(const ScopedDebugOutput&) = delete;
     ScopedDebugOutput& operator=(const ScopedDebugOutput&) = delete;
@@ -77,7 +79,7 @@ TEST_F(LeakReportTest, SwitchedOffByDefaultAndThenWritesNothing) {
 }
 
 TEST_F(LeakReportTest, ReportListsEveryLiveBlockWithTheTotal) {
-    platform::ManualClock clock(0, 0);  // 1 January 1970, 00:00:00
+    platform::ManualClock clock(0, 0); // 1 January 1970, 00:00:00
     platform::ScopedClock scoped(clock);
     ScopedDebugOutput on(true);
     char blocks[4];
@@ -86,20 +88,19 @@ TEST_F(LeakReportTest, ReportListsEveryLiveBlockWithTheTotal) {
     Kit::RecordLeakAllocation(&blocks[2], 64, "gone.cpp", 7);
     Kit::RecordLeakAllocation(&blocks[3], 0, "empty.cpp", 9);
     Kit::ForgetLeakAllocation(&blocks[2]);
-    Kit::ForgetLeakAllocation(nullptr);  // unknown: ignored
+    Kit::ForgetLeakAllocation(nullptr); // unknown: ignored
     EXPECT_EQ(Kit::GetLeakTotal(), 3001u);
 
     Kit::SetLeakReportEnabled(true);
     ::testing::internal::CaptureStderr();
     Kit::DumpLeakReport();
     const std::string debugger = ::testing::internal::GetCapturedStderr();
-    const std::string expected =
-        "Memory Leak Report for Thu Jan  1 00:00:00 1970\n\n"
-        "framework/app/kit_app_base.cpp(120) : Leak 1 byte\n"
-        "render/images/memory_image.cpp(45) : Leak 3000 bytes\n"
-        "empty.cpp(9) : Leak 0 byte\n"
-        "-----------------------------------------------------------\n"
-        "Total Unfreed: 3001 bytes (2KB)\n\n";
+    const std::string expected = "Memory Leak Report for Thu Jan  1 00:00:00 1970\n\n"
+                                 "framework/app/kit_app_base.cpp(120) : Leak 1 byte\n"
+                                 "render/images/memory_image.cpp(45) : Leak 3000 bytes\n"
+                                 "empty.cpp(9) : Leak 0 byte\n"
+                                 "-----------------------------------------------------------\n"
+                                 "Total Unfreed: 3001 bytes (2KB)\n\n";
     EXPECT_EQ(ReadFile("mem_leaks.txt"), expected);
     EXPECT_EQ(debugger, "\n" + expected);
 }
@@ -121,7 +122,8 @@ TEST(HTTPTransfer, IdsCountUpAndDestructionWaitsForARunningTransfer) {
     transfer->mRunning = true;
     std::atomic<bool> stopped{false};
     std::thread worker([&stopped, running = transfer.get()] {
-        while (!running->mExiting.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!running->mExiting.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         stopped = true;
         running->mRunning = false;

@@ -17,14 +17,14 @@ TEST(DirectXErrorString, NamesAndHexFallback) {
     };
     const Case cases[] = {
         {0x88760005u, "DDERR_ALREADYINITIALIZED"},
-        {0x80004005u, "DSERR_GENERIC"},              // shared by the generic failure names
+        {0x80004005u, "DSERR_GENERIC"}, // shared by the generic failure names
         {0x80004001u, "DDERR_UNSUPPORTED"},
         {0x80004002u, "DSERR_NOINTERFACE"},
         {0x80040110u, "DSERR_NOAGGREGATION"},
         {0x800401F0u, "DDERR_NOTINITIALIZED"},
         {0x8007000Eu, "E_OUTOFMEMORY"},
         {0x80070057u, "DDERR_INVALIDPARAMS"},
-        {0x88760091u, "DDERR_INVALIDPIXELFORMAT"},   // what the device reports for a 24-bit primary
+        {0x88760091u, "DDERR_INVALIDPIXELFORMAT"}, // what the device reports for a 24-bit primary
         {0x887601C2u, "DDERR_SURFACELOST"},
         {0x887602BBu, "DDERR_DEVICEDOESNTOWNSURFACE"},
         {0x887602BCu, "D3DERR_BADMAJORVERSION"},
@@ -34,8 +34,8 @@ TEST(DirectXErrorString, NamesAndHexFallback) {
         {0x887800AAu, "DSERR_UNINITIALIZED"},
         {0x1234u, "1234"},
         {0u, "0"},
-        {0x8876086Cu, "8876086c"},                   // a later device's code: not in the table
-        {0x88760820u, "88760820"},                   // the gap between two Direct3D codes
+        {0x8876086Cu, "8876086c"}, // a later device's code: not in the table
+        {0x88760820u, "88760820"}, // the gap between two Direct3D codes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

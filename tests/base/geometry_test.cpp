@@ -31,8 +31,12 @@ TEST(Color, BlendArgbOver) {
         std::uint32_t bottomAlpha, topAlpha, expected;
     };
     const Case cases[] = {
-        {0, 0, 0x00C86400u},     {100, 0, 0x64C86400u},   {255, 0, 0xFFC86400u},
-        {0, 100, 0x640064FEu},   {0, 255, 0xFF0064FEu},   {100, 255, 0xFF0064FEu},
+        {0, 0, 0x00C86400u},
+        {100, 0, 0x64C86400u},
+        {255, 0, 0xFFC86400u},
+        {0, 100, 0x640064FEu},
+        {0, 255, 0xFF0064FEu},
+        {100, 255, 0xFF0064FEu},
         {255, 255, 0xFF0064FEu},
         // A = 100 + 155 × 100 / 255 = 160, w = 25500 / 160 = 159.
         {100, 100, 0xA04B649Eu},
@@ -59,7 +63,10 @@ TEST(Rect, IntersectionAndUnion) {
         {"inside", {0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},
         // Far edges beyond the int range are still compared rightly.
         {"at the end of the range", {2147483647, 5, 62, 4}, {0, 0, 1024, 768}, {0, 0, 0, 0}},
-        {"reaching past the range", {0, 0, 1024, 768}, {1000, -100, 2147483647, 2147483647}, {1000, 0, 24, 768}},
+        {"reaching past the range",
+         {0, 0, 1024, 768},
+         {1000, -100, 2147483647, 2147483647},
+         {1000, 0, 24, 768}},
     };
     for (const RectCase& c : intersections) {
         SCOPED_TRACE(c.name);
@@ -96,9 +103,11 @@ TEST(DoubleRect, Intersection) {
 }
 
 TEST(AspectRatio, Reduces) {
-    struct Case { int w, h, num, den; };
-    const Case cases[] = {{1024, 768, 4, 3}, {800, 600, 4, 3}, {1280, 800, 8, 5},
-                          {1366, 768, 683, 384}, {0, 5, 0, 1}, {5, 0, 1, 0}};
+    struct Case {
+        int w, h, num, den;
+    };
+    const Case cases[] = {{1024, 768, 4, 3},     {800, 600, 4, 3}, {1280, 800, 8, 5},
+                          {1366, 768, 683, 384}, {0, 5, 0, 1},     {5, 0, 1, 0}};
     for (const Case& c : cases) {
         Kit::AspectRatio a;
         a.Set(c.w, c.h);

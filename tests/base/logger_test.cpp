@@ -29,7 +29,9 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    [[nodiscard]] std::unique_ptr<Kit::Logger> Open() const { return std::make_unique<Kit::Logger>(mPath.wstring()); }
+    [[nodiscard]] std::unique_ptr<Kit::Logger> Open() const {
+        return std::make_unique<Kit::Logger>(mPath.wstring());
+    }
 
     std::filesystem::path mPath;
 };
@@ -39,7 +41,8 @@ TEST_F(LoggerTest, RowLayoutAndLevels) {
     EXPECT_EQ(OnDisk(), kHeader);
     logger->Log("KitFramework", Kit::Logger::Debug, "failed to load image \"%s\"", "a.png");
     logger->Log("DSoundManager", Kit::Logger::Error, "Failed to get DSound interface");
-    logger->Log("DSoundSoundSystem", Kit::Logger::Warning, "failed to get new sound instance for sound %s", "click");
+    logger->Log("DSoundSoundSystem", Kit::Logger::Warning, "failed to get new sound instance for sound %s",
+                "click");
     logger->Log("X", Kit::Logger::Fatal, "%d", 4);
     for (const int level : {0, 5, -1})
         logger->Log("X", level, "r");
@@ -48,16 +51,20 @@ TEST_F(LoggerTest, RowLayoutAndLevels) {
     logger->Log("X", Kit::Logger::Debug, nullptr);
     logger.reset();
 
-    EXPECT_EQ(OnDisk(), kHeader +
-                            "<tr><td>0</td><td>KitFramework</td><td>Debug</td><td>failed to load image \"a.png\"</td></tr>\n"
-                            "<tr><td>1</td><td>DSoundManager</td><td>Error</td><td>Failed to get DSound interface</td></tr>\n"
-                            "<tr><td>2</td><td>DSoundSoundSystem</td><td>Warning</td><td>failed to get new sound instance for sound click</td></tr>\n"
-                            "<tr><td>3</td><td>X</td><td>Fatal</td><td>4</td></tr>\n"
-                            "<tr><td>4</td><td>X</td><td>Report</td><td>r</td></tr>\n"
-                            "<tr><td>5</td><td>X</td><td>Report</td><td>r</td></tr>\n"
-                            "<tr><td>6</td><td>X</td><td>Report</td><td>r</td></tr>\n"
-                            "<tr><td>7</td><td><b></td><td>Debug</td><td>a < b & c</td></tr>\n"
-                            "<tr><td>8</td><td>X</td><td>Debug</td><td></td></tr>\n" + kFooter);
+    EXPECT_EQ(
+        OnDisk(),
+        kHeader +
+            "<tr><td>0</td><td>KitFramework</td><td>Debug</td><td>failed to load image \"a.png\"</td></tr>\n"
+            "<tr><td>1</td><td>DSoundManager</td><td>Error</td><td>Failed to get DSound interface</td></tr>\n"
+            "<tr><td>2</td><td>DSoundSoundSystem</td><td>Warning</td><td>failed to get new sound instance "
+            "for sound click</td></tr>\n"
+            "<tr><td>3</td><td>X</td><td>Fatal</td><td>4</td></tr>\n"
+            "<tr><td>4</td><td>X</td><td>Report</td><td>r</td></tr>\n"
+            "<tr><td>5</td><td>X</td><td>Report</td><td>r</td></tr>\n"
+            "<tr><td>6</td><td>X</td><td>Report</td><td>r</td></tr>\n"
+            "<tr><td>7</td><td><b></td><td>Debug</td><td>a < b & c</td></tr>\n"
+            "<tr><td>8</td><td>X</td><td>Debug</td><td></td></tr>\n" +
+            kFooter);
 }
 
 TEST_F(LoggerTest, FlushesFromTheTenthRow) {
@@ -68,7 +75,8 @@ TEST_F(LoggerTest, FlushesFromTheTenthRow) {
     logger->Log("C", Kit::Logger::Debug, "row %d", 9);
     std::string expected = kHeader;
     for (int i = 0; i < 10; ++i)
-        expected += "<tr><td>" + std::to_string(i) + "</td><td>C</td><td>Debug</td><td>row " + std::to_string(i) + "</td></tr>\n";
+        expected += "<tr><td>" + std::to_string(i) + "</td><td>C</td><td>Debug</td><td>row " +
+                    std::to_string(i) + "</td></tr>\n";
     EXPECT_EQ(OnDisk(), expected);
     logger->Log("C", Kit::Logger::Debug, "row %d", 10);
     EXPECT_NE(OnDisk().find("row 10"), std::string::npos);
@@ -107,7 +115,8 @@ TEST_F(LoggerTest, RowsFromSeveralThreadsStayWhole) {
     int rows = 0;
     while (std::getline(lines, line) && line.rfind("<tr>", 0) == 0) {
         int number = -1, thread = -1, row = -1;
-        ASSERT_EQ(std::sscanf(line.c_str(), "<tr><td>%d</td><td>Thread</td><td>Debug</td><td>thread %d row %d</td></tr>",
+        ASSERT_EQ(std::sscanf(line.c_str(),
+                              "<tr><td>%d</td><td>Thread</td><td>Debug</td><td>thread %d row %d</td></tr>",
                               &number, &thread, &row),
                   3)
             << line;

@@ -77,7 +77,10 @@ TEST(Transform2D, CheapAndFullForms) {
         bool complex;
     };
     const Case scales[] = {
-        {"mirror", -1, 1, false}, {"mirror and grow", -2, 1, true}, {"flip", 1, -1, true}, {"grow", 2, 3, false},
+        {"mirror", -1, 1, false},
+        {"mirror and grow", -2, 1, true},
+        {"flip", 1, -1, true},
+        {"grow", 2, 3, false},
     };
     for (const Case& c : scales) {
         SCOPED_TRACE(c.name);

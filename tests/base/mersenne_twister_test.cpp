@@ -59,17 +59,20 @@ TEST(MersenneTwister, FreeFunctionsUseTheProcessWideGenerator) {
 // A board built on the level-loading thread draws while the main thread draws for its
 // particles: every output of the sequence comes out exactly once, whichever thread takes it.
 TEST(MersenneTwister, TwoThreadsShareTheSequenceWithoutLosingOrRepeatingOutputs) {
-    constexpr int kPerThread = 20000;  // several regenerations of the 624-word state
+    constexpr int kPerThread = 20000; // several regenerations of the 624-word state
     Kit::SeedRand(77);
     std::vector<std::int32_t> first(kPerThread), second(kPerThread);
     std::thread other([&] {
-        for (std::int32_t& value : second) value = Kit::Rand(2147483647);
+        for (std::int32_t& value : second)
+            value = Kit::Rand(2147483647);
     });
-    for (std::int32_t& value : first) value = Kit::Rand(2147483647);
+    for (std::int32_t& value : first)
+        value = Kit::Rand(2147483647);
     other.join();
     Kit::MersenneTwister alone(77);
     std::vector<std::int32_t> expected(2 * kPerThread);
-    for (std::int32_t& value : expected) value = static_cast<std::int32_t>(alone.NextBelow(2147483647u));
+    for (std::int32_t& value : expected)
+        value = static_cast<std::int32_t>(alone.NextBelow(2147483647u));
     std::vector<std::int32_t> drawn = first;
     drawn.insert(drawn.end(), second.begin(), second.end());
     std::sort(drawn.begin(), drawn.end());

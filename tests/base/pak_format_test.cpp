@@ -62,23 +62,34 @@ TEST(PakFormat, BrokenArchivesAreRefusedWhole) {
         {"short magic", PlainArchive().U8(0xC0).U8(0x4A).Scrambled(), PakIndexStatus::WrongMagic},
         {"wrong magic", PlainArchive().U32(0xBAC04AC1).U32(0).End().Scrambled(), PakIndexStatus::WrongMagic},
         {"unscrambled archive", PlainArchive().Header().End().Plain(), PakIndexStatus::WrongMagic},
-        {"wrong version", PlainArchive().U32(Kit::kPakMagic).U32(1).End().Scrambled(), PakIndexStatus::WrongVersion},
+        {"wrong version", PlainArchive().U32(Kit::kPakMagic).U32(1).End().Scrambled(),
+         PakIndexStatus::WrongVersion},
         {"missing version", PlainArchive().U32(Kit::kPakMagic).Scrambled(), PakIndexStatus::WrongVersion},
         {"no end mark", PlainArchive().Header().Entry("a", 0).Scrambled(), PakIndexStatus::Corrupt},
-        {"truncated name", PlainArchive().Header().U8(0).U8(9).Text("abc").Scrambled(), PakIndexStatus::Corrupt},
-        {"truncated size", PlainArchive().Header().U8(0).U8(1).Text("a").U8(1).Scrambled(), PakIndexStatus::Corrupt},
+        {"truncated name", PlainArchive().Header().U8(0).U8(9).Text("abc").Scrambled(),
+         PakIndexStatus::Corrupt},
+        {"truncated size", PlainArchive().Header().U8(0).U8(1).Text("a").U8(1).Scrambled(),
+         PakIndexStatus::Corrupt},
         {"truncated time", PlainArchive().Header().U8(0).U8(1).Text("a").U32(0).U32(0).Scrambled(),
          PakIndexStatus::Corrupt},
         {"data past the end", PlainArchive().Header().Entry("a", 5).End().Data("abcd").Scrambled(),
          PakIndexStatus::Corrupt},
         {"later entry past the end",
-         PlainArchive().Header().Entry("a", 2).Entry("b", 3).End().Data("abcd").Scrambled(), PakIndexStatus::Corrupt},
+         PlainArchive().Header().Entry("a", 2).Entry("b", 3).End().Data("abcd").Scrambled(),
+         PakIndexStatus::Corrupt},
         {"size of 2 GiB", PlainArchive().Header().Entry("a", big).End().Scrambled(), PakIndexStatus::Corrupt},
         {"size of 4 GiB - 1", PlainArchive().Header().Entry("a", 0xFFFFFFFFu).End().Scrambled(),
          PakIndexStatus::Corrupt},
         // Each size fits alone; their running sum passes 2 GiB and would wrap a 32-bit offset.
         {"running offset overflow",
-         PlainArchive().Header().Entry("a", 0x7FFFFFFF).Entry("b", 0x7FFFFFFF).Entry("c", 2).End().Data("ab").Scrambled(),
+         PlainArchive()
+             .Header()
+             .Entry("a", 0x7FFFFFFF)
+             .Entry("b", 0x7FFFFFFF)
+             .Entry("c", 2)
+             .End()
+             .Data("ab")
+             .Scrambled(),
          PakIndexStatus::Corrupt},
     };
     for (const BadIndexCase& c : cases) {

@@ -17,8 +17,8 @@ namespace {
 
 using pak_test::ArchiveText;
 using pak_test::kMissing;
-using pak_test::ReadAll;
 using pak_test::PlainArchive;
+using pak_test::ReadAll;
 using platform_test::ScopedCurrentFolder;
 using platform_test::TempFolder;
 
@@ -72,9 +72,15 @@ TEST_F(PakInterfaceTest, ArchiveComesBeforeTheFolder) {
 }
 
 TEST_F(PakInterfaceTest, WrongMagicOrVersionLeavesOnlyTheArchiveItself) {
-    const std::string wrongMagic = PlainArchive().U32(0x12345678).U32(0).Entry("a.txt", 3).End().Data("pak").ScrambledText();
-    const std::string wrongVersion =
-        PlainArchive().Header().Entry("a.txt", 3).End().Data("pak").ScrambledText().replace(4, 1, 1, static_cast<char>(1 ^ Kit::kPakScrambleKey));
+    const std::string wrongMagic =
+        PlainArchive().U32(0x12345678).U32(0).Entry("a.txt", 3).End().Data("pak").ScrambledText();
+    const std::string wrongVersion = PlainArchive()
+                                         .Header()
+                                         .Entry("a.txt", 3)
+                                         .End()
+                                         .Data("pak")
+                                         .ScrambledText()
+                                         .replace(4, 1, 1, static_cast<char>(1 ^ Kit::kPakScrambleKey));
     mFolder.Write("a.txt", "loose");
     for (const std::string& bytes : {wrongMagic, wrongVersion}) {
         PakInterface pak;
@@ -172,14 +178,16 @@ TEST_F(PakInterfaceTest, TextReadingDropsCarriageReturns) {
     PakFileHandle* handle = mPak.Open("t.txt", "rt");
     ASSERT_NE(handle, nullptr);
     std::string chars;
-    for (int c; (c = mPak.GetChar(handle)) != -1;) chars += static_cast<char>(c);
+    for (int c; (c = mPak.GetChar(handle)) != -1;)
+        chars += static_cast<char>(c);
     EXPECT_EQ(chars, "ab\ncd\ne");
     EXPECT_EQ(mPak.GetChar(handle), -1);
 
     ASSERT_EQ(mPak.Seek(handle, 0, SEEK_SET), 0);
     char line[32];
     std::vector<std::string> lines;
-    while (mPak.GetLine(line, sizeof line, handle) != nullptr) lines.emplace_back(line);
+    while (mPak.GetLine(line, sizeof line, handle) != nullptr)
+        lines.emplace_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"ab\n", "cd\n", "e"}));
     mPak.Close(handle);
 }
@@ -301,17 +309,21 @@ TEST_F(PakInterfaceTest, PlainFilesBehaveLikeTheCRuntime) {
 
 TEST_F(PakInterfaceTest, ThreadsReadEntriesAtTheSameTime) {
     std::string big;
-    for (int i = 0; i < 5000; ++i) big += static_cast<char>(i * 31);
+    for (int i = 0; i < 5000; ++i)
+        big += static_cast<char>(i * 31);
     ASSERT_TRUE(Mount("main.pak", ArchiveText({{"big.bin", big}, {"small.txt", "small\r\nline"}})));
     std::vector<std::string> results(4);
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < results.size(); ++t) {
         threads.emplace_back([&, t] {
-            for (int round = 0; round < 20; ++round) results[t] = ReadAll(mPak, t % 2 ? "big.bin" : "small.txt");
+            for (int round = 0; round < 20; ++round)
+                results[t] = ReadAll(mPak, t % 2 ? "big.bin" : "small.txt");
         });
     }
-    for (std::thread& thread : threads) thread.join();
-    for (std::size_t t = 0; t < results.size(); ++t) EXPECT_EQ(results[t], t % 2 ? big : "small\r\nline");
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < results.size(); ++t)
+        EXPECT_EQ(results[t], t % 2 ? big : "small\r\nline");
 }
 
 struct FindCase {
@@ -344,7 +356,8 @@ TEST_F(PakInterfaceTest, EnumerationListsArchiveEntriesFirst) {
         std::vector<std::string> names;
         PakFindHandle find = mPak.FindFirst(c.pattern, &data);
         if (find != kInvalidPakFindHandle) {
-            do names.push_back(data.mFileName);
+            do
+                names.push_back(data.mFileName);
             while (mPak.FindNext(find, &data));
             EXPECT_FALSE(mPak.FindNext(find, &data));
             EXPECT_TRUE(mPak.FindClose(find));

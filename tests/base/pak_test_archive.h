@@ -42,7 +42,8 @@ public:
 
 private:
     PlainArchive& Little(std::uint64_t value, int width) {
-        for (int i = 0; i < width; ++i) mBytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        for (int i = 0; i < width; ++i)
+            mBytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
         return *this;
     }
 
@@ -68,7 +69,8 @@ inline std::string ReadAll(PakInterfaceBase& pak, const std::string& name, const
     if (handle == nullptr) return kMissing;
     std::string text;
     char chunk[7];
-    while (std::size_t n = pak.Read(chunk, 1, sizeof chunk, handle)) text.append(chunk, n);
+    while (std::size_t n = pak.Read(chunk, 1, sizeof chunk, handle))
+        text.append(chunk, n);
     pak.Close(handle);
     return text;
 }

@@ -111,7 +111,8 @@ TEST_F(FolderTest, FileDateInSecondsSince1970) {
     Kit::MakeDirectories(mRoot.string());
     const std::string file = At("dated.txt");
     std::ofstream(file) << "x";
-    const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1234567890)));
+    const auto when =
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1234567890)));
     std::filesystem::last_write_time(file, when);
     EXPECT_EQ(Kit::GetFileDate(file), 1234567890);
     EXPECT_EQ(Kit::GetFileDate(At("missing.txt")), 0);

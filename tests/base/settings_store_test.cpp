@@ -15,12 +15,19 @@ namespace {
 using platform_test::ScopedCurrentFolder;
 using platform_test::TempFolder;
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(Base64, Rfc4648Vectors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : cases) {
         SCOPED_TRACE(plain);
@@ -28,7 +35,8 @@ TEST(Base64, Rfc4648Vectors) {
         EXPECT_EQ(Kit::Base64Decode(encoded), Bytes(plain));
     }
     std::vector<std::uint8_t> all;
-    for (int i = 0; i < 256; ++i) all.push_back(static_cast<std::uint8_t>(255 - i));
+    for (int i = 0; i < 256; ++i)
+        all.push_back(static_cast<std::uint8_t>(255 - i));
     const std::string encoded = Kit::Base64Encode(all);
     EXPECT_NE(encoded.find('+'), std::string::npos);
     EXPECT_NE(encoded.find('/'), std::string::npos);
@@ -37,13 +45,12 @@ TEST(Base64, Rfc4648Vectors) {
 
 TEST(Base64, DecodingStopsAtPaddingOrAForeignCharacter) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Zm9vYg", "foob"},          // no padding: a final group of 2 gives 1 byte
-        {"Zm9vYmE", "fooba"},        // 3 characters give 2 bytes
-        {"Zm9vY", "foo"},            // a lone character gives nothing
-        {"Zm9v!Zm9v", "foo"},        // stops at the first foreign character
-        {"Zg==Zm9v", "f"},           // and at the first '='
-        {"Zm 9v", "f"},
-        {"=Zm9v", ""},
+        {"Zm9vYg", "foob"},   // no padding: a final group of 2 gives 1 byte
+        {"Zm9vYmE", "fooba"}, // 3 characters give 2 bytes
+        {"Zm9vY", "foo"},     // a lone character gives nothing
+        {"Zm9v!Zm9v", "foo"}, // stops at the first foreign character
+        {"Zg==Zm9v", "f"},    // and at the first '='
+        {"Zm 9v", "f"},       {"=Zm9v", ""},
     };
     for (const auto& [encoded, plain] : cases) {
         SCOPED_TRACE(encoded);
@@ -209,7 +216,8 @@ TEST_F(SettingsStoreTest, TextsKeepTheirFormAndLoseSz) {
 
 TEST_F(SettingsStoreTest, BinaryValuesRoundTrip) {
     std::vector<std::uint8_t> all;
-    for (int i = 0; i < 256; ++i) all.push_back(static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 256; ++i)
+        all.push_back(static_cast<std::uint8_t>(i));
     const std::vector<std::vector<std::uint8_t>> values = {{}, {0}, {0xFF, 0x0A}, Bytes("\r\n=[x]"), all};
     for (const std::vector<std::uint8_t>& bytes : values) {
         SCOPED_TRACE(bytes.size());

@@ -9,12 +9,16 @@
 namespace {
 
 TEST(TextConversion, Utf8RoundTripAndReplacement) {
-    EXPECT_EQ(Kit::Utf8ToWide("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"), L"Gr\u00FC\u00DFe \u20AC");
+    EXPECT_EQ(Kit::Utf8ToWide("Gr\xC3\xBC\xC3\x9F"
+                              "e \xE2\x82\xAC"),
+              L"Gr\u00FC\u00DFe \u20AC");
     EXPECT_EQ(Kit::WideToUtf8(L"\u00FC\u20AC\U0001F600"), "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80");
     EXPECT_EQ(Kit::Utf8ToWide(""), L"");
     EXPECT_EQ(Kit::WideToUtf8(L""), "");
     // Invalid input never throws; it is replaced.
-    EXPECT_EQ(Kit::Utf8ToWide("a\xFF" "b"), L"a\uFFFDb");
+    EXPECT_EQ(Kit::Utf8ToWide("a\xFF"
+                              "b"),
+              L"a\uFFFDb");
     EXPECT_EQ(Kit::MultiByteToWide("\x80", 1252), L"\u20AC");
     EXPECT_EQ(Kit::MultiByteToWide("\xE2\x82\xAC", Kit::kCodePageUtf8), L"\u20AC");
 }
@@ -25,7 +29,8 @@ TEST(TextConversion, GameConversionsSubstituteInsteadOfThrowing) {
     bad.push_back(static_cast<wchar_t>(0xD800));
     bad.push_back(static_cast<wchar_t>(0x110000));
     bad.push_back(L'b');
-    EXPECT_EQ(wideToUtf8(bad), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+    EXPECT_EQ(wideToUtf8(bad), "a\xEF\xBF\xBD\xEF\xBF\xBD"
+                               "b");
     EXPECT_EQ(utf8ToWide("\xC3\xA9t\xC3\xA9"), L"\u00E9t\u00E9");
     EXPECT_EQ(utf8ToWide("\xE2\x82"), L"\uFFFD");
     EXPECT_EQ(wideToUtf8(L""), "");
@@ -78,10 +83,11 @@ TEST(Numbers, WStringToInt) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {L"0x1F", true, 31}, {L"0XfF", true, 255}, {L"-12", true, -12}, {L"42", true, 42},
-        {L"12x", false, 0}, {L"-0x5", false, 0}, {L"", false, 0}, {L"-", true, 0},
-        {L"1x5", false, 0}, {L"x5", false, 0}, {L"1F", false, 0}, {L" 1", false, 0},
-        {L"+1", false, 0}, {L"0x", true, 0}, {L"2147483647", true, 2147483647},
+        {L"0x1F", true, 31}, {L"0XfF", true, 255}, {L"-12", true, -12},
+        {L"42", true, 42},   {L"12x", false, 0},   {L"-0x5", false, 0},
+        {L"", false, 0},     {L"-", true, 0},      {L"1x5", false, 0},
+        {L"x5", false, 0},   {L"1F", false, 0},    {L" 1", false, 0},
+        {L"+1", false, 0},   {L"0x", true, 0},     {L"2147483647", true, 2147483647},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text " << Kit::WideToUtf8(c.text));
@@ -98,8 +104,8 @@ TEST(Numbers, StringToDouble) {
         double value;
     };
     const Case cases[] = {
-        {"3.25", true, 3.25}, {"-0.5", true, -0.5}, {"1e3", false, 0}, {".5", true, 0.5}, {"5.", true, 5},
-        {"", false, 0}, {"+1", false, 0}, {"1.2.3", false, 0}, {" 1", false, 0}, {"12", true, 12},
+        {"3.25", true, 3.25}, {"-0.5", true, -0.5}, {"1e3", false, 0},   {".5", true, 0.5}, {"5.", true, 5},
+        {"", false, 0},       {"+1", false, 0},     {"1.2.3", false, 0}, {" 1", false, 0},  {"12", true, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -126,7 +132,8 @@ TEST(Format, NarrowLengthsAroundTheStackBuffer) {
     // the heap path, which formats again from the same arguments; every result is whole.
     for (const int length : {1, 159, 160, 161, 320, 321, 2000}) {
         SCOPED_TRACE(length);
-        EXPECT_EQ(Kit::FormatString("%*d", length, 7), std::string(static_cast<std::size_t>(length - 1), ' ') + "7");
+        EXPECT_EQ(Kit::FormatString("%*d", length, 7),
+                  std::string(static_cast<std::size_t>(length - 1), ' ') + "7");
     }
     EXPECT_EQ(Kit::FormatString("%*d|%s", 2000, 7, "end"), std::string(1999, ' ') + "7|end");
     EXPECT_EQ(Kit::FormatString("%d-%s-%.2f", 12, "x", 1.5), "12-x-1.50");
@@ -160,9 +167,15 @@ TEST(XmlDecode, Entities) {
         const char* out;
     };
     const Case cases[] = {
-        {"&lt;b&gt;", "<b>"},          {"a&cr;b", "a\nb"},       {"&bogus;x", "&x"},
-        {"fish & chips", "fish & chips"}, {"&amp;&quot;&apos;", "&\"'"}, {"a&nbsp;b", "a b"},
-        {"& x ;y", "&y"},              {"&", "&"},               {"&;", "&"},
+        {"&lt;b&gt;", "<b>"},
+        {"a&cr;b", "a\nb"},
+        {"&bogus;x", "&x"},
+        {"fish & chips", "fish & chips"},
+        {"&amp;&quot;&apos;", "&\"'"},
+        {"a&nbsp;b", "a b"},
+        {"& x ;y", "&y"},
+        {"&", "&"},
+        {"&;", "&"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

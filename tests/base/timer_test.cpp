@@ -55,7 +55,7 @@ public:
     std::tm LocalTime() override { return {}; }
     void Sleep(std::uint32_t milliseconds) override {
         ++sleeps;
-        mCounter += mFrequency * milliseconds / 1000;  // a sleep overshoots nothing here
+        mCounter += mFrequency * milliseconds / 1000; // a sleep overshoots nothing here
     }
 
     std::vector<platform::ThreadPriority> priorities;
@@ -124,9 +124,10 @@ TEST(Profiler, SectionsCountFromTheOutermostEntry) {
     Kit::ProfilerStop();
     const std::string report = Kit::ProfilerReport();
     const std::string number = R"(-?\d+\.\d\d)";
-    const std::regex expected("Total Time: " + number + "\n" +
-                              "draw \\(3 calls, %" + number + " time\\): " + number + " \\(" + number + " avg, " + number + " longest\\)\n" +
-                              "update \\(1 calls, %" + number + " time\\): " + number + " \\(" + number + " avg, " + number + " longest\\)\n");
+    const std::regex expected("Total Time: " + number + "\n" + "draw \\(3 calls, %" + number +
+                              " time\\): " + number + " \\(" + number + " avg, " + number + " longest\\)\n" +
+                              "update \\(1 calls, %" + number + " time\\): " + number + " \\(" + number +
+                              " avg, " + number + " longest\\)\n");
     EXPECT_TRUE(std::regex_match(report, expected)) << report;
 
     // A new recording starts empty.

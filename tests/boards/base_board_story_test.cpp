@@ -28,14 +28,22 @@ TEST_F(BoardTest, StartAndEndDialogsAreChosenByTheirNames) {
         const char* name;
         std::vector<std::string> dialogs;
         const char* requested;
-        Calls start;  // what adding the board starts
-        Calls end;    // what finishing the level starts
+        Calls start; // what adding the board starts
+        Calls end;   // what finishing the level starts
     };
     const Case kCases[] = {
         {"begin and end", {"L_BEGIN", "L_END"}, "L", {"dialog L_BEGIN"}, {"dialog L_END"}},
         {"a single end dialog", {"L_END"}, "L", {"gameplay"}, {"dialog L_END"}},
-        {"end dialog and the requested level's start", {"L_END", "M_START"}, "M", {"dialog M_START"}, {"dialog L_END"}},
-        {"start first, then the requested end", {"M_BEGIN", "M_START", "M_END"}, "M", {"dialog M_BEGIN"}, {"dialog M_END"}},
+        {"end dialog and the requested level's start",
+         {"L_END", "M_START"},
+         "M",
+         {"dialog M_START"},
+         {"dialog L_END"}},
+        {"start first, then the requested end",
+         {"M_BEGIN", "M_START", "M_END"},
+         "M",
+         {"dialog M_BEGIN"},
+         {"dialog M_END"}},
         {"start first, no requested end", {"M_BEGIN", "M_START", "X_END"}, "M", {"dialog M_BEGIN"}, {}},
         {"no end dialog at all", {"L_BEGIN"}, "L", {"dialog L_BEGIN"}, {}},
     };
@@ -44,11 +52,11 @@ TEST_F(BoardTest, StartAndEndDialogsAreChosenByTheirNames) {
         mApp->requestedLevelName = c.requested;
         auto board = makeBoard(dialogFile(c.dialogs), "");
         (void)takeCalls();
-        lastDialogs->startsRunning = false;  // ends at once: the board's own handler runs
+        lastDialogs->startsRunning = false; // ends at once: the board's own handler runs
         board->startStartDialog();
         Calls start = takeCalls();
         if (start.size() == 2 && start[1] == "gameplay")
-            start.pop_back();  // the dialog ended at once and the board's handler started the play
+            start.pop_back(); // the dialog ended at once and the board's handler started the play
         EXPECT_EQ(start, c.start);
         lastDialogs->startsRunning = true;
         board->startEndDialog();
@@ -62,7 +70,7 @@ TEST_F(BoardTest, StartAndEndDialogsAreChosenByTheirNames) {
 TEST_F(BoardTest, WithoutDialogsFromTheFileTheLevelsDialogsComeFromTheScript) {
     scriptDialogs = {{"Level A_BEGIN", 1}};
     if (mApp->levelFactory)
-        (void)mApp->levelFactory->createLevel("Level A");  // the level the factory is building
+        (void)mApp->levelFactory->createLevel("Level A"); // the level the factory is building
     auto board = makeBoard("<Characters/>", "");
     ASSERT_NE(lastDialogs, nullptr);
     EXPECT_EQ(lastDialogs->names, (std::vector<std::string>{"Level A_BEGIN"}));
@@ -118,10 +126,10 @@ TEST_F(BoardTest, FullHelpNamesUseTheSubtypeAndTheLastSequencesAlwaysFlag) {
     EXPECT_EQ(board.fullHelpName("goal", &always), "minigamemahjonggoal");
     EXPECT_FALSE(always);
     EXPECT_EQ(board.fullHelpName("plain", &always), "minigameplain");
-    EXPECT_TRUE(always);  // the last sequence's flag
+    EXPECT_TRUE(always); // the last sequence's flag
     EXPECT_TRUE(board.hasHelp("goal", true));
     EXPECT_FALSE(board.hasHelp("missing", false));
-    EXPECT_EQ(profile().helpSeen.count("minigamemahjonggoal"), 1u);  // recorded as unseen
+    EXPECT_EQ(profile().helpSeen.count("minigamemahjonggoal"), 1u); // recorded as unseen
 }
 
 TEST_F(BoardTest, SeenHelpShowsOnlyTheReminderUnlessForcedOrAlways) {
@@ -149,7 +157,7 @@ TEST_F(BoardTest, SeenHelpShowsOnlyTheReminderUnlessForcedOrAlways) {
         board->showHelp(c.topic, c.force);
         EXPECT_TRUE(profile().isHelpSeen(full));
         EXPECT_EQ(takeCalls(), c.starts ? Calls{std::string("help 0 ") + c.topic} : Calls{});
-        EXPECT_EQ(buttons.help.mParticles != nullptr, !c.starts);  // else the reminder
+        EXPECT_EQ(buttons.help.mParticles != nullptr, !c.starts); // else the reminder
         board->setInterfaceWidget(nullptr);
     }
 }
@@ -161,7 +169,7 @@ TEST_F(BoardTest, HelpActionCountsThePressAndPausesTheClockOnlyWhileHelpRuns) {
     board->onHelp();
     EXPECT_EQ(clock.pauses, 1);
     EXPECT_EQ(board->stats().get(BaseBoard::kStatHelpPressed), 1);
-    EXPECT_FALSE(board->isPlayable());  // help runs
+    EXPECT_FALSE(board->isPlayable()); // help runs
     lastHelp->finish();
     EXPECT_EQ(clock.pauses, 0);
     // A help sequence that does not start leaves the clock running; the press still counts.
@@ -203,19 +211,38 @@ TEST_F(BoardTest, MenusAreRefusedInTheStatesThePartsName) {
             auto board = makeBoard(dialogFile({"A"}), "");
             CommonMenuWidget openMenu(mApp.get());
             switch (c.state) {
-            case kPaused: board->pause(0); break;
-            case kCompleting: board->levelCompleted(); break;
-            case kFailed: board->onTimeRanOut(); break;
-            case kDialog: board->startCharDialog(0, nullptr, 0); break;
-            case kMenuOpen: setOpenGameMenu(&openMenu); break;
-            case kFree: break;
+            case kPaused:
+                board->pause(0);
+                break;
+            case kCompleting:
+                board->levelCompleted();
+                break;
+            case kFailed:
+                board->onTimeRanOut();
+                break;
+            case kDialog:
+                board->startCharDialog(0, nullptr, 0);
+                break;
+            case kMenuOpen:
+                setOpenGameMenu(&openMenu);
+                break;
+            case kFree:
+                break;
             }
             (void)takeCalls();
             switch (i) {
-            case 0: board->onShop(); break;
-            case 1: board->onConfirmProgress(); break;
-            case 2: board->onGameMenu(); break;
-            default: board->onMenuRequest(); break;
+            case 0:
+                board->onShop();
+                break;
+            case 1:
+                board->onConfirmProgress();
+                break;
+            case 2:
+                board->onGameMenu();
+                break;
+            default:
+                board->onMenuRequest();
+                break;
             }
             EXPECT_EQ(takeCalls(), allowed[i] ? Calls{kActions[i]} : Calls{});
             setOpenGameMenu(nullptr);
@@ -227,8 +254,8 @@ TEST_F(BoardTest, MenusAreRefusedInTheStatesThePartsName) {
 TEST_F(BoardTest, ProgressConfirmationAnswersTheBoardYesToTheMapNoToPlay) {
     // The box (menus/) answers its owner; here the owner is handed the answer directly.
     CommonMenuWidget* owner = nullptr;
-    boardSeamCreators().createConfirmDialog = [&](BaseApp* app, const std::string& path, CommonMenuWidget* boxOwner,
-                                                  bool) -> CommonMenuWidget* {
+    boardSeamCreators().createConfirmDialog = [&](BaseApp* app, const std::string& path,
+                                                  CommonMenuWidget* boxOwner, bool) -> CommonMenuWidget* {
         calls().push_back("confirm " + path);
         owner = boxOwner;
         return new CommonMenuWidget(app);
@@ -239,7 +266,7 @@ TEST_F(BoardTest, ProgressConfirmationAnswersTheBoardYesToTheMapNoToPlay) {
         mApp->mLevelRequests.clear();
         owner = nullptr;
         board->onConfirmProgress();
-        EXPECT_EQ(owner, board.get());  // without the board as owner nothing would resume it
+        EXPECT_EQ(owner, board.get()); // without the board as owner nothing would resume it
         EXPECT_EQ(board->pauseCount(), 1);
         if (yes)
             board->onDialogYes();
@@ -249,7 +276,7 @@ TEST_F(BoardTest, ProgressConfirmationAnswersTheBoardYesToTheMapNoToPlay) {
         // (The test data has no level map: the application falls back to the main menu.)
         EXPECT_EQ(!mApp->mLevelRequests.empty() && mApp->mLevelRequests.front() == "LEVEL MAP", yes);
         for (Kit::Widget* widget : std::vector<Kit::Widget*>(mApp->GetWidgetManager()->mWidgets.begin(),
-                                                              mApp->GetWidgetManager()->mWidgets.end()))
+                                                             mApp->GetWidgetManager()->mWidgets.end()))
             if (dynamic_cast<CommonMenuWidget*>(widget) != nullptr && widget != board.get() &&
                 widget != mApp->getCurrentWidget()) {
                 mApp->GetWidgetManager()->RemoveWidget(widget);
@@ -288,7 +315,7 @@ TEST_F(BoardTest, ShuffleButtonSpendsItsThreeUsesUnlessCheating) {
             EXPECT_EQ(button.usedUp, !cheat);
             EXPECT_EQ(button.countText.mText, cheat ? "3" : "0");
             EXPECT_EQ(handler.presses, cheat ? 4 : 3);
-            button.mouseDown(MinigameInterfaceHint::kLeft - 1, y);  // outside
+            button.mouseDown(MinigameInterfaceHint::kLeft - 1, y); // outside
             EXPECT_EQ(handler.presses, cheat ? 4 : 3);
         }
         const Calls sounds = mApp->takeSounds();
@@ -314,8 +341,9 @@ TEST_F(BoardTest, HintButtonHoverCursorsAndItsOwnSound) {
             bool inside;
         };
         const Case kCases[] = {
-            {197, 542, true}, {197 + width - 1, 542 + height - 1, true}, {196, 542, false},
-            {197 + width, 542, false}, {197, 542 + height, false},
+            {197, 542, true},           {197 + width - 1, 542 + height - 1, true},
+            {196, 542, false},          {197 + width, 542, false},
+            {197, 542 + height, false},
         };
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -325,7 +353,7 @@ TEST_F(BoardTest, HintButtonHoverCursorsAndItsOwnSound) {
             EXPECT_EQ(mApp->mCursors, std::vector<int>{c.inside ? 13 : 0});
         }
         mApp->mCursors.clear();
-        button.mouseDown(200, 545);  // refused: no use is spent
+        button.mouseDown(200, 545); // refused: no use is spent
         EXPECT_EQ(mApp->mCursors, std::vector<int>{14});
         EXPECT_EQ(button.usesLeft, 3);
     }

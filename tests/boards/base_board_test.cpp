@@ -17,15 +17,15 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-constexpr const char* kTutorialWithoutDelay = R"(<Tutorial><Sequence name="intro"><Frames/></Sequence></Tutorial>)";
+constexpr const char* kTutorialWithoutDelay =
+    R"(<Tutorial><Sequence name="intro"><Frames/></Sequence></Tutorial>)";
 
 // Updates until the tutorial player is asked to start (or the bound); the number of updates.
 int updatesUntilTutorial(BaseBoard& board, int bound) {
     for (int i = 1; i <= bound; ++i) {
         board.Update();
         for (const std::string& line : calls())
-            if (line.rfind("tutorial 0", 0) == 0 || line == "tutorial finished")
-                return i;
+            if (line.rfind("tutorial 0", 0) == 0 || line == "tutorial finished") return i;
     }
     return -1;
 }
@@ -34,11 +34,12 @@ TEST_F(BoardTest, TutorialStartsWhenItsDelayHasRunOutInInteractiveUnpausedUpdate
     struct Case {
         const char* name;
         const char* tutorial;
-        int updates;  // 0.01 s each
+        int updates; // 0.01 s each
     };
     const Case kCases[] = {
         {"no delay attribute: 2 s", kTutorialWithoutDelay, 200},
-        {"delay 0.5 s", R"(<Tutorial delay="0.5"><Sequence name="intro"><Frames/></Sequence></Tutorial>)", 50},
+        {"delay 0.5 s", R"(<Tutorial delay="0.5"><Sequence name="intro"><Frames/></Sequence></Tutorial>)",
+         50},
         {"no tutorial file: 1 s", "", 100},
     };
     for (const Case& c : kCases) {
@@ -58,7 +59,7 @@ TEST_F(BoardTest, TutorialStartsWhenItsDelayHasRunOutInInteractiveUnpausedUpdate
 
 TEST_F(BoardTest, TutorialAskedWhileTheBoardCannotInteractWaitsTwoSecondsMore) {
     auto board = makeBoard("", kTutorialWithoutDelay);
-    lastTutorial->running = true;  // a running tutorial: no interaction
+    lastTutorial->running = true; // a running tutorial: no interaction
     board->startTutorial(0, nullptr);
     EXPECT_FLOAT_EQ(board->tutorialDelay(), 2.0f);
     EXPECT_TRUE(takeCalls().empty());
@@ -148,15 +149,18 @@ TEST_F(BoardTest, MenuKeysAskForTheMenuOnlyWhileRunning) {
         bool menu;
     };
     const Case kCases[] = {
-        {"Enter", 13, false, true},   {"Space", 32, false, true},   {"right button", 2, false, true},
-        {"Enter paused", 13, true, false}, {"Escape outside developer mode", 27, false, true},
-        {"Escape paused", 27, true, false}, {"other key", 65, false, false},
+        {"Enter", 13, false, true},
+        {"Space", 32, false, true},
+        {"right button", 2, false, true},
+        {"Enter paused", 13, true, false},
+        {"Escape outside developer mode", 27, false, true},
+        {"Escape paused", 27, true, false},
+        {"other key", 65, false, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         auto board = makeBoard("", "");
-        if (c.paused)
-            board->pause(0);
+        if (c.paused) board->pause(0);
         (void)takeCalls();
         board->KeyDown(c.key);
         EXPECT_EQ(takeCalls(), c.menu ? Calls{"menu interface/game_menu.xml"} : Calls{});
@@ -173,8 +177,8 @@ TEST_F(BoardTest, TheDeveloperKeysOpenTheShopAndTheRectangleEditorOnlyInDevelope
         developerMode = developer;
         auto board = makeBoard("", "");
         (void)takeCalls();
-        board->KeyDown(117);  // F6
-        board->KeyDown(118);  // F7
+        board->KeyDown(117); // F6
+        board->KeyDown(118); // F7
         EXPECT_EQ(takeCalls(), developer ? (Calls{"shop interface/shop.xml", "rect editor"}) : Calls{});
     }
     developerMode = false;
@@ -184,7 +188,7 @@ TEST_F(BoardTest, FocusPausesAndResumesOnlyWhileInputIsNotLocked) {
     auto board = makeBoard("", "");
     Kit::WidgetManager* manager = mApp->GetWidgetManager();
     manager->AddWidget(board.get());
-    EXPECT_EQ(takeCalls(), (Calls{"gameplay"}));  // no start dialog
+    EXPECT_EQ(takeCalls(), (Calls{"gameplay"})); // no start dialog
     EXPECT_NE(board->pauseOverlay()->mWidgetManager, nullptr);
     EXPECT_NE(board->onTopLayer()->mWidgetManager, nullptr);
     manager->SetFocus(board.get());
@@ -211,7 +215,7 @@ TEST_F(BoardTest, CompletionDuringAZoomIsIgnoredButCancelsTheTutorial) {
     EXPECT_FLOAT_EQ(board->tutorialDelay(), -1.0f);
     EXPECT_FALSE(board->isCompletionStarted());
     EXPECT_EQ(board->levelFinishedEffect(), nullptr);
-    updates(*board, 200);  // the zoom ends; the tutorial stays off
+    updates(*board, 200); // the zoom ends; the tutorial stays off
     EXPECT_EQ(board->zoom(), nullptr);
     EXPECT_TRUE(takeCalls().empty());
 }
@@ -237,7 +241,7 @@ TEST_F(BoardTest, WinPlaysTheEffectAndASecondPlayRestartsTheSameEffect) {
     EXPECT_FLOAT_EQ(effect->positionY(), 384.0f);
     updates(*board, 360);
     EXPECT_FALSE(effect->isStarted());
-    board->levelCompleted();  // a second completion does nothing
+    board->levelCompleted(); // a second completion does nothing
     EXPECT_FALSE(effect->isStarted());
     board->playLevelWin();
     EXPECT_EQ(board->levelFinishedEffect(), effect);
@@ -247,7 +251,8 @@ TEST_F(BoardTest, WinPlaysTheEffectAndASecondPlayRestartsTheSameEffect) {
 }
 
 TEST_F(BoardTest, TimeOutFailsTheLevelAndLeavingSetsResultOne) {
-    auto board = makeBoard(R"(<Characters/><Dialog><Sequence name="L_BEGIN"/><Sequence name="L_END"/></Dialog>)", "");
+    auto board =
+        makeBoard(R"(<Characters/><Dialog><Sequence name="L_BEGIN"/><Sequence name="L_END"/></Dialog>)", "");
     FakeClock clock;
     board->setClock(&clock);
     (void)mApp->takeSounds();
@@ -275,7 +280,7 @@ TEST_F(BoardTest, TimeOutFailsTheLevelAndLeavingSetsResultOne) {
 TEST_F(BoardTest, ClickAfterATimeOutGoesToTheLevelMap) {
     auto board = makeBoard("", "");
     board->onTimeRanOut();
-    board->MouseDown(5, 5, -1);  // any button
+    board->MouseDown(5, 5, -1); // any button
     ASSERT_FALSE(mApp->mLevelRequests.empty());
     EXPECT_EQ(mApp->mLevelRequests.front(), "LEVEL MAP");
     deleteQueued();
@@ -289,7 +294,7 @@ TEST_F(BoardTest, CtrlRClosesTheGameMenuReloadsAndRestartsTheLevel) {
     manager->AddWidget(menu);
     setOpenGameMenu(menu);
     mApp->currentLevelName = "Level A";
-    EXPECT_FALSE(board->handleHotKey(82));  // without Control
+    EXPECT_FALSE(board->handleHotKey(82)); // without Control
     manager->KeyDown(platform::VK_CONTROL);
     EXPECT_FALSE(board->handleHotKey(83));
     EXPECT_TRUE(board->handleHotKey(82));
@@ -334,7 +339,7 @@ TEST_F(BoardTest, AFocusGainAfterTheBoardLeftItsLevelOnlyResumesIt) {
         manager->SetFocus(&board);
         if (failed) {
             board.onTimeRanOut();
-            board.GotFocus();  // no end dialog: the level is left at once
+            board.GotFocus(); // no end dialog: the level is left at once
         } else {
             board.levelCompleted();
             board.finishLevel();
@@ -415,8 +420,10 @@ TEST_F(BoardTest, StatisticsReachTheStatisticsObjectWhenTheBoardIsDeleted) {
     std::vector<std::pair<int, std::string>> keys;
     for (const auto& [key, param] : recorded->ended[0])
         keys.emplace_back(key, param.name);
-    EXPECT_EQ(keys, (std::vector<std::pair<int, std::string>>{
-                        {0, "time_left"}, {1, "hints_used"}, {2, "help_pressed"}, {3, "result"}, {4, "penalty_count"}}));
+    EXPECT_EQ(
+        keys,
+        (std::vector<std::pair<int, std::string>>{
+            {0, "time_left"}, {1, "hints_used"}, {2, "help_pressed"}, {3, "result"}, {4, "penalty_count"}}));
     EXPECT_EQ(recorded->ended[0].at(2).value, 1);
     // A board that must not report clears its flag.
     board = makeBoard("", "");

@@ -77,16 +77,13 @@ class ProtocolHandler : public ZoomHandler {
 public:
     int onState(int state) override {
         entered.push_back(state);
-        if (state == kHolding && waitForClick)
-            return kWaiting;
+        if (state == kHolding && waitForClick) return kWaiting;
         return state;
     }
     int update(int state, float) override {
         ++steps;
-        if (state == kZoomingIn && jumpToZoomOut)
-            return kZoomingOut;
-        if (state == kWaiting && steps >= clickAt)
-            return kZoomingOut;
+        if (state == kZoomingIn && jumpToZoomOut) return kZoomingOut;
+        if (state == kWaiting && steps >= clickAt) return kZoomingOut;
         return state;
     }
     void draw(Kit::Graphics*) override { ++draws; }
@@ -123,13 +120,13 @@ TEST_F(BoardTest, ZoomRunsTheHandlersProtocolWaitingStateIncluded) {
     // kx = 400 ÷ 200 = 2, ky = 300 ÷ 100 = 3; source centre (200, 150).
     EXPECT_EQ(board->zoom()->to, Kit::Rect(200 - 200 * 2, 150 - 3 * 150, 1024 * 2, 768 * 3));
     EXPECT_EQ(board->zoom()->from, Kit::Rect(0, 0, 1024, 768));
-    EXPECT_EQ(board->drawn, 1);  // the snapshot
+    EXPECT_EQ(board->drawn, 1); // the snapshot
     board->Update();
     EXPECT_EQ(mApp->GetInputLockCount(), lockBefore + 1);
     runZoom(*board);
     EXPECT_EQ(board->zoom(), nullptr);
     EXPECT_EQ(handler.entered, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_GE(handler.steps, 40);  // it waited for the click, not for the hold
+    EXPECT_GE(handler.steps, 40); // it waited for the click, not for the hold
     EXPECT_EQ(mApp->GetInputLockCount(), lockBefore);
 }
 
@@ -142,7 +139,7 @@ TEST_F(BoardTest, ZoomHandlerAnsweringZoomOutDuringZoomInSkipsTheHold) {
     handler.jumpToZoomOut = true;
     const int updatesRun = runZoom(*board);
     EXPECT_EQ(handler.entered, (std::vector<int>{1, 3, 4}));
-    EXPECT_LT(updatesRun, 100);  // far shorter than the 10 s hold
+    EXPECT_LT(updatesRun, 100); // far shorter than the 10 s hold
     // A board is drawn through the zoom while it exists: the play area is not drawn again.
     board->startZoom(Kit::Rect(0, 0, 100, 100), Kit::Rect(0, 0, 100, 100), 0.5f, 0.0f, &handler);
     const int drawnBefore = board->drawn;
@@ -193,7 +190,10 @@ TEST_F(BoardTest, ZoomRectanglesFromTheSourceAndTargetSizes) {
     };
     const Case kCases[] = {
         // Narrower target: kx = 0 (integer quotient), so the picture has no width at full zoom.
-        {"narrower target", {0, 0, 200, 100}, {50, 50, 100, 200}, {50 + 50 - 100 * 0, 50 + 100 - 2 * 50, 0, 768 * 2}},
+        {"narrower target",
+         {0, 0, 200, 100},
+         {50, 50, 100, 200},
+         {50 + 50 - 100 * 0, 50 + 100 - 2 * 50, 0, 768 * 2}},
         // A zoom without "source" (all 0) keeps the picture full size instead of dividing by 0.
         {"no source", {0, 0, 0, 0}, {10, 20, 300, 200}, {10 + 150, 20 + 100, 1024, 768}},
     };

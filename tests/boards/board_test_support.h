@@ -36,15 +36,13 @@ public:
     [[nodiscard]] int loadDialog(const std::string& name) override {
         calls().push_back("dialogs load " + name);
         const int found = findDialogIndex(name);
-        if (found != -1 || scriptDialogs.count(name) == 0)
-            return found;
+        if (found != -1 || scriptDialogs.count(name) == 0) return found;
         names.push_back(name);
         return static_cast<int>(names.size()) - 1;
     }
     [[nodiscard]] int findDialogIndex(const std::string& name) const override {
         for (std::size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name)
-                return static_cast<int>(i);
+            if (names[i] == name) return static_cast<int>(i);
         return -1;
     }
     [[nodiscard]] std::string dialogName(int index) const override {
@@ -67,8 +65,7 @@ public:
     // The running dialog ends and its handler hears it.
     void finish() {
         running = false;
-        if (lastHandler != nullptr)
-            lastHandler->sequenceFinished(current);
+        if (lastHandler != nullptr) lastHandler->sequenceFinished(current);
     }
 
     std::vector<std::string> names;
@@ -103,21 +100,25 @@ public:
         lastHandler = handler;
     }
     [[nodiscard]] int sequenceCount() const override { return static_cast<int>(sequences.size()); }
-    [[nodiscard]] std::string sequenceName(int index) const override { return sequences.at(static_cast<std::size_t>(index)).name; }
-    [[nodiscard]] bool usesSubtype(int index) const override { return sequences.at(static_cast<std::size_t>(index)).useSubtype; }
-    [[nodiscard]] bool isAlways(int index) const override { return sequences.at(static_cast<std::size_t>(index)).always; }
+    [[nodiscard]] std::string sequenceName(int index) const override {
+        return sequences.at(static_cast<std::size_t>(index)).name;
+    }
+    [[nodiscard]] bool usesSubtype(int index) const override {
+        return sequences.at(static_cast<std::size_t>(index)).useSubtype;
+    }
+    [[nodiscard]] bool isAlways(int index) const override {
+        return sequences.at(static_cast<std::size_t>(index)).always;
+    }
     void setCurrentName(const std::string& name) override { mCurrent = name; }
     [[nodiscard]] std::string currentName() const override { return mCurrent; }
     [[nodiscard]] int findSequenceIndex(const std::string& name) const override {
         for (std::size_t i = 0; i < sequences.size(); ++i)
-            if (sequences[i].name == name)
-                return static_cast<int>(i);
+            if (sequences[i].name == name) return static_cast<int>(i);
         return -1;
     }
     void finish() {
         running = false;
-        if (lastHandler != nullptr)
-            lastHandler->sequenceFinished(0);
+        if (lastHandler != nullptr) lastHandler->sequenceFinished(0);
     }
     void stop() override {
         calls().push_back(role + " stop");
@@ -154,7 +155,9 @@ public:
 
 class FakeButtons : public BaseButtons {
 public:
-    FakeButtons() : help(1, nullptr, Kit::Color(255, 255, 255), Kit::Color(128, 128, 128)) { help.Resize(10, 10, 40, 30); }
+    FakeButtons() : help(1, nullptr, Kit::Color(255, 255, 255), Kit::Color(128, 128, 128)) {
+        help.Resize(10, 10, 40, 30);
+    }
     [[nodiscard]] FourStateButton* getHelpButton() override { return &help; }
     FourStateButton help;
 };
@@ -162,8 +165,7 @@ public:
 class RecordingStatistics : public BaseStatistics {
 public:
     void levelEnded(const StatsParams* params) override {
-        if (params != nullptr)
-            ended.push_back(params->params);
+        if (params != nullptr) ended.push_back(params->params);
     }
     std::vector<std::map<int, StatsParam>> ended;
 };
@@ -221,11 +223,13 @@ protected:
             calls().push_back("menu " + path);
             return nullptr;
         };
-        creators.createShopDialog = [](BaseApp*, ShopBoardInterface*, const std::string& path) -> ShopDialogBase* {
+        creators.createShopDialog = [](BaseApp*, ShopBoardInterface*,
+                                       const std::string& path) -> ShopDialogBase* {
             calls().push_back("shop " + path);
             return nullptr;
         };
-        creators.createConfirmDialog = [](BaseApp*, const std::string& path, CommonMenuWidget*, bool) -> CommonMenuWidget* {
+        creators.createConfirmDialog = [](BaseApp*, const std::string& path, CommonMenuWidget*,
+                                          bool) -> CommonMenuWidget* {
             calls().push_back("confirm " + path);
             return nullptr;
         };
@@ -254,10 +258,8 @@ protected:
         board->Resize(0, 0, 1024, 768);
         lastTutorial = dynamic_cast<FakeTutorial*>(board->tutorial());
         lastHelp = dynamic_cast<FakeTutorial*>(board->help());
-        if (lastTutorial != nullptr)
-            lastTutorial->role = "tutorial";
-        if (lastHelp != nullptr)
-            lastHelp->role = "help";
+        if (lastTutorial != nullptr) lastTutorial->role = "tutorial";
+        if (lastHelp != nullptr) lastHelp->role = "help";
         return board;
     }
     static void updates(BaseBoard& board, int count) {

@@ -24,7 +24,8 @@ namespace {
 class ButtonsDecorTest : public InterfaceAppTest {
 protected:
     static void writeSolid(const std::string& path, int width, int height, std::uint32_t argb) {
-        writePng(path, width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb));
+        writePng(path, width, height,
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb));
     }
 };
 
@@ -33,8 +34,8 @@ protected:
 TEST_F(ButtonsDecorTest, AnimatedButtonWithOnlyANormalSheet) {
     writeSolid("sheet.png", 32, 16, 0xFF336699u);
     AnimatedButton button(1, nullptr);
-    button.loadFromXml(element(R"(<Button id="7" x="3" y="4"><Normal path="sheet.png" cols="4" rows="2"/></Button>)",
-                               "Button"));
+    button.loadFromXml(element(
+        R"(<Button id="7" x="3" y="4"><Normal path="sheet.png" cols="4" rows="2"/></Button>)", "Button"));
     ASSERT_TRUE(button.mButtonImage);
     EXPECT_EQ(button.mOverImage, button.mButtonImage);
     EXPECT_EQ(button.mDownImage, button.mButtonImage);
@@ -69,11 +70,12 @@ TEST_F(ButtonsDecorTest, AnimatedButtonSheetGridsAndSounds) {
     EXPECT_TRUE(button.mAlways);
     EXPECT_EQ(button.mPressedSound, "");
     EXPECT_EQ(button.mHoverSound, "hum");
-    EXPECT_EQ(button.mId, 1);  // kept without "id"
+    EXPECT_EQ(button.mId, 1); // kept without "id"
 
     // Frames 0 takes the largest grid: 6 columns × 1 row here.
     AnimatedButton second(2, nullptr);
-    second.loadFromXml(element(R"(<Button><Normal path="a.png"/><Hover path="b.png" cols="6"/></Button>)", "Button"));
+    second.loadFromXml(
+        element(R"(<Button><Normal path="a.png"/><Hover path="b.png" cols="6"/></Button>)", "Button"));
     EXPECT_EQ(second.mFrameCount, 6);
 }
 
@@ -87,7 +89,10 @@ TEST_F(ButtonsDecorTest, InterfaceGraphicsTintsEveryColourByTheInterfaceColour) 
     };
     const Case cases[] = {
         {"half grey", {128, 128, 128, 255}, Kit::Color(255, 255, 255, 255), Kit::Color(127, 127, 127, 254)},
-        {"white is one step darker", {255, 255, 255, 255}, Kit::Color(255, 255, 255, 255), Kit::Color(254, 254, 254, 254)},
+        {"white is one step darker",
+         {255, 255, 255, 255},
+         Kit::Color(255, 255, 255, 255),
+         Kit::Color(254, 254, 254, 254)},
         {"per channel", {255, 0, 128, 128}, Kit::Color(200, 100, 50, 200), Kit::Color(199, 0, 25, 100)},
     };
     for (const Case& c : cases) {
@@ -111,7 +116,9 @@ TEST_F(ButtonsDecorTest, InterfaceGraphicsTintsEveryColourByTheInterfaceColour) 
 
 // Out of line: inlined into the test body, GCC 12 misreads the count's atomic load as a write into
 // an empty region when optimising.
-[[gnu::noinline]] static long useCount(const Kit::Image& image) { return image.use_count(); }
+[[gnu::noinline]] static long useCount(const Kit::Image& image) {
+    return image.use_count();
+}
 
 TEST_F(ButtonsDecorTest, DecorLayersDrawInReadingOrderAndReleaseTheirImages) {
     writeSolid("one.png", 4, 4, 0xFFFF0000u);
@@ -152,8 +159,8 @@ TEST_F(ButtonsDecorTest, DecorLayersDrawInReadingOrderAndReleaseTheirImages) {
 TEST_F(ButtonsDecorTest, GameButtonReadsItsElementAndTestsItsClickMask) {
     writeSolid("btn.png", 20, 20, 0xFF808080u);
     std::vector<std::uint32_t> mask(100, 0xFFFFFFFFu);
-    mask[2 * 10 + 2] = 0x00FFFFFFu;  // a transparent hole
-    mask[3 * 10 + 3] = 0xFEFFFFFFu;  // almost opaque
+    mask[2 * 10 + 2] = 0x00FFFFFFu; // a transparent hole
+    mask[3 * 10 + 3] = 0xFEFFFFFFu; // almost opaque
     writePng("mask.png", 10, 10, mask);
 
     TbButton button(1, nullptr);
@@ -173,8 +180,9 @@ TEST_F(ButtonsDecorTest, GameButtonReadsItsElementAndTestsItsClickMask) {
         bool takes;
     };
     const Case cases[] = {
-        {"opaque", 5, 5, true},         {"hole", 2, 2, false},           {"alpha 254", 3, 3, false},
-        {"right of the mask", 15, 5, true}, {"below the mask", 5, 15, true},
+        {"opaque", 5, 5, true},          {"hole", 2, 2, false},
+        {"alpha 254", 3, 3, false},      {"right of the mask", 15, 5, true},
+        {"below the mask", 5, 15, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,8 +223,8 @@ TEST_F(ButtonsDecorTest, GameButtonDisabledSwitchAndMissingMask) {
         const char* attribute;
         bool disabled;
     };
-    for (const Case& c : {Case{R"(disabled="0")", false}, Case{R"(disabled="1")", true}, Case{R"(disabled="yes")", false},
-                          Case{"", false}}) {
+    for (const Case& c : {Case{R"(disabled="0")", false}, Case{R"(disabled="1")", true},
+                          Case{R"(disabled="yes")", false}, Case{"", false}}) {
         SCOPED_TRACE(c.attribute);
         TbButton button(1, nullptr);
         button.loadFromXml(element(std::string("<Button clickMask=\"nomask.png\" ") + c.attribute +
@@ -233,8 +241,9 @@ TEST_F(ButtonsDecorTest, FourStateButtonFromAnElement) {
     writeSolid("h.png", 12, 6, 0xFF00FF00u);
     writeSolid("p.png", 12, 6, 0xFF0000FFu);
     std::unique_ptr<FourStateButton> button(createFourStateButtonFromXml(
-        element(R"(<Btn id="3" x="10" y="20" color="11223344"><path normal="n.png" hover="h.png" pressed="p.png"/></Btn>)",
-                "Btn"),
+        element(
+            R"(<Btn id="3" x="10" y="20" color="11223344"><path normal="n.png" hover="h.png" pressed="p.png"/></Btn>)",
+            "Btn"),
         nullptr));
     EXPECT_EQ(button->mId, 3);
     EXPECT_EQ(Kit::Rect(button->mX, button->mY, button->mWidth, button->mHeight), Kit::Rect(10, 20, 12, 6));
@@ -246,11 +255,12 @@ TEST_F(ButtonsDecorTest, FourStateButtonFromAnElement) {
     Kit::Graphics g(canvas.get());
     button->Draw(&g);
     const std::uint32_t pixel = pixelAt(*canvas, 6, 3);
-    EXPECT_GE((pixel >> 16) & 0xFF, 250u) << std::hex << pixel;  // the normal image's red
+    EXPECT_GE((pixel >> 16) & 0xFF, 250u) << std::hex << pixel; // the normal image's red
     EXPECT_EQ(pixel & 0xFFFF, 0u) << std::hex << pixel;
 
     // Defaults of the application's button look; no normal image gives a zero-sized button.
-    std::unique_ptr<FourStateButton> bare(createFourStateButtonFromXml(element(R"(<Btn x="5" y="6"/>)", "Btn"), nullptr));
+    std::unique_ptr<FourStateButton> bare(
+        createFourStateButtonFromXml(element(R"(<Btn x="5" y="6"/>)", "Btn"), nullptr));
     EXPECT_EQ(Kit::Rect(bare->mX, bare->mY, bare->mWidth, bare->mHeight), Kit::Rect(5, 6, 0, 0));
     EXPECT_EQ(bare->mTextColor, mApp->buttonParams->mColor);
     EXPECT_NE(bare->mFont, nullptr);
@@ -266,14 +276,15 @@ TEST_F(ButtonsDecorTest, FourStateButtonDescriptionDefaultsAndValues) {
     EXPECT_EQ(Kit::Point(empty.x, empty.y), Kit::Point(0, 0));
     EXPECT_EQ(empty.text, "");
     EXPECT_FALSE(empty.normalImage);
-    EXPECT_NE(empty.font, nullptr);  // the default font for an empty name
+    EXPECT_NE(empty.font, nullptr); // the default font for an empty name
 
     writeSolid("n.png", 12, 6, 0xFFFF0000u);
     FourStateButtonDesc desc;
-    readFourStateButtonDesc(element(R"(<Desc normal_image="n.png" text="TUTORIAL_CLICK_TO_CONTINUE" color="FF000080"
+    readFourStateButtonDesc(
+        element(R"(<Desc normal_image="n.png" text="TUTORIAL_CLICK_TO_CONTINUE" color="FF000080"
         disabled_color="123" offset="3;4" xy="50, 60"/>)",
-                                    "Desc"),
-                            desc);
+                "Desc"),
+        desc);
     EXPECT_EQ(desc.text, mApp->texts->getText("TUTORIAL_CLICK_TO_CONTINUE"));
     EXPECT_EQ(desc.color, Kit::Color(255, 0, 0, 128));
     EXPECT_EQ(desc.disabledColor, Kit::Color(0, 0, 0, 255));

@@ -68,8 +68,9 @@ TEST_F(CommonMenuWidgetTest, SlideInTakesFiftyUpdatesAndFallsWithTheSquare) {
     EXPECT_TRUE(menu->isAppearing());
     EXPECT_EQ(menu->slideOffset(), Kit::Point(1024, 0));
 
-    for (int i = 0; i < 25; ++i) menu->Update();
-    EXPECT_NEAR(menu->slideOffset().mX, 256, 1);  // (0.25 / 0.5)² of the screen
+    for (int i = 0; i < 25; ++i)
+        menu->Update();
+    EXPECT_NEAR(menu->slideOffset().mX, 256, 1); // (0.25 / 0.5)² of the screen
     EXPECT_EQ(menu->slideOffset().mY, 0);
     // The content is centred: a child at (10, 20) of a 200 × 100 content.
     menu->setContent(200, 100);
@@ -77,7 +78,8 @@ TEST_F(CommonMenuWidgetTest, SlideInTakesFiftyUpdatesAndFallsWithTheSquare) {
     EXPECT_EQ(at.mX, menu->slideOffset().mX + 10 + 512 - 100);
     EXPECT_EQ(at.mY, 20 + 384 - 50);
 
-    for (int i = 25; i < 49; ++i) menu->Update();
+    for (int i = 25; i < 49; ++i)
+        menu->Update();
     EXPECT_TRUE(menu->isAppearing()) << "after 49 updates";
     menu->Update();
     EXPECT_FALSE(menu->isAppearing()) << "after 50 updates";
@@ -87,13 +89,15 @@ TEST_F(CommonMenuWidgetTest, SlideInTakesFiftyUpdatesAndFallsWithTheSquare) {
 
 TEST_F(CommonMenuWidgetTest, DisappearReversesFromTheCurrentProgressAndFinishesEveryUpdate) {
     auto menu = menuFromSeed(1);
-    for (int i = 0; i < 10; ++i) menu->Update();
+    for (int i = 0; i < 10; ++i)
+        menu->Update();
     EXPECT_NEAR(menu->appearProgress(), 0.4f, 1e-4f);
     menu->startDisappear();
     menu->Update();
-    EXPECT_NEAR(menu->appearProgress(), 0.41f, 1e-4f);  // back out from 0.4, not from 0
+    EXPECT_NEAR(menu->appearProgress(), 0.41f, 1e-4f); // back out from 0.4, not from 0
     // Nine more reach the window-animation time: finished, and again on every later update.
-    for (int i = 0; i < 8; ++i) menu->Update();
+    for (int i = 0; i < 8; ++i)
+        menu->Update();
     EXPECT_EQ(menu->mDisappearedCalls, 0);
     EXPECT_FALSE(menu->hasDisappeared());
     menu->Update();
@@ -103,7 +107,7 @@ TEST_F(CommonMenuWidgetTest, DisappearReversesFromTheCurrentProgressAndFinishesE
     menu->Update();
     EXPECT_EQ(menu->mDisappearedCalls, 3);
     EXPECT_FLOAT_EQ(menu->appearProgress(), 0.5f);
-    EXPECT_LT(menu->backdrop()->mColor.mAlpha, 160);  // clearing over the whole animation time
+    EXPECT_LT(menu->backdrop()->mColor.mAlpha, 160); // clearing over the whole animation time
 }
 
 TEST_F(CommonMenuWidgetTest, AnAnimationTimeBelowAHundredthIsHalfASecond) {
@@ -119,7 +123,7 @@ TEST_F(CommonMenuWidgetTest, FocusLostWhileSlidingOutFinishesWhenItComesBack) {
     auto menu = menuFromSeed(1);
     menu->LostFocus();
     menu->GotFocus();
-    EXPECT_EQ(menu->mDisappearedCalls, 0);  // not disappearing: nothing to finish
+    EXPECT_EQ(menu->mDisappearedCalls, 0); // not disappearing: nothing to finish
 
     menu->startDisappear();
     menu->LostFocus();
@@ -156,7 +160,7 @@ TEST_F(CommonMenuWidgetTest, LabelsEachOwnAFontCopyAndTakeTheDefaults) {
     EXPECT_EQ(labels[1].color, Kit::Color(0xAA, 0xBB, 0xCC, 0xDD));
     EXPECT_EQ(labels[1].align, -1);
     EXPECT_EQ(labels[1].rect, Kit::Rect(0, 0, 0, 0));
-    EXPECT_EQ(labels[2].color, Kit::Color(0x10, 0x20, 0x30, 0x40));  // too short: the default
+    EXPECT_EQ(labels[2].color, Kit::Color(0x10, 0x20, 0x30, 0x40)); // too short: the default
     // Every label has a copy of its own, never the application's font.
     std::set<const Kit::Font*> fonts;
     for (const auto& label : labels) {
@@ -181,7 +185,8 @@ TEST_F(CommonMenuWidgetTest, ButtonFromXmlDefaultsItsDisabledImageToTheNormalOne
         </other_button>)",
                                  "buttons.xml"));
     Kit::Point position;
-    std::unique_ptr<FourStateButton> ok(menu.createButtonFromXml("BUTTON_YES", doc, 7, "ok_button", position));
+    std::unique_ptr<FourStateButton> ok(
+        menu.createButtonFromXml("BUTTON_YES", doc, 7, "ok_button", position));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(position, Kit::Point(40, 60));
     EXPECT_EQ(ok->mId, 7);
@@ -205,7 +210,8 @@ TEST_F(CommonMenuWidgetTest, ButtonFromXmlDefaultsItsDisabledImageToTheNormalOne
     menu.Resize(0, 0, 1024, 768);
     menu.placeScaled(ok.get(), 40, 60);
     const Kit::Point at = menu.slidPosition(40, 60);
-    EXPECT_EQ(ok->GetRect(), Kit::Rect(at.mX, at.mY, ok->mButtonImage->GetWidth(), ok->mButtonImage->GetHeight()));
+    EXPECT_EQ(ok->GetRect(),
+              Kit::Rect(at.mX, at.mY, ok->mButtonImage->GetWidth(), ok->mButtonImage->GetHeight()));
 }
 
 TEST_F(CommonMenuWidgetTest, DecorImagesSkipTheMissingOnes) {

@@ -20,12 +20,15 @@ using cursor_test::RecordingHost;
 using Cursors::Cursor;
 using Cursors::CursorContainer;
 
-platform::CursorHandle systemHandle(int id) { return static_cast<platform::CursorHandle>(id); }
+platform::CursorHandle systemHandle(int id) {
+    return static_cast<platform::CursorHandle>(id);
+}
 
 class CursorContainerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.sizes = {{"cur/32", {32, 32}}, {"cur/64", {64, 64}}, {"cur/96", {96, 96}}, {"cur/anim.xml", {40, 20}}};
+        host.sizes = {
+            {"cur/32", {32, 32}}, {"cur/64", {64, 64}}, {"cur/96", {96, 96}}, {"cur/anim.xml", {40, 20}}};
         host.container = &set;
     }
     // Builds the set from the children of a `Cursors` element, as the application does.
@@ -49,14 +52,22 @@ TEST_F(CursorContainerTest, BuiltInNamesAndTheirSystemCursors) {
         int systemId;
     };
     const Case kCases[] = {
-        {"pointer", 0, platform::IDC_ARROW},       {"hand", 1, platform::IDC_HAND},
-        {"drag", 2, platform::IDC_HAND},           {"text", 3, platform::IDC_IBEAM},
-        {"circle_slash", 4, platform::IDC_NO},     {"sizeall", 5, platform::IDC_SIZEALL},
-        {"sizenesw", 6, platform::IDC_SIZENESW},   {"sizens", 7, platform::IDC_SIZENS},
-        {"sizenwse", 8, platform::IDC_SIZENWSE},   {"sizewe", 9, platform::IDC_SIZEWE},
-        {"wait", 10, platform::IDC_WAIT},          {"none", 11, 0},
-        {"custom", 12, 0},                         {"clickup", 13, platform::IDC_HAND},
-        {"clickdown", 14, platform::IDC_ARROW},    {"stop", 15, platform::IDC_ARROW},
+        {"pointer", 0, platform::IDC_ARROW},
+        {"hand", 1, platform::IDC_HAND},
+        {"drag", 2, platform::IDC_HAND},
+        {"text", 3, platform::IDC_IBEAM},
+        {"circle_slash", 4, platform::IDC_NO},
+        {"sizeall", 5, platform::IDC_SIZEALL},
+        {"sizenesw", 6, platform::IDC_SIZENESW},
+        {"sizens", 7, platform::IDC_SIZENS},
+        {"sizenwse", 8, platform::IDC_SIZENWSE},
+        {"sizewe", 9, platform::IDC_SIZEWE},
+        {"wait", 10, platform::IDC_WAIT},
+        {"none", 11, 0},
+        {"custom", 12, 0},
+        {"clickup", 13, platform::IDC_HAND},
+        {"clickdown", 14, platform::IDC_ARROW},
+        {"stop", 15, platform::IDC_ARROW},
         {"uparrow", 121, platform::IDC_UPARROW},
     };
     for (const Case& c : kCases) {
@@ -95,9 +106,9 @@ TEST_F(CursorContainerTest, TheFileGivesIdsModesHotSpotsAndSystemCursors) {
 
     // Names not registered take ids from 16 on, in order.
     EXPECT_EQ(set.idOf("sparkle"), 16);
-    EXPECT_EQ(set.findCursor(16)->mOwnMode, Cursors::kWidgetGraphic);  // 64 x 64: the widget draws it
+    EXPECT_EQ(set.findCursor(16)->mOwnMode, Cursors::kWidgetGraphic); // 64 x 64: the widget draws it
     EXPECT_EQ(set.idOf("big"), 17);
-    EXPECT_EQ(set.findCursor(17)->mOwnMode, Cursors::kDisplayImage);   // 96 x 96: the display draws it
+    EXPECT_EQ(set.findCursor(17)->mOwnMode, Cursors::kDisplayImage); // 96 x 96: the display draws it
     EXPECT_EQ(set.findCursor(17)->getHotSpot(), (std::pair<int, int>(0, 0)));
 
     Cursor* spinner = set.findCursor(set.idOf("spinner"));
@@ -164,31 +175,32 @@ TEST_F(CursorContainerTest, ActivationShowsEachModeItsWay) {
             <Cursor name="spinner" img="cur/anim.xml" />
             <Cursor name="text" winCursorId="wait" />)");
 
-    set.setCursor(1, false);  // widget-drawn: no system cursor, no display image
+    set.setCursor(1, false); // widget-drawn: no system cursor, no display image
     EXPECT_EQ(set.mCurrentId, 1);
     EXPECT_EQ(host.shownSystemCursor, platform::CursorHandle::None);
     EXPECT_FALSE(host.systemCursorShown);
     EXPECT_FALSE(host.displayImage);
 
-    set.setCursor(set.idOf("big"), false);  // display-drawn: its image goes to the display
+    set.setCursor(set.idOf("big"), false); // display-drawn: its image goes to the display
     EXPECT_EQ(host.displayImage, set.findCursor(set.idOf("big"))->mGraphic->getImage());
     EXPECT_EQ(host.imageChanges, 1);
     EXPECT_FALSE(host.systemCursorShown);
 
-    set.setCursor(3, false);  // system cursor with its own handle; the display image goes
+    set.setCursor(3, false); // system cursor with its own handle; the display image goes
     EXPECT_EQ(host.shownSystemCursor, systemHandle(platform::IDC_WAIT));
     EXPECT_TRUE(host.systemCursorShown);
     EXPECT_FALSE(host.displayImage);
     EXPECT_EQ(host.imageChanges, 2);
 
-    set.setCursor(13, false);  // a default: the system cursor of its id
+    set.setCursor(13, false); // a default: the system cursor of its id
     EXPECT_EQ(host.shownSystemCursor, systemHandle(platform::IDC_HAND));
-    set.setCursor(11, false);  // "none"
+    set.setCursor(11, false); // "none"
     EXPECT_EQ(host.shownSystemCursor, platform::CursorHandle::None);
     EXPECT_TRUE(host.systemCursorShown);
 
-    auto* spinner = static_cast<cursor_test::SizedAnimation*>(set.findCursor(set.idOf("spinner"))->mGraphic.get());
-    set.setCursor(set.idOf("spinner"), false);  // an animation starts again
+    auto* spinner =
+        static_cast<cursor_test::SizedAnimation*>(set.findCursor(set.idOf("spinner"))->mGraphic.get());
+    set.setCursor(set.idOf("spinner"), false); // an animation starts again
     EXPECT_EQ(spinner->plays, 1);
 }
 
@@ -233,7 +245,7 @@ TEST_F(CursorContainerTest, TheLockHidesTheCursorAndShowsTheOneAskedForMeanwhile
     // Taken as the application takes it: cursor 11 shown, then the count set.
     set.setCursor(11, false);
     set.takeLock(0);
-    set.takeLock(1);  // a second lock changes nothing
+    set.takeLock(1); // a second lock changes nothing
     EXPECT_EQ(set.mLockCount, 1);
     EXPECT_EQ(set.mSavedId, 0);
 
@@ -250,7 +262,7 @@ TEST_F(CursorContainerTest, TheLockHidesTheCursorAndShowsTheOneAskedForMeanwhile
     EXPECT_EQ(host.requests, (std::vector<int>{0}));
     EXPECT_EQ(set.mCurrentId, 0);
     EXPECT_EQ(host.shownSystemCursor, platform::CursorHandle::None);
-    set.releaseLock();  // nothing to release
+    set.releaseLock(); // nothing to release
     EXPECT_EQ(set.mLockCount, 0);
     EXPECT_EQ(host.requests.size(), 1u);
 }

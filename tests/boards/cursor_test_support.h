@@ -57,19 +57,21 @@ public:
     void cursorImageChanged() override { ++imageChanges; }
     void requestCursor(int id) override {
         requests.push_back(id);
-        if (container != nullptr)
-            container->setCursor(id, false);
+        if (container != nullptr) container->setCursor(id, false);
     }
     graphic::GraphicPtr loadImageGraphic(const std::string& path) override {
         if (auto it = images.find(path); it != images.end())
             return graphic::GraphicPtr(new graphic::ImageGraphic(it->second));
         if (auto it = sizes.find(path); it != sizes.end())
-            return graphic::GraphicPtr(new graphic::ImageGraphic(makeImage(it->second.first, it->second.second, 0xFFFFFFFFu)));
+            return graphic::GraphicPtr(
+                new graphic::ImageGraphic(makeImage(it->second.first, it->second.second, 0xFFFFFFFFu)));
         return nullptr;
     }
     graphic::GraphicPtr loadAnimatedGraphic(const std::string& path) override {
         auto it = sizes.find(path);
-        return it == sizes.end() ? nullptr : graphic::GraphicPtr(new SizedAnimation(it->second.first, it->second.second));
+        return it == sizes.end()
+                   ? nullptr
+                   : graphic::GraphicPtr(new SizedAnimation(it->second.first, it->second.second));
     }
 
     static constexpr platform::CursorHandle kFileCursor = static_cast<platform::CursorHandle>(777);

@@ -31,7 +31,9 @@ constexpr std::uint32_t kGreen = 0xFF00FF00u;
 // An opaque black canvas and a context on it. Blits of opaque pixels may round a full
 // channel down by one, so pixels are told apart by the colour they are closest to.
 struct Canvas {
-    Canvas(int width, int height) : image(cursor_test::makeImage(width, height, kBlack)), g(image.get()) { SWTri_InitDrawFuncs(); }
+    Canvas(int width, int height) : image(cursor_test::makeImage(width, height, kBlack)), g(image.get()) {
+        SWTri_InitDrawFuncs();
+    }
     [[nodiscard]] std::uint32_t at(int x, int y) const {
         const std::uint32_t pixel = image->GetBits()[static_cast<std::size_t>(y) * image->mWidth + x];
         for (std::uint32_t colour : {kBlack, kRed, kGreen}) {
@@ -41,8 +43,7 @@ struct Canvas {
                 const int b = static_cast<int>((colour >> shift) & 0xFF);
                 near = near && a - b <= 2 && b - a <= 2;
             }
-            if (near)
-                return colour;
+            if (near) return colour;
         }
         return pixel;
     }
@@ -81,7 +82,8 @@ struct Canvas {
 class CursorWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.images = {{"pointer", cursor_test::makeImage(4, 4, kRed)}, {"big", cursor_test::makeImage(96, 96, kRed)}};
+        host.images = {{"pointer", cursor_test::makeImage(4, 4, kRed)},
+                       {"big", cursor_test::makeImage(96, 96, kRed)}};
         cursor_test::writeFile("globals.xml", R"(<Cursors>
             <Cursor name="pointer" img="pointer" hotSpot="1,2" />
             <Cursor name="big" img="big" />
@@ -140,7 +142,8 @@ TEST_F(CursorWidgetTest, TheCursorIsDrawnWithItsHotSpotOnTheMouse) {
 
 TEST_F(CursorWidgetTest, AnAliasDrawsTheOtherCursor) {
     host.images["penalty"] = cursor_test::makeImage(4, 4, kGreen);
-    cursor_test::writeFile("more.xml", R"(<Cursors><Cursor name="pointer_penalty" img="penalty" hotSpot="0,0" /></Cursors>)");
+    cursor_test::writeFile(
+        "more.xml", R"(<Cursors><Cursor name="pointer_penalty" img="penalty" hotSpot="0,0" /></Cursors>)");
     set.loadFromXml(XmlDocument("more.xml").child("Cursors"));
     set.setAlias(0, set.idOf("pointer_penalty"));
     set.setCursor(13, false);
@@ -158,10 +161,10 @@ TEST_F(CursorWidgetTest, TheHeldItemIsCentredAndKeptOnTheScreenRightAndBottom) {
     EXPECT_EQ(widget.mItemOffset, Kit::Point(-16, -10));
 
     Canvas canvas(1024, 768);
-    mouse = Kit::Point(1023, 767);  // the right and bottom edges stop it
+    mouse = Kit::Point(1023, 767); // the right and bottom edges stop it
     widget.Draw(&canvas.g);
     EXPECT_EQ(widget.mLastItemPos, Kit::Point(1024 - 33, 768 - 20));
-    mouse = Kit::Point(3, 2);  // the left and top edges do not
+    mouse = Kit::Point(3, 2); // the left and top edges do not
     widget.Draw(&canvas.g);
     EXPECT_EQ(widget.mLastItemPos, Kit::Point(-13, -8));
     EXPECT_EQ(canvas.at(0, 0), kGreen);
@@ -180,30 +183,29 @@ TEST_F(CursorWidgetTest, PickedItemsFlyOneAfterTheOther) {
     widget.setHeldItem(cursor_test::makeImage(2, 2, kGreen), Kit::Point(0, 0));
     widget.setHeldItem(cursor_test::makeImage(2, 2, kRed), Kit::Point(0, 20));
     ASSERT_EQ(widget.mFlights.size(), 2u);
-    mouse = Kit::Point(21, 1);  // item position (20, 0)
+    mouse = Kit::Point(21, 1); // item position (20, 0)
 
     auto drawn = [&](std::uint32_t colour) {
         Canvas canvas(40, 30);
         widget.Draw(&canvas.g);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
-                if (canvas.at(x, y) == colour)
-                    return Kit::Point(x, y);
+                if (canvas.at(x, y) == colour) return Kit::Point(x, y);
         return Kit::Point(-1, -1);
     };
     EXPECT_EQ(drawn(kGreen), Kit::Point(0, 0));
     for (int tick = 0; tick < 20; ++tick)
         widget.UpdateF(1.0f);
-    EXPECT_EQ(drawn(kGreen), Kit::Point(10, 0));  // half way after 0.2 s
-    EXPECT_EQ(drawn(kRed), Kit::Point(-1, -1));   // only the first flight is drawn
+    EXPECT_EQ(drawn(kGreen), Kit::Point(10, 0)); // half way after 0.2 s
+    EXPECT_EQ(drawn(kRed), Kit::Point(-1, -1));  // only the first flight is drawn
     for (int tick = 0; tick < 21; ++tick)
         widget.UpdateF(1.0f);
-    ASSERT_EQ(widget.mFlights.size(), 1u);  // over after 0.4 s
+    ASSERT_EQ(widget.mFlights.size(), 1u); // over after 0.4 s
     EXPECT_EQ(drawn(kRed), Kit::Point(0, 20));
     for (int tick = 0; tick < 41; ++tick)
         widget.UpdateF(1.0f);
     EXPECT_TRUE(widget.mFlights.empty());
-    EXPECT_EQ(drawn(kRed), Kit::Point(20, 0));  // then the held item at its place
+    EXPECT_EQ(drawn(kRed), Kit::Point(20, 0)); // then the held item at its place
 }
 
 TEST_F(CursorWidgetTest, WhileLockedOnlyAWidgetThatDrawsWhileLockedShowsTheItem) {
@@ -250,12 +252,12 @@ TEST(SpecialClickWidget, ReportsReleasesInsideItsRectangleAsButton100) {
         int y;
         bool inside;
     };
-    const Case kCases[] = {{100, 50, true}, {119, 59, true}, {120, 55, false}, {110, 60, false},
-                           {99, 55, false}, {110, 49, false}};
+    const Case kCases[] = {{100, 50, true},  {119, 59, true}, {120, 55, false},
+                           {110, 60, false}, {99, 55, false}, {110, 49, false}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         listener.released.clear();
-        widget.MouseUp(c.x, c.y, -1);  // any button
+        widget.MouseUp(c.x, c.y, -1); // any button
         EXPECT_EQ(listener.released, c.inside ? std::vector<int>{100} : std::vector<int>{});
     }
     // Width 0: the whole widget.

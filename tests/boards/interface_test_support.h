@@ -68,7 +68,8 @@ inline std::string takeAppLog(BaseApp& app) {
     return text.str();
 }
 
-inline void writePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
+inline void writePng(const std::string& path, int width, int height,
+                     const std::vector<std::uint32_t>& pixels) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path().empty()
                                             ? std::filesystem::path(".")
                                             : std::filesystem::path(path).parent_path());
@@ -93,7 +94,8 @@ protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
         namespace fs = std::filesystem;
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         mApp = std::make_unique<TestApp>(mWiring);
         mApp->Init();
         ASSERT_TRUE(mApp->mInitialized);

@@ -59,12 +59,15 @@ protected:
         EXPECT_EQ(shown.height, 768);
         return shown.pixels;
     }
-    static std::uint32_t at(const Frame& f, int x, int y) { return f[static_cast<std::size_t>(y) * 1024 + x]; }
+    static std::uint32_t at(const Frame& f, int x, int y) {
+        return f[static_cast<std::size_t>(y) * 1024 + x];
+    }
     // Pixels of the rectangle that differ between the frames.
     static int differences(const Frame& a, const Frame& b, const Kit::Rect& r) {
         int count = 0;
         for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-            for (int x = r.mX; x < r.mX + r.mWidth; ++x) count += at(a, x, y) != at(b, x, y) ? 1 : 0;
+            for (int x = r.mX; x < r.mX + r.mWidth; ++x)
+                count += at(a, x, y) != at(b, x, y) ? 1 : 0;
         return count;
     }
 
@@ -72,26 +75,26 @@ protected:
     std::vector<Frame> runScript() {
         std::vector<Frame> frames;
         step(2);
-        frames.push_back(frame());  // 0: at rest
+        frames.push_back(frame()); // 0: at rest
         // On the right of the gem's ring (its tooltip's arrow comes over the left of it).
         moveMouse(40 + 42, 120 + 24);
         step(50);
-        frames.push_back(frame());  // 1: hovered, no bubble yet
+        frames.push_back(frame()); // 1: hovered, no bubble yet
         step(80);
-        frames.push_back(frame());  // 2: the bubble
+        frames.push_back(frame()); // 2: the bubble
         click(40 + 24, 120 + 24);  // the mask's hole: falls through to the screen
         step(5);
-        frames.push_back(frame());  // 3: nothing new
+        frames.push_back(frame()); // 3: nothing new
         click(40 + 42, 120 + 24);  // the ring: pressed
         step(40);
-        frames.push_back(frame());  // 4: the band is down, the other header blinks
+        frames.push_back(frame()); // 4: the band is down, the other header blinks
         mSecondBlinkedAfterPress = mScreen->mPages[1]->button()->mBlinking == 1;
-        click(560 + 136 + 56, 330 + 2 + 16);  // the second header
+        click(560 + 136 + 56, 330 + 2 + 16); // the second header
         step(5);
-        frames.push_back(frame());  // 5: the second page in front
-        moveMouse(260 + 100, 640 + 24);  // over the second menu button
+        frames.push_back(frame());      // 5: the second page in front
+        moveMouse(260 + 100, 640 + 24); // over the second menu button
         step(3);
-        frames.push_back(frame());  // 6: its hover look
+        frames.push_back(frame()); // 6: its hover look
         return frames;
     }
 
@@ -115,14 +118,14 @@ TEST_F(KitScreenTest, TheScreenReactsToTheMouseAndTheClock) {
     const std::vector<Frame> frames = runScript();
     if (const char* dump = std::getenv("QUENDAL_KIT_SCREEN_DUMP"); dump != nullptr)
         for (std::size_t i = 0; i < frames.size(); ++i)
-            platform::WriteArgbPng(std::string(dump) + "/frame" + std::to_string(i) + ".png", frames[i].data(), 1024, 768,
-                                   1024);
+            platform::WriteArgbPng(std::string(dump) + "/frame" + std::to_string(i) + ".png",
+                                   frames[i].data(), 1024, 768, 1024);
     const Frame& rest = frames[0];
     const std::uint32_t background = at(rest, 500, 250);
     // At rest: the gem, the first header lit, the menu buttons, no band.
     EXPECT_NE(at(rest, 40 + 42, 120 + 24), background);
-    EXPECT_NE(at(rest, 560 + 160, 330 + 120), background);  // the page body
-    EXPECT_NE(at(rest, 60 + 40, 640 + 24), background);     // a menu button
+    EXPECT_NE(at(rest, 560 + 160, 330 + 120), background); // the page body
+    EXPECT_NE(at(rest, 60 + 40, 640 + 24), background);    // a menu button
     EXPECT_EQ(at(rest, 500, 5), background);               // no band
 
     // Hovering: after half a second no bubble, after a second one beside the gem.

@@ -38,7 +38,7 @@ TEST_F(LevelFinishedEffectTest, GameEffectEndsOnTheFirstUpdateAfterItsStartAndNe
     CountingHandler handler;
     TbLevelFinishedEffect effect(&handler);
     effect.update(0.01f);
-    EXPECT_EQ(handler.mCalls, 0);  // not started
+    EXPECT_EQ(handler.mCalls, 0); // not started
     effect.setPosition(3.0f, 4.0f);
     EXPECT_FLOAT_EQ(effect.positionX(), 3.0f);
     effect.start();
@@ -83,18 +83,20 @@ TEST_F(LevelFinishedEffectTest, BannerRunsThreeAndAHalfSecondsAndCallsItsHandler
 
     int updates = 0;
     // Half-way through the fade-in: half transparent and grown from half size.
-    for (; updates < 50; ++updates) effect.update(0.01f);
+    for (; updates < 50; ++updates)
+        effect.update(0.01f);
     EXPECT_NEAR(banner->mColor.mAlpha, 127, 2);
     EXPECT_GT(banner->mXScale, 0.5f);
-    EXPECT_LT(banner->mXScale, 0.75f);  // the sine-expand curve starts slowly
-    for (; updates < 200; ++updates) effect.update(0.01f);
+    EXPECT_LT(banner->mXScale, 0.75f); // the sine-expand curve starts slowly
+    for (; updates < 200; ++updates)
+        effect.update(0.01f);
     EXPECT_EQ(banner->mColor.mAlpha, 255);
     EXPECT_FLOAT_EQ(banner->mXScale, 1.0f);
 
     auto canvas = makeImage(1024, 768, 0xFF000000u);
     Kit::Graphics g(canvas.get());
     effect.draw(&g);
-    EXPECT_NE(pixelAt(*canvas, 300, 200), 0xFF000000u);  // the banner is drawn while it runs
+    EXPECT_NE(pixelAt(*canvas, 300, 200), 0xFF000000u); // the banner is drawn while it runs
 
     while (handler.mCalls == 0 && updates < 400) {
         effect.update(0.01f);
@@ -103,7 +105,8 @@ TEST_F(LevelFinishedEffectTest, BannerRunsThreeAndAHalfSecondsAndCallsItsHandler
     EXPECT_EQ(handler.mCalls, 1);
     EXPECT_NEAR(updates, 350, 1);
     EXPECT_FALSE(effect.isStarted());
-    for (int i = 0; i < 100; ++i) effect.update(0.01f);
+    for (int i = 0; i < 100; ++i)
+        effect.update(0.01f);
     EXPECT_EQ(handler.mCalls, 1);
     auto after = makeImage(64, 64, 0xFF000000u);
     Kit::Graphics ga(after.get());
@@ -116,13 +119,15 @@ TEST_F(LevelFinishedEffectTest, BannerRunsThreeAndAHalfSecondsAndCallsItsHandler
     EXPECT_TRUE(effect.isStarted());
     EXPECT_EQ(banner->mEffectors.size(), 3u);
     EXPECT_EQ(effect.holder()->mParticles.size(), 2u);
-    for (int i = 0; i < 360; ++i) effect.update(0.01f);
+    for (int i = 0; i < 360; ++i)
+        effect.update(0.01f);
     EXPECT_EQ(handler.mCalls, 2);
 }
 
 TEST_F(LevelFinishedEffectTest, CirclingRecordGoesRoundItsCentreAndFreesAFinishedWrapper) {
     CirclingParticles record;
-    attachParticlesAt(ParticlesWrapperPtr(new ParticlesWrapper("ps/sparkle.ps")), record, true, 100.0f, 200.0f);
+    attachParticlesAt(ParticlesWrapperPtr(new ParticlesWrapper("ps/sparkle.ps")), record, true, 100.0f,
+                      200.0f);
     ASSERT_TRUE(record.wrapper);
     ParticleSystem* system = record.wrapper->getSystem();
     ASSERT_NE(system, nullptr);
@@ -153,7 +158,7 @@ TEST_F(LevelFinishedEffectTest, CirclingRecordGoesRoundItsCentreAndFreesAFinishe
     record.wrapper->killParticles();
     updateAttachedParticles(record, 0.01f);
     EXPECT_FALSE(record.wrapper);
-    updateAttachedParticles(record, 0.01f);  // nothing without a wrapper
+    updateAttachedParticles(record, 0.01f); // nothing without a wrapper
 
     // Attaching replaces (and deletes) the wrapper held before.
     attachParticlesAt(ParticlesWrapperPtr(new ParticlesWrapper("ps/sparkle.ps")), fixed, true, 0.0f, 0.0f);
@@ -171,21 +176,24 @@ TEST_F(PauseWidgetTest, ReadsItsAlphasAndStaysInertUntilShown) {
     overlay.Resize(0, 0, 8, 8);
     auto canvas = makeImage(8, 8, 0xFFFFFFFFu);
     Kit::Graphics g(canvas.get());
-    for (int i = 0; i < 10; ++i) overlay.Update();
+    for (int i = 0; i < 10; ++i)
+        overlay.Update();
     overlay.Draw(&g);
     EXPECT_EQ(overlay.overlayAlpha(), 0);
     EXPECT_TRUE(untouched(*canvas, 0xFFFFFFFFu));
 
     // Shown: darkens by 1 an update up to the target; fading out clears by 5 and then hides.
     overlay.show();
-    for (int i = 0; i < 150; ++i) overlay.Update();
+    for (int i = 0; i < 150; ++i)
+        overlay.Update();
     EXPECT_EQ(overlay.overlayAlpha(), 100);
     overlay.Draw(&g);
     EXPECT_NE(pixelAt(*canvas, 4, 4), 0xFFFFFFFFu);
     overlay.fadeOut();
     overlay.Update();
     EXPECT_EQ(overlay.overlayAlpha(), 95);
-    for (int i = 0; i < 19; ++i) overlay.Update();
+    for (int i = 0; i < 19; ++i)
+        overlay.Update();
     EXPECT_EQ(overlay.overlayAlpha(), 0);
     EXPECT_FALSE(overlay.isShown());
     EXPECT_FALSE(overlay.isFadingOut());

@@ -59,7 +59,8 @@ protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
         namespace fs = std::filesystem;
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         mApp = std::make_unique<MovieApp>(mWiring);
         mApp->mLogFileName = "movie.log";
         mApp->Init();
@@ -77,8 +78,7 @@ protected:
     }
     // The board of this kind on a description, with a scripted video of `length` seconds, shown
     // as the current board.
-    template <class Board = MovieBoardEx>
-    Board& show(const std::string& description, double length = 10.0) {
+    template <class Board = MovieBoardEx> Board& show(const std::string& description, double length = 10.0) {
         writeFile("movies/case.xml", description);
         auto board = std::make_unique<Board>(mApp.get(), std::string(), std::string(), std::string());
         board->loadMovie("movies/case.xml", "Case");
@@ -97,7 +97,8 @@ protected:
         mApp->DeleteQueuedWidgets();
     }
     void seconds(float count) {
-        for (int i = 0; i < static_cast<int>(count * 100.0f + 0.5f); ++i) frame();
+        for (int i = 0; i < static_cast<int>(count * 100.0f + 0.5f); ++i)
+            frame();
     }
     void click(int x, int y) {
         mManager->MouseMove(x, y);
@@ -146,7 +147,8 @@ TEST_F(MovieBoardTest, EachJumpGoesToTheNextPhraseStartAndSetsItsSounds) {
     mManager->KeyDown(MovieBoardEx::kKeySpace);
     EXPECT_FLOAT_EQ(board.movieTime(), 2.5f);
     EXPECT_TRUE(board.phrases()[0].fading);
-    for (const MovieSound& sound : board.sounds()) EXPECT_EQ(sound.state, MovieSound::kPassed);
+    for (const MovieSound& sound : board.sounds())
+        EXPECT_EQ(sound.state, MovieSound::kPassed);
     calls = phraseCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "stop MoviePhrase#1"), calls.end());
     // In the last phrase a jump goes to its end, and then nothing.
@@ -174,7 +176,8 @@ TEST_F(MovieBoardTest, TheNextButtonJumpsAndLeavesWithTheLastPhrase) {
     board.ButtonDepress(MovieBoardEx::kNextButtonId);
     EXPECT_FLOAT_EQ(board.movieTime(), 2.5f);
     EXPECT_TRUE(board.nextButtonWithdrawn());
-    for (int i = 0; i < 300 && next->mWidgetManager != nullptr; ++i) frame();
+    for (int i = 0; i < 300 && next->mWidgetManager != nullptr; ++i)
+        frame();
     EXPECT_EQ(next->mWidgetManager, nullptr);
 }
 
@@ -204,12 +207,14 @@ TEST_F(MovieBoardTest, ASubtitleWiderThanTheScreenIsBoundToIt) {
         int used;
         bool logged;
     };
-    const Case cases[] = {{"16777216", 1024, true}, {"2000", 1024, true}, {"1024", 1024, false}, {"600", 600, false}};
+    const Case cases[] = {
+        {"16777216", 1024, true}, {"2000", 1024, true}, {"1024", 1024, false}, {"600", 600, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         writeFile("movie.log", "");
-        MovieBoardEx& board = show(std::string(R"(<Movie type="video" path="movies/none.avi"/><Font><rect w=")") +
-                                   c.width + R"("/></Font><Texts><Text text="A" start="0" end="1"/></Texts>)");
+        MovieBoardEx& board =
+            show(std::string(R"(<Movie type="video" path="movies/none.avi"/><Font><rect w=")") + c.width +
+                 R"("/></Font><Texts><Text text="A" start="0" end="1"/></Texts>)");
         ASSERT_NE(board.subtitle(), nullptr);
         EXPECT_EQ(board.subtitle()->mWidth, c.used);
         frame();

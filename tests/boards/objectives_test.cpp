@@ -80,17 +80,21 @@ TEST_F(ObjectivesTest, ALineSpacingBeyondAScreenIsRefusedWithOneLogLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         data_test::DataLogCapture log;
-        auto page = objectives(std::string(R"(<Objectives><Text x="16" y="48" w="208" h="116" font="fonts/Windsor15.txt"
-            color="3A2E22FF" lineSpacing=")") + c.value + R"("/></Objectives>)");
+        auto page = objectives(
+            std::string(R"(<Objectives><Text x="16" y="48" w="208" h="116" font="fonts/Windsor15.txt"
+            color="3A2E22FF" lineSpacing=")") +
+            c.value + R"("/></Objectives>)");
         EXPECT_EQ(page->mLineSpacing, c.spacing);
         // A value past the data range also leaves the range's own line.
         const bool clamped = std::string(c.value).size() > 10;
-        EXPECT_EQ(log.Lines().size(), (c.refused ? 1u : 0u) + (clamped ? 1u : 0u)) << testing::PrintToString(log.Lines());
+        EXPECT_EQ(log.Lines().size(), (c.refused ? 1u : 0u) + (clamped ? 1u : 0u))
+            << testing::PrintToString(log.Lines());
         if (c.refused) {
             EXPECT_NE(log.Lines().back().find("lineSpacing"), std::string::npos);
             EXPECT_NE(log.Lines().back().find("objectives.xml"), std::string::npos);
         }
-        page->setGoalText("Find the key, the lamp and the old map in the hall, then open the door to the garden.");
+        page->setGoalText(
+            "Find the key, the lamp and the old map in the hall, then open the door to the garden.");
         auto canvas = makeImage(260, 200, 0xFF000000u);
         Kit::Graphics g(canvas.get());
         page->UpdateF(1.0f);

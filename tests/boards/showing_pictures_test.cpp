@@ -52,13 +52,15 @@ protected:
         writeSolid("interface/click_anywhere.png", 20, 10, kPictureGreen);
     }
     static void writeSolid(const std::string& path, int width, int height, std::uint32_t argb) {
-        writePng(path, width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb));
+        writePng(path, width, height,
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb));
     }
     XmlNode pictures(const std::string& children) {
         return element(R"(<EndPics color="000000FF" anim_time="0.5">)" + children + "</EndPics>", "EndPics");
     }
     XmlNode twoPictures() {
-        return pictures(R"(<picture path="pics/red" x="100" y="200"/><picture path="pics/blue" x="100" y="200"/>)");
+        return pictures(
+            R"(<picture path="pics/red" x="100" y="200"/><picture path="pics/blue" x="100" y="200"/>)");
     }
     // The picture's pixel, the caption's pixel and a pixel of the filled background.
     struct Frame {

@@ -35,12 +35,13 @@ TEST_F(SmallHintTest, BaseShowerLoadsItsDefaults) {
     EXPECT_EQ(shower.mTextColor, Kit::Color(255, 255, 255, 255));
     EXPECT_EQ(shower.mTopMargin, 10);
     EXPECT_EQ(shower.mBottomMargin, 10);
-    ASSERT_NE(shower.mFont, nullptr);  // "./fonts/welcome_Roman20Bold.txt" resolves
+    ASSERT_NE(shower.mFont, nullptr); // "./fonts/welcome_Roman20Bold.txt" resolves
     EXPECT_EQ(mApp->getFontName(shower.mFont.get()), "fonts/welcome_Roman20Bold.txt");
 
-    shower.load(element(R"(<SmallHints time="8" hide_time="6" w="300" x="7" top="3" bottom="4" bg_color="10203040"
+    shower.load(
+        element(R"(<SmallHints time="8" hide_time="6" w="300" x="7" top="3" bottom="4" bg_color="10203040"
         color="000000FF" sound="popup"/>)",
-                        "SmallHints"));
+                "SmallHints"));
     EXPECT_FLOAT_EQ(shower.mDisplayTime, 8);
     EXPECT_FLOAT_EQ(shower.mHideTime, 6);
     EXPECT_EQ(shower.mTextBox, Kit::Rect(7, 0, 300, 0));
@@ -54,11 +55,11 @@ TEST_F(SmallHintTest, BaseShowerTimesItsMessage) {
     shower.load(element(R"(<SmallHints time="0" sound="popup"/>)", "SmallHints"));
     shower.showMessage(object(1), "Hello");
     EXPECT_EQ(mApp->takeSounds(), std::vector<std::string>{"play popup"});
-    EXPECT_EQ(shower.mElapsed, 0);  // slides in
+    EXPECT_EQ(shower.mElapsed, 0); // slides in
     EXPECT_EQ(shower.bandPlacement(40), std::make_pair(-40, 0));
     shower.update(3.7f);
     EXPECT_EQ(shower.bandPlacement(40), std::make_pair(0, 255));
-    shower.update(0.675f);  // 4.375 s: half way through the hiding
+    shower.update(0.675f); // 4.375 s: half way through the hiding
     EXPECT_EQ(shower.bandPlacement(40).second, 127);
 
     // The same text again brings it back at full strength without a sound.
@@ -95,10 +96,10 @@ TEST_F(SmallHintTest, BaseBandPositionOnASmallImage) {
     struct Case {
         const char* name;
         float elapsed;
-        int redRows;  // rows from the top that are red
+        int redRows; // rows from the top that are red
     };
     const Case cases[] = {
-        {"just shown", 0, 0},        {"half slid in", 0.15f, 10}, {"standing", 1, 20},
+        {"just shown", 0, 0},         {"half slid in", 0.15f, 10}, {"standing", 1, 20},
         {"a quarter left", 3.75f, 5}, {"gone", 4.5f, 0},
     };
     for (const Case& c : cases) {
@@ -131,7 +132,7 @@ TEST_F(SmallHintTest, GameShowerGoesThroughItsStatesAndClicksToggleIt) {
     EXPECT_FLOAT_EQ(shower.getHideTime(), 0.1f);
     EXPECT_EQ(shower.mLineWidth, 924);
     ASSERT_TRUE(shower.mTabImage);
-    EXPECT_FALSE(shower.clickTest(10, 10));  // no band yet
+    EXPECT_FALSE(shower.clickTest(10, 10)); // no band yet
 
     shower.showMessage(object(1), "Hello");
     ASSERT_TRUE(shower.hasHintGraphic());
@@ -158,7 +159,8 @@ TEST_F(SmallHintTest, GameShowerGoesThroughItsStatesAndClicksToggleIt) {
     // Showing the same text: hidden or closing opens, open restarts the hang time.
     shower.showMessage(object(1), "Hello");
     EXPECT_EQ(shower.mState, 1);
-    for (int tick = 0; tick < 25; ++tick) shower.update(0.01f);
+    for (int tick = 0; tick < 25; ++tick)
+        shower.update(0.01f);
     ASSERT_EQ(shower.mState, 2);
     shower.update(0.3f);
     shower.showMessage(object(1), "Hello");
@@ -173,7 +175,8 @@ TEST_F(SmallHintTest, GameShowerGoesThroughItsStatesAndClicksToggleIt) {
     // A new text fades the old band out.
     shower.showMessage(nullptr, "Another");
     EXPECT_EQ(shower.mFadingBands.size(), 1u);
-    for (int tick = 0; tick < 40; ++tick) shower.update(0.01f);
+    for (int tick = 0; tick < 40; ++tick)
+        shower.update(0.01f);
     EXPECT_TRUE(shower.mFadingBands.empty());
 
     // Cleared: no message, the band out of sight; a click on it is taken and changes nothing.
@@ -223,7 +226,8 @@ TEST_F(SmallHintTest, WrapTextLinesSplitsAtBlanksAndEndsOnAnyWidth) {
     }
     EXPECT_EQ(joined, "The quick brown foxjumps over the lazy dog again and again");
     // Lines end after a blank, except the last.
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].back(), ' ');
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].back(), ' ');
 
     struct Case {
         const char* name;
@@ -295,7 +299,8 @@ TEST_F(SmallHintTest, ContainerFollowsFilesOnlyAFewDeepAndNeverInACircle) {
     // Through the container: hide starts hiding a message that has no owner (and no time of
     // its own: a timed message runs its time).
     tb::SmallHintContainer container;
-    container.loadFromElement(element(R"(<SmallHints showTime="0" hideTime="0.2" hangTime="5"/>)", "SmallHints"));
+    container.loadFromElement(
+        element(R"(<SmallHints showTime="0" hideTime="0.2" hangTime="5"/>)", "SmallHints"));
     SmallHintRequest untimed;
     untimed.kind = "smallhint";
     untimed.text = "Free";

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         InterfaceAppTest::SetUp();
         std::vector<std::uint32_t> back(20 * 10, 0xFF102030u);
-        back[3 * 20 + 4] = 0x00000000u;  // a transparent pixel at (4, 3)
+        back[3 * 20 + 4] = 0x00000000u; // a transparent pixel at (4, 3)
         writePng("back.png", 20, 10, back);
         writePng("over.png", 20, 10, std::vector<std::uint32_t>(200, 0xFF405060u));
         std::vector<std::uint32_t> normal(16 * 8, 0xFFFFFFFFu);
@@ -64,8 +64,8 @@ TEST_F(TabsTest, PageAndHeaderReadTheirElements) {
     EXPECT_EQ(header->mPage, tab.get());
     EXPECT_EQ(header->mZOrder, 100);
     EXPECT_EQ(Kit::Rect(header->mX, header->mY, header->mWidth, header->mHeight), Kit::Rect(3, 4, 16, 8));
-    EXPECT_FALSE(header->mClip);  // the normal image is narrower than the down image
-    EXPECT_EQ(header->mHeaderText, L"NO_SUCH_TEXT");  // a missing id shows the id
+    EXPECT_FALSE(header->mClip);                     // the normal image is narrower than the down image
+    EXPECT_EQ(header->mHeaderText, L"NO_SUCH_TEXT"); // a missing id shows the id
     EXPECT_EQ(header->mHoverSound, "buttonhover");
 
     auto titled = page(0, "TUTORIAL_CLICK_TO_CONTINUE");
@@ -75,8 +75,8 @@ TEST_F(TabsTest, PageAndHeaderReadTheirElements) {
     // Without a normal image the header takes its "Rect"; without a "back" image the page its
     // "w" and "h".
     Tab bare;
-    bare.loadFromXml(element(R"(<Tab x="1" y="2" w="30" h="40"><Button><Rect x="5" y="6" w="7" h="8"/></Button></Tab>)",
-                             "Tab"));
+    bare.loadFromXml(element(
+        R"(<Tab x="1" y="2" w="30" h="40"><Button><Rect x="5" y="6" w="7" h="8"/></Button></Tab>)", "Tab"));
     EXPECT_EQ(Kit::Rect(bare.mX, bare.mY, bare.mWidth, bare.mHeight), Kit::Rect(1, 2, 30, 40));
     EXPECT_EQ(Kit::Rect(bare.button()->mX, bare.button()->mY, bare.button()->mWidth, bare.button()->mHeight),
               Kit::Rect(5, 6, 7, 8));
@@ -89,9 +89,9 @@ TEST_F(TabsTest, TransparentPixelsLetTheClickThrough) {
     auto tab = page(100);
     EXPECT_TRUE(tab->IsPointVisible(5, 3));
     EXPECT_FALSE(tab->IsPointVisible(4, 3));
-    EXPECT_FALSE(tab->IsPointVisible(25, 3));  // outside the image
+    EXPECT_FALSE(tab->IsPointVisible(25, 3)); // outside the image
     EXPECT_TRUE(tab->button()->IsPointVisible(5, 5));
-    EXPECT_FALSE(tab->button()->IsPointVisible(0, 0));  // alpha 128
+    EXPECT_FALSE(tab->button()->IsPointVisible(0, 0)); // alpha 128
 
     // Through the manager: the click at the transparent pixel reaches what lies behind.
     Kit::WidgetManager* manager = mApp->GetWidgetManager();
@@ -99,7 +99,7 @@ TEST_F(TabsTest, TransparentPixelsLetTheClickThrough) {
     behind.Resize(0, 0, 1024, 768);
     manager->AddWidget(&behind);
     manager->AddWidget(tab.get());
-    EXPECT_EQ(tab->button()->mParent, tab.get());  // the header joined its page
+    EXPECT_EQ(tab->button()->mParent, tab.get()); // the header joined its page
     EXPECT_EQ(manager->GetWidgetAt(104, 43, nullptr, nullptr), &behind);
     EXPECT_EQ(manager->GetWidgetAt(119, 49, nullptr, nullptr), tab.get());
     manager->RemoveWidget(tab.get());
@@ -206,7 +206,7 @@ TEST_F(TabsTest, SelectingBringsThePageAndHeaderAboveTheOthers) {
     EXPECT_EQ(control.mCurrent, nullptr);
     EXPECT_FALSE(pages[1]->button()->hasProperty("deleteByTabControl"));
     EXPECT_EQ(control.mButtons.size(), 2u);
-    control.removeTab(pages[1]->button());  // not in the list: ignored
+    control.removeTab(pages[1]->button()); // not in the list: ignored
     control.attach();
     EXPECT_EQ(control.mCurrent, pages[0]->button());
     container.RemoveAllWidgets();

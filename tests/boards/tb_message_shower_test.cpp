@@ -37,7 +37,7 @@ protected:
         mLevel.setSceneInterface(&mScene);
         mHigh = addObject("high", 300, 200, true);
         mLow = addObject("low", 300, 600, true);
-        mBare = addObject("bare", 100, 700, false);  // a layer without a picture
+        mBare = addObject("bare", 100, 700, false); // a layer without a picture
         mNoLayer = mLevel.addObject(std::make_unique<ispy::Object>(&mLevel));
         mShower = std::make_unique<tb::TbMessageShower>();
         mShower->load(element(R"(<SmallHints showTime="0.2" hideTime="0.2" hangTime="4"/>)", "SmallHints"));
@@ -93,7 +93,7 @@ TEST_F(MessageShowerTest, BubbleHangsBelowItsPointInTheUpperHalfAndAboveInTheLow
     };
     SmallHintRequest at{request(nullptr, "There", SmallHintRequest::kPosition)};
     at.x = 10;
-    at.y = 383;  // the last row of the upper half of 768
+    at.y = 383; // the last row of the upper half of 768
     SmallHintRequest middle = at;
     middle.y = 384;
     const Case cases[] = {
@@ -102,15 +102,20 @@ TEST_F(MessageShowerTest, BubbleHangsBelowItsPointInTheUpperHalfAndAboveInTheLow
         {"a layer without a picture: its position", request(mBare, "Bare"), {0, 0}, 100, 700, "bottom"},
         {"a position given, no object", at, {0, 0}, 10, 383, "top"},
         {"the middle row belongs to the lower half", middle, {0, 0}, 10, 384, "bottom"},
-        {"at the mouse, over the object's place", request(mHigh, "Mouse", SmallHintRequest::kAtMouse), {500, 700}, 500, 700, "bottom"},
+        {"at the mouse, over the object's place",
+         request(mHigh, "Mouse", SmallHintRequest::kAtMouse),
+         {500, 700},
+         500,
+         700,
+         "bottom"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mShower->reset();
         mScene.mouse = c.mouse;
         mShower->showRequest(c.request);
-        EXPECT_FALSE(mShower->isShowingHint());  // a bubble, not the band
-        EXPECT_TRUE(mShower->mTips.empty());     // after the holder's delay
+        EXPECT_FALSE(mShower->isShowingHint()); // a bubble, not the band
+        EXPECT_TRUE(mShower->mTips.empty());    // after the holder's delay
         mShower->update(0.99f);
         EXPECT_TRUE(mShower->mTips.empty());
         mShower->update(0.02f);
@@ -167,7 +172,7 @@ TEST_F(MessageShowerTest, NothingToPointAtGivesASmallHint) {
         EXPECT_TRUE(mShower->isShowingHint());
         EXPECT_EQ(mShower->mText, "Hello");
         EXPECT_EQ(mShower->mOwner, c.request.target);
-        EXPECT_LT(mShower->mShowCountdown, 0.0f);  // no bubble pending
+        EXPECT_LT(mShower->mShowCountdown, 0.0f); // no bubble pending
         mShower->update(1.5f);
         EXPECT_TRUE(mShower->mTips.empty());
         // Without a time the band stays for the default hang time (4 s).
@@ -180,7 +185,7 @@ TEST_F(MessageShowerTest, NothingToPointAtGivesASmallHint) {
     EXPECT_TRUE(mShower->isShowingHint());
     EXPECT_FLOAT_EQ(mShower->mMessageCountdown, 4.0f);
     mShower->showMessage(mHigh, "Lamp");
-    EXPECT_EQ(mShower->mState, tb::TbSmallHintShower::Closing);  // the band makes way
+    EXPECT_EQ(mShower->mState, tb::TbSmallHintShower::Closing); // the band makes way
     EXPECT_FLOAT_EQ(mShower->mShowCountdown, 1.0f);
     EXPECT_EQ(mShower->mOwner, mHigh);
 }
@@ -198,7 +203,7 @@ TEST_F(MessageShowerTest, ATimedMessageGoesAfterItsTimeWhateverThePointerDoes) {
     EXPECT_EQ(mShower->mOwner, mHigh);
     mShower->update(0.9f);
     ASSERT_EQ(mShower->mTips.size(), 1u);
-    mShower->update(0.1f);  // 2.01 s
+    mShower->update(0.1f); // 2.01 s
     EXPECT_TRUE(mShower->mTips.empty());
     EXPECT_EQ(mShower->mOwner, nullptr);
     EXPECT_LT(mShower->mMessageCountdown, 0.0f);
@@ -216,7 +221,7 @@ TEST_F(MessageShowerTest, ATimedMessageGoesAfterItsTimeWhateverThePointerDoes) {
     mShower->showRequest(request(mLow, "Stay"));
     mShower->update(1.01f);
     ASSERT_EQ(mShower->mTips.size(), 1u);
-    mShower->objectGone(mHigh);  // another object: nothing
+    mShower->objectGone(mHigh); // another object: nothing
     EXPECT_EQ(mShower->mOwner, mLow);
     mShower->objectGone(mLow);
     EXPECT_EQ(mShower->mOwner, nullptr);
@@ -261,8 +266,8 @@ TEST_F(MessageShowerTest, BubblesLetClicksThrough) {
         EXPECT_FALSE(widget->WantsFocus());
         int wx = 0;
         int wy = 0;
-        const Kit::Widget* hit =
-            manager->GetAnyWidgetAt(widget->mX + widget->mWidth / 2, widget->mY + widget->mHeight / 2, &wx, &wy);
+        const Kit::Widget* hit = manager->GetAnyWidgetAt(widget->mX + widget->mWidth / 2,
+                                                         widget->mY + widget->mHeight / 2, &wx, &wy);
         EXPECT_NE(hit, mShower->mTips[0].frame);
         EXPECT_NE(hit, mShower->mTips[0].arrow);
     }
@@ -270,8 +275,9 @@ TEST_F(MessageShowerTest, BubblesLetClicksThrough) {
 
 TEST_F(MessageShowerTest, LoadTakesTheHangTimeAndTheBubblesLookAndAHolderHideIsAFullReset) {
     tb::TbMessageShower shower;
-    shower.load(element(R"(<SmallHints hangTime="6.5"><tooltip forcedWidth="200" char_delay="0.01"/></SmallHints>)",
-                        "SmallHints"));
+    shower.load(
+        element(R"(<SmallHints hangTime="6.5"><tooltip forcedWidth="200" char_delay="0.01"/></SmallHints>)",
+                "SmallHints"));
     EXPECT_FLOAT_EQ(shower.mDefaultHangTime, 6.5f);
     EXPECT_EQ(shower.mForcedWidth, 200);
     EXPECT_FLOAT_EQ(shower.mCharDelay, 0.01f);
@@ -279,7 +285,7 @@ TEST_F(MessageShowerTest, LoadTakesTheHangTimeAndTheBubblesLookAndAHolderHideIsA
     shower.showRequest(request(nullptr, "Band", 0, "smallhint"));
     shower.showRequest(request(mHigh, "Bubble"));
     EXPECT_EQ(shower.mOwner, mHigh);
-    shower.hideNow();  // through the holder
+    shower.hideNow(); // through the holder
     EXPECT_EQ(shower.mOwner, nullptr);
     EXPECT_EQ(shower.mState, tb::TbSmallHintShower::Hidden);
     EXPECT_LT(shower.mShowCountdown, 0.0f);

@@ -29,9 +29,10 @@ using ImagePtr = boost::intrusive_ptr<Kit::Image>;
 // Records mirrored blits and the angle of rotated ones besides what the effects' recorder keeps.
 class Destination : public effects_test::RecordingDestination {
 public:
-    void BltMirror(Kit::Image* src, std::int32_t x, std::int32_t y, const Kit::Rect& srcRect, const Kit::Color& color,
-                   std::int32_t) override {
-        mCalls.push_back({"BltMirror", src, static_cast<float>(x), static_cast<float>(y), 0, 0, srcRect, color});
+    void BltMirror(Kit::Image* src, std::int32_t x, std::int32_t y, const Kit::Rect& srcRect,
+                   const Kit::Color& color, std::int32_t) override {
+        mCalls.push_back(
+            {"BltMirror", src, static_cast<float>(x), static_cast<float>(y), 0, 0, srcRect, color});
     }
     void BltRotated(Kit::Image* src, float x, float y, const Kit::Rect& srcRect, const Kit::Rect& clip,
                     const Kit::Color& color, std::int32_t mode, double angle, float cx, float cy) override {
@@ -58,8 +59,7 @@ protected:
         mBox = makeImage(60, 60, 0xFF404040u);
     }
     // The test pictures as the holder's arrows, frame and button.
-    template <class Holder>
-    void equip(Holder& holder) {
+    template <class Holder> void equip(Holder& holder) {
         holder.mArrowImage = mArrow;
         holder.mArrowImageV = mArrowV;
         holder.mFrameImage = mBox;
@@ -70,15 +70,14 @@ protected:
         InterfaceAppTest::TearDown();
     }
     template <class Frame>
-    std::unique_ptr<Frame> frame(const std::string& text, float anim = 0, float delay = 0.05f, bool cont = false,
-                                 Kit::Widget* owner = nullptr) {
-        auto made = std::make_unique<Frame>(mBox, mBox, text, anim, Kit::Insets(10, 10, 10, 10), Kit::Point(0, 0), delay,
-                                            cont, owner);
+    std::unique_ptr<Frame> frame(const std::string& text, float anim = 0, float delay = 0.05f,
+                                 bool cont = false, Kit::Widget* owner = nullptr) {
+        auto made = std::make_unique<Frame>(mBox, mBox, text, anim, Kit::Insets(10, 10, 10, 10),
+                                            Kit::Point(0, 0), delay, cont, owner);
         made->mBounds = Kit::Rect(0, 21, 1024, 747);
         return made;
     }
-    template <class Arrow>
-    std::unique_ptr<Arrow> arrow(float anim = 0) {
+    template <class Arrow> std::unique_ptr<Arrow> arrow(float anim = 0) {
         return std::make_unique<Arrow>(anim, mArrow, mArrowV, Kit::Rect(0, 21, 1024, 747));
     }
 
@@ -175,8 +174,8 @@ TEST_F(TooltipTest, ArrowDrawsMirroredOrTurnedBySideWithAlphaFromItsFade) {
         const char* slot;
         bool vertical;
     };
-    for (const Case& c : {Case{"left", "Blt", false}, Case{"right", "BltMirror", false}, Case{"bottom", "Blt", true},
-                          Case{"top", "BltRotated", true}}) {
+    for (const Case& c : {Case{"left", "Blt", false}, Case{"right", "BltMirror", false},
+                          Case{"bottom", "Blt", true}, Case{"top", "BltRotated", true}}) {
         SCOPED_TRACE(c.side);
         auto a = arrow<ToolTipArrowWidget>(1.0f);
         a->place(500, 300, c.side, nullptr);
@@ -195,7 +194,8 @@ TEST_F(TooltipTest, ArrowDrawsMirroredOrTurnedBySideWithAlphaFromItsFade) {
     // After the fade the arrow draws plain.
     auto a = arrow<ToolTipArrowWidget>(0.2f);
     a->place(500, 300, "left", nullptr);
-    for (int i = 0; i < 20; ++i) a->Update();
+    for (int i = 0; i < 20; ++i)
+        a->Update();
     Destination dest;
     Kit::Graphics g(&dest);
     a->Draw(&g);
@@ -205,7 +205,8 @@ TEST_F(TooltipTest, ArrowDrawsMirroredOrTurnedBySideWithAlphaFromItsFade) {
 
 TEST_F(TooltipTest, FrameGrowsUpwardOnItsFirstDrawUnlessPlacedOnTop) {
     std::string text;
-    for (int i = 0; i < 30; ++i) text += "word ";
+    for (int i = 0; i < 30; ++i)
+        text += "word ";
     for (const char* side : {"bottom", "left", "top"}) {
         SCOPED_TRACE(side);
         auto f = frame<ToolTipFrameDialog>(text);
@@ -239,7 +240,8 @@ TEST_F(TooltipTest, AFrameShownByAHolderHasItsFinalSizeBeforeItsFirstDraw) {
     ToolTipHolder holder;
     equip(holder);
     std::string text;
-    for (int i = 0; i < 30; ++i) text += "word ";
+    for (int i = 0; i < 30; ++i)
+        text += "word ";
     holder.showTip(200, 50, 500, 400, "left", text, &mParent, true);
     holder.showFollowingTip(200, 50, 0, 0, "top", text, &mParent, true);
     ASSERT_EQ(holder.tips().size(), 2u);
@@ -269,7 +271,8 @@ TEST_F(TooltipTest, FramePlacedAfterAnotherLands48PixelsShortOfItsWidthPlusTheOf
         SCOPED_TRACE(c.side);
         auto f = frame<ToolTipFrameDialog>("t");
         f->placeAfter(200, 80, 100, 50, 300, 120, 7, 9, 250, 110, c.side);
-        EXPECT_EQ(Kit::Rect(f->mX, f->mY, f->mWidth, f->mHeight), Kit::Rect(c.expected.mX, c.expected.mY, 200, 80));
+        EXPECT_EQ(Kit::Rect(f->mX, f->mY, f->mWidth, f->mHeight),
+                  Kit::Rect(c.expected.mX, c.expected.mY, 200, 80));
     }
 }
 
@@ -364,7 +367,7 @@ TEST_F(TooltipTest, HolderShowsMovesTypesAndHidesTips) {
     // Copies: the list grows below.
     auto tip = holder.tips()[0];
     EXPECT_EQ(mParent.mWidgets.size(), 2u);
-    EXPECT_EQ(mParent.mWidgets.front(), tip.frame);  // the frame first, then the arrow
+    EXPECT_EQ(mParent.mWidgets.front(), tip.frame); // the frame first, then the arrow
     EXPECT_EQ(tip.arrow->mY, 400 - 54);
     EXPECT_EQ(mApp->takeSounds(), std::vector<std::string>{"play popup"});
     EXPECT_GE(tip.shownAt, 0);
@@ -444,13 +447,13 @@ TEST_F(TooltipTest, HolderLoadsItsParametersAndKeepsThemWhenTheFileIsMissing) {
     EXPECT_EQ(holder.mFrameImage, mApp->dialogImage);
 
     // From an element the continue offset is its child's; the answer is 1.
-    const XmlNode element = this->element(R"(<tooltip char_delay="0.5"><ClickToContinueParams offset="8 9"/></tooltip>)",
-                                          "tooltip");
+    const XmlNode element = this->element(
+        R"(<tooltip char_delay="0.5"><ClickToContinueParams offset="8 9"/></tooltip>)", "tooltip");
     EXPECT_EQ(holder.loadParamsFromElement(element), 1);
     EXPECT_EQ(holder.mContinueOffset, Kit::Point(8, 9));
     EXPECT_EQ(holder.mForcedWidth, -1);
     EXPECT_EQ(holder.mTextColor, Kit::Color(0, 0, 0, 255));
-    EXPECT_EQ(holder.mBounds, Kit::Rect(5, 6, 700, 500));  // kept when not given
+    EXPECT_EQ(holder.mBounds, Kit::Rect(5, 6, 700, 500)); // kept when not given
 }
 
 TEST_F(TooltipTest, GameHolderShowsAfterItsDelayAndReplacesAtOnce) {
@@ -539,7 +542,8 @@ TEST_F(TooltipTest, TooltipedWidgetRequestsOnEnterAndMoveAndHidesOnLeaveAndDown)
     tb::C2ToolTipHolder holder(&mParent);
     TbButton button(5, nullptr);
     button.Resize(40, 60, 30, 20);
-    button.loadTooltip(element(R"(<Tooltip textId="TUTORIAL_CLICK_TO_CONTINUE" arrowPos="top"/>)", "Tooltip"));
+    button.loadTooltip(
+        element(R"(<Tooltip textId="TUTORIAL_CLICK_TO_CONTINUE" arrowPos="top"/>)", "Tooltip"));
     EXPECT_TRUE(button.mEnabled);
     EXPECT_EQ(button.mArrowSide, "top");
     EXPECT_EQ(button.getTooltipAnchor(), Kit::Point(45, 70));
@@ -582,7 +586,8 @@ TEST(TimeInterval, ProgressIsHeldWithinZeroAndOne) {
     EXPECT_FLOAT_EQ(window.progress(9), 1);
     EXPECT_FLOAT_EQ(Kit::TimeInterval(2, 2).progress(0), 1);
     EXPECT_FLOAT_EQ(Kit::TimeInterval(3, 1).progress(0), 1);
-    EXPECT_EQ(interpolateRect(Kit::Rect(0, 0, 10, 10), Kit::Rect(10, -10, 20, 30), 0.55f), Kit::Rect(5, -5, 15, 21));
+    EXPECT_EQ(interpolateRect(Kit::Rect(0, 0, 10, 10), Kit::Rect(10, -10, 20, 30), 0.55f),
+              Kit::Rect(5, -5, 15, 21));
 }
 
 // The sample arrow pictures, placed for each side by the tutorial's and the game's rules: the
@@ -595,7 +600,7 @@ TEST_F(TooltipTest, TheSampleArrowsPointFromTheirBubbleToTheirSpot) {
     const Kit::Point spot(500, 300);
     struct Side {
         const char* word;
-        int dx, dy;  // the direction the arrow points in
+        int dx, dy; // the direction the arrow points in
     };
     const Side kSides[] = {{"left", 1, 0}, {"right", -1, 0}, {"bottom", 0, 1}, {"top", 0, -1}};
     for (const bool gameFamily : {false, true}) {
@@ -604,10 +609,12 @@ TEST_F(TooltipTest, TheSampleArrowsPointFromTheirBubbleToTheirSpot) {
             std::unique_ptr<ToolTipArrowWidget> pointer;
             std::unique_ptr<ToolTipFrameDialog> bubble;
             if (gameFamily) {
-                pointer = std::make_unique<tb::TbTipArrowWidget>(0.0f, game.mArrowImage, game.mArrowImageV, game.mBounds);
+                pointer = std::make_unique<tb::TbTipArrowWidget>(0.0f, game.mArrowImage, game.mArrowImageV,
+                                                                 game.mBounds);
                 bubble = frame<tb::TbToolTipFrameDialog>("tip");
             } else {
-                pointer = std::make_unique<ToolTipArrowWidget>(0.0f, game.mArrowImage, game.mArrowImageV, game.mBounds);
+                pointer = std::make_unique<ToolTipArrowWidget>(0.0f, game.mArrowImage, game.mArrowImageV,
+                                                               game.mBounds);
                 bubble = frame<ToolTipFrameDialog>("tip");
             }
             pointer->place(spot.mX, spot.mY, side.word, nullptr);
@@ -640,8 +647,8 @@ TEST_F(TooltipTest, TheSampleArrowsPointFromTheirBubbleToTheirSpot) {
             EXPECT_LE(std::abs(tip->mX - spot.mX), 12) << tip->mX << ", " << tip->mY;
             EXPECT_LE(std::abs(tip->mY - spot.mY), 12) << tip->mX << ", " << tip->mY;
             const Kit::Rect around(bubble->mX - 4, bubble->mY - 4, bubble->mWidth + 8, bubble->mHeight + 8);
-            EXPECT_TRUE(tail->mX >= around.mX && tail->mY >= around.mY && tail->mX < around.mX + around.mWidth &&
-                        tail->mY < around.mY + around.mHeight)
+            EXPECT_TRUE(tail->mX >= around.mX && tail->mY >= around.mY &&
+                        tail->mX < around.mX + around.mWidth && tail->mY < around.mY + around.mHeight)
                 << "the arrow starts at (" << tail->mX << ", " << tail->mY << "), away from its bubble";
         }
     }

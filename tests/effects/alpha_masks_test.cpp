@@ -57,7 +57,8 @@ TEST(OutlineMask, TransparentSourceGivesTransparentBiggerMask) {
     ASSERT_EQ(dest->mWidth, 7);
     ASSERT_EQ(dest->mHeight, 6);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 7; ++x) EXPECT_EQ(pixelAt(*dest, x, y), 0u);
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(pixelAt(*dest, x, y), 0u);
 }
 
 TEST(OutlineMask, OpaqueSquareMarksItsBorderBand) {
@@ -68,12 +69,7 @@ TEST(OutlineMask, OpaqueSquareMarksItsBorderBand) {
     // Border pixels are edges, the four inner ones are not: each edge pixel (x, y) fills
     // destination columns x..x+1 and rows y..y+1.
     const char* expected[] = {
-        "#####.",
-        "#####.",
-        "##.##.",
-        "#####.",
-        "#####.",
-        "......",
+        "#####.", "#####.", "##.##.", "#####.", "#####.", "......",
     };
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) {
@@ -84,13 +80,14 @@ TEST(OutlineMask, OpaqueSquareMarksItsBorderBand) {
 
 TEST(OutlineMask, BothSidesOfATransparencyBorderCount) {
     // A 5 × 1 row: transparent, opaque, transparent ... inner pixels differ from neighbours.
-    auto source = makeImage(5, 3, std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, kBlack, 0, 0, 0, 0, 0, 0, 0, 0});
+    auto source =
+        makeImage(5, 3, std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, kBlack, 0, 0, 0, 0, 0, 0, 0, 0});
     boost::intrusive_ptr<Kit::MemoryImage> dest(new Kit::MemoryImage());
     BuildOutlineMask(source.get(), dest.get(), 1);
     // Edges: (1,1) itself and its transparent inner neighbours (2,1); (0,1),(1,0),(1,2) lie on
     // the border and are transparent, so they do not count.
     EXPECT_EQ(pixelAt(*dest, 1, 1), kBlack);
-    EXPECT_EQ(pixelAt(*dest, 3, 2), kBlack);  // from (2, 1)
+    EXPECT_EQ(pixelAt(*dest, 3, 2), kBlack); // from (2, 1)
     EXPECT_EQ(pixelAt(*dest, 0, 0), 0u);
     EXPECT_EQ(pixelAt(*dest, 4, 1), 0u);
 }
@@ -192,14 +189,14 @@ TEST(GroupOverlap, OpaqueWhereReferenceAndAPieceOverlap) {
     GroupOverlapMask mask;
     mask.setReference(makeImage(4, 4, kBlack), 10, 10);
     mask.addEntry(makeImage(4, 4, kBlack), 12, 10);
-    mask.addEntry(makeImage(4, 4, kBlack), 13, 10);   // overlaps the other entry: still 1
-    mask.addEntry(makeImage(2, 2, 0x50000000u), 10, 12);  // alpha 80: not counted
+    mask.addEntry(makeImage(4, 4, kBlack), 13, 10);      // overlaps the other entry: still 1
+    mask.addEntry(makeImage(2, 2, 0x50000000u), 10, 12); // alpha 80: not counted
     boost::intrusive_ptr<Kit::MemoryImage> dest(new Kit::MemoryImage());
     Kit::Point centre;
     ASSERT_TRUE(mask.build(dest.get(), centre));
     EXPECT_EQ(dest->mWidth, 7);
     EXPECT_EQ(dest->mHeight, 4);
-    EXPECT_EQ(centre, Kit::Point(13, 12));  // ((10 + 17) / 2, (10 + 14) / 2)
+    EXPECT_EQ(centre, Kit::Point(13, 12)); // ((10 + 17) / 2, (10 + 14) / 2)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 7; ++x) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
@@ -216,7 +213,8 @@ TEST(GroupOverlap, ApartPiecesGiveATransparentMask) {
     Kit::Point centre;
     ASSERT_TRUE(mask.build(dest.get(), centre));
     for (int y = 0; y < dest->mHeight; ++y)
-        for (int x = 0; x < dest->mWidth; ++x) EXPECT_EQ(pixelAt(*dest, x, y) >> 24, 0u);
+        for (int x = 0; x < dest->mWidth; ++x)
+            EXPECT_EQ(pixelAt(*dest, x, y) >> 24, 0u);
     GroupOverlapMask empty;
     EXPECT_FALSE(empty.build(dest.get(), centre));
 }

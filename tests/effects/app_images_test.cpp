@@ -39,7 +39,8 @@ TEST_F(EffectsAppTest, LoadersAndImagesByNameGoThroughTheApplication) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->use_count(), 1);
     EXPECT_EQ(loaded->mWidth, 3);
-    EXPECT_NE(static_cast<Kit::MemoryImage*>(loaded.get())->mTextureFlags & 8u, 0u);  // loaded for a 3D display
+    EXPECT_NE(static_cast<Kit::MemoryImage*>(loaded.get())->mTextureFlags & 8u,
+              0u); // loaded for a 3D display
     EXPECT_FALSE(loadImageEx("missing.png", false));
 
     tb::SharedImagesManager manager;
@@ -98,7 +99,8 @@ TEST_F(EffectsAppTest, ScreenshotCopiesTheSoftwareScreen) {
     ASSERT_TRUE(plain.mImage);
     EXPECT_EQ(plain.getWidth(), 1024);
     EXPECT_EQ(plain.getHeight(), 768);
-    EXPECT_EQ(std::vector<std::uint32_t>(plain.mImage->GetBits(), plain.mImage->GetBits() + 1024 * 768), onScreen);
+    EXPECT_EQ(std::vector<std::uint32_t>(plain.mImage->GetBits(), plain.mImage->GetBits() + 1024 * 768),
+              onScreen);
 
     // Every row is the same, so the blurred pixel left of the white line is the mean of the
     // three pixels around it in its row.
@@ -108,8 +110,10 @@ TEST_F(EffectsAppTest, ScreenshotCopiesTheSoftwareScreen) {
     const std::uint32_t* row = onScreen.data() + 1024 * 5;
     for (int shift : {0, 8, 16}) {
         SCOPED_TRACE(shift);
-        const std::uint32_t sum = ((row[8] >> shift) & 0xFF) + ((row[9] >> shift) & 0xFF) + ((row[10] >> shift) & 0xFF);
-        EXPECT_NEAR(static_cast<int>((blurred.mImage->GetBits()[1024 * 5 + 9] >> shift) & 0xFF), static_cast<int>(sum / 3), 1);
+        const std::uint32_t sum =
+            ((row[8] >> shift) & 0xFF) + ((row[9] >> shift) & 0xFF) + ((row[10] >> shift) & 0xFF);
+        EXPECT_NEAR(static_cast<int>((blurred.mImage->GetBits()[1024 * 5 + 9] >> shift) & 0xFF),
+                    static_cast<int>(sum / 3), 1);
     }
     EXPECT_EQ(blurred.mImage->GetBits()[1024 * 5 + 9] >> 24, 0xFFu);
 }
@@ -123,7 +127,7 @@ TEST_F(EffectsAppTest, ScreenshotInAFittedFullScreenIsTheScreenDrawnSoFar) {
     app.Init();
     ASSERT_TRUE(app.mDDInterface->IsWidescreenTargetInUse());
     app.mTree->MarkAllDirty();
-    ASSERT_TRUE(app.DrawDirty());  // a red frame shown
+    ASSERT_TRUE(app.DrawDirty()); // a red frame shown
     app.mDDInterface->GetDevice()->SelectWidescreenRenderTarget();
     {
         Kit::Graphics g(app.mDDInterface->GetScreenImage());

@@ -21,7 +21,7 @@ namespace {
 using effects_test::makeImage;
 using effects_test::pixelAt;
 
-constexpr std::uint32_t kBoard = 0xFFC03020u;  // what the transition covers
+constexpr std::uint32_t kBoard = 0xFFC03020u; // what the transition covers
 constexpr std::uint32_t kBrushBlack = 0xFF000000u;
 
 // Opaque brush pixels blend with a weight of 255/256 in the software blits, so a channel may
@@ -65,7 +65,7 @@ protected:
 TEST_F(BrushAwayTransitionTest, FilesWithoutAUsableTransitionGiveNone) {
     struct Case {
         const char* name;
-        const char* text;  // null: no file
+        const char* text; // null: no file
     };
     const Case kCases[] = {
         {"missing file", nullptr},
@@ -93,7 +93,8 @@ TEST_F(BrushAwayTransitionTest, FilesWithoutAUsableTransitionGiveNone) {
 }
 
 TEST_F(BrushAwayTransitionTest, LoadCoversTheScreenWithTheFilesBrush) {
-    const auto t = brushAway("type=\"BrushAway\" brushImg=\"brush.png\" brushPos=\"-300;7\" brushOffset=\"1024, -20\"");
+    const auto t =
+        brushAway("type=\"BrushAway\" brushImg=\"brush.png\" brushPos=\"-300;7\" brushOffset=\"1024, -20\"");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetRect(), Kit::Rect(0, 0, 1024, 768));
     EXPECT_EQ(t->mZOrder, 100);
@@ -115,12 +116,12 @@ TEST_F(BrushAwayTransitionTest, BrushMovesOnlyWhileRunningAndFinishesOnceAtTheRi
     int reports = 0;
     t->setFinishedHandler([&] { ++reports; });
 
-    t->UpdateF(1.0f);  // made, not started: stands still
+    t->UpdateF(1.0f); // made, not started: stands still
     EXPECT_EQ(t->mBrushX, -300.0f);
 
     t->start();
     EXPECT_EQ(t->mState, BrushAwayTransition::STATE_RUNNING);
-    t->UpdateF(2.5f);  // a frame of 2.5 ticks moves the brush by 0.025 × the speed
+    t->UpdateF(2.5f); // a frame of 2.5 ticks moves the brush by 0.025 × the speed
     EXPECT_FLOAT_EQ(t->mBrushX, -300.0f + 25.6f);
     EXPECT_FLOAT_EQ(t->mBrushY, 1.0f);
 
@@ -147,15 +148,15 @@ TEST_F(BrushAwayTransitionTest, DrawsTheCoverUpToTheBrushAndTheBrushOverTheBoard
     const auto t = brushAway("type=\"BrushAway\" brushOffset=\"100 0\"");
     ASSERT_NE(t, nullptr);
     // A 3 × 2 brush: white, green, a transparent pixel; blue, white, white.
-    const std::vector<std::uint32_t> brush{0xFFFFFFFFu, 0xFF00FF00u, 0x00000000u,  //
+    const std::vector<std::uint32_t> brush{0xFFFFFFFFu, 0xFF00FF00u, 0x00000000u, //
                                            0xFF0000FFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     t->mBrush = makeImage(3, 2, brush);
     struct Case {
         const char* name;
         float x;
         float y;
-        int coverWidth;  // the black columns from the left edge
-        int brushX;      // where the brush's first column lands
+        int coverWidth; // the black columns from the left edge
+        int brushX;     // where the brush's first column lands
         int brushY;
     };
     const Case kCases[] = {
@@ -188,11 +189,12 @@ TEST_F(BrushAwayTransitionTest, DrawsTheCoverUpToTheBrushAndTheBrushOverTheBoard
 }
 
 TEST_F(BrushAwayTransitionTest, MissingBrushImageStillCoversAndFinishes) {
-    const auto t = brushAway("type=\"BrushAway\" brushImg=\"nowhere.png\" brushPos=\"0 0\" brushOffset=\"51200 0\"");
+    const auto t =
+        brushAway("type=\"BrushAway\" brushImg=\"nowhere.png\" brushPos=\"0 0\" brushOffset=\"51200 0\"");
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->mBrush);
     t->start();
-    t->UpdateF(1.0f);  // 512 px
+    t->UpdateF(1.0f); // 512 px
     const auto canvas = makeImage(1024, 2, kBoard);
     Kit::Graphics g(canvas.get());
     t->Draw(&g);
@@ -215,7 +217,7 @@ TEST_F(BrushAwayTransitionTest, TheApplicationsCreatorCarriesTheLevelSwitchAndRe
     ASSERT_NE(t, nullptr);
     t->setTarget("(02)_Tollamberine_02_Harbour", 0xA5, true);
     EXPECT_EQ(t->levelName(), "(02)_Tollamberine_02_Harbour");
-    EXPECT_EQ(t->option(), 0xA5);  // the level-option byte comes back whole
+    EXPECT_EQ(t->option(), 0xA5); // the level-option byte comes back whole
     EXPECT_TRUE(t->cameFromMovie());
 
     Kit::Widget* widget = t->widget();
@@ -223,7 +225,7 @@ TEST_F(BrushAwayTransitionTest, TheApplicationsCreatorCarriesTheLevelSwitchAndRe
     EXPECT_EQ(widget->mZOrder, 100);
     t->start();
     EXPECT_FALSE(t->isFinished());
-    widget->UpdateF(1.0f);  // 24 px: past the right edge
+    widget->UpdateF(1.0f); // 24 px: past the right edge
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(t, nullptr);
     // The sanitizers report a leak or a mismatched deletion here.
@@ -243,13 +245,14 @@ TEST_F(BrushAwayTransitionTest, GamesTransitionFileSweepsTheScreenBlackWithoutAS
     for (const char* name : {"transition_quendal.xml", "brush.png"})
         std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/interface/transitions/" + name,
                                    std::string("interface/transitions/") + name);
-    const std::unique_ptr<BaseTransition> made = BrushAwayTransition::create("./interface/transitions/transition_quendal.xml");
+    const std::unique_ptr<BaseTransition> made =
+        BrushAwayTransition::create("./interface/transitions/transition_quendal.xml");
     ASSERT_NE(made, nullptr);
     auto& t = static_cast<BrushAwayTransition&>(*made);
     ASSERT_TRUE(t.mBrush);
     const int brushWidth = t.mBrush->mWidth;
     EXPECT_GE(t.mBrush->mHeight, 768);
-    EXPECT_LE(t.mBrushX + static_cast<float>(brushWidth), 0.0f);  // starts off the screen
+    EXPECT_LE(t.mBrushX + static_cast<float>(brushWidth), 0.0f); // starts off the screen
 
     // Halfway: everything left of the brush, and the brush's own left columns, is black (no
     // seam where the cover meets the brush); the board still shows at the right.

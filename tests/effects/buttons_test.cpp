@@ -173,11 +173,8 @@ TEST_F(ButtonsTest, AnimatedButtonThatCannotPlayDrawsNormally) {
         float fps;
     };
     const Case cases[] = {
-        {"no cels", 0, 20},
-        {"negative cels", -2, 20},
-        {"no rate", 10, 0},
-        {"no cels, no rate", 0, 0},
-        {"negative rate", 10, -5},
+        {"no cels", 0, 20},         {"negative cels", -2, 20}, {"no rate", 10, 0},
+        {"no cels, no rate", 0, 0}, {"negative rate", 10, -5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +254,7 @@ TEST_F(ButtonsTest, FourStateButtonSwitchesItsLabelColoursWithTheDisabledState) 
     EXPECT_EQ(colours(), std::vector<Kit::Color>(4, text));
 
     button.SetDisabled(true);
-    EXPECT_EQ(colours(), std::vector<Kit::Color>(4, text));  // switched at the draw
+    EXPECT_EQ(colours(), std::vector<Kit::Color>(4, text)); // switched at the draw
     button.Draw(&g);
     EXPECT_EQ(colours(), std::vector<Kit::Color>(4, greyed));
 
@@ -305,11 +302,12 @@ TEST_F(ButtonsTest, FourStateButtonRunsAndDrawsItsParticlesUnclipped) {
     canvas.g.SetClipRect(0, 0, 2, 2);
     button.Draw(&canvas.g);
     EXPECT_NE(effects_test::pixelAt(*canvas.image, 20, 15), 0xFF000000u);
-    EXPECT_EQ(canvas.g.mClipRect, Kit::Rect(0, 0, 2, 2));  // the state was popped
+    EXPECT_EQ(canvas.g.mClipRect, Kit::Rect(0, 0, 2, 2)); // the state was popped
 }
 
 TEST_F(ButtonsTest, AnimatedButtonWithAHugeOrInfiniteRateNeverOverflows) {
-    for (const float fps : {std::numeric_limits<float>::infinity(), 1e30f, std::numeric_limits<float>::max()}) {
+    for (const float fps :
+         {std::numeric_limits<float>::infinity(), 1e30f, std::numeric_limits<float>::max()}) {
         SCOPED_TRACE(fps);
         AnimatedButton button(1, nullptr);
         button.mOverImage = strip(4);
@@ -317,6 +315,7 @@ TEST_F(ButtonsTest, AnimatedButtonWithAHugeOrInfiniteRateNeverOverflows) {
         button.mFps = fps;
         button.MouseEnter();
         const std::vector<int> cels = run(button, 5);
-        for (const int cel : cels) EXPECT_EQ(cel, 0);
+        for (const int cel : cels)
+            EXPECT_EQ(cel, 0);
     }
 }

@@ -39,7 +39,9 @@ public:
     std::vector<Vec2f> mSeen;
 };
 
-EffectorPtr window(float start, float end) { return EffectorPtr(new graphic::AlphaEffector(start, end, false, 0, 255)); }
+EffectorPtr window(float start, float end) {
+    return EffectorPtr(new graphic::AlphaEffector(start, end, false, 0, 255));
+}
 
 } // namespace
 
@@ -49,7 +51,7 @@ TEST(CompositeEffector, EndFollowsTheLatestChildAndClonesDrawTheirDelay) {
     c->addChild(window(0, 1.5f));
     c->addChild(window(0.5f, 3));
     EXPECT_EQ(c->mTimeRange.mEnd, 3.0f);
-    c->mStartDelay = {1, 3, false};  // "timeout" 1, "timeoutrand" 2
+    c->mStartDelay = {1, 3, false}; // "timeout" 1, "timeoutrand" 2
 
     Kit::SeedRand(99);
     const float firstDelay = Kit::RandFloat(2) + 1;
@@ -66,7 +68,7 @@ TEST(CompositeEffector, EndFollowsTheLatestChildAndClonesDrawTheirDelay) {
         EXPECT_EQ(clone->mStartDelay.mEnd, 3.0f);
         starts.push_back(clone->mTimeRange.mStart);
     }
-    EXPECT_EQ(starts[0], firstDelay);  // the framework's generator, not rand
+    EXPECT_EQ(starts[0], firstDelay); // the framework's generator, not rand
     EXPECT_NE(starts[0], starts[1]);
     // Children below 0 count as 0.
     CompositePtr early(new CompositeEffector());
@@ -76,10 +78,11 @@ TEST(CompositeEffector, EndFollowsTheLatestChildAndClonesDrawTheirDelay) {
 }
 
 TEST(CompositeEffector, CloneIsResetAndItsChildrenMoveBeforeTheDelayEnds) {
-    Chain chain(R"(<Chain timeout="2"><Effect name="move_abs" start="0" end="1" src="0" dst="100"/></Chain>)");
+    Chain chain(
+        R"(<Chain timeout="2"><Effect name="move_abs" start="0" end="1" src="0" dst="100"/></Chain>)");
     SizedGraphic original(10, 10);
     original.addEffector(chain.composite);
-    chain.composite->update(0.5f);  // the prototype has run a while
+    chain.composite->update(0.5f); // the prototype has run a while
 
     const EffectorPtr copy = chain.composite->clone();
     const auto* clone = static_cast<CompositeEffector*>(copy.get());
@@ -95,12 +98,12 @@ TEST(CompositeEffector, CloneIsResetAndItsChildrenMoveBeforeTheDelayEnds) {
     g.addEffector(copy);
     EXPECT_EQ(clone->mEffectors[0]->mTarget, &g);
     g.updateEffectors(0.5f);
-    EXPECT_FLOAT_EQ(g.mCenter.x, 50);  // long before the composite's own start
+    EXPECT_FLOAT_EQ(g.mCenter.x, 50); // long before the composite's own start
     EXPECT_FALSE(clone->mStarted);
     g.updateEffectors(0.5f);
     EXPECT_FLOAT_EQ(g.mCenter.x, 100);
     g.updateEffectors(1.5f);
-    EXPECT_EQ(g.mEffectors.size(), 1u);  // finishes at 3, not when the child does
+    EXPECT_EQ(g.mEffectors.size(), 1u); // finishes at 3, not when the child does
     g.updateEffectors(0.5f);
     EXPECT_TRUE(g.mEffectors.empty());
 }
@@ -151,14 +154,14 @@ TEST(CompositeEffector, BuildChainMakesTheNineEntriesAndSkipsOthers) {
         kinds.push_back(typeid(effector).name());
     }
     const std::vector<std::string> want = {
-        typeid(graphic::AnchorEffector).name(),          typeid(graphic::AnimationEffector).name(),
-        typeid(graphic::RelativeMoveEffector).name(),    typeid(graphic::MoveEffector).name(),
-        typeid(graphic::ScaleAdvEffector).name(),        typeid(graphic::RotateEffector).name(),
-        typeid(graphic::AlphaEffectorEx).name(),         typeid(graphic::MoveAlongSplineEffector).name(),
+        typeid(graphic::AnchorEffector).name(),       typeid(graphic::AnimationEffector).name(),
+        typeid(graphic::RelativeMoveEffector).name(), typeid(graphic::MoveEffector).name(),
+        typeid(graphic::ScaleAdvEffector).name(),     typeid(graphic::RotateEffector).name(),
+        typeid(graphic::AlphaEffectorEx).name(),      typeid(graphic::MoveAlongSplineEffector).name(),
         typeid(graphic::ParticleEffector).name(),
     };
     EXPECT_EQ(kinds, want);
-    EXPECT_EQ(c.mTimeRange.mEnd, 4.0f);  // latest child; "sparkle" and the nameless entry add nothing
+    EXPECT_EQ(c.mTimeRange.mEnd, 4.0f); // latest child; "sparkle" and the nameless entry add nothing
 
     const auto& animation = static_cast<const graphic::AnimationEffector&>(*c.mEffectors[1]);
     EXPECT_EQ(animation.mFPS, 20.0f);
@@ -170,7 +173,7 @@ TEST(CompositeEffector, BuildChainMakesTheNineEntriesAndSkipsOthers) {
     EXPECT_EQ(scale.mYScale.mEnd, 3.0f);
     EXPECT_FALSE(scale.mXFlag);
     const auto& spline = static_cast<const graphic::MoveAlongSplineEffector&>(*c.mEffectors[7]);
-    EXPECT_EQ(spline.mSpline.getPoint(1), Kit::Point(100, 0));  // truncated to whole pixels
+    EXPECT_EQ(spline.mSpline.getPoint(1), Kit::Point(100, 0)); // truncated to whole pixels
     EXPECT_EQ(spline.mArcStart, 0.0f);
     EXPECT_FLOAT_EQ(spline.mArcEnd, spline.mSpline.getLength());
     EXPECT_EQ(spline.mMode, 1);
@@ -190,7 +193,7 @@ TEST(CompositeEffector, EntriesDriveTheTarget) {
     g.addEffector(chain.composite);
     g.updateEffectors(1.0f);
     EXPECT_EQ(g.mRotation, 3.1415927f);
-    EXPECT_EQ(g.mColor.mAlpha, 127);  // linear: "func" is not read by the alpha entry
+    EXPECT_EQ(g.mColor.mAlpha, 127); // linear: "func" is not read by the alpha entry
     EXPECT_EQ(g.mCenter, Vec2f(200, 250));
     g.finishEffectors();
     EXPECT_EQ(g.mColor.mAlpha, 0);

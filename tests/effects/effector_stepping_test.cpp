@@ -37,7 +37,8 @@ public:
 
 TEST(StepEffectorsToEnd, OrdinaryWindowsStepExactlyAsTheUnboundedLoop) {
     // The reference is the plain loop the game has always run.
-    const graphic::Effector::Range windows[] = {{2, 3, false}, {0.5f, 2.5f, false}, {0, 0, false}, {7, 7.005f, false}};
+    const graphic::Effector::Range windows[] = {
+        {2, 3, false}, {0.5f, 2.5f, false}, {0, 0, false}, {7, 7.005f, false}};
     for (const auto& window : windows) {
         SCOPED_TRACE(window.mEnd);
         SizedGraphic bounded(10, 10), reference(10, 10);
@@ -47,7 +48,8 @@ TEST(StepEffectorsToEnd, OrdinaryWindowsStepExactlyAsTheUnboundedLoop) {
         bounded.addEffector(keepA);
         reference.addEffector(keepB);
         graphic::stepEffectorsToEnd(bounded);
-        while (!reference.effectorsFinished()) reference.updateEffectors(0.01f);
+        while (!reference.effectorsFinished())
+            reference.updateEffectors(0.01f);
         EXPECT_EQ(a->mLog, b->mLog);
         EXPECT_EQ(a->mElapsed, window.mEnd);
         EXPECT_EQ(bounded.mEffectors.size(), reference.mEffectors.size());
@@ -69,7 +71,7 @@ TEST(StepEffectorsToEnd, FarWindowsReachTheirEndValueWithinTheBound) {
         EXPECT_TRUE(held->isFinished());
         EXPECT_EQ(held->mElapsed, end);
         if (std::isfinite(end)) {
-            EXPECT_EQ(g.mXScale, 1.0f);  // the end value was applied
+            EXPECT_EQ(g.mXScale, 1.0f); // the end value was applied
         }
         EXPECT_TRUE(g.mEffectors.empty());
         EXPECT_EQ(e->mUpdates, graphic::kMaxFinishSteps + 1);
@@ -83,7 +85,8 @@ TEST(StepEffectorsToEnd, WhatStillDoesNotFinishIsDroppedAndTheRestKept) {
     EffectorPtr nan(new CountingEffector(0, std::numeric_limits<float>::quiet_NaN(), false));
     EffectorPtr forever(new CountingEffector(0, 1, true));
     EffectorPtr near(new CountingEffector(0, 0.5f, false));
-    for (const EffectorPtr& e : {heldStubborn, nan, forever, near}) g.addEffector(e);
+    for (const EffectorPtr& e : {heldStubborn, nan, forever, near})
+        g.addEffector(e);
     graphic::stepEffectorsToEnd(g, 1000);
     ASSERT_EQ(g.mEffectors.size(), 1u);
     EXPECT_EQ(g.mEffectors[0], forever);

@@ -48,7 +48,7 @@ TEST(EffectorWindow, ForeverAppliesPastItsEnd) {
     e.update(3);
     EXPECT_EQ(e.mLog, (Log{"start", "apply 3.00", "apply 6.00"}));
     EXPECT_FALSE(e.isFinished());
-    EXPECT_FLOAT_EQ(e.progress(), 6.0f);  // linear progress is not clamped
+    EXPECT_FLOAT_EQ(e.progress(), 6.0f); // linear progress is not clamped
 }
 
 TEST(EffectorWindow, InactiveEffectorDoesNothing) {
@@ -69,7 +69,7 @@ TEST(EffectorClone, CopiesEveryFieldWithOneHolder) {
     EXPECT_EQ(c->mTarget, &target);
     EXPECT_EQ(c->mElapsed, 1.0f);
     EXPECT_TRUE(c->mStarted);
-    EXPECT_EQ(c->mModifier, static_cast<RecordingEffector*>(original.get())->mModifier);  // shared
+    EXPECT_EQ(c->mModifier, static_cast<RecordingEffector*>(original.get())->mModifier); // shared
     EXPECT_EQ(c->mModifier->use_count(), 2);
 }
 
@@ -144,7 +144,7 @@ XmlDocument parse(const char* text) {
 TEST(ModifierFromXml, ExactNamesOnly) {
     struct Case {
         const char* xml;
-        float atQuarter;  // apply(0.25), or -1 for the linear (empty) handle
+        float atQuarter; // apply(0.25), or -1 for the linear (empty) handle
     };
     const Case cases[] = {
         {"<E func=\"inc\"/>", 1.0f - std::cos(0.125f * 3.1415927f)},

@@ -56,7 +56,7 @@ TEST(AlphaEffectors, TruncateHalfwayAndWriteTheEndValue) {
         SizedGraphic g(10, 10);
         const EffectorPtr e = makers[i]();
         runTo(g, e, 0.5f);
-        EXPECT_EQ(g.mColor.mAlpha, 127);  // 127.5 truncated
+        EXPECT_EQ(g.mColor.mAlpha, 127); // 127.5 truncated
         runTo(g, e, 1.0f);
         EXPECT_EQ(g.mColor.mAlpha, 255);
         EXPECT_TRUE(e->isFinished());
@@ -76,23 +76,46 @@ TEST(ValueEffectors, WriteTheirFieldOverTheWindow) {
         std::vector<float> end;
     };
     const auto scales = [](const graphic::Graphic& g) { return std::vector<float>{g.mXScale, g.mYScale}; };
-    const auto center = [](const graphic::Graphic& g) { return std::vector<float>{g.mCenter.x, g.mCenter.y}; };
-    const auto offset = [](const graphic::Graphic& g) { return std::vector<float>{g.mOffset.x, g.mOffset.y}; };
+    const auto center = [](const graphic::Graphic& g) {
+        return std::vector<float>{g.mCenter.x, g.mCenter.y};
+    };
+    const auto offset = [](const graphic::Graphic& g) {
+        return std::vector<float>{g.mOffset.x, g.mOffset.y};
+    };
     const auto color = [](const graphic::Graphic& g) {
         return std::vector<float>{static_cast<float>(g.mColor.mRed), static_cast<float>(g.mColor.mGreen),
                                   static_cast<float>(g.mColor.mBlue), static_cast<float>(g.mColor.mAlpha)};
     };
     const Case cases[] = {
-        {"scale both axes", [] { return EffectorPtr(new graphic::ScaleEffector(0, 2, false, 1, 3)); }, scales, {2, 2}, {3, 3}},
+        {"scale both axes",
+         [] { return EffectorPtr(new graphic::ScaleEffector(0, 2, false, 1, 3)); },
+         scales,
+         {2, 2},
+         {3, 3}},
         {"scale each axis",
          [] { return EffectorPtr(new graphic::ScaleAdvEffector(0, 2, false, 1, 2, false, 1, 0, false)); },
          scales,
          {1.5f, 0.5f},
          {2, 0}},
-        {"move", [] { return EffectorPtr(new graphic::MoveEffector(0, 2, false, {10, 20}, {30, 60})); }, center, {20, 40}, {30, 60}},
-        {"offset", [] { return EffectorPtr(new graphic::OffsetEffector(0, 2, false, {0, 0}, {-8, 4})); }, offset, {-4, 2}, {-8, 4}},
+        {"move",
+         [] {
+             return EffectorPtr(new graphic::MoveEffector(0, 2, false, {10, 20}, {30, 60}));
+         },
+         center,
+         {20, 40},
+         {30, 60}},
+        {"offset",
+         [] {
+             return EffectorPtr(new graphic::OffsetEffector(0, 2, false, {0, 0}, {-8, 4}));
+         },
+         offset,
+         {-4, 2},
+         {-8, 4}},
         {"colorize truncates each channel",
-         [] { return EffectorPtr(new graphic::ColorizeEffector(0, 2, false, Kit::Color(0, 255, 10, 255), Kit::Color(255, 0, 11, 0))); },
+         [] {
+             return EffectorPtr(new graphic::ColorizeEffector(0, 2, false, Kit::Color(0, 255, 10, 255),
+                                                              Kit::Color(255, 0, 11, 0)));
+         },
          color,
          {127, 127, 10, 127},
          {255, 0, 11, 0}},
@@ -109,19 +132,22 @@ TEST(ValueEffectors, WriteTheirFieldOverTheWindow) {
         runTo(g, e, 1.0f);
         const std::vector<float> half = c.read(g);
         ASSERT_EQ(half.size(), c.half.size());
-        for (std::size_t i = 0; i < half.size(); ++i) EXPECT_FLOAT_EQ(half[i], c.half[i]) << i;
+        for (std::size_t i = 0; i < half.size(); ++i)
+            EXPECT_FLOAT_EQ(half[i], c.half[i]) << i;
         runTo(g, e, 5.0f);
         const std::vector<float> end = c.read(g);
-        for (std::size_t i = 0; i < end.size(); ++i) EXPECT_FLOAT_EQ(end[i], c.end[i]) << i;
+        for (std::size_t i = 0; i < end.size(); ++i)
+            EXPECT_FLOAT_EQ(end[i], c.end[i]) << i;
         EXPECT_TRUE(e->isFinished());
     }
 }
 
 TEST(ValueEffectors, ModifierShapesTheMoveButNotTheAlpha) {
     SizedGraphic g(10, 10);
-    const EffectorPtr move(new graphic::MoveEffector(0, 2, false, {0, 0}, {100, 0}, ModifierPtr(new graphic::modifiers::FullArc)));
+    const EffectorPtr move(new graphic::MoveEffector(0, 2, false, {0, 0}, {100, 0},
+                                                     ModifierPtr(new graphic::modifiers::FullArc)));
     runTo(g, move, 0.5f);
-    EXPECT_NEAR(g.mCenter.x, 100 * (1 - std::cos(3.1415927f * 0.25f)) / 2, 1e-3);  // slow start
+    EXPECT_NEAR(g.mCenter.x, 100 * (1 - std::cos(3.1415927f * 0.25f)) / 2, 1e-3); // slow start
     runTo(g, move, 1.0f);
     EXPECT_FLOAT_EQ(g.mCenter.x, 50);
     runTo(g, move, 2.0f);
@@ -138,7 +164,8 @@ TEST(ValueEffectors, UnreadFlagsAreKeptByClone) {
     EXPECT_TRUE(static_cast<graphic::ScaleEffector*>(scale.clone().get())->mFlag);
     const graphic::RotateEffector rotate(0, 1, false, 0, 1, true);
     EXPECT_TRUE(static_cast<graphic::RotateEffector*>(rotate.clone().get())->mFlag);
-    const graphic::ScaleAdvEffector scaleAdv(0, 1, false, 1, 2, true, 1, 2, false, ModifierPtr(new graphic::modifiers::SinExpand));
+    const graphic::ScaleAdvEffector scaleAdv(0, 1, false, 1, 2, true, 1, 2, false,
+                                             ModifierPtr(new graphic::modifiers::SinExpand));
     const EffectorPtr copy = scaleAdv.clone();
     const auto* c = static_cast<graphic::ScaleAdvEffector*>(copy.get());
     EXPECT_TRUE(c->mXFlag);
@@ -150,7 +177,7 @@ TEST(ValueEffectors, UnreadFlagsAreKeptByClone) {
 TEST(RelativeMoveEffector, StartsWhereTheTargetIsWhenAttached) {
     const EffectorPtr e(new graphic::RelativeMoveEffector(0, 1, false, nullptr, {0, 0}, {0, -50}));
     SizedGraphic g(10, 10);
-    g.setCenter(200, 300);  // placed after the effector was made
+    g.setCenter(200, 300); // placed after the effector was made
     g.addEffector(e);
     EXPECT_FLOAT_EQ(g.mCenter.x, 200);
     EXPECT_FLOAT_EQ(g.mCenter.y, 300);
@@ -195,7 +222,7 @@ TEST(AnchorEffector, ChangesTheAnchorOnlyAtStartAndEnd) {
     EXPECT_EQ(g.mAnchor, Vec2f(5, 6));
     runTo(g, e, 1.5f);
     EXPECT_EQ(g.mAnchor, Vec2f(-5, -6));
-    EXPECT_FLOAT_EQ(g.mCenter.x, 0);  // written directly, placement untouched
+    EXPECT_FLOAT_EQ(g.mCenter.x, 0); // written directly, placement untouched
 }
 
 TEST(AnimationEffector, SetsSpeedPlaysThenSetsTheFrameWhenItStarts) {
@@ -209,7 +236,8 @@ TEST(AnimationEffector, SetsSpeedPlaysThenSetsTheFrameWhenItStarts) {
 
     // Fps 0 keeps the animation's own speed, and the animation still plays from the frame.
     graphic::AnimatedImageGraphic animated;
-    for (int i = 0; i < 4; ++i) animated.mAnimation.addFrame(effects_test::makeImage(4, 4, 0xFF000000u + i));
+    for (int i = 0; i < 4; ++i)
+        animated.mAnimation.addFrame(effects_test::makeImage(4, 4, 0xFF000000u + i));
     animated.mAnimation.mSequence = {0, 1, 2, 3};
     animated.mAnimation.setFps(10);
     animated.stop();
@@ -262,8 +290,10 @@ TEST(FloatEffector, DefaultsKeepARectOfOnePixelAndASpeedAboveZero) {
     };
     const Case cases[] = {
         {"given", Kit::Rect(1, 2, 30, 40), 5, Kit::Rect(1, 2, 30, 40), 5},
-        {"empty rect, zero speed", Kit::Rect(3, 4, 0, 0), 0, Kit::Rect(3, 4, 1, 1), graphic::FloatEffector::kDefaultSpeed},
-        {"negative", Kit::Rect(0, 0, -5, 2), -1, Kit::Rect(0, 0, 1, 2), graphic::FloatEffector::kDefaultSpeed},
+        {"empty rect, zero speed", Kit::Rect(3, 4, 0, 0), 0, Kit::Rect(3, 4, 1, 1),
+         graphic::FloatEffector::kDefaultSpeed},
+        {"negative", Kit::Rect(0, 0, -5, 2), -1, Kit::Rect(0, 0, 1, 2),
+         graphic::FloatEffector::kDefaultSpeed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,7 +315,7 @@ TEST(FloatEffector, WandersInsideItsRectAtConstantSpeed) {
 
     SizedGraphic g(10, 10);
     const EffectorPtr e(new graphic::FloatEffector(0, 0, true, Kit::Rect(100, 200, 50, 20), 10));
-    g.addEffector(e);  // from (0, 0) the first leg is empty: a target is drawn at once
+    g.addEffector(e); // from (0, 0) the first leg is empty: a target is drawn at once
     const auto* f = static_cast<graphic::FloatEffector*>(e.get());
     EXPECT_EQ(f->mTargetPos, Vec2f(static_cast<float>(firstX), static_cast<float>(firstY)));
     EXPECT_EQ(g.mOffset, Vec2f(0, 0));
@@ -307,7 +337,8 @@ TEST(FloatEffector, WandersInsideItsRectAtConstantSpeed) {
     emptied.mRect.mWidth = 0;
     emptied.mSpeed = 0;
     emptied.setTarget(&g);
-    for (int i = 0; i < 50; ++i) emptied.update(1);
+    for (int i = 0; i < 50; ++i)
+        emptied.update(1);
     EXPECT_GE(g.mOffset.x, 5);
 }
 
@@ -337,7 +368,7 @@ TEST(MoveAlongSplineEffector, SpeedFormFinishesWhenItReachesTheEnd) {
         g.updateEffectors(0.01f);
         ++updates;
     }
-    EXPECT_NEAR(updates, 250, 1);  // 2.5 s of 0.01 s updates
+    EXPECT_NEAR(updates, 250, 1); // 2.5 s of 0.01 s updates
     EXPECT_FLOAT_EQ(g.mCenter.x, 250);
     EXPECT_TRUE(g.mEffectors.empty());
     const auto* s = static_cast<graphic::MoveAlongSplineEffector*>(e.get());
@@ -383,17 +414,19 @@ TEST(ParticleEffector, ActionsFromText) {
                                                  {"stop", graphic::ParticleEffector::kStop},
                                                  {"Start", graphic::ParticleEffector::kNothing},
                                                  {"", graphic::ParticleEffector::kNothing}};
-    for (const auto& [text, action] : cases) EXPECT_EQ(graphic::ParticleEffector::actionFromText(text), action) << text;
+    for (const auto& [text, action] : cases)
+        EXPECT_EQ(graphic::ParticleEffector::actionFromText(text), action) << text;
 }
 
 TEST(ParticleEffector, RestartsAtItsStartAndStopsWhenItFinishes) {
     platform_test::TempFolder folder;
     platform_test::ScopedCurrentFolder inFolder(folder.Path());
     // One square per update, living 0.05 s.
-    std::ofstream("dots.ps") << "<System><ParticleEmitter><GeneralSettings name=\"dots\" maxParticles=\"5\""
-                                " timeForGenerate=\"0\" numGenerateParticle=\"1\" minLifeTime=\"0.05\""
-                                " maxLifeTime=\"0.05\"/><VisualParams partType=\"0\" startSize0=\"4\"/>"
-                                "<MovingAandDynamic posType=\"1\"/><GravityAndPhisic/></ParticleEmitter></System>";
+    std::ofstream("dots.ps")
+        << "<System><ParticleEmitter><GeneralSettings name=\"dots\" maxParticles=\"5\""
+           " timeForGenerate=\"0\" numGenerateParticle=\"1\" minLifeTime=\"0.05\""
+           " maxLifeTime=\"0.05\"/><VisualParams partType=\"0\" startSize0=\"4\"/>"
+           "<MovingAandDynamic posType=\"1\"/><GravityAndPhisic/></ParticleEmitter></System>";
     testing::internal::CaptureStdout();
     graphic::ParticleGraphic g(ParticlesWrapperPtr(new ParticlesWrapper("dots.ps")));
     (void)testing::internal::GetCapturedStdout();
@@ -407,7 +440,7 @@ TEST(ParticleEffector, RestartsAtItsStartAndStopsWhenItFinishes) {
     const EffectorPtr e(new graphic::ParticleEffector(0.5f, 1, false, "start", "stop"));
     g.addEffector(e);
     EXPECT_TRUE(wrapper.isStopped());
-    g.update(0.5f);  // the wrapper first, then the effector starts
+    g.update(0.5f); // the wrapper first, then the effector starts
     EXPECT_FALSE(wrapper.isStopped());
     EXPECT_EQ(wrapper.getElapsed(), 0.0f);
     EXPECT_EQ(wrapper.getSystem()->emitters()[0]->liveCount(), 0);
@@ -466,7 +499,7 @@ TEST(BlinkEffector, SwingsUpAndDownWithoutEnd) {
     }
     EXPECT_FALSE(blink->isFinished());
     EXPECT_EQ(blink->mStarts, 1);
-    EXPECT_FALSE(blink->mDirection);  // at 1.5 s it had just turned down again
+    EXPECT_FALSE(blink->mDirection); // at 1.5 s it had just turned down again
     EXPECT_FLOAT_EQ(blink->mElapsed, 0.0f);
 }
 
@@ -477,7 +510,7 @@ TEST(BlinkEffector, LongStepStaysWithinItsAlphaRange) {
     boost::intrusive_ptr<graphic::BlinkEffector> blink(new graphic::BlinkEffector(0, 0.5f, false, 0, 255));
     g.addEffector(blink);
     g.update(1.7f);
-    EXPECT_EQ(g.mColor.mAlpha, 0);  // turned down once; 1.2 s is past the 0.5 s window
+    EXPECT_EQ(g.mColor.mAlpha, 0); // turned down once; 1.2 s is past the 0.5 s window
     g.update(0.1f);
     EXPECT_GE(g.mColor.mAlpha, 0);
     EXPECT_LE(g.mColor.mAlpha, 255);
@@ -490,14 +523,15 @@ TEST(BlinkEffector, WaitsForItsStartAppliesForeverAndClonesItsDirection) {
         const EffectorPtr late(new graphic::BlinkEffector(0.5f, 1.0f, false, 0, 100));
         g.addEffector(late);
         g.update(0.25f);
-        EXPECT_EQ(g.mColor.mAlpha, 7);  // before the window nothing is written
+        EXPECT_EQ(g.mColor.mAlpha, 7); // before the window nothing is written
         g.update(0.5f);
         EXPECT_EQ(g.mColor.mAlpha, 50);
     }
     {
         // Forever: applied on every step, never turned; past its window it holds the end.
         SizedGraphic g(10, 10);
-        boost::intrusive_ptr<graphic::BlinkEffector> forever(new graphic::BlinkEffector(0, 1.0f, true, 0, 100));
+        boost::intrusive_ptr<graphic::BlinkEffector> forever(
+            new graphic::BlinkEffector(0, 1.0f, true, 0, 100));
         g.addEffector(forever);
         g.update(0.5f);
         EXPECT_EQ(g.mColor.mAlpha, 50);
@@ -511,8 +545,8 @@ TEST(BlinkEffector, WaitsForItsStartAppliesForeverAndClonesItsDirection) {
         boost::intrusive_ptr<graphic::BlinkEffector> eased(
             new graphic::BlinkEffector(0, 1.0f, false, 0, 200, ModifierPtr(new graphic::modifiers::FullArc)));
         g.addEffector(eased);
-        g.update(1.0f);   // turned down
-        g.update(0.25f);  // FullArc(0.25) = (1 − cos(π/4)) / 2
+        g.update(1.0f);  // turned down
+        g.update(0.25f); // FullArc(0.25) = (1 − cos(π/4)) / 2
         EXPECT_EQ(g.mColor.mAlpha, static_cast<int>(200 * (1 - (1 - std::cos(3.1415927f * 0.25f)) / 2)));
         const EffectorPtr copy = eased->clone();
         const auto* blink = dynamic_cast<const graphic::BlinkEffector*>(copy.get());

@@ -39,7 +39,9 @@ public:
     }
     void onStart() override { mLog.push_back("start"); }
     void onFinish() override { mLog.push_back("finish"); }
-    [[nodiscard]] graphic::EffectorPtr clone() const override { return graphic::EffectorPtr(new RecordingEffector(*this)); }
+    [[nodiscard]] graphic::EffectorPtr clone() const override {
+        return graphic::EffectorPtr(new RecordingEffector(*this));
+    }
     std::vector<std::string> mLog;
 };
 
@@ -51,7 +53,8 @@ inline boost::intrusive_ptr<Kit::MemoryImage> makeImage(int width, int height, s
     return image;
 }
 
-inline boost::intrusive_ptr<Kit::MemoryImage> makeImage(int width, int height, const std::vector<std::uint32_t>& bits) {
+inline boost::intrusive_ptr<Kit::MemoryImage> makeImage(int width, int height,
+                                                        const std::vector<std::uint32_t>& bits) {
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
     image->SetBits(bits.data(), width, height, true);
     return image;
@@ -64,7 +67,8 @@ inline std::uint32_t pixelAt(Kit::MemoryImage& image, int x, int y) {
 // An opaque black canvas with a drawing context (the triangle fillers initialised for the
 // matrix blits).
 struct Canvas {
-    explicit Canvas(int width = 40, int height = 30) : image(makeImage(width, height, 0xFF000000u)), g(image.get()) {
+    explicit Canvas(int width = 40, int height = 30)
+        : image(makeImage(width, height, 0xFF000000u)), g(image.get()) {
         SWTri_InitDrawFuncs();
     }
     // The bounding box of the pixels that are not black.

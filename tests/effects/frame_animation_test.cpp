@@ -36,7 +36,8 @@ void loadText(FrameAnimation& animation, const std::string& xml) {
 // n frames of the small image, one after another.
 std::string frames(int n, const std::string& options) {
     std::string xml = "<Animation " + options + ">";
-    for (int i = 0; i < n; ++i) xml += "<Frame path=\"small.png\"/>";
+    for (int i = 0; i < n; ++i)
+        xml += "<Frame path=\"small.png\"/>";
     return xml + "</Animation>";
 }
 
@@ -77,15 +78,24 @@ TEST(FrameAnimationLoad, UntrustedNumbersStayInsideTheImages) {
         std::vector<int> sequence;
     };
     const Case cases[] = {
-        {"huge grid", "<Animation path=\"small.png\" rows=\"2000000000\" cols=\"2000000000\" count=\"2000000000\"/>", 100,
+        {"huge grid",
+         "<Animation path=\"small.png\" rows=\"2000000000\" cols=\"2000000000\" count=\"2000000000\"/>",
+         100,
          {}},
         {"negative grid", "<Animation path=\"small.png\" rows=\"-4\" cols=\"-4\" count=\"-3\"/>", 1, {0}},
         {"frames outside the list dropped",
-         "<Animation frames=\"0 7 -1 1 99\"><Frame path=\"small.png\"/><Frame path=\"small.png\"/></Animation>", 2,
+         "<Animation frames=\"0 7 -1 1 99\"><Frame path=\"small.png\"/><Frame "
+         "path=\"small.png\"/></Animation>",
+         2,
          {0, 1}},
-        {"range past the end", "<Animation range=\"1 2000000000\"><Frame path=\"small.png\"/><Frame/><Frame/></Animation>",
-         3, {1, 2}},
-        {"range wholly outside", "<Animation range=\"5 9\"><Frame path=\"small.png\"/><Frame/></Animation>", 2, {}},
+        {"range past the end",
+         "<Animation range=\"1 2000000000\"><Frame path=\"small.png\"/><Frame/><Frame/></Animation>",
+         3,
+         {1, 2}},
+        {"range wholly outside",
+         "<Animation range=\"5 9\"><Frame path=\"small.png\"/><Frame/></Animation>",
+         2,
+         {}},
         {"missing image", "<Animation><Frame path=\"none.png\"/></Animation>", 0, {}},
         {"group without image skipped", "<Animation><Frame/><Frame path=\"small.png\"/></Animation>", 1, {0}},
     };
@@ -134,12 +144,12 @@ TEST(FrameAnimationLoad, OptionsAndFiles) {
     EXPECT_EQ(a.mFlags & FrameAnimation::kLoop, 0u);
     EXPECT_EQ(a.getSmooth(), 4);
     EXPECT_TRUE(a.isStopped());
-    EXPECT_EQ(a.mCurFrame, 2);  // reversed: starts at the end
+    EXPECT_EQ(a.mCurFrame, 2); // reversed: starts at the end
 
     const std::string path = "self.xml";
     std::ofstream(path) << "<Animation xml=\"self.xml\" fps=\"20\"/>";
     TestAnimation nested;
-    nested.loadFile(path, "");  // names itself: followed a few levels, then given up
+    nested.loadFile(path, ""); // names itself: followed a few levels, then given up
     EXPECT_TRUE(nested.isEmpty());
     EXPECT_EQ(nested.mFPS, 20.0f);
     std::ofstream("real.xml") << frames(2, "");
@@ -165,7 +175,12 @@ TEST(FrameAnimationTiming, PlayOrders) {
         {"loop", frames(3, "fps=\"10\""), 4, 0.11f, {0, 1, 2, 0, 1}, false},
         {"once", frames(3, "fps=\"10\" once=\"1\""), 4, 0.11f, {0, 1, 2, 2, 2}, true},
         {"ping-pong loop", frames(4, "fps=\"10\" pp=\"1\""), 7, 0.11f, {0, 1, 2, 3, 2, 1, 0, 1}, false},
-        {"ping-pong once", frames(4, "fps=\"10\" pp=\"1\" once=\"1\""), 7, 0.11f, {0, 1, 2, 3, 2, 1, 0, 0}, true},
+        {"ping-pong once",
+         frames(4, "fps=\"10\" pp=\"1\" once=\"1\""),
+         7,
+         0.11f,
+         {0, 1, 2, 3, 2, 1, 0, 0},
+         true},
         {"reverse", frames(3, "fps=\"10\" rev=\"1\""), 3, 0.11f, {2, 1, 0, 2}, false},
         {"three frames in one step", frames(5, "fps=\"10\""), 1, 0.35f, {0, 3}, false},
     };
@@ -192,9 +207,10 @@ TEST(FrameAnimationTiming, ReversedRangePlaysDownwards) {
 
 TEST(FrameAnimationTiming, DelayedFrameStaysLonger) {
     TestAnimation a;
-    loadText(a, "<Animation fps=\"10\"><Frame path=\"small.png\"/><Frame delay=\"0.5\"/><Frame/></Animation>");
+    loadText(a,
+             "<Animation fps=\"10\"><Frame path=\"small.png\"/><Frame delay=\"0.5\"/><Frame/></Animation>");
     int steps = 0;
-    a.update(0.1001f);  // onto the delayed frame
+    a.update(0.1001f); // onto the delayed frame
     ASSERT_EQ(a.mCurFrame, 1);
     while (a.mCurFrame == 1 && steps < 1000) {
         a.update(0.01f);
@@ -259,12 +275,12 @@ TEST(FrameAnimationTiming, ListenersAndState) {
     a.update(0.11f);
     const graphic::AnimationState saved = a.getState();
     a.stop();
-    EXPECT_EQ(listener.log, "pulus");  // the second step wraps to frame 0
+    EXPECT_EQ(listener.log, "pulus"); // the second step wraps to frame 0
     a.setState(saved);
     EXPECT_FALSE(a.isStopped());
     a.setState(graphic::AnimationState{99, 42, 0, 0, 0, FrameAnimation::kPlaying | 3});
     Kit::Graphics g(nullptr);
-    a.draw(&g, 0, 0);  // a restored position past the end draws nothing
+    a.draw(&g, 0, 0); // a restored position past the end draws nothing
     EXPECT_FALSE(a.hitTest(0, 0, false, 0));
 }
 
@@ -301,13 +317,14 @@ TEST(AnimatedImageGraphic, DrawsAndHitTestsItsCurrentFrame) {
     EXPECT_EQ(pixelAt(*canvas, 12, 12) & 0xFFFF, 0u);
     EXPECT_EQ(pixelAt(*canvas, 9, 12), 0xFF000000u);
     g.setFrame(0);
-    g.setScale(2);  // transformed path: the matrix blit about the centre (12, 12)
+    g.setScale(2); // transformed path: the matrix blit about the centre (12, 12)
     auto scaled = makeImage(20, 20, 0xFF000000u);
     Kit::Graphics scaledContext(scaled.get());
     g.draw(&scaledContext);
     // Twice as wide about the centre, within the matrix blit's half-pixel placement.
     int drawnColumns = 0;
-    for (int x = 0; x < 20; ++x) drawnColumns += pixelAt(*scaled, x, 12) != 0xFF000000u ? 1 : 0;
+    for (int x = 0; x < 20; ++x)
+        drawnColumns += pixelAt(*scaled, x, 12) != 0xFF000000u ? 1 : 0;
     EXPECT_EQ(drawnColumns, 8);
     EXPECT_EQ(pixelAt(*scaled, 10, 12), 0xFFFFFFFFu);
     EXPECT_EQ(pixelAt(*scaled, 5, 12), 0xFF000000u);

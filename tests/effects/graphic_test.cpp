@@ -106,7 +106,7 @@ TEST(GraphicTransform, ExtraShiftMovesThePictureAgainstItsPivot) {
     g.setCenter(50, 50);
     g.setScale(2);
     const Kit::Vector3 v = g.getTransform(3, 0).GetMatrix() * Kit::Vector3{0, 0, 1};
-    EXPECT_NEAR(v.x, 56, 1e-3);  // (0 + 3) × 2 + 50
+    EXPECT_NEAR(v.x, 56, 1e-3); // (0 + 3) × 2 + 50
 }
 
 TEST(GraphicTransform, ScreenToLocalAndScreenRect) {
@@ -115,7 +115,7 @@ TEST(GraphicTransform, ScreenToLocalAndScreenRect) {
     g.mOffset = Vec2f(1, 1);
     int x = 20, y = 30;
     g.screenToLocal(x, y);
-    EXPECT_EQ(x, 9);  // 20 − (int)11.7
+    EXPECT_EQ(x, 9); // 20 − (int)11.7
     EXPECT_EQ(y, 9);
     EXPECT_EQ(g.getScreenRect(), Kit::Rect(11, 21, 100, 40));
     g.setScale(2);
@@ -153,7 +153,7 @@ TEST(GraphicEffectors, RemovedInThePassThatFinishesIt) {
     g.updateEffectors(1);
     ASSERT_EQ(g.mEffectors.size(), 1u);
     EXPECT_EQ(g.mEffectors[0].get(), second);
-    EXPECT_EQ(second->mElapsed, 1.0f);  // still updated in that pass
+    EXPECT_EQ(second->mElapsed, 1.0f); // still updated in that pass
     EXPECT_EQ(keepFirst->use_count(), 1);
 }
 
@@ -190,7 +190,7 @@ TEST(GraphicEffectors, SetAndRemove) {
     g.setEffector(b);
     ASSERT_EQ(g.mEffectors.size(), 1u);
     EXPECT_EQ(a->use_count(), 1);
-    g.removeEffector(a);  // absent: nothing
+    g.removeEffector(a); // absent: nothing
     EXPECT_EQ(g.mEffectors.size(), 1u);
     g.removeEffector(b);
     EXPECT_TRUE(g.mEffectors.empty());
@@ -246,7 +246,7 @@ TEST(GraphicCounting, NewGraphicStartsAtZeroAndLastHandleDeletes) {
     {
         graphic::GraphicPtr handle(g);
         EXPECT_EQ(g->use_count(), 1);
-        const graphic::GraphicPtr& same = handle;  // an alias, so the compiler sees no self-assignment
+        const graphic::GraphicPtr& same = handle; // an alias, so the compiler sees no self-assignment
         handle = same;
         EXPECT_EQ(g->use_count(), 1);
     }

@@ -35,7 +35,7 @@ void expectBox(const Kit::Rect& drawn, const Kit::Rect& expected) {
 
 TEST(SharedImageGraphic, HitTestWithAlphaThreshold) {
     std::vector<std::uint32_t> bits(16, 0);
-    bits[1 * 4 + 2] = 0x0AFFFFFFu;  // alpha 10 at (2, 1)
+    bits[1 * 4 + 2] = 0x0AFFFFFFu; // alpha 10 at (2, 1)
     graphic::SharedImageGraphic g(makeImage(4, 4, bits));
     g.setLeftTop(100, 50);
     EXPECT_FALSE(g.hitTest(102, 51, true, 10));
@@ -101,7 +101,7 @@ TEST(ImageGraphicVariants, NonScaledAndScaledWhenNeeded) {
     graphic::ScaledWhenNeededImageGraphic whenNeeded(makeImage(4, 4, kWhite));
     whenNeeded.setCenter(20, 15);
     whenNeeded.setScale(2);
-    whenNeeded.setRotation(1);  // ignored
+    whenNeeded.setRotation(1); // ignored
     whenNeeded.draw(&scaled.g);
     expectBox(scaled.drawn(), Kit::Rect(16, 11, 8, 8));
 }
@@ -134,7 +134,7 @@ TEST(MetaGraphic, MovesScalesAndTintsItsChildren) {
     group.removeChild(&a);
     EXPECT_EQ(group.getWidth(), 4);
     group.removeChild(&b);
-    EXPECT_EQ(group.getWidth(), 0);  // an empty group is asked safely
+    EXPECT_EQ(group.getWidth(), 0); // an empty group is asked safely
     EXPECT_EQ(group.getHeight(), 0);
     group.setCenter(1, 1);
 }
@@ -153,11 +153,8 @@ TEST(Prerender, ASurfaceNoImageMayHoldIsOnePixelWithALogLine) {
         int width, height;
         bool refused;
     } cases[] = {
-        {208, 16'777'216 * 3, true},
-        {100'000, 100'000, true},
-        {16'385, 1, true},
-        {16'384, 1'024, false},
-        {208, 16'384, false},
+        {208, 16'777'216 * 3, true}, {100'000, 100'000, true}, {16'385, 1, true},
+        {16'384, 1'024, false},      {208, 16'384, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -166,7 +163,8 @@ TEST(Prerender, ASurfaceNoImageMayHoldIsOnePixelWithALogLine) {
         EXPECT_EQ(surface.mImage->mWidth, c.refused ? 1 : c.width);
         EXPECT_EQ(surface.mImage->mHeight, c.refused ? 1 : c.height);
         if (c.refused)
-            EXPECT_TRUE(log.OneLineWith({std::to_string(c.width) + " x " + std::to_string(c.height), "refused"}))
+            EXPECT_TRUE(
+                log.OneLineWith({std::to_string(c.width) + " x " + std::to_string(c.height), "refused"}))
                 << testing::PrintToString(log.Lines());
         else
             EXPECT_TRUE(log.Lines().empty());
@@ -196,7 +194,8 @@ TEST(ScreenshotImage, ConstructionLimits) {
         int outRadius, outDivisor;
     };
     const Case cases[] = {
-        {-1, -1, true, 1, 1}, {0, 0, false, 1, 1}, {25, 3, false, 10, 3}, {-1, 2, false, 1, 2}, {4, 1, false, 4, 1},
+        {-1, -1, true, 1, 1}, {0, 0, false, 1, 1}, {25, 3, false, 10, 3},
+        {-1, 2, false, 1, 2}, {4, 1, false, 4, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.radius << "," << c.divisor);
@@ -209,7 +208,8 @@ TEST(ScreenshotImage, ConstructionLimits) {
 
 TEST(ScreenshotImage, BlurSpreadsAWhiteLineIntoThreeGreyColumns) {
     std::vector<std::uint32_t> source(9 * 9, 0xFF000000u);
-    for (int y = 0; y < 9; ++y) source[static_cast<std::size_t>(y) * 9 + 4] = kWhite;
+    for (int y = 0; y < 9; ++y)
+        source[static_cast<std::size_t>(y) * 9 + 4] = kWhite;
     graphic::ScreenshotImage shot(1, 1);
     shot.buildFrom(source.data(), 9, 9);
     ASSERT_TRUE(shot.mImage);
@@ -227,7 +227,7 @@ TEST(ScreenshotImage, DivisorDarkensOnceAndPlainCopies) {
     std::vector<std::uint32_t> source(5 * 5, 0x80F0F0F0u);
     graphic::ScreenshotImage dark(1, 3);
     dark.buildFrom(source.data(), 5, 5);
-    EXPECT_EQ(pixelAt(*dark.mImage, 2, 2), 0xFF505050u);  // 3·240 / 9 = 80, then 3·80 / 3
+    EXPECT_EQ(pixelAt(*dark.mImage, 2, 2), 0xFF505050u); // 3·240 / 9 = 80, then 3·80 / 3
     graphic::ScreenshotImage plain(-1, -1);
     plain.buildFrom(source.data(), 5, 5);
     EXPECT_EQ(pixelAt(*plain.mImage, 2, 2), 0x80F0F0F0u);
@@ -237,9 +237,9 @@ TEST(ScreenshotImage, HidesWhatIsUnderItOnlyWholeOpaqueAndAtFullAlpha) {
     struct Case {
         const char* name;
         bool plain;
-        std::uint32_t corner;  // the capture's first pixel; the others are opaque
+        std::uint32_t corner; // the capture's first pixel; the others are opaque
         int alpha;
-        int width, height;  // the area asked about
+        int width, height; // the area asked about
         bool hides;
     };
     const Case cases[] = {
@@ -255,7 +255,7 @@ TEST(ScreenshotImage, HidesWhatIsUnderItOnlyWholeOpaqueAndAtFullAlpha) {
         std::vector<std::uint32_t> source(6 * 4, 0xFF405060u);
         source[0] = c.corner;
         graphic::ScreenshotImage shot(c.plain ? -1 : 1, c.plain ? -1 : 1);
-        EXPECT_FALSE(shot.hidesUnder(1, 1));  // nothing captured yet
+        EXPECT_FALSE(shot.hidesUnder(1, 1)); // nothing captured yet
         shot.buildFrom(source.data(), 6, 4);
         shot.setAlpha(c.alpha);
         EXPECT_EQ(shot.hidesUnder(c.width, c.height), c.hides);
@@ -310,7 +310,7 @@ TEST(GraphicColour, AlphaOutsideItsRangeIsHeldWhenDrawn) {
         graphic::SharedImageGraphic image(makeImage(4, 4, kWhite));
         image.setLeftTop(5, 6);
         image.setAlpha(c.alpha);
-        EXPECT_EQ(image.mColor.mAlpha, c.alpha);  // kept as written
+        EXPECT_EQ(image.mColor.mAlpha, c.alpha); // kept as written
         EXPECT_EQ(image.drawColor().mAlpha, std::clamp(c.alpha, 0, 255));
         Canvas canvas;
         image.draw(&canvas.g);

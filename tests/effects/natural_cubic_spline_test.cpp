@@ -59,7 +59,8 @@ TEST(NaturalCubicSpline, ArcLengthSampling) {
         Kit::Point expected;
     };
     const Case cases[] = {
-        {-5, {0, 0}}, {0, {0, 0}}, {50, {50, 0}}, {150, {150, 0}}, {199.5f, {199, 0}}, {200.001f, {200, 0}}, {1e9f, {200, 0}},
+        {-5, {0, 0}},       {0, {0, 0}},          {50, {50, 0}},    {150, {150, 0}},
+        {199.5f, {199, 0}}, {200.001f, {200, 0}}, {1e9f, {200, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);
@@ -103,7 +104,7 @@ TEST(NaturalCubicSpline, FewerThanThreePointsAnswerFromThePoints) {
     NaturalCubicSpline s;
     EXPECT_EQ(s.pointAt(3), Kit::Point(0, 0));
     s.addPoint(5, 6, true, true);
-    s.addPoint(1, 2, true, false);  // in front
+    s.addPoint(1, 2, true, false); // in front
     EXPECT_EQ(s.getPoint(0), Kit::Point(1, 2));
     EXPECT_EQ(s.pointAt(1), Kit::Point(5, 6));
     EXPECT_EQ(s.tangentAt(1), (NaturalCubicSpline::PointD{0, 0}));
@@ -126,7 +127,7 @@ TEST(NaturalCubicSpline, GranularityZeroAnswersWithoutDividing) {
 
 TEST(NaturalCubicSpline, Editing) {
     NaturalCubicSpline s = straightLine(false);
-    EXPECT_EQ(s.findSegment(200, 0), 2);  // the curve's end gives the segment count
+    EXPECT_EQ(s.findSegment(200, 0), 2); // the curve's end gives the segment count
     EXPECT_EQ(s.findSegment(60, 5), 0);
     EXPECT_EQ(s.findSegment(60, 50), -1);
     EXPECT_EQ(s.findPoint(95, 3), 1);
@@ -136,9 +137,9 @@ TEST(NaturalCubicSpline, Editing) {
     EXPECT_EQ(s.angleAtPoint(2), -1);
     EXPECT_EQ(s.getBounds(), Kit::Rect(0, 0, 201, 1));
 
-    s.insertPoint(100, 0, 1, true);  // a neighbour on the point itself
+    s.insertPoint(100, 0, 1, true); // a neighbour on the point itself
     EXPECT_EQ(s.angleAtPoint(1), -1);
-    s.insertPoint(7, 7, 99, true);   // no such position: nothing
+    s.insertPoint(7, 7, 99, true); // no such position: nothing
     EXPECT_EQ(s.getPointCount(), 4);
     s.removePoint(1, true);
     s.removePoint(-1, true);
@@ -175,12 +176,12 @@ TEST(NaturalCubicSpline, SplitSegment) {
     NaturalCubicSpline open = straightLine(false);
     open.splitSegment(0);
     ASSERT_EQ(open.getPointCount(), 4);
-    EXPECT_NEAR(open.getPoint(1).mX, 50, 1);  // x(0.5) truncated: 49.99.. gives 49
+    EXPECT_NEAR(open.getPoint(1).mX, 50, 1); // x(0.5) truncated: 49.99.. gives 49
     EXPECT_EQ(open.getPoint(2), Kit::Point(100, 0));
     open.splitSegment(7);
     EXPECT_EQ(open.getPointCount(), 4);
     NaturalCubicSpline closed = straightLine(true);
-    closed.splitSegment(2);  // the closing segment: the new point comes after the last
+    closed.splitSegment(2); // the closing segment: the new point comes after the last
     ASSERT_EQ(closed.getPointCount(), 4);
     EXPECT_EQ(closed.getPoint(3), Kit::Point(100, 0));
 }
@@ -207,8 +208,10 @@ TEST(NaturalCubicSplineFile, LoadReadsNumbersAndSkipsIncompletePoints) {
     const Case cases[] = {{"100000000", NaturalCubicSpline::kMaxGranularity}, {"-7", 0}, {"0", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.granularity);
-        const NaturalCubicSpline g = loadText(std::string("<NaturalCubicSpline granularity=\"") + c.granularity +
-                                              "\"><Point x=\"0\" y=\"0\"/><Point x=\"1\" y=\"1\"/><Point x=\"2\" y=\"0\"/></NaturalCubicSpline>");
+        const NaturalCubicSpline g =
+            loadText(std::string("<NaturalCubicSpline granularity=\"") + c.granularity +
+                     "\"><Point x=\"0\" y=\"0\"/><Point x=\"1\" y=\"1\"/><Point x=\"2\" "
+                     "y=\"0\"/></NaturalCubicSpline>");
         EXPECT_EQ(g.getGranularity(), c.expected);
     }
 }

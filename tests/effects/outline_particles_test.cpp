@@ -49,7 +49,9 @@ const std::vector<SpawnPoint>& pointsOf(const OutlineParticles& outline) {
     return outline.particles->getSystem()->emitters().front()->spawnPoints();
 }
 
-int capOf(const OutlineParticles& outline) { return outline.particles->getSystem()->emitters().front()->mMaxParticles; }
+int capOf(const OutlineParticles& outline) {
+    return outline.particles->getSystem()->emitters().front()->mMaxParticles;
+}
 
 TEST_F(OutlineParticlesTest, OutlineHasTwoPointsPerColumnAndRowWithoutTheFarCorner) {
     auto outline = load("1");
@@ -69,7 +71,7 @@ TEST_F(OutlineParticlesTest, PlaceMovesTheRectangleOnScreenAndSetsTheSpawnCount)
     auto outline = load("0.5");
     EXPECT_TRUE(outline->particles->isStopped());
     EXPECT_FLOAT_EQ(outline->amountFactor, 0.5f);
-    spreadOnOutline(outline->particles.get(), 0, 0, 4, 4);  // replaced by place
+    spreadOnOutline(outline->particles.get(), 0, 0, 4, 4); // replaced by place
     outline->place(Kit::Rect(1000, -30, 100, 60));
     const auto& points = pointsOf(*outline);
     ASSERT_EQ(points.size(), 320u);
@@ -78,7 +80,7 @@ TEST_F(OutlineParticlesTest, PlaceMovesTheRectangleOnScreenAndSetsTheSpawnCount)
     EXPECT_EQ(points[1], (SpawnPoint{924, 60}));
     EXPECT_EQ(points.back(), (SpawnPoint{1024, 59}));
     EXPECT_FALSE(outline->particles->isStopped());
-    EXPECT_EQ(capOf(*outline), 160);  // (100 + 60) × 2 × 0.5
+    EXPECT_EQ(capOf(*outline), 160); // (100 + 60) × 2 × 0.5
 }
 
 TEST_F(OutlineParticlesTest, FactorZeroPlacesTheOutlineButEmitsNothingAndPlacesAgain) {

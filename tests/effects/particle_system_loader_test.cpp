@@ -14,14 +14,17 @@ namespace {
 
 using particle_test::RecordingParticleAPI;
 
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // An emitter element with the given name and extra attribute text per group.
-std::string emitter(const std::string& name, const std::string& visual = "partType=\"1\" spriteName=\"spot.png\"",
+std::string emitter(const std::string& name,
+                    const std::string& visual = "partType=\"1\" spriteName=\"spot.png\"",
                     const std::string& physics = "", const std::string& physicsChildren = "") {
-    return "<ParticleEmitter><GeneralSettings name=\"" + name +
-           "\" maxParticles=\"50\"/><VisualParams " + visual + "/><MovingAandDynamic/><GravityAndPhisic " + physics +
-           ">" + physicsChildren + "</GravityAndPhisic></ParticleEmitter>";
+    return "<ParticleEmitter><GeneralSettings name=\"" + name + "\" maxParticles=\"50\"/><VisualParams " +
+           visual + "/><MovingAandDynamic/><GravityAndPhisic " + physics + ">" + physicsChildren +
+           "</GravityAndPhisic></ParticleEmitter>";
 }
 
 struct Loaded {
@@ -52,16 +55,20 @@ TEST(ParticleFile, EveryAttributeInItsGroup) {
     RecordingParticleAPI api = apiWithSprites();
     const std::string text =
         "<System mandatory=\"2\"><ParticleEmitter>"
-        "<GeneralSettings name=\"Sparks\" maxParticles=\"120\" timeForGenerate=\"0.05\" numGenerateParticle=\"4\""
+        "<GeneralSettings name=\"Sparks\" maxParticles=\"120\" timeForGenerate=\"0.05\" "
+        "numGenerateParticle=\"4\""
         " minLifeTime=\"1.5\" maxLifeTime=\"2.5\"/>"
         "<VisualParams partType=\"2\" posX=\"3\" posY=\"-4\" startSize0=\"6\" startSize1=\"9\" endSize=\"1\""
-        " typeResp=\"1\" quadRespSizeX=\"11\" quadRespSizeY=\"12\" sphereRespRad=\"40\" respMaskName=\"mask.png\""
+        " typeResp=\"1\" quadRespSizeX=\"11\" quadRespSizeY=\"12\" sphereRespRad=\"40\" "
+        "respMaskName=\"mask.png\""
         " spriteName=\"strip.png\" numAnimFrame=\"3\" animSpeed=\"12\" bRndStartFrame=\"1\" blendType=\"1\""
         " color1R=\"0.1\" color1G=\"0.2\" color1B=\"0.3\" color1A=\"0.4\" color2R=\"0.5\" color2G=\"0.6\""
         " color2B=\"0.7\" color2A=\"0.8\" color3R=\"0.9\" color3G=\"1\" color3B=\"0\" color3A=\"0.25\""
         " dtColor=\"0.6\" dtAlpha=\"0.2\"/>"
-        "<MovingAandDynamic startAngleMove0=\"1.5\" startAngleMove1=\"0.5\" startSpeed0=\"30\" startSpeed1=\"5\""
-        " acceleration0=\"0.1\" acceleration1=\"0.2\" posType=\"0\" speedRotation=\"2\" bRotateMoveVector=\"1\"/>"
+        "<MovingAandDynamic startAngleMove0=\"1.5\" startAngleMove1=\"0.5\" startSpeed0=\"30\" "
+        "startSpeed1=\"5\""
+        " acceleration0=\"0.1\" acceleration1=\"0.2\" posType=\"0\" speedRotation=\"2\" "
+        "bRotateMoveVector=\"1\"/>"
         "<GravityAndPhisic gravityForce=\"9\" windDirX=\"-1\" windDirY=\"0.5\" windForce=\"7\""
         " bDestroyForCollision=\"1\"><collisionList size=\"1\"><Line size=\"2\"><P x=\"10\" y=\"20\"/>"
         "<P x=\"30\" y=\"40\"/></Line></collisionList></GravityAndPhisic>"
@@ -91,7 +98,7 @@ TEST(ParticleFile, EveryAttributeInItsGroup) {
     EXPECT_EQ(e.spawnPoints(), (std::vector<SpawnPoint>{{1, 0}}));
     EXPECT_EQ(e.mSpriteName, "strip.png");
     ASSERT_NE(e.sprite(), nullptr);
-    EXPECT_EQ(e.mNumAnimFrame, 3);  // the file's count replaces the strip's 4
+    EXPECT_EQ(e.mNumAnimFrame, 3); // the file's count replaces the strip's 4
     EXPECT_FLOAT_EQ(e.mAnimSpeed, 12);
     EXPECT_TRUE(e.mRndStartFrame);
     EXPECT_EQ(e.mBlendType, 1);
@@ -136,8 +143,10 @@ TEST(ParticleFile, EmitterListCases) {
         {"other elements are passed over", emitter("A") + "<Other/>" + emitter("B"), {"A", "B"}},
         {"a comment ends the list", emitter("A") + "<!-- note -->" + emitter("B"), {"A"}},
         {"a missing group drops its emitter silently",
-         emitter("A") + "<ParticleEmitter><GeneralSettings name=\"X\"/><VisualParams/><MovingAandDynamic/>"
-                        "</ParticleEmitter>" + emitter("B"),
+         emitter("A") +
+             "<ParticleEmitter><GeneralSettings name=\"X\"/><VisualParams/><MovingAandDynamic/>"
+             "</ParticleEmitter>" +
+             emitter("B"),
          {"A", "B"}},
     };
     for (const Case& c : cases) {
@@ -171,13 +180,16 @@ TEST(ParticleFile, ValueRules) {
         int blendType;
     };
     const Case cases[] = {
-        {"partType 7 keeps the sprite type", "partType=\"7\" spriteName=\"spot.png\" numAnimFrame=\"1\"", 1, 1, false, 0},
+        {"partType 7 keeps the sprite type", "partType=\"7\" spriteName=\"spot.png\" numAnimFrame=\"1\"", 1,
+         1, false, 0},
         {"a missing partType reads 0", "spriteName=\"spot.png\"", 0, 0, false, 0},
         {"a missing numAnimFrame gives 0 frames", "partType=\"2\" spriteName=\"strip.png\"", 2, 0, false, 0},
-        {"\"true\" reads as false", "partType=\"1\" spriteName=\"spot.png\" bRndStartFrame=\"true\"", 1, 0, false, 0},
-        {"an unlisted blend type keeps the default", "partType=\"1\" spriteName=\"spot.png\" blendType=\"5\"", 1, 0,
-         false, 2},
-        {"a sprite that does not load gives squares", "partType=\"2\" spriteName=\"gone.png\"", 0, 0, false, 0},
+        {"\"true\" reads as false", "partType=\"1\" spriteName=\"spot.png\" bRndStartFrame=\"true\"", 1, 0,
+         false, 0},
+        {"an unlisted blend type keeps the default", "partType=\"1\" spriteName=\"spot.png\" blendType=\"5\"",
+         1, 0, false, 2},
+        {"a sprite that does not load gives squares", "partType=\"2\" spriteName=\"gone.png\"", 0, 0, false,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,21 +221,22 @@ TEST(ParticleFile, CollisionListsStopAtTheLastChild) {
 TEST(ParticleFile, FilesThatDoNotLoad) {
     struct Case {
         const char* name;
-        const char* text;  // null: no file
+        const char* text; // null: no file
         const char* output;
     };
     const Case cases[] = {
-        {"missing file", nullptr, "Loading Particle System from [missing.ps]...\nERROR <Failed to open file>\n"},
+        {"missing file", nullptr,
+         "Loading Particle System from [missing.ps]...\nERROR <Failed to open file>\n"},
         {"malformed", "<Root><ParticleEmitter></Root>",
          "Loading Particle System from [missing.ps]...\nERROR <Error reading end tag.>\n"},
         {"empty", "", "Loading Particle System from [missing.ps]...\nERROR <Error document empty.>\n"},
-        {"nested too deeply", nullptr, "Loading Particle System from [missing.ps]...\nERROR <Elements nested too deeply>\n"},
+        {"nested too deeply", nullptr,
+         "Loading Particle System from [missing.ps]...\nERROR <Elements nested too deeply>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove("missing.ps");
-        if (c.text)
-            writeFile("missing.ps", c.text);
+        if (c.text) writeFile("missing.ps", c.text);
         if (std::string(c.name) == "nested too deeply") {
             std::string deep;
             for (int i = 0; i < 1000; ++i)
@@ -240,9 +253,10 @@ TEST(ParticleFile, FilesThatDoNotLoad) {
 
 TEST(ParticleFile, CountsThatWouldAllocateWithoutBoundAreLowered) {
     RecordingParticleAPI api = apiWithSprites();
-    const std::string text = "<Root><ParticleEmitter><GeneralSettings name=\"Big\" maxParticles=\"99999999999\""
-                             " numGenerateParticle=\"2000000\"/><VisualParams/><MovingAandDynamic/>"
-                             "<GravityAndPhisic/></ParticleEmitter></Root>";
+    const std::string text =
+        "<Root><ParticleEmitter><GeneralSettings name=\"Big\" maxParticles=\"99999999999\""
+        " numGenerateParticle=\"2000000\"/><VisualParams/><MovingAandDynamic/>"
+        "<GravityAndPhisic/></ParticleEmitter></Root>";
     Loaded loaded = load(text, api);
     const ParticleEmitter& e = *loaded.system->emitters()[0];
     EXPECT_EQ(e.mMaxParticles, kMaxLiveParticles);
@@ -270,8 +284,8 @@ TEST(ParticleFile, TheSystemsParticlesAndEachEmittersWallsAreBounded) {
         walls += "</l>";
     }
     walls += "</collisionList>";
-    Loaded loaded = load("<Root>" + emitter("A", "6000") + emitter("B", "6000", walls) + emitter("C", "6000") +
-                             emitter("D", "-5") + "</Root>",
+    Loaded loaded = load("<Root>" + emitter("A", "6000") + emitter("B", "6000", walls) +
+                             emitter("C", "6000") + emitter("D", "-5") + "</Root>",
                          api);
     const auto& emitters = loaded.system->emitters();
     ASSERT_EQ(emitters.size(), 4u);
@@ -285,10 +299,11 @@ TEST(ParticleFile, TheSystemsParticlesAndEachEmittersWallsAreBounded) {
     EXPECT_EQ(segments, kMaxCollisionSegments);
     ASSERT_EQ(emitters[1]->mCollisionLines.size(), 3u);
     EXPECT_EQ(emitters[1]->mCollisionLines[2].points.size(), 7u);
-    EXPECT_EQ(loaded.output, "Loading Particle System from [test.ps]...\n  AddEmitter [A]\n"
-                             "  Particle counts of [B] bounded to 4000\n  Walls of [B] bounded to 64 segments\n"
-                             "  AddEmitter [B]\n  Particle counts of [C] bounded to 0\n  AddEmitter [C]\n"
-                             "  AddEmitter [D]\n");
+    EXPECT_EQ(loaded.output,
+              "Loading Particle System from [test.ps]...\n  AddEmitter [A]\n"
+              "  Particle counts of [B] bounded to 4000\n  Walls of [B] bounded to 64 segments\n"
+              "  AddEmitter [B]\n  Particle counts of [C] bounded to 0\n  AddEmitter [C]\n"
+              "  AddEmitter [D]\n");
 }
 
 } // namespace

@@ -44,12 +44,18 @@ std::vector<int> randSequence(unsigned seed, int n) {
     return values;
 }
 
-float unit(int value) { return static_cast<float>(value) / 32767.0f; }
+float unit(int value) {
+    return static_cast<float>(value) / 32767.0f;
+}
 
 TEST(ParticleEngine, RoundsHalvesAwayFromZeroAndSaturates) {
-    struct Case { float in; int out; };
-    const Case cases[] = {{1.5f, 2}, {-1.5f, -2}, {2.49f, 2}, {-0.4f, 0}, {NAN, 0},
-                          {1e30f, INT_MAX}, {-1e30f, INT_MIN}, {INFINITY, INT_MAX}, {-INFINITY, INT_MIN}};
+    struct Case {
+        float in;
+        int out;
+    };
+    const Case cases[] = {
+        {1.5f, 2},        {-1.5f, -2},       {2.49f, 2},          {-0.4f, 0},          {NAN, 0},
+        {1e30f, INT_MAX}, {-1e30f, INT_MIN}, {INFINITY, INT_MAX}, {-INFINITY, INT_MIN}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(roundToIntSaturating(c.in), c.out);
@@ -66,7 +72,11 @@ TEST(ParticleEngine, SpawnTimerAndCap) {
     };
     const Case cases[] = {
         {"interval 0 spawns every update", 0, 2, 1000, {2, 4, 6, 8}},
-        {"the overshoot is dropped: 0.015 s spawns every second 0.01 s update", 0.015f, 1, 1000, {0, 1, 1, 2, 2, 3}},
+        {"the overshoot is dropped: 0.015 s spawns every second 0.01 s update",
+         0.015f,
+         1,
+         1000,
+         {0, 1, 1, 2, 2, 3}},
         {"batch 0 never spawns", 0, 0, 1000, {0, 0, 0}},
         {"a cap below the batch never spawns", 0, 3, 2, {0, 0, 0}},
         {"a cap that takes only part of the next batch spawns none of it", 0, 3, 5, {3, 3, 3}},
@@ -81,7 +91,7 @@ TEST(ParticleEngine, SpawnTimerAndCap) {
         e.mNumGenerateParticle = c.batch;
         e.mMaxParticles = c.cap;
         for (int expected : c.liveAfterEachUpdate) {
-            system.update(1.0f);  // hundredths: 0.01 s
+            system.update(1.0f); // hundredths: 0.01 s
             EXPECT_EQ(e.liveCount(), expected);
         }
         // The timer restarted whether or not the batch fitted.
@@ -117,7 +127,7 @@ TEST(ParticleEngine, SpawnDrawsRandomNumbersInTheListedOrder) {
     e.mAcceleration1 = 0.3f;
     e.mSpeedRotation = 0.75f;
     const std::vector<int> r = randSequence(4242, 8);
-    e.update(0);  // spawns one, and a step of 0 changes nothing of it
+    e.update(0); // spawns one, and a step of 0 changes nothing of it
 
     ASSERT_EQ(e.liveCount(), 1);
     const Particle& p = e.particleFromFront(0);
@@ -198,7 +208,7 @@ TEST(ParticleEngine, DiesWhenItsAgeReachesItsLife) {
     e.mMinLifeTime = e.mMaxLifeTime = 1;
     e.update(0.5f);
     EXPECT_EQ(e.liveCount(), 1);
-    e.update(0.5f);  // age = life
+    e.update(0.5f); // age = life
     EXPECT_EQ(e.liveCount(), 0);
 }
 
@@ -216,7 +226,12 @@ TEST(ParticleEngine, ColourAndAlphaStages) {
         {"both first stages", 0.5f, 0.5f, {0.25f, 0, 0}, 0.75f, 0.5f},
         {"second stages after the first; alpha stops at colour 3", 0.5f, 0.5f, {0.25f, 0.5f, 0}, 0.25f, 0},
         {"dtColor 0 skips the first colour stage", 0, 0.5f, {0.25f, 0, 0}, 0.875f, 0.5f},
-        {"dtAlpha 1 keeps alpha in its first stage for the whole life", 0.5f, 1, {0.25f, 0.25f, 0.25f}, 0.25f, 0.75f},
+        {"dtAlpha 1 keeps alpha in its first stage for the whole life",
+         0.5f,
+         1,
+         {0.25f, 0.25f, 0.25f},
+         0.25f,
+         0.75f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,8 +247,7 @@ TEST(ParticleEngine, ColourAndAlphaStages) {
         e.mDtColor = c.dtColor;
         e.mDtAlpha = c.dtAlpha;
         for (float step : c.steps)
-            if (step > 0)
-                e.update(step);
+            if (step > 0) e.update(step);
         ASSERT_EQ(e.liveCount(), 1);
         EXPECT_FLOAT_EQ(e.particleFromFront(0).red, c.red);
         EXPECT_FLOAT_EQ(e.particleFromFront(0).alpha, c.alpha);
@@ -254,7 +268,8 @@ TEST(ParticleEngine, PosType0FollowsTheSystemAndPosType1StaysWhereBorn) {
         system.update(1);
         system.draw(api, true);
         const std::string expected = posType == 0 ? "fill 98,48,4,4" : "fill -2,-2,4,4";
-        EXPECT_EQ(api.calls, (std::vector<std::string>{"blend 0", "color 1.000 1.000 1.000 1.000", expected}));
+        EXPECT_EQ(api.calls,
+                  (std::vector<std::string>{"blend 0", "color 1.000 1.000 1.000 1.000", expected}));
     }
 }
 
@@ -264,7 +279,7 @@ TEST(ParticleEngine, MotionWindGravityAndRotation) {
     ParticleEmitter& e = addQuietEmitter(system, api);
     e.mTimeForGenerate = 0;
     e.mMaxParticles = 1;
-    e.mStartAngleMove0 = 0;  // to the right
+    e.mStartAngleMove0 = 0; // to the right
     e.mStartSpeed0 = 10;
     e.mAcceleration0 = 0.5f;
     e.mWindDirX = 0;
@@ -274,10 +289,10 @@ TEST(ParticleEngine, MotionWindGravityAndRotation) {
     e.mSpeedRotation = 2;
     e.update(0.5f);
     const Particle& p = e.particleFromFront(0);
-    EXPECT_FLOAT_EQ(p.x, 5);             // 10 px/s × 0.5 s
-    EXPECT_FLOAT_EQ(p.y, 3);             // wind (0, 2) × 0.5 × 3; gravity starts at 0
-    EXPECT_FLOAT_EQ(p.gravityVelocity, 20);  // 0.5 × 10 × 4
-    EXPECT_FLOAT_EQ(p.speed, 35);        // + 0.5 × 100 × 0.5
+    EXPECT_FLOAT_EQ(p.x, 5);                // 10 px/s × 0.5 s
+    EXPECT_FLOAT_EQ(p.y, 3);                // wind (0, 2) × 0.5 × 3; gravity starts at 0
+    EXPECT_FLOAT_EQ(p.gravityVelocity, 20); // 0.5 × 10 × 4
+    EXPECT_FLOAT_EQ(p.speed, 35);           // + 0.5 × 100 × 0.5
     EXPECT_FLOAT_EQ(p.rotation, -1);
     e.update(0.5f);
     EXPECT_FLOAT_EQ(p.x, 5 + 17.5f);
@@ -304,7 +319,8 @@ TEST(ParticleEngine, RotatingMoveVectorTurnsTheDirection) {
 }
 
 // A particle at the origin flying straight down at 100 px/s towards a wall at y = 5.
-ParticleEmitter& addFallingParticle(ParticleSystem& system, RecordingParticleAPI& api, float wallX0, float wallX1) {
+ParticleEmitter& addFallingParticle(ParticleSystem& system, RecordingParticleAPI& api, float wallX0,
+                                    float wallX1) {
     ParticleEmitter& e = addQuietEmitter(system, api);
     e.mTimeForGenerate = 0;
     e.mMaxParticles = 1;
@@ -334,9 +350,9 @@ TEST(ParticleEngine, CrossingAWallBouncesAtThreeQuartersSlowingFivePercentPerUpd
     e.update(0.1f);
     ASSERT_EQ(e.liveCount(), 1);
     Particle& p = e.particleFromFront(0);
-    EXPECT_EQ(p.y, 0.0f);  // put back where the step began
+    EXPECT_EQ(p.y, 0.0f); // put back where the step began
     EXPECT_NEAR(p.bounceX, 0, 1e-4);
-    EXPECT_FLOAT_EQ(p.bounceY, -75);  // 0.75 × 10 px / 0.1 s, mirrored upward
+    EXPECT_FLOAT_EQ(p.bounceY, -75); // 0.75 × 10 px / 0.1 s, mirrored upward
     EXPECT_EQ(p.speed, 0.0f);
     e.update(0.1f);
     EXPECT_FLOAT_EQ(p.y, -7.5f);
@@ -348,7 +364,7 @@ TEST(ParticleEngine, CrossingAWallBouncesAtThreeQuartersSlowingFivePercentPerUpd
 TEST(ParticleEngine, ZeroLengthWallsAndStepsNeverCross) {
     RecordingParticleAPI api;
     ParticleSystem system;
-    ParticleEmitter& e = addFallingParticle(system, api, 0, 0);  // two equal points
+    ParticleEmitter& e = addFallingParticle(system, api, 0, 0); // two equal points
     e.mCollisionLines[0].points[0].relY = e.mCollisionLines[0].points[1].relY = 5;
     system.setPosition(0, 0);
     e.update(0.1f);
@@ -381,13 +397,14 @@ TEST(ParticleEngine, CollisionLinesFollowTheSystemNotTheEmitterOffset) {
 
 TEST(ParticleEngine, EveryMaskPixelButOpaqueBlackSpawns) {
     RecordingParticleAPI api;
-    api.pictures["mask.png"] = {3, 2, {0xFF000000u, 0x00000000u, 0xFFFFFFFFu, 0xFF000001u, 0xFF000000u, 0x80000000u}};
+    api.pictures["mask.png"] = {
+        3, 2, {0xFF000000u, 0x00000000u, 0xFFFFFFFFu, 0xFF000001u, 0xFF000000u, 0x80000000u}};
     ParticleSystem system;
     ParticleEmitter& e = addQuietEmitter(system, api);
     e.loadSpawnMask(api, "mask.png");
     EXPECT_EQ(e.spawnPoints(), (std::vector<SpawnPoint>{{1, 0}, {2, 0}, {0, 1}, {2, 1}}));
     EXPECT_EQ(e.mRespMaskName, "mask.png");
-    EXPECT_EQ(e.mTypeResp, 0);  // left as it was
+    EXPECT_EQ(e.mTypeResp, 0); // left as it was
     e.loadSpawnMask(api, "missing.png");
     EXPECT_TRUE(e.spawnPoints().empty());
 }
@@ -432,7 +449,7 @@ TEST(ParticleEngine, StripFramesWrapAndZeroFramesDrawTheFirst) {
 
 TEST(ParticleEngine, StripFramesBeyondTheSpriteAreClipped) {
     RecordingParticleAPI api;
-    api.pictures["strip.png"] = {25, 10, {}};  // two whole frames and half a third
+    api.pictures["strip.png"] = {25, 10, {}}; // two whole frames and half a third
     ParticleSystem system;
     ParticleEmitter& e = addQuietEmitter(system, api);
     e.setSprite(api, "strip.png");
@@ -449,7 +466,7 @@ TEST(ParticleEngine, StripFramesBeyondTheSpriteAreClipped) {
         if (frame == 2.0f)
             EXPECT_EQ(api.calls[2], "rect strip.png -5,-5,10,10 from 20,0,5,10");
         else
-            EXPECT_EQ(api.calls.size(), 2u);  // blend, colour: frame 3 lies outside
+            EXPECT_EQ(api.calls.size(), 2u); // blend, colour: frame 3 lies outside
     }
 }
 
@@ -466,7 +483,7 @@ TEST(ParticleEngine, DrawCallSequence) {
     sprites.mTimeForGenerate = 0;
     sprites.mMaxParticles = 1;
     ParticleEmitter& squares = addQuietEmitter(system, api);
-    squares.mPartType = 1;  // a sprite type without a sprite draws squares
+    squares.mPartType = 1; // a sprite type without a sprite draws squares
     squares.mBlendType = 1;
     squares.mTimeForGenerate = 0;
     squares.mMaxParticles = 1;
@@ -477,10 +494,10 @@ TEST(ParticleEngine, DrawCallSequence) {
     unrotated.mTimeForGenerate = 0;
     unrotated.mMaxParticles = 1;
     system.setPosition(10.5f, -3.5f);
-    system.update(50);  // 0.5 s: rotation −0.5
+    system.update(50); // 0.5 s: rotation −0.5
     api.calls.clear();
     system.draw(api, false);
-    EXPECT_TRUE(api.calls.empty());  // not mandatory, not forced
+    EXPECT_TRUE(api.calls.empty()); // not mandatory, not forced
     system.draw(api, true);
     const std::vector<std::string> expected = {
         // The last emitter first: the unrotated sprite, rounded size.
@@ -501,8 +518,7 @@ TEST(ParticleEngine, SpriteSetsFramesOrFallsBackToSquares) {
     for (const bool defaultSprite : {true, false}) {
         SCOPED_TRACE(defaultSprite);
         RecordingParticleAPI fresh;
-        if (defaultSprite)
-            fresh.pictures["data/particles/gfx_spot_01.png"] = {64, 32, {}};
+        if (defaultSprite) fresh.pictures["data/particles/gfx_spot_01.png"] = {64, 32, {}};
         ParticleSystem owner;
         const ParticleEmitter built(fresh, &owner);
         EXPECT_EQ(built.mPartType, defaultSprite ? 1 : 0);
@@ -546,7 +562,7 @@ TEST(ParticleEngine, CloneCopiesSettingsNotParticles) {
     EXPECT_EQ(c.mCollisionLines[0].points[1].absX, 5.0f);
     EXPECT_EQ(c.owner(), copy.get());
     ASSERT_NE(c.sprite(), nullptr);
-    EXPECT_EQ(api.createdImages, (std::vector<std::string>{"spot.png"}));  // fetched again by name
+    EXPECT_EQ(api.createdImages, (std::vector<std::string>{"spot.png"})); // fetched again by name
 }
 
 } // namespace

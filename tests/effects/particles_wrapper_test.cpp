@@ -21,7 +21,9 @@
 
 namespace {
 
-void writeWrapperFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeWrapperFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // Squares spawned one per update (0.01 s), living 0.05 s, at most five; one collision line.
 constexpr const char* kSquares =
@@ -29,7 +31,8 @@ constexpr const char* kSquares =
     " numGenerateParticle=\"1\" minLifeTime=\"0.05\" maxLifeTime=\"0.05\"/>"
     "<VisualParams partType=\"0\" startSize0=\"4\" startSize1=\"4\" endSize=\"4\" color1A=\"1\" color2A=\"1\""
     " color3A=\"1\" dtColor=\"0.5\" dtAlpha=\"0.5\"/><MovingAandDynamic posType=\"1\"/>"
-    "<GravityAndPhisic><collisionList size=\"1\"><L size=\"2\"><P x=\"512\" y=\"400\"/><P x=\"600\" y=\"384\"/>"
+    "<GravityAndPhisic><collisionList size=\"1\"><L size=\"2\"><P x=\"512\" y=\"400\"/><P x=\"600\" "
+    "y=\"384\"/>"
     "</L></collisionList></GravityAndPhisic></ParticleEmitter></System>";
 
 int countLoads(const std::string& output) {
@@ -57,7 +60,10 @@ protected:
 };
 
 TEST_F(ParticleFilesTest, CacheKeys) {
-    struct Case { const char* in; const char* key; };
+    struct Case {
+        const char* in;
+        const char* key;
+    };
     const Case cases[] = {{"ps/help_btn.ps", "./ps/help_btn.ps"},
                           {"./ps/a.ps", "./ps/a.ps"},
                           {"data/./ps/a.ps", "data/./ps/a.ps"},
@@ -100,7 +106,7 @@ TEST_F(ParticleFilesTest, UncachedRequestsCacheNothingAndFailuresAreRemembered) 
     cache.preload("ps/sq.ps");
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(own && again);
-    EXPECT_EQ(countLoads(output), 4);  // two uncached, the failed one once, the preload once
+    EXPECT_EQ(countLoads(output), 4); // two uncached, the failed one once, the preload once
     EXPECT_EQ(cache.size(), 2u);
 }
 
@@ -143,14 +149,14 @@ TEST_F(ParticleFilesTest, WrapperStopResumeAndFinish) {
     (void)testing::internal::GetCapturedStdout();
     ASSERT_NE(wrapper->getSystem(), nullptr);
     EXPECT_EQ(wrapper->savedCaps(), std::vector<int>{5});
-    EXPECT_FALSE(wrapper->isFinished());  // not stopped, no particles yet
+    EXPECT_FALSE(wrapper->isFinished()); // not stopped, no particles yet
     wrapper->update(0.01f);
     EXPECT_EQ(liveParticles(*wrapper), 1);
     EXPECT_FLOAT_EQ(wrapper->getElapsed(), 0.01f);
     wrapper->stop();
     EXPECT_TRUE(wrapper->isStopped());
     EXPECT_EQ(wrapper->getSystem()->emitters()[0]->mMaxParticles, 0);
-    EXPECT_FALSE(wrapper->isFinished());  // a particle still lives
+    EXPECT_FALSE(wrapper->isFinished()); // a particle still lives
     for (int i = 0; i < 5; ++i)
         wrapper->update(0.01f);
     EXPECT_TRUE(wrapper->isFinished());
@@ -193,7 +199,7 @@ TEST_F(ParticleFilesTest, CollisionPointsShiftFromTheEditorScreen) {
     const CollisionLine& line = wrapper->getSystem()->emitters()[0]->mCollisionLines[0];
     EXPECT_EQ(line.points[0].relX, 0.0f);
     EXPECT_EQ(line.points[0].relY, 16.0f);
-    EXPECT_EQ(line.points[0].absX, 512.0f);  // until the next setPosition
+    EXPECT_EQ(line.points[0].absX, 512.0f); // until the next setPosition
     wrapper->setPosition(100, 50);
     EXPECT_EQ(line.points[0].absX, 100.0f);
     EXPECT_EQ(line.points[1].absY, 50.0f);
@@ -260,14 +266,20 @@ TEST_F(ParticleFilesTest, DifferentWrappersSpawnByName) {
     DifferentParticlesWrapperVector vector(doc.child("Fx"), &names);
     (void)testing::internal::GetCapturedStdout();
     ASSERT_EQ(vector.size(), 2u);
-    struct Case { const char* name; float stopTime; bool none; };
-    const Case cases[] = {{"blue", 2, false}, {"red", 0.5f, false}, {"unknown uses the first", 0.5f, false},
+    struct Case {
+        const char* name;
+        float stopTime;
+        bool none;
+    };
+    const Case cases[] = {{"blue", 2, false},
+                          {"red", 0.5f, false},
+                          {"unknown uses the first", 0.5f, false},
                           {"green", 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ParticlesWrapperPtr spawned = vector.spawn(c.name, 30, 40);
         if (c.none) {
-            EXPECT_EQ(spawned, nullptr);  // names beyond the wrapper list
+            EXPECT_EQ(spawned, nullptr); // names beyond the wrapper list
             continue;
         }
         ASSERT_NE(spawned, nullptr);
@@ -284,7 +296,8 @@ TEST_F(ParticleFilesTest, DifferentWrappersSpawnByName) {
 
 TEST_F(ParticleFilesTest, ParticleGraphicMovesTheSystemWithCentreAndLeftTopOnly) {
     testing::internal::CaptureStdout();
-    graphic::GraphicPtr graphic(new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("ps/sq.ps"))));
+    graphic::GraphicPtr graphic(
+        new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("ps/sq.ps"))));
     (void)testing::internal::GetCapturedStdout();
     auto* particles = static_cast<graphic::ParticleGraphic*>(graphic.get());
     const ParticleSystem& system = *particles->getWrapper()->getSystem();
@@ -293,10 +306,10 @@ TEST_F(ParticleFilesTest, ParticleGraphicMovesTheSystemWithCentreAndLeftTopOnly)
     graphic->setCenter(200, 100);
     EXPECT_EQ(system.getX(), 200.0f);
     graphic->setOffset(10, 20);
-    EXPECT_EQ(system.getX(), 200.0f);  // still emitting at its old place
+    EXPECT_EQ(system.getX(), 200.0f); // still emitting at its old place
     graphic->update(0.01f);
     EXPECT_EQ(system.emitters()[0]->particleFromFront(0).x, 200.0f);
-    graphic->setLeftTop(0, 0);  // centre (50, 50)
+    graphic->setLeftTop(0, 0); // centre (50, 50)
     EXPECT_EQ(system.getX(), 60.0f);
     EXPECT_EQ(system.getY(), 70.0f);
     graphic->setCenter(1, 2);
@@ -349,8 +362,12 @@ TEST(ParticleAdapter, ContextFlagsColourAndBlendMode) {
         ParticleKitAPI api(nullptr, &g);
         EXPECT_TRUE(g.GetColorizeImages());
         EXPECT_TRUE(g.mFastStretch);
-        struct Case { float in; int out; };
-        const Case cases[] = {{0.5f, 128}, {0.498f, 127}, {1.0f, 255}, {0, 0}, {1.7f, 255}, {-0.2f, 0}, {NAN, 0}};
+        struct Case {
+            float in;
+            int out;
+        };
+        const Case cases[] = {{0.5f, 128}, {0.498f, 127}, {1.0f, 255}, {0, 0},
+                              {1.7f, 255}, {-0.2f, 0},    {NAN, 0}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.in);
             api.setColor(c.in, 0, 0, 1);
@@ -365,7 +382,7 @@ TEST(ParticleAdapter, ContextFlagsColourAndBlendMode) {
         api.fillRect(2, 2, 3, 3);
     }
     EXPECT_FALSE(g.GetColorizeImages());
-    EXPECT_TRUE(g.mFastStretch);  // stays on
+    EXPECT_TRUE(g.mFastStretch); // stays on
     EXPECT_EQ(canvas->GetBits()[2 * 8 + 2], 0xFF00FF00u);
     EXPECT_EQ(canvas->GetBits()[1 * 8 + 1], 0u);
 }

@@ -61,7 +61,8 @@ TEST(Polygon, TranslateAndScaleAroundTruncate) {
 }
 
 TEST(Polygon, DestroyPolygonVectorEmptiesTheList) {
-    std::vector<im::Polygon<int>*> polygons{new im::Polygon<int>(polygonOf({{1, 1}})), new im::Polygon<int>()};
+    std::vector<im::Polygon<int>*> polygons{new im::Polygon<int>(polygonOf({{1, 1}})),
+                                            new im::Polygon<int>()};
     im::destroyPolygonVector(polygons);
     EXPECT_TRUE(polygons.empty());
 }

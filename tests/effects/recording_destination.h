@@ -15,7 +15,7 @@
 namespace effects_test {
 
 struct BlitCall {
-    std::string slot;  // "Blt", "BltF", "StretchBlt", "BltMatrix", "BltRotated"
+    std::string slot; // "Blt", "BltF", "StretchBlt", "BltMatrix", "BltRotated"
     const Kit::Image* source = nullptr;
     // Where the source rectangle's top-left and bottom-right corners land (StretchBlt: the
     // destination rectangle's corners).
@@ -33,12 +33,12 @@ public:
         mWidth = width;
         mHeight = height;
     }
-    void Blt(Kit::Image* src, std::int32_t x, std::int32_t y, const Kit::Rect& srcRect, const Kit::Color& color,
-             std::int32_t) override {
+    void Blt(Kit::Image* src, std::int32_t x, std::int32_t y, const Kit::Rect& srcRect,
+             const Kit::Color& color, std::int32_t) override {
         add("Blt", src, static_cast<float>(x), static_cast<float>(y), srcRect, color);
     }
-    void BltF(Kit::Image* src, float x, float y, const Kit::Rect& srcRect, const Kit::Rect&, const Kit::Color& color,
-              std::int32_t) override {
+    void BltF(Kit::Image* src, float x, float y, const Kit::Rect& srcRect, const Kit::Rect&,
+              const Kit::Color& color, std::int32_t) override {
         add("BltF", src, x, y, srcRect, color);
     }
     void StretchBlt(Kit::Image* src, const Kit::Rect& destRect, const Kit::Rect& srcRect, const Kit::Rect&,
@@ -54,8 +54,8 @@ public:
         const float hw = static_cast<float>(srcRect.mWidth) / 2, hh = static_cast<float>(srcRect.mHeight) / 2;
         const Kit::TPoint<float> topLeft = matrix.TransformPoint(Kit::TPoint<float>(-hw, -hh));
         const Kit::TPoint<float> bottomRight = matrix.TransformPoint(Kit::TPoint<float>(hw, hh));
-        mCalls.push_back({"BltMatrix", src, topLeft.mX + x + 0.5f, topLeft.mY + y + 0.5f, bottomRight.mX + x + 0.5f,
-                          bottomRight.mY + y + 0.5f, srcRect, color});
+        mCalls.push_back({"BltMatrix", src, topLeft.mX + x + 0.5f, topLeft.mY + y + 0.5f,
+                          bottomRight.mX + x + 0.5f, bottomRight.mY + y + 0.5f, srcRect, color});
     }
     void BltRotated(Kit::Image* src, float x, float y, const Kit::Rect& srcRect, const Kit::Rect&,
                     const Kit::Color& color, std::int32_t, double, float, float) override {

@@ -18,7 +18,7 @@ namespace particle_test {
 struct FakePicture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;  // empty: copyPixels gives none
+    std::vector<std::uint32_t> pixels; // empty: copyPixels gives none
 };
 
 class FakeImage : public ParticleSystemAPI::Image {
@@ -27,8 +27,7 @@ public:
     [[nodiscard]] int getWidth() const override { return mPicture.width; }
     [[nodiscard]] int getHeight() const override { return mPicture.height; }
     [[nodiscard]] std::unique_ptr<std::uint32_t[]> copyPixels() const override {
-        if (mPicture.pixels.empty())
-            return nullptr;
+        if (mPicture.pixels.empty()) return nullptr;
         auto copy = std::make_unique<std::uint32_t[]>(mPicture.pixels.size());
         for (std::size_t i = 0; i < mPicture.pixels.size(); ++i)
             copy[i] = mPicture.pixels[i];
@@ -52,14 +51,12 @@ public:
     std::unique_ptr<Image> createImage(const std::string& name) override {
         createdImages.push_back(name);
         auto found = pictures.find(name);
-        if (found == pictures.end())
-            return nullptr;
+        if (found == pictures.end()) return nullptr;
         return std::make_unique<FakeImage>(name, found->second);
     }
     void setBlendMode(int mode) override { log("blend " + std::to_string(mode)); }
     void setColor(float r, float g, float b, float a) override {
-        if (!recording)
-            return;
+        if (!recording) return;
         char text[96];
         std::snprintf(text, sizeof text, "color %.3f %.3f %.3f %.3f", r, g, b, a);
         log(text);
@@ -72,16 +69,15 @@ public:
     void drawImageStretched(Image* image, int x, int y, int w, int h) override {
         log("stretch " + name(image) + " " + rect(x, y, w, h));
     }
-    void drawImageRotatedRect(Image* image, int x, int y, float angle, float scale, const ParticleRect& s) override {
-        if (!recording)
-            return;
+    void drawImageRotatedRect(Image* image, int x, int y, float angle, float scale,
+                              const ParticleRect& s) override {
+        if (!recording) return;
         char text[96];
         std::snprintf(text, sizeof text, " %d %d %.4f %.4f", x, y, angle, scale);
         log("rotated " + name(image) + text + " from " + rect(s.x, s.y, s.width, s.height));
     }
     void drawImageRotated(Image* image, int x, int y, float angle, float scale) override {
-        if (!recording)
-            return;
+        if (!recording) return;
         char text[96];
         std::snprintf(text, sizeof text, " %d %d %.4f %.4f", x, y, angle, scale);
         log("rotatedwhole " + name(image) + text);
@@ -89,12 +85,12 @@ public:
 
 private:
     void log(const std::string& line) {
-        if (recording)
-            calls.push_back(line);
+        if (recording) calls.push_back(line);
     }
     static std::string name(const Image* image) { return image ? image->getFileName() : "none"; }
     static std::string rect(int x, int y, int w, int h) {
-        return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h);
+        return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
+               std::to_string(h);
     }
 };
 

@@ -15,16 +15,20 @@ namespace {
 constexpr float kStep = 0.01f;
 
 void run(graphic::Rope& rope, int steps) {
-    for (int i = 0; i < steps; ++i) rope.update(kStep);
+    for (int i = 0; i < steps; ++i)
+        rope.update(kStep);
 }
 
 float meanY(const std::vector<Vec2f>& positions) {
     float sum = 0;
-    for (const Vec2f& p : positions) sum += p.y;
+    for (const Vec2f& p : positions)
+        sum += p.y;
     return sum / static_cast<float>(positions.size());
 }
 
-float distance(const Vec2f& a, const Vec2f& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance(const Vec2f& a, const Vec2f& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 TEST(Rope, WithBothEndsFreeItFallsAndKeepsFalling) {
     graphic::Rope rope{std::string()};
@@ -102,10 +106,10 @@ TEST(Rope, HitTestsSkipTheLastBody) {
     rope.setup(10, 3, true, true, 0, 0, 0, 0);
     EXPECT_TRUE(rope.hitTest(0, 0, false, 0));
     EXPECT_TRUE(rope.hitTest(10, 19, false, 0));
-    EXPECT_FALSE(rope.hitTest(10, 20, false, 0));  // strictly closer than the radius
-    EXPECT_FALSE(rope.hitTest(45, 0, false, 0));   // near only the last body
-    EXPECT_TRUE(rope.hitTestRect(25, -5, 10, 10, false, 0));   // overlaps the square round x = 10
-    EXPECT_FALSE(rope.hitTestRect(30, -5, 10, 10, false, 0));  // touches only the last body's
+    EXPECT_FALSE(rope.hitTest(10, 20, false, 0));             // strictly closer than the radius
+    EXPECT_FALSE(rope.hitTest(45, 0, false, 0));              // near only the last body
+    EXPECT_TRUE(rope.hitTestRect(25, -5, 10, 10, false, 0));  // overlaps the square round x = 10
+    EXPECT_FALSE(rope.hitTestRect(30, -5, 10, 10, false, 0)); // touches only the last body's
 }
 
 TEST(Rope, TheStripEndsAtTheSecondToLastBodyWhenTheEndIsFree) {
@@ -114,8 +118,9 @@ TEST(Rope, TheStripEndsAtTheSecondToLastBodyWhenTheEndIsFree) {
     const std::vector<Vec2f> samples = rope.stripSamples();
     ASSERT_GE(samples.size(), 2u);
     EXPECT_FLOAT_EQ(samples.front().x, 0.0f);
-    EXPECT_FLOAT_EQ(samples.back().x, 40.0f);  // body 4 of 0..5
-    for (const Vec2f& sample : samples) EXPECT_LE(sample.x, 40.0f);
+    EXPECT_FLOAT_EQ(samples.back().x, 40.0f); // body 4 of 0..5
+    for (const Vec2f& sample : samples)
+        EXPECT_LE(sample.x, 40.0f);
 
     // A held end: the curve ends on the target, not on the last body.
     rope.setEnd(60, 30);

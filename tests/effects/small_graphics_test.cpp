@@ -100,7 +100,8 @@ namespace {
 
 struct Bar {
     Bar(int backWidth, int backHeight)
-        : back(makeImage(backWidth, backHeight, 0xFF202020u)), front(makeImage(backWidth, backHeight, 0xFFFFFFFFu)) {}
+        : back(makeImage(backWidth, backHeight, 0xFF202020u)),
+          front(makeImage(backWidth, backHeight, 0xFFFFFFFFu)) {}
     boost::intrusive_ptr<Kit::MemoryImage> back;
     boost::intrusive_ptr<Kit::MemoryImage> front;
 };
@@ -114,8 +115,8 @@ TEST(ProgressGraphic, ShowsTheFractionFromItsOrientation) {
         bool inverted;
         float value;
         int backWidth, backHeight;
-        Kit::Rect src;     // the part of the front image drawn
-        float x, y;        // where its top-left corner lands
+        Kit::Rect src; // the part of the front image drawn
+        float x, y;    // where its top-left corner lands
     };
     // The bar is centred at (300, 200).
     const Case cases[] = {
@@ -182,7 +183,7 @@ TEST(ProgressGraphic, ScaleWidensTheShiftAndAlphasMultiply) {
     Kit::Graphics g(&dest);
     g.SetColorizeImages(false);
     progress.draw(&g);
-    EXPECT_FALSE(g.GetColorizeImages());  // restored
+    EXPECT_FALSE(g.GetColorizeImages()); // restored
     ASSERT_EQ(dest.mCalls.size(), 2u);
     // The back spans 100 .. 500; the front's 100 pixels, doubled, its left half 100 .. 300.
     EXPECT_FLOAT_EQ(dest.mCalls[0].x, 100);
@@ -226,7 +227,10 @@ TEST(CreateGraphicFromXml, TypeChoosesTheGraphicAndXyPlacesIt) {
         Vec2f leftTop;
     };
     const Case cases[] = {
-        {"image graphic", R"(<G type="ImageGraphic" path="no/such.png" x="12.5" y="-4"/>)", true, {12.5f, -4}},
+        {"image graphic",
+         R"(<G type="ImageGraphic" path="no/such.png" x="12.5" y="-4"/>)",
+         true,
+         {12.5f, -4}},
         // Only the exact type makes an image graphic.
         {"type Image", R"(<G type="Image" path="no/such.png" x="30" y="40"/>)", false, {30, 40}},
         {"lower case", R"(<G type="imagegraphic" x="1" y="2"/>)", false, {1, 2}},

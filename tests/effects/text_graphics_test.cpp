@@ -51,8 +51,11 @@ TEST(TextMeasuring, ColourTagsKeepTheirClosingCaret) {
         const char* out;
     };
     const Case cases[] = {
-        {"^FF0000^Red", "^Red"}, {"a^^b", "a^^b"}, {"plain", "plain"}, {"end^", "end^"},
-        {"x^FF00FF", "x"},  // ends inside the tag
+        {"^FF0000^Red", "^Red"},
+        {"a^^b", "a^^b"},
+        {"plain", "plain"},
+        {"end^", "end^"},
+        {"x^FF00FF", "x"}, // ends inside the tag
         {"^00FF00^a^0000FF^b", "^a^b"},
     };
     for (const Case& c : cases) {
@@ -76,7 +79,7 @@ TEST(NonScaledText, MeasuresEverySetAndDrawsCentred) {
     EXPECT_GT(font.mMeasures, measures);
     EXPECT_EQ(text.mLeftTop, Vec2f(88, 25));
     text.mColor = Kit::Color(0, 0, 255, 255);
-    text.setScale(3);  // not applied when drawing
+    text.setScale(3); // not applied when drawing
     TextCanvas c;
     text.draw(&c.g);
     const Kit::Rect r = c.drawn();
@@ -102,7 +105,7 @@ TEST(ScaledImageText, RendersOncePerChangeAndScalesAboutItsCentre) {
     const Kit::Rect unscaled = plain.drawn();
     EXPECT_NEAR(unscaled.mWidth, 23, 1);
     const std::uint32_t red = pixelAt(*plain.image, unscaled.mX + 1, unscaled.mY + 1);
-    EXPECT_GE((red >> 16) & 0xFF, 250u);  // the colour is baked into the surface
+    EXPECT_GE((red >> 16) & 0xFF, 250u); // the colour is baked into the surface
 
     TextCanvas scaled;
     text.setXScale(2);
@@ -112,7 +115,7 @@ TEST(ScaledImageText, RendersOncePerChangeAndScalesAboutItsCentre) {
     TextCanvas turned;
     text.setXScale(1);
     text.setRotation(1);
-    text.draw(&turned.g);  // drawn through the scale-only transform: unrotated
+    text.draw(&turned.g); // drawn through the scale-only transform: unrotated
     EXPECT_NEAR(turned.drawn().mHeight, unscaled.mHeight, 1);
     EXPECT_NEAR(turned.drawn().mWidth, unscaled.mWidth, 1);
 }
@@ -134,7 +137,7 @@ TEST(ScaledMultilineImageText, WrapsAndTakesItsColourFromColor) {
     text.mColorize = true;
     text.mColor = Kit::Color(0, 255, 0, 255);
     text.setText("ab cd ef");
-    EXPECT_GT(text.getHeight(), 10);  // more than one line
+    EXPECT_GT(text.getHeight(), 10); // more than one line
     EXPECT_LE(text.getWidth(), 30);
 
     TextCanvas direct;

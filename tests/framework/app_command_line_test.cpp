@@ -36,7 +36,9 @@ TEST_F(CommandLineTest, TokensSplitIntoNamesAndValues) {
     const Case cases[] = {
         {"plain switches", "-play -record", {{"-play", ""}, {"-record", ""}}},
         {"value after equals", "-recnum=3 -screensaver", {{"-recnum", "3"}, {"-screensaver", ""}}},
-        {"quoted value keeps blanks", "-changedir=\"/tmp/my dir\" -play", {{"-changedir", "/tmp/my dir"}, {"-play", ""}}},
+        {"quoted value keeps blanks",
+         "-changedir=\"/tmp/my dir\" -play",
+         {{"-changedir", "/tmp/my dir"}, {"-play", ""}}},
         {"whole token quoted", "\"-demofile=a b.dmo\"", {{"-demofile", "a b.dmo"}}},
         {"every equals dropped", "-demofile=a=b", {{"-demofile", "ab"}}},
         {"doubled blanks", "-play  -record", {{"-play", ""}, {"-record", ""}}},

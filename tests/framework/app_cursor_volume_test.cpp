@@ -50,17 +50,25 @@ protected:
 TEST_F(AppCursorTest, NumbersShowTheirSystemCursors) {
     struct Case {
         int number;
-        int id;  // 0: no cursor; -1 pointing hand; -2 grabbing hand
+        int id; // 0: no cursor; -1 pointing hand; -2 grabbing hand
     };
     const Case cases[] = {
-        {0, platform::IDC_ARROW},     {1, -1},
-        {2, -2},                      {3, platform::IDC_IBEAM},
-        {4, platform::IDC_NO},        {5, platform::IDC_SIZEALL},
-        {6, platform::IDC_SIZENESW},  {7, platform::IDC_SIZENS},
-        {8, platform::IDC_SIZENWSE},  {9, platform::IDC_SIZEWE},
-        {10, platform::IDC_WAIT},     {11, 0},
-        {12, 0},                      {13, -1},
-        {14, platform::IDC_ARROW},    {-3, platform::IDC_ARROW},
+        {0, platform::IDC_ARROW},
+        {1, -1},
+        {2, -2},
+        {3, platform::IDC_IBEAM},
+        {4, platform::IDC_NO},
+        {5, platform::IDC_SIZEALL},
+        {6, platform::IDC_SIZENESW},
+        {7, platform::IDC_SIZENS},
+        {8, platform::IDC_SIZENWSE},
+        {9, platform::IDC_SIZEWE},
+        {10, platform::IDC_WAIT},
+        {11, 0},
+        {12, 0},
+        {13, -1},
+        {14, platform::IDC_ARROW},
+        {-3, platform::IDC_ARROW},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
@@ -193,7 +201,7 @@ TEST_F(AppVolumeTest, MutesSilenceBothAndOnlyTheUsersOwnCount) {
     EXPECT_DOUBLE_EQ(musicLog->volumes.back(), 0.7);
     EXPECT_DOUBLE_EQ(app.mSoundManager->GetVolume(), 0.6);
 
-    app.Unmute(true);  // nothing to undo
+    app.Unmute(true); // nothing to undo
     EXPECT_EQ(app.mMuteDepth, 0);
     EXPECT_EQ(app.mAutoMuteDepth, 0);
 
@@ -203,7 +211,7 @@ TEST_F(AppVolumeTest, MutesSilenceBothAndOnlyTheUsersOwnCount) {
     EXPECT_TRUE(app.IsMuted());
     EXPECT_DOUBLE_EQ(musicLog->volumes.back(), 0.0);
     EXPECT_DOUBLE_EQ(app.mSoundManager->GetVolume(), 0.0);
-    EXPECT_DOUBLE_EQ(app.GetMusicVolume(), 0.7);  // the stored volumes stay
+    EXPECT_DOUBLE_EQ(app.GetMusicVolume(), 0.7); // the stored volumes stay
     app.SetSfxVolume(0.3);
     EXPECT_DOUBLE_EQ(app.mSoundManager->GetVolume(), 0.0);
     app.Unmute(true);
@@ -222,7 +230,7 @@ TEST_F(AppVolumeTest, MutesSilenceBothAndOnlyTheUsersOwnCount) {
 TEST_F(AppVolumeTest, MasterVolumeIsTheManagersGainAndSamplesPlayOnce) {
     DisplayApp app(false);
     EXPECT_DOUBLE_EQ(app.GetMasterVolume(), 0.0);
-    app.SetMasterVolume(0.25);  // without a manager only the effects volume is kept
+    app.SetMasterVolume(0.25); // without a manager only the effects volume is kept
     EXPECT_DOUBLE_EQ(app.GetSfxVolume(), 0.25);
     app.PlaySample(3);
 
@@ -232,7 +240,7 @@ TEST_F(AppVolumeTest, MasterVolumeIsTheManagersGainAndSamplesPlayOnce) {
     app.SetMasterVolume(0.4);
     EXPECT_DOUBLE_EQ(app.GetMasterVolume(), 0.4);
     EXPECT_DOUBLE_EQ(app.GetSfxVolume(), 0.4);
-    EXPECT_DOUBLE_EQ(log->GetVolume(), 1.0);  // stored, not applied
+    EXPECT_DOUBLE_EQ(log->GetVolume(), 1.0); // stored, not applied
 
     app.PlaySample(5);
     app.PlaySample(6, -300);

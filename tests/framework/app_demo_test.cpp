@@ -32,7 +32,7 @@
 
 namespace {
 
-using namespace platform;  // message codes
+using namespace platform; // message codes
 using kit_test::RecordingWidgetManager;
 
 std::intptr_t MakeLParam(int x, int y) {
@@ -140,8 +140,8 @@ TEST_F(AppDemoTest, InputBecomesRecords) {
     struct Case {
         const char* name;
         std::vector<Step> steps;
-        std::vector<std::string> records;  // after the screen-mode record
-        std::vector<std::string> played;   // what playback hands the tree
+        std::vector<std::string> records; // after the screen-mode record
+        std::vector<std::string> played;  // what playback hands the tree
     };
     const Case cases[] = {
         {"a pause of 40 updates: two fillers and a delta of 10",
@@ -150,14 +150,15 @@ TEST_F(AppDemoTest, InputBecomesRecords) {
          {"keydown 65"}},
         {"a move of (+31, -32) is absolute",
          {{1, WM_MOUSEMOVE, 0, MakeLParam(31, -32)}},
-         {"1 other 0 31 -32", "0 other 7 0 0"},  // and the mouse came in
+         {"1 other 0 31 -32", "0 other 7 0 0"}, // and the mouse came in
          {"move 31,-32"}},
         {"a move of (+31, -31) is relative",
          {{1, WM_MOUSEMOVE, 0, MakeLParam(31, -31)}},
          {"1 mouse 0 31 -31", "0 other 7 0 0"},
          {"move 31,-31"}},
         {"a right double click is -2 and replays as a down with -2",
-         {{2, WM_MOUSEMOVE, 0, MakeLParam(100, 200)}, {2, WM_RBUTTONDBLCLK, 0, MakeLParam(100, 200)},
+         {{2, WM_MOUSEMOVE, 0, MakeLParam(100, 200)},
+          {2, WM_RBUTTONDBLCLK, 0, MakeLParam(100, 200)},
           {3, WM_RBUTTONUP, 0, MakeLParam(101, 200)}},
          {"2 other 0 100 200", "0 other 7 0 0", "0 mouse 1 1 -2", "1 mouse 0 1 0", "0 mouse 1 0 -1"},
          {"move 100,200", "down 100,200 -2", "move 101,200", "up 101,200 -1"}},
@@ -166,12 +167,17 @@ TEST_F(AppDemoTest, InputBecomesRecords) {
          {"1 other 0 500 300", "0 other 7 0 0", "1 other 0 -40 -1000"},
          {"move 500,300", "move -40,-1000"}},
         {"left, middle and wheel",
-         {{1, WM_LBUTTONDOWN, 0, 0}, {1, WM_LBUTTONUP, 0, 0}, {1, WM_MBUTTONDOWN, 0, 0},
+         {{1, WM_LBUTTONDOWN, 0, 0},
+          {1, WM_LBUTTONUP, 0, 0},
+          {1, WM_MBUTTONDOWN, 0, 0},
           {1, WM_MOUSEWHEEL, static_cast<std::uintptr_t>(static_cast<std::uint16_t>(-240)) << 16, 0}},
          {"1 mouse 1 1 1", "0 other 7 0 0", "0 mouse 1 0 1", "0 mouse 1 1 3", "0 other 21 -2 0"},
          {"down 0,0 1", "up 0,0 1", "down 0,0 3", "wheel -2"}},
         {"keys and characters",
-         {{5, WM_KEYDOWN, 'Q', 0}, {5, WM_CHAR, 'q', 0}, {6, WM_KEYUP, 'Q', 0}, {6, WM_SYSKEYDOWN, 'X', 0},
+         {{5, WM_KEYDOWN, 'Q', 0},
+          {5, WM_CHAR, 'q', 0},
+          {6, WM_KEYUP, 'Q', 0},
+          {6, WM_SYSKEYDOWN, 'X', 0},
           {6, WM_CHAR, 0xE9, 0}},
          {"5 other 3 81 0", "0 other 5 113 0", "1 other 4 81 0", "0 other 3 88 0", "0 other 5 233 0"},
          {"keydown 81", "char q", "keyup 81", "keydown 88", std::string("char ") + static_cast<char>(0xE9)}},
@@ -191,7 +197,7 @@ TEST_F(AppDemoTest, InputBecomesRecords) {
                 app->SendAt(step.update, step.message, step.wParam, step.lParam);
             std::vector<Kit::DemoRecord> records = Records(app->mDemoStream);
             ASSERT_FALSE(records.empty());
-            EXPECT_EQ(Describe(records.front()), "0 other 23 1 60");  // windowed, the desktop's 60 Hz
+            EXPECT_EQ(Describe(records.front()), "0 other 23 1 60"); // windowed, the desktop's 60 Hz
             records.erase(records.begin());
             EXPECT_EQ(Describe(records), c.records);
             saved = Kit::EncodeDemoFile(app->mDemoStream, app->mInitTick);
@@ -268,8 +274,8 @@ TEST_F(AppDemoTest, TheFileKeepsTheStreamAndTheStartTick) {
     Kit::Buffer loaded;
     std::uint32_t tick = 0;
     std::string error;
-    ASSERT_TRUE(Kit::DecodeDemoFile(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()), loaded,
-                                    tick, error))
+    ASSERT_TRUE(Kit::DecodeDemoFile(
+        std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()), loaded, tick, error))
         << error;
     EXPECT_EQ(tick, 0xCAFEF00Du);
     EXPECT_EQ(loaded.GetDataBitSize(), stream.GetDataBitSize());
@@ -299,9 +305,9 @@ TEST_F(AppDemoTest, MalformedFilesAreRefused) {
     std::string badVersion = good;
     badVersion[4] = 2;
     std::string sizesDisagree = good;
-    sizesDisagree[12] = 1;  // 1 bit in 3 bytes
+    sizesDisagree[12] = 1; // 1 bit in 3 bytes
     std::string huge = good;
-    huge[19] = 0x7F;  // a stream of about 2 GB
+    huge[19] = 0x7F; // a stream of about 2 GB
     struct Case {
         const char* name;
         std::string bytes;
@@ -323,10 +329,11 @@ TEST_F(AppDemoTest, MalformedFilesAreRefused) {
         loaded.WriteByte(42);
         std::uint32_t tick = 9;
         std::string error;
-        EXPECT_FALSE(Kit::DecodeDemoFile(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()),
-                                         loaded, tick, error));
+        EXPECT_FALSE(Kit::DecodeDemoFile(
+            std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()), loaded, tick,
+            error));
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(tick, 9u);  // left as it was
+        EXPECT_EQ(tick, 9u); // left as it was
         EXPECT_EQ(loaded.GetDataBitSize(), 8);
     }
 }
@@ -350,8 +357,7 @@ TEST_F(AppDemoTest, PlayWithoutAReadableFileIsFatal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(demoPath());
-        if (c.write)
-            writeFile(demoPath(), c.bytes);
+        if (c.write) writeFile(demoPath(), c.bytes);
         platform::GetHeadlessMessageBoxSink().Reset();
         DemoApp app;
         app.HandleCmdLineParam("-play", "");
@@ -379,7 +385,7 @@ TEST_F(AppDemoTest, ARecordingIsSavedAtShutdownAndReseedsThePlayback) {
         // Shutdown saved the stream with a closing filler at the last update.
         ASSERT_TRUE(fileExists(demoPath()));
     }
-    kit_test::AdvanceClock(12345);  // a later start: a fresh seed would differ
+    kit_test::AdvanceClock(12345); // a later start: a fresh seed would differ
     std::unique_ptr<DemoApp> app = player();
     EXPECT_EQ(app->mInitTick, recordedTick);
     EXPECT_EQ(Kit::Rand(1000000), recordedRandom);
@@ -396,14 +402,14 @@ class SessionTree final : public RecordingWidgetManager {
 public:
     bool UpdateFrame() override {
         RecordingWidgetManager::UpdateFrame();
-        mState = mState * 31 + static_cast<std::uint32_t>(Kit::Rand(1000)) + static_cast<std::uint32_t>(platform::Rand());
+        mState = mState * 31 + static_cast<std::uint32_t>(Kit::Rand(1000)) +
+                 static_cast<std::uint32_t>(platform::Rand());
         return true;
     }
     bool DrawScreen() override {
         RecordingWidgetManager::DrawScreen();
         Kit::DDImage* screen = display != nullptr ? display->GetScreenImage() : nullptr;
-        if (screen == nullptr)
-            return true;
+        if (screen == nullptr) return true;
         Kit::Graphics g(screen);
         g.SetColor(Kit::Color(static_cast<int>(mState & 0x7F), static_cast<int>(mKeys * 40 % 256), 0));
         g.FillRect(0, 0, screen->GetWidth(), screen->GetHeight());
@@ -527,12 +533,18 @@ TEST_F(AppDemoTest, ARecordedSessionReplaysToTheSameFrames) {
             std::intptr_t lParam;
         };
         const Input script[] = {
-            {10, WM_MOUSEMOVE, 0, MakeLParam(20, 30)},   {12, WM_MOUSEMOVE, 0, MakeLParam(25, 28)},
-            {15, WM_LBUTTONDOWN, 0, MakeLParam(25, 28)}, {16, WM_LBUTTONUP, 0, MakeLParam(26, 28)},
-            {40, WM_MOUSEMOVE, 0, MakeLParam(200, 150)}, {41, WM_RBUTTONDBLCLK, 0, MakeLParam(200, 150)},
-            {60, WM_KEYDOWN, 'H', 0},                    {60, WM_CHAR, 'h', 0},
-            {61, WM_KEYUP, 'H', 0},                      {90, WM_MOUSEWHEEL, 120u << 16, 0},
-            {95, WM_MOUSEMOVE, 0, MakeLParam(-30, 500)}, {130, WM_CHAR, 'z', 0},
+            {10, WM_MOUSEMOVE, 0, MakeLParam(20, 30)},
+            {12, WM_MOUSEMOVE, 0, MakeLParam(25, 28)},
+            {15, WM_LBUTTONDOWN, 0, MakeLParam(25, 28)},
+            {16, WM_LBUTTONUP, 0, MakeLParam(26, 28)},
+            {40, WM_MOUSEMOVE, 0, MakeLParam(200, 150)},
+            {41, WM_RBUTTONDBLCLK, 0, MakeLParam(200, 150)},
+            {60, WM_KEYDOWN, 'H', 0},
+            {60, WM_CHAR, 'h', 0},
+            {61, WM_KEYUP, 'H', 0},
+            {90, WM_MOUSEWHEEL, 120u << 16, 0},
+            {95, WM_MOUSEMOVE, 0, MakeLParam(-30, 500)},
+            {130, WM_CHAR, 'z', 0},
         };
         for (const Input& input : script) {
             app.RunUntilUpdate(input.update);
@@ -548,7 +560,7 @@ TEST_F(AppDemoTest, ARecordedSessionReplaysToTheSameFrames) {
     }
     ASSERT_TRUE(fileExists(path));
 
-    kit_test::AdvanceClock(777);  // another start tick: only the file's seed gives the same run
+    kit_test::AdvanceClock(777); // another start tick: only the file's seed gives the same run
     SessionApp app;
     app.mDemoPlaying = true;
     app.mDemoPath = path;
@@ -569,15 +581,15 @@ TEST_F(AppDemoTest, ARecordedSessionReplaysToTheSameFrames) {
     int compared = 0;
     for (const auto& [update, hash] : std::map<int, std::uint32_t>(recorded.begin(), recorded.end())) {
         const auto it = played.find(update);
-        if (it == played.end())
-            continue;
+        if (it == played.end()) continue;
         ++compared;
         EXPECT_EQ(it->second, hash) << "update " << update;
     }
     EXPECT_GT(compared, recordedEnd / 2);
 }
 
-// --- the playback keys ---------------------------------------------------------------------------------------
+// --- the playback keys
+// ---------------------------------------------------------------------------------------
 
 class PlaybackKeysTest : public AppDemoTest {
 protected:
@@ -596,7 +608,7 @@ protected:
         app->mDemoPlaying = true;
         app->mDemoPath = demoPath();
         app->Init();
-        app->mLoaded = true;  // no loading work in this run: the record above says done
+        app->mLoaded = true; // no loading work in this run: the record above says done
         app->PreStart();
         // PreStart launches the (empty) loading thread; it must be over before the test may
         // destroy the application, whose destructors rewrite what the thread's virtual call reads.
@@ -612,7 +624,8 @@ TEST_F(PlaybackKeysTest, JumpTargetsCountBackFromTheEnd) {
         char key;
         int target;
     };
-    const Case cases[] = {{'0', 20000}, {'4', 8000}, {'5', 11000}, {'6', 14000}, {'7', 17000}, {'8', 19000}, {'9', 19500}};
+    const Case cases[] = {{'0', 20000}, {'4', 8000},  {'5', 11000}, {'6', 14000},
+                          {'7', 17000}, {'8', 19000}, {'9', 19500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         app->Send(WM_CHAR, static_cast<std::uintptr_t>(c.key));
@@ -694,7 +707,7 @@ TEST_F(PlaybackKeysTest, PauseAndSingleStep) {
     EXPECT_EQ(app->mUpdateCount, paused + 1);
     EXPECT_FALSE(app->mDemoSingleStep);
     EXPECT_GT(app->frames.size(), frames);
-    EXPECT_FALSE(app->mDemoMuted);  // a single step is not muted
+    EXPECT_FALSE(app->mDemoMuted); // a single step is not muted
     app->Send(WM_CHAR, 'p');
     app->RunUntilUpdate(paused + 10);
     EXPECT_EQ(app->mUpdateCount, paused + 10);
@@ -715,7 +728,7 @@ TEST_F(PlaybackKeysTest, SoundToggleKeepsTheVolumes) {
 TEST_F(PlaybackKeysTest, KeyDownsGoToTheDeveloperKeys) {
     std::unique_ptr<SessionApp> app = longDemo();
     EXPECT_FALSE(app->mDeveloperKeysOn);
-    app->Send(WM_KEYDOWN, 114);  // F3: the statistics overlay, with the demo clock above it
+    app->Send(WM_KEYDOWN, 114); // F3: the statistics overlay, with the demo clock above it
     EXPECT_TRUE(app->mShowStats);
     app->RunUntilUpdate(30);
     app->DrawDirty();

@@ -24,7 +24,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 using Kit::Dialog;
-using namespace platform;  // message codes
+using namespace platform; // message codes
 
 // A dialog that reports its own deletion.
 class ProbeDialog : public Dialog {
@@ -58,8 +58,7 @@ public:
     void ModalDialogAdded() override { log.push_back("modal added"); }
     void ModalDialogRemoved() override { log.push_back("modal removed"); }
     bool UpdateAppStep(bool& updated) override {
-        if (onStep)
-            return onStep();
+        if (onStep) return onStep();
         return KitAppBase::UpdateAppStep(updated);
     }
     Kit::WidgetManager& Manager() { return *GetWidgetManager(); }
@@ -95,7 +94,8 @@ protected:
         // The stock widgets' font.
         std::filesystem::create_directories("fonts");
         for (const char* name : {"Windsor8.txt", "Windsor8.png"})
-            std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/fonts/" + name, std::string("fonts/") + name);
+            std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/fonts/" + name,
+                                       std::string("fonts/") + name);
         GetRecordingShell().Reset();
         GetHeadlessFrameSink().Reset();
         app = std::make_unique<DialogApp>(events);
@@ -125,7 +125,7 @@ TEST_F(AppDialogsTest, DialogWithoutWidthIsPlacedHalfWideAFifthDown) {
     EXPECT_EQ(sized->GetRect(), Kit::Rect(10, 20, 300, 100));
     EXPECT_EQ(app->GetDialog(9), sized);
     EXPECT_EQ(app->GetDialogCount(), 2);
-    EXPECT_TRUE(kit_test::RecordedMessageBoxes().empty());  // the stock font loaded
+    EXPECT_TRUE(kit_test::RecordedMessageBoxes().empty()); // the stock font loaded
 }
 
 TEST_F(AppDialogsTest, ReplacingADialogRemovesItAtOnceAndDeletesItAfterTheUpdate) {
@@ -151,7 +151,8 @@ TEST_F(AppDialogsTest, DialogButtonsBecomeTheApplicationsButtonEvents) {
         app->Manager().MouseDown(x, y, 1);
         app->Manager().MouseUp(x, y, 1);
     }
-    EXPECT_EQ(app->Take(), (Names{"modal added", "press 2004", "depress 2004", "press 3004", "depress 3004"}));
+    EXPECT_EQ(app->Take(),
+              (Names{"modal added", "press 2004", "depress 2004", "press 3004", "depress 3004"}));
     EXPECT_EQ(dialog->mResult, 1001);
 }
 
@@ -267,9 +268,9 @@ TEST_F(AppDialogsTest, MessageBoxesGoThroughTheSinkOrTheScreenSaverLog) {
 // Within one step per channel: the way to the presented frame may round a step away.
 bool Near(std::uint32_t pixel, std::uint32_t expected) {
     for (int shift : {0, 8, 16, 24}) {
-        const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
-        if (d < -1 || d > 1)
-            return false;
+        const int d =
+            static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
+        if (d < -1 || d > 1) return false;
     }
     return true;
 }
@@ -304,11 +305,12 @@ TEST_F(AppDialogsTest, HeadlessScreenWithButtonsAndAModalDialog) {
     for (int y = 600; y < 630; ++y)
         for (int x = 100; x < 220; ++x)
             labelPixels += screen.At(x, y) == 0xFF000000u ? 1 : 0;
-    EXPECT_GT(labelPixels, 20);  // black label text on the light face
-    EXPECT_TRUE(Near(screen.At(102, 615), 0xFFD4D4D4u));  // the face colour
+    EXPECT_GT(labelPixels, 20);                          // black label text on the light face
+    EXPECT_TRUE(Near(screen.At(102, 615), 0xFFD4D4D4u)); // the face colour
 
     // A modal OK / CANCEL dialog: the button behind it no longer takes the mouse.
-    Dialog* dialog = app->DoDialog(7, true, "Quit?", "Do you really want to leave?", "", Dialog::BUTTONS_OK_CANCEL);
+    Dialog* dialog =
+        app->DoDialog(7, true, "Quit?", "Do you really want to leave?", "", Dialog::BUTTONS_OK_CANCEL);
     EXPECT_FALSE(play.mIsOver);
     app->Send(WM_LBUTTONDOWN, 1, Point(110, 610));
     app->Send(WM_LBUTTONUP, 0, Point(110, 610));
@@ -327,7 +329,7 @@ TEST_F(AppDialogsTest, HeadlessScreenWithButtonsAndAModalDialog) {
 
     ASSERT_TRUE(app->DrawDirty());
     const Frame& withDialog = GetHeadlessFrameSink().LastFrame();
-    EXPECT_TRUE(Near(withDialog.At(30, 40), 0xFF505050u));  // the panel's grey
+    EXPECT_TRUE(Near(withDialog.At(30, 40), 0xFF505050u)); // the panel's grey
 
     // Answered with OK.
     const int okX = dialog->mYesButton->mX + 10, okY = dialog->mYesButton->mY + 5;

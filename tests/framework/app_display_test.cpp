@@ -161,7 +161,7 @@ TEST_F(AppDisplayTest, RuntimeErrorSwitchesThreeDOffAndRecovers) {
     EXPECT_EQ(Frame().At(10, 10), 0xFFFF0000u);
 
     platform::Device3D::InjectFailure(platform::DeviceCall::SetTexture);
-    app.mTree->fill = Kit::Color(0, 0, 255);  // drawn, not put back from the last frame
+    app.mTree->fill = Kit::Color(0, 0, 255); // drawn, not put back from the last frame
     app.mTree->MarkAllDirty();
     app.DrawDirty(); // the frame is dropped and the display comes back without 3D
     EXPECT_FALSE(app.Is3DAccelerated());
@@ -200,7 +200,8 @@ TEST_F(AppDisplayTest, DisplayFailureWithoutThreeDIsFatal) {
     EXPECT_EQ(kit_test::ExitCodeOf([&] { app.Init(); }), 1);
     const auto boxes = kit_test::RecordedMessageBoxes();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text, "Failed to initialize DirectDraw: RESULT_FAIL CreateClipper Windowed: DSERR_GENERIC");
+    EXPECT_EQ(boxes.back().text,
+              "Failed to initialize DirectDraw: RESULT_FAIL CreateClipper Windowed: DSERR_GENERIC");
 }
 
 TEST_F(AppDisplayTest, ScreenImageIsHandedToTheTreeAtEachDisplayStart) {
@@ -228,7 +229,7 @@ TEST_F(AppDisplayTest, ScreenImageIsHandedToTheTreeAtEachDisplayStart) {
 
 TEST_F(AppDisplayTest, ThreeDSupportFollowsTheDisplaysReport) {
     DisplayApp app(true);
-    EXPECT_FALSE(app.Is3DSupported());  // no display yet
+    EXPECT_FALSE(app.Is3DSupported()); // no display yet
     app.Init();
     EXPECT_TRUE(app.Is3DSupported());
     EXPECT_TRUE(app.Is3DRecommended());
@@ -257,7 +258,7 @@ TEST_F(AppDisplayTest, CursorThreadMovesAtOnceOnlyWhenNoPresentIsDue) {
     DisplayApp app(false);
     app.Init();
     const platform::Point origin = app.WindowSys().ClientToScreen(app.mMainWindow, {0, 0});
-    const std::uint32_t period = 1000 / 60;  // the headless desktop's 60 Hz
+    const std::uint32_t period = 1000 / 60; // the headless desktop's 60 Hz
     EXPECT_EQ(app.mCursorRefreshPeriod.load(), period);
 
     // Just after a present the move is only stored: the next present draws it.
@@ -267,7 +268,7 @@ TEST_F(AppDisplayTest, CursorThreadMovesAtOnceOnlyWhenNoPresentIsDue) {
     kit_test::AdvanceClock(period + 5);
     EXPECT_FALSE(app.PollCursorOnce(last));
     EXPECT_EQ(app.mDDInterface->GetNextCursorPos(), Kit::Point(100, 50));
-    EXPECT_EQ(last.x, 0);  // not remembered
+    EXPECT_EQ(last.x, 0); // not remembered
     EXPECT_FALSE(app.mCursorMoveRequested);
 
     // More than a refresh period + 5 ms since it: moved at once, and a present is asked for.
@@ -276,7 +277,7 @@ TEST_F(AppDisplayTest, CursorThreadMovesAtOnceOnlyWhenNoPresentIsDue) {
     EXPECT_EQ(last.x, 100);
     EXPECT_EQ(last.y, 50);
     EXPECT_TRUE(app.mCursorMoveRequested);
-    EXPECT_FALSE(app.PollCursorOnce(last));  // no change since
+    EXPECT_FALSE(app.PollCursorOnce(last)); // no change since
 
     // A clean screen is presented for the cursor alone, which then counts as drawn there.
     app.mTree->dirty = false;
@@ -296,7 +297,7 @@ TEST_F(AppDisplayTest, CursorThreadMovesAtOnceOnlyWhenNoPresentIsDue) {
     EXPECT_TRUE(app.PollCursorOnce(last));
     EXPECT_EQ(app.mDDInterface->GetNextCursorPos(), Kit::Point(p.x - origin.x, p.y - origin.y));
     int x = 0, y = 0;
-    ASSERT_TRUE(app.GetCursorClientPos(x, y));  // the display's software cursor reads it too
+    ASSERT_TRUE(app.GetCursorClientPos(x, y)); // the display's software cursor reads it too
     EXPECT_EQ(x, p.x - origin.x);
     WinCurWrapper::instance().removeModifier(&doubled);
 }

@@ -22,7 +22,8 @@ class AppFontsTest : public kit_test::HeadlessAppTest {};
 TEST_F(AppFontsTest, SampleFontLoadsThroughSharedImages) {
     std::filesystem::create_directories("fonts");
     for (const char* name : {"Windsor8.txt", "Windsor8.png"})
-        std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/fonts/" + name, std::string("fonts/") + name);
+        std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/fonts/" + name,
+                                   std::string("fonts/") + name);
     DisplayApp app(false);
     app.Init();
     {
@@ -31,7 +32,7 @@ TEST_F(AppFontsTest, SampleFontLoadsThroughSharedImages) {
         EXPECT_GT(font.StringWidth(L"Hello"), 0);
         EXPECT_EQ(app.GetSharedImages().Size(), 1u);
         Kit::SysFont second(&app);
-        EXPECT_EQ(app.GetSharedImages().Size(), 1u);   // loaded once
+        EXPECT_EQ(app.GetSharedImages().Size(), 1u); // loaded once
     }
     EXPECT_TRUE(kit_test::RecordedMessageBoxes().empty());
 }

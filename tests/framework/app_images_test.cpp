@@ -185,7 +185,7 @@ TEST_F(AppImagesTest, DisplayInitialisationDropsNativeDataAndRebuildsImages) {
     app.Init();
     auto image = MakeImage();
     ASSERT_TRUE(image->Palletize());
-    (void)image->GetBits();  // the pixels come back and the colour table goes
+    (void)image->GetBits(); // the pixels come back and the colour table goes
     (void)image->GetNativeAlphaData(app.GetNativeDisplay());
     ASSERT_EQ(image->mPalette, nullptr);
     ASSERT_NE(image->mNativeAlpha, nullptr);

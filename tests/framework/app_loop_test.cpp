@@ -36,7 +36,7 @@ public:
     }
     void LoadingThreadBody() override {
         mLoadingTasksDone = 1;
-        mLoadingTasksTotal = 4;  // published last: a reader that sees the total sees the 1
+        mLoadingTasksTotal = 4; // published last: a reader that sees the total sees the 1
         while (!releaseLoader)
             std::this_thread::yield();
         mLoadingTasksDone = 4;
@@ -80,7 +80,7 @@ class AppLoopTest : public kit_test::HeadlessAppTest {};
 TEST_F(AppLoopTest, HundredUpdatesASecondWithoutFractionalUpdates) {
     LoopApp app;
     app.mLoaded = true;
-    app.RunFor(100);  // settle into step with the clock
+    app.RunFor(100); // settle into step with the clock
     const int updates = app.tree->updates;
     app.RunFor(1000);
     EXPECT_EQ(app.tree->updates - updates, 100);
@@ -211,7 +211,7 @@ TEST_F(AppLoopTest, StillPictureIsComposedLessOftenUntilItChangesOrInputArrives)
         EXPECT_EQ(app.tree->updates - updates, 100);
 
         sink.unchanged = false;
-        app.RunFor(60);  // the next composed frame differs
+        app.RunFor(60); // the next composed frame differs
         EXPECT_GE(presentsOver(200), 19);
 
         sink.unchanged = true;
@@ -270,7 +270,7 @@ TEST_F(AppLoopTest, MinimisedTheLoopWaitsOnTheWindowSystem) {
 TEST_F(AppLoopTest, WhileLoadingFramesArePacedFiftyMillisecondsApart) {
     LoopApp app;
     app.tree->stayDirty = true;
-    app.mLoaderStarted = true;  // the loading thread runs (its flags are all the loop reads)
+    app.mLoaderStarted = true; // the loading thread runs (its flags are all the loop reads)
     app.RunFor(100);
     const std::size_t start = app.presents.size();
     app.RunFor(1000);
@@ -296,8 +296,7 @@ TEST_F(AppLoopTest, DeferredDeletionWaitsForItsLoopDepth) {
     bool nestedDone = false;
     std::vector<int> deletedInsideNested;
     app.tree->onUpdate = [&] {
-        if (nestedDone || app.mStepDepth != 1)
-            return;
+        if (nestedDone || app.mStepDepth != 1) return;
         nestedDone = true;
         // Queued by the outer loop's update, then a modal loop runs inside it.
         app.SafeDeleteWidget(new kit_test::ProbeWidget(&deleted, 1));
@@ -364,9 +363,9 @@ TEST_F(AppLoopTest, ScreenSaverDueStopsUpdatesAndDrawingUntilInput) {
     app.RunFor(56500);
     int updates = app.tree->updates;
     app.RunFor(500);
-    EXPECT_GT(app.tree->updates, updates);  // 57 s idle: still running
+    EXPECT_GT(app.tree->updates, updates); // 57 s idle: still running
     EXPECT_FALSE(Kit::gScreenBlanked);
-    app.RunFor(2000);                       // past 58 s, within one check
+    app.RunFor(2000); // past 58 s, within one check
     EXPECT_TRUE(Kit::gScreenBlanked);
     EXPECT_EQ(Kit::gBlankTimeout, 58000u);
     updates = app.tree->updates;
@@ -394,7 +393,8 @@ TEST_F(AppLoopTest, NoBlankingWithoutAnActiveSaverInFullScreenOrWhileItRuns) {
         platform::HeadlessScreenSaver saver;
         bool windowed;
     };
-    for (const Case& c : {Case{"saver off", {60, false, false}, true}, Case{"full screen", {60, true, false}, false}}) {
+    for (const Case& c :
+         {Case{"saver off", {60, false, false}, true}, Case{"full screen", {60, true, false}, false}}) {
         SCOPED_TRACE(c.name);
         windows().SetScreenSaver(c.saver);
         LoopApp app;

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace platform;  // message and key codes
+using namespace platform; // message and key codes
 using kit_test::RecordingWidgetManager;
 
 class RunApp : public Kit::KitAppBase {
@@ -38,8 +38,7 @@ public:
         mWidgetManager = std::move(manager);
         tree->onUpdate = [this] {
             const auto it = script.find(tree->updates);
-            if (it != script.end())
-                it->second();
+            if (it != script.end()) it->second();
         };
     }
     bool KeepWorkingDirHook(const std::string&) override { return true; }
@@ -60,7 +59,7 @@ TEST_F(AppRunTest, RunsWithInjectedInputUntilTheWindowIsClosed) {
     RunApp app;
     app.Init();
     ASSERT_TRUE(app.mInitialized);
-    EXPECT_TRUE(app.mWindowedMode);  // 1024×768 fits the 1920×1080 headless desktop
+    EXPECT_TRUE(app.mWindowedMode); // 1024×768 fits the 1920×1080 headless desktop
     const Point origin = app.WindowSys().ClientToScreen(app.mMainWindow, {0, 0});
     app.script[10] = [&] { windows().InjectClick({origin.x + 100, origin.y + 50}); };
     app.script[20] = [&] {
@@ -111,7 +110,7 @@ TEST_F(AppRunTest, ARunThatDiesLeavesInProgressBehind) {
         app.Init();
         EXPECT_TRUE(app.mPreviousRunEndedCleanly);
         EXPECT_NE(settings().find("InProgress=dw:1"), std::string::npos);
-        app.mSettingsRead = false;  // as if the process had died: nothing is written back
+        app.mSettingsRead = false; // as if the process had died: nothing is written back
     }
     RunApp next;
     next.Init();
@@ -150,7 +149,9 @@ TEST_F(AppRunTest, GameInfoTextShowsTheTimeSinceConstruction) {
     app.mVersionText = "1.2";
     kit_test::AdvanceClock(3725 * 1000);
     const std::string info = app.GetGameInfoText();
-    EXPECT_EQ(info.rfind("Product: KitRunTest\r\nVersion: 1.2\r\nTime Loaded: 01:02:05\r\nFullscreen: No\r\n", 0), 0u);
+    EXPECT_EQ(
+        info.rfind("Product: KitRunTest\r\nVersion: 1.2\r\nTime Loaded: 01:02:05\r\nFullscreen: No\r\n", 0),
+        0u);
 }
 
 TEST_F(AppRunTest, TextTableKnowsOnlyItsEightEntries) {
@@ -182,7 +183,9 @@ private:
 class FlagDisplayApp : public RunApp {
 public:
     explicit FlagDisplayApp(DisplayState& state) : mState(state) {}
-    std::unique_ptr<Kit::DDInterface> CreateDisplay() override { return std::make_unique<FlagDisplay>(this, mState); }
+    std::unique_ptr<Kit::DDInterface> CreateDisplay() override {
+        return std::make_unique<FlagDisplay>(this, mState);
+    }
     DisplayState& mState;
 };
 
@@ -193,7 +196,7 @@ TEST_F(AppRunTest, Switched3DIsConfirmedAtDestruction) {
         bool trouble;
         int answer;
         bool is3DAfter;
-        const char* stored;  // "Is3D" afterwards, or null when none
+        const char* stored; // "Is3D" afterwards, or null when none
         std::size_t boxes;
     };
     const Case cases[] = {
@@ -227,8 +230,9 @@ TEST_F(AppRunTest, Switched3DIsConfirmedAtDestruction) {
         if (c.boxes > 0) {
             EXPECT_EQ(boxes[0].caption, " Hardware Acceleration Confirmation");
             EXPECT_EQ(boxes[0].kind, MessageBoxKind::YesNo);
-            const char* start = c.recommended ? "Hardware Acceleration may not have been working"
-                                              : "Hardware Acceleration was switched on during this session.\r\n";
+            const char* start = c.recommended
+                                    ? "Hardware Acceleration may not have been working"
+                                    : "Hardware Acceleration was switched on during this session.\r\n";
             EXPECT_EQ(boxes[0].text.rfind(start, 0), 0u);
         }
     }
@@ -245,7 +249,8 @@ TEST_F(AppRunTest, SecondInstanceExitsUnlessInScreenSaverMode) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(kit_test::ExitCodeOf([&] { second.Init(); }), 0);
     // A scripted start learns why it ended at once.
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("KitRunTest is already running"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("KitRunTest is already running"),
+              std::string::npos);
     EXPECT_FALSE(second.mInitialized);
 
     RunApp saver;
@@ -302,7 +307,8 @@ TEST_F(AppRunTest, RunWithoutAVisibleWindowKeepsTheScreenSettings) {
     std::filesystem::create_directories(Kit::GetAppDataFolder());
     app.script[3] = [&] { windows().InjectCloseRequest(app.mMainWindow); };
     app.Init();
-    writeFile(Kit::GetAppDataFolder() + "settings.ini", std::string("[settings]\r\n") + kStoredScreenSettings);
+    writeFile(Kit::GetAppDataFolder() + "settings.ini",
+              std::string("[settings]\r\n") + kStoredScreenSettings);
     EXPECT_FALSE(app.mWindowedMode);
     app.Start();
     ASSERT_TRUE(app.mShutdown);
@@ -310,7 +316,7 @@ TEST_F(AppRunTest, RunWithoutAVisibleWindowKeepsTheScreenSettings) {
     EXPECT_NE(text.find("ScreenMode=dw:0"), std::string::npos) << text;
     EXPECT_NE(text.find("PreferredX=dw:40"), std::string::npos) << text;
     EXPECT_EQ(text.find("WideScreenMode"), std::string::npos) << text;
-    EXPECT_NE(text.find("InProgress=dw:0"), std::string::npos) << text;  // the rest is saved
+    EXPECT_NE(text.find("InProgress=dw:0"), std::string::npos) << text; // the rest is saved
 }
 
 TEST_F(AppRunTest, BackEndThatCannotMakeTheWindowKeepsTheScreenSettings) {
@@ -318,12 +324,13 @@ TEST_F(AppRunTest, BackEndThatCannotMakeTheWindowKeepsTheScreenSettings) {
     Kit::SetAppWindowSystem(&failing);
     {
         RunApp app;
-        app.mWindowedMode = false;  // as a fallback would leave it
+        app.mWindowedMode = false; // as a fallback would leave it
         const int code = kit_test::ExitCodeOf([&] { app.Init(); });
         EXPECT_TRUE(app.mWindowUnseen);
         EXPECT_EQ(app.mMainWindow, WindowHandle::None);
-        writeFile(Kit::GetAppDataFolder() + "settings.ini", std::string("[settings]\r\n") + kStoredScreenSettings);
-        (void)code;  // a display that cannot start ends the run (code 1) or the run goes on
+        writeFile(Kit::GetAppDataFolder() + "settings.ini",
+                  std::string("[settings]\r\n") + kStoredScreenSettings);
+        (void)code; // a display that cannot start ends the run (code 1) or the run goes on
         app.Shutdown();
     }
     Kit::SetAppWindowSystem(&windows());
@@ -352,7 +359,7 @@ TEST_F(AppRunTest, WindowClassHookSeesBothClassesWithTheSystemKind) {
     public:
         void RegisterWindowClassHook(platform::WindowClass& windowClass, int systemKind) override {
             seen.emplace_back(windowClass.name, systemKind);
-            windowClass.style = 0;  // the game's application clears the double-click style
+            windowClass.style = 0; // the game's application clears the double-click style
         }
         std::vector<std::pair<std::string, int>> seen;
     };

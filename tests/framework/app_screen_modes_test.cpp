@@ -99,8 +99,7 @@ protected:
     }
     std::string BoxText(const std::string& caption) {
         for (const auto& record : kit_test::RecordedMessageBoxes())
-            if (record.caption == caption)
-                return record.text;
+            if (record.caption == caption) return record.text;
         return "(none)";
     }
 
@@ -117,7 +116,7 @@ TEST_F(AppScreenModesTest, AltEnterSwitchesModesWithNewWindowsAndScreenImages) {
     EXPECT_FALSE(app->mPhysicallyWindowed);
     EXPECT_NE(app->mMainWindow, first);
     ASSERT_GE(given.size(), 2u);
-    EXPECT_EQ(given.front(), nullptr);  // taken away while the display is rebuilt
+    EXPECT_EQ(given.front(), nullptr); // taken away while the display is rebuilt
     EXPECT_EQ(given.back(), app->mDDInterface->GetScreenImage());
     app->Send(WM_KEYUP, VK_RETURN);
     app->Send(WM_SYSKEYDOWN, VK_RETURN);
@@ -147,27 +146,29 @@ TEST_F(AppScreenModesTest, SameModeChangesOnlyThreeDUnlessForced) {
     EXPECT_TRUE(app->Is3DAccelerated());
 
     const WindowHandle second = app->mMainWindow;
-    app->SwitchScreenMode();  // rebuilds the current mode
+    app->SwitchScreenMode(); // rebuilds the current mode
     EXPECT_NE(app->mMainWindow, second);
     EXPECT_TRUE(app->mWindowedMode);
 }
 
 TEST_F(AppScreenModesTest, UnavailableModesExplainThemselvesInsteadOfSwitching) {
     app->mWindowedUnavailable = true;
-    app->SwitchScreenMode(true, false, true);  // windowed is not to be had: full screen
+    app->SwitchScreenMode(true, false, true); // windowed is not to be had: full screen
     EXPECT_FALSE(app->mWindowedMode);
     app->Send(WM_SYSKEYDOWN, VK_RETURN);
     EXPECT_FALSE(app->mWindowedMode);
     EXPECT_EQ(app->dialogs,
-              (std::vector<std::string>{"4321 No Windowed Mode: Windowed mode not available on this desktop resolution."}));
-    EXPECT_EQ(app->GetDialog(4321), nullptr);  // killed after its answer
+              (std::vector<std::string>{
+                  "4321 No Windowed Mode: Windowed mode not available on this desktop resolution."}));
+    EXPECT_EQ(app->GetDialog(4321), nullptr); // killed after its answer
 
     app->dialogs.clear();
     app->mWindowedUnavailable = false;
     app->mFullScreenUnavailable = true;
     app->mWindowedMode = true;
     app->ShowScreenModeUnavailable();
-    EXPECT_EQ(app->dialogs, (std::vector<std::string>{"4321 No FullScreen Mode: FullScreen mode not available on this system."}));
+    EXPECT_EQ(app->dialogs, (std::vector<std::string>{
+                                "4321 No FullScreen Mode: FullScreen mode not available on this system."}));
 }
 
 TEST_F(AppScreenModesTest, DeveloperKeysAreOffUntilControlAltD) {
@@ -195,7 +196,7 @@ TEST_F(AppScreenModesTest, ControlAltDPlaysTheConfirmationSoundOnEveryToggle) {
     ASSERT_NE(mixer, nullptr);
     const int sounds = app->mSoundManager->GetNumSounds();
     mixer->ClearRecords();
-    app->Key('D');  // without the modifiers: an ordinary key
+    app->Key('D'); // without the modifiers: an ordinary key
     app->DeveloperKeysOn();
     app->DeveloperKeysOn();
     EXPECT_FALSE(app->mDeveloperKeysOn);
@@ -235,16 +236,16 @@ TEST_F(AppScreenModesTest, StatisticsOverlayCountsFramesAndDrawsInTheCorner) {
     ASSERT_TRUE(app->mShowStats);
     app->mTree->MarkAllDirty();
     ASSERT_TRUE(app->DrawDirty());
-    EXPECT_EQ(app->GetStatsFrameRate(), 0);  // shown at once, as 0
+    EXPECT_EQ(app->GetStatsFrameRate(), 0); // shown at once, as 0
     const Frame& frame = GetHeadlessFrameSink().LastFrame();
-    EXPECT_EQ(frame.At(1023, 767) & 0xFFFFFF, 0u);       // the overlay's black
-    EXPECT_GT((frame.At(0, 0) >> 16) & 0xFF, 0xF0u);     // the tree's red
+    EXPECT_EQ(frame.At(1023, 767) & 0xFFFFFF, 0u);   // the overlay's black
+    EXPECT_GT((frame.At(0, 0) >> 16) & 0xFF, 0xF0u); // the tree's red
     for (int i = 0; i < 20; ++i) {
         kit_test::AdvanceClock(50);
         app->mTree->MarkAllDirty();
         (void)app->DrawDirty();
     }
-    EXPECT_EQ(app->GetStatsFrameRate(), 20);  // 20 frames in a second
+    EXPECT_EQ(app->GetStatsFrameRate(), 20); // 20 frames in a second
     app->KeyWith(VK_SHIFT, kF3);
     EXPECT_EQ(app->mStatsMode, 1);
     app->KeyWith(VK_SHIFT, kF3);
@@ -260,8 +261,8 @@ TEST_F(AppScreenModesTest, ThreeDKeyAndVideoStats) {
     EXPECT_EQ(BoxText("Mode Switch"), "3D-Mode: ON");
     Device3D::InjectFailure(DeviceCall::QueryDevice);
     app->Send(WM_KEYDOWN, VK_SHIFT);
-    app->Key(kF8);  // off
-    app->Key(kF8);  // cannot start: software again
+    app->Key(kF8); // off
+    app->Key(kF8); // cannot start: software again
     app->Send(WM_KEYUP, VK_SHIFT);
     EXPECT_FALSE(app->Is3DAccelerated());
     EXPECT_TRUE(app->m3DChanged);
@@ -288,7 +289,7 @@ TEST_F(AppScreenModesTest, ProfilerAndLiveConstantKeys) {
     app->Send(WM_SYSKEYDOWN, VK_MENU);
     app->Send(WM_SYSKEYDOWN, 'R');
     EXPECT_EQ(BoxText("MODVAL WARNING!"), "WARNING: No file changes detected.  Files parsed: \r\n  none");
-    EXPECT_FALSE(app->mTree->IsKeyDown(VK_MENU));  // every key forgotten as down
+    EXPECT_FALSE(app->mTree->IsKeyDown(VK_MENU)); // every key forgotten as down
 }
 
 TEST_F(AppScreenModesTest, ScreenshotTakesTheNextNumber) {
@@ -327,7 +328,8 @@ TEST_F(AppScreenModesTest, ImageDumpListsEveryImageWithThumbnails) {
     const std::string html = readFile(dump + "imagelist.html");
     EXPECT_EQ(html.rfind("<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>", 0), 0u);
     EXPECT_NE(html.find("Total Image Allocation: "), std::string::npos);
-    EXPECT_NE(html.find("<TD ALIGN=RIGHT>10 x 10<BR>400 bytes</TD>\n<TD>mBits<BR>400</TD>\n"), std::string::npos);
+    EXPECT_NE(html.find("<TD ALIGN=RIGHT>10 x 10<BR>400 bytes</TD>\n<TD>mBits<BR>400</TD>\n"),
+              std::string::npos);
     EXPECT_NE(html.find("<TD>Totals</TD>"), std::string::npos);
     const std::string end = "</TABLE></CENTER></BODY></HTML>";
     EXPECT_EQ(html.substr(html.size() - end.size()), end);

@@ -26,12 +26,10 @@ protected:
         std::size_t start = 0;
         while (start < text.size()) {
             std::size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
+            if (end == std::string::npos) end = text.size();
             const std::string line = text.substr(start, end - start);
             const std::size_t eq = line.find('=');
-            if (eq != std::string::npos)
-                keys.push_back(line.substr(0, eq));
+            if (eq != std::string::npos) keys.push_back(line.substr(0, eq));
             start = end + 1;
         }
         return keys;
@@ -41,7 +39,7 @@ protected:
 TEST_F(SettingsTest, WriteStoresEveryValueInOrderWithTruncatedVolumes) {
     Kit::KitAppBase app;
     app.mMusicVolume = 0.5;
-    app.mSfxVolume = 0.29;  // 28.999... is stored as 28
+    app.mSfxVolume = 0.29; // 28.999... is stored as 28
     app.mWindowedMode = false;
     app.mPreferredX = 12;
     app.WriteToRegistry();
@@ -53,9 +51,9 @@ TEST_F(SettingsTest, WriteStoresEveryValueInOrderWithTruncatedVolumes) {
     EXPECT_NE(text.find("PreferredX=dw:12"), std::string::npos);
     EXPECT_NE(text.find("PreferredY=dw:-1"), std::string::npos);
     EXPECT_NE(text.find("InProgress=dw:0"), std::string::npos);
-    const std::vector<std::string> expected = {"MusicVolume", "SfxVolume",    "Muted",         "ScreenMode",
-                                               "WideScreenMode", "PreferredX", "PreferredY",    "CustomCursors",
-                                               "InProgress",  "WaitForVSync"};
+    const std::vector<std::string> expected = {"MusicVolume",    "SfxVolume",   "Muted",      "ScreenMode",
+                                               "WideScreenMode", "PreferredX",  "PreferredY", "CustomCursors",
+                                               "InProgress",     "WaitForVSync"};
     EXPECT_EQ(keysInOrder(), expected);
 }
 
@@ -170,7 +168,7 @@ TEST_F(SettingsTest, EraseValueTouchesTheRegistryStoreOnly) {
     sub->SetString("RuntimeError", "lost");
 
     Kit::KitAppBase app;
-    app.RegistryEraseValue("Is3D");  // no key yet: nothing happens
+    app.RegistryEraseValue("Is3D"); // no key yet: nothing happens
     EXPECT_TRUE(key->QueryDword("Is3D").has_value());
     app.mRegistryKey = "Company\\Game\\";
     app.RegistryEraseValue("Is3D");

@@ -29,8 +29,7 @@ using kit_test::DisplayApp;
 bool Near(std::uint32_t a, std::uint32_t b) {
     for (int shift = 0; shift < 32; shift += 8) {
         const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (d < -1 || d > 1)
-            return false;
+        if (d < -1 || d > 1) return false;
     }
     return true;
 }
@@ -52,7 +51,7 @@ protected:
 
 TEST_F(AppSharedImagesTest, GetImageLoadsDisplayImagesAndCopiesKeepTheLayout) {
     DisplayApp app(false);
-    EXPECT_EQ(app.GetImage("pic.png", false), nullptr);  // no display yet
+    EXPECT_EQ(app.GetImage("pic.png", false), nullptr); // no display yet
     app.Init();
     EXPECT_EQ(app.GetImage("", true), nullptr);
     EXPECT_EQ(app.GetImage("missing.png", true), nullptr);
@@ -176,9 +175,9 @@ TEST_F(AppSharedImagesTest, ConcurrentLookupAndReleaseByPath) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 100; ++i) {
-                boost::intrusive_ptr<Kit::Image> image = app.GetSharedImageByName(i % 2 ? "pic.png" : "./pic.png");
-                if (image)
-                    widths.fetch_add(image->GetWidth(), std::memory_order_relaxed);
+                boost::intrusive_ptr<Kit::Image> image =
+                    app.GetSharedImageByName(i % 2 ? "pic.png" : "./pic.png");
+                if (image) widths.fetch_add(image->GetWidth(), std::memory_order_relaxed);
             }
         });
     }
@@ -224,14 +223,16 @@ TEST_P(OutlivingImagesTest, AreReportedKeptAndReleasedSafelyAfterTheApplication)
             g.DrawImage(own.get(), 4, 0);
         }
         if (!threeD) {
-            own->SetImageMode(false, false);  // opaque: it may live on a surface
+            own->SetImageMode(false, false); // opaque: it may live on a surface
             ASSERT_TRUE(own->GenerateDDSurface());
         }
         for (Kit::Image* image : {shared.GetImage(), static_cast<Kit::Image*>(own.get())}) {
             auto* dd = static_cast<Kit::DDImage*>(image);
             dd->PurgeBits();
             EXPECT_EQ(dd->mBits, nullptr);
-            EXPECT_NE(threeD ? static_cast<void*>(dd->mTextureData) : static_cast<void*>(dd->mNativeAlpha.get()), nullptr);
+            EXPECT_NE(threeD ? static_cast<void*>(dd->mTextureData)
+                             : static_cast<void*>(dd->mNativeAlpha.get()),
+                      nullptr);
         }
         if (!threeD) {
             EXPECT_NE(own->mSurface, nullptr);
@@ -241,20 +242,21 @@ TEST_P(OutlivingImagesTest, AreReportedKeptAndReleasedSafelyAfterTheApplication)
     const std::string log = readFile(logName);
     EXPECT_NE(log.find("Referenced image pic.png (1)"), std::string::npos) << log;
     EXPECT_NE(log.find("Referenced shared image OPAQUE.PNG (1)"), std::string::npos) << log;
-    EXPECT_EQ(log.find("PIC.PNG"), std::string::npos) << log;  // unused: deleted, not reported
+    EXPECT_EQ(log.find("PIC.PNG"), std::string::npos) << log; // unused: deleted, not reported
 
     for (Kit::Image* image : {shared.GetImage(), byPath.get(), static_cast<Kit::Image*>(own.get())}) {
         auto* dd = dynamic_cast<Kit::DDImage*>(image);
         ASSERT_NE(dd, nullptr);
         EXPECT_TRUE(dd->IsDetached());
-        EXPECT_EQ(dd->GetApp(), Kit::GetImageHost());  // the built-in host
+        EXPECT_EQ(dd->GetApp(), Kit::GetImageHost()); // the built-in host
     }
     for (Kit::Image* image : {shared.GetImage(), static_cast<Kit::Image*>(own.get())}) {
         SCOPED_TRACE(image == own.get() ? "own" : "shared");
         auto* dd = static_cast<Kit::DDImage*>(image);
         const std::uint32_t* bits = dd->GetBits();
         ASSERT_NE(bits, nullptr);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(bits[i], opaque[i]) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(bits[i], opaque[i]) << i;
         // Drawn into (on its bits) and drawn from.
         {
             Kit::Graphics g(dd);
@@ -284,6 +286,8 @@ TEST_P(OutlivingImagesTest, AreReportedKeptAndReleasedSafelyAfterTheApplication)
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, OutlivingImagesTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ThreeD" : "Software"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ThreeD" : "Software";
+                         });
 
 } // namespace

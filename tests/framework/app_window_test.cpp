@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace platform;  // message and key codes
+using namespace platform; // message and key codes
 using kit_test::RecordingWidgetManager;
 
 class WindowApp : public Kit::KitAppBase {
@@ -34,7 +34,8 @@ public:
     std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
         return Send(mMainWindow, message, wParam, lParam);
     }
-    std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
+    std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam = 0,
+                       std::intptr_t lParam = 0) {
         Message msg;
         msg.window = window;
         msg.message = message;
@@ -129,7 +130,7 @@ TEST_F(AppWindowTest, MouseMessagesReachTheTreeWithTheirClickCounts) {
         {WM_RBUTTONDBLCLK, {"move 10,-20", "down 10,-20 -2"}},
         {WM_MBUTTONDOWN, {"move 10,-20", "down 10,-20 3"}},
         {WM_RBUTTONUP, {"move 10,-20", "up 10,-20 -1"}},
-        {WM_MBUTTONDBLCLK, {}},  // never queued
+        {WM_MBUTTONDBLCLK, {}}, // never queued
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -145,10 +146,12 @@ TEST_F(AppWindowTest, WheelDeliversWholeNotches) {
         int delta;
         const char* event;
     };
-    for (const Case c : {Case{-120, "wheel -1"}, Case{240, "wheel 2"}, Case{60, "wheel 0"}, Case{-250, "wheel -2"}}) {
+    for (const Case c :
+         {Case{-120, "wheel -1"}, Case{240, "wheel 2"}, Case{60, "wheel 0"}, Case{-250, "wheel -2"}}) {
         SCOPED_TRACE(c.delta);
         app->tree->events.clear();
-        const auto high = static_cast<std::uintptr_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(c.delta)));
+        const auto high =
+            static_cast<std::uintptr_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(c.delta)));
         app->Send(WM_MOUSEWHEEL, high << 16);
         app->DispatchAll();
         EXPECT_EQ(app->tree->events, std::vector<std::string>{c.event});
@@ -159,7 +162,7 @@ TEST_F(AppWindowTest, AltEnterTogglesOncePerPress) {
     app->mWindowedMode = true;
     app->Send(WM_SYSKEYDOWN, VK_MENU);
     app->Send(WM_SYSKEYDOWN, VK_RETURN);
-    app->Send(WM_SYSKEYDOWN, VK_RETURN);  // held: auto-repeat
+    app->Send(WM_SYSKEYDOWN, VK_RETURN); // held: auto-repeat
     app->Send(WM_SYSKEYDOWN, VK_RETURN);
     app->DispatchAll();
     EXPECT_EQ(app->modeSwitches, std::vector<bool>{false});
@@ -263,7 +266,8 @@ TEST_F(AppWindowTest, CharactersAndKeysReachTheTree) {
     app->Send(WM_CHAR, 0xE9);
     app->Send(WM_KEYUP, 'A');
     app->DispatchAll();
-    EXPECT_EQ(app->tree->events, (std::vector<std::string>{"keydown 65", std::string("char ") + '\xE9', "keyup 65"}));
+    EXPECT_EQ(app->tree->events,
+              (std::vector<std::string>{"keydown 65", std::string("char ") + '\xE9', "keyup 65"}));
 }
 
 TEST_F(AppWindowTest, ScreenSaverEndsOnTheFourthMoveOrAnyKey) {
@@ -283,7 +287,7 @@ TEST_F(AppWindowTest, ScreenSaverEndsOnTheFourthMoveOrAnyKey) {
     move(3);
     app->WindowSys().PumpMessages();
     EXPECT_FALSE(app->mShutdown);
-    EXPECT_TRUE(app->mInputQueue.empty());  // the small moves were swallowed
+    EXPECT_TRUE(app->mInputQueue.empty()); // the small moves were swallowed
     move(4);
     app->WindowSys().PumpMessages();
     app->DispatchAll();

@@ -23,7 +23,9 @@ using Kit::Color;
 class LogListener : public Kit::ButtonListener {
 public:
     using ButtonListener::ButtonPress;
-    void ButtonPress(int id, int clicks) override { log.push_back("press " + std::to_string(id) + " " + std::to_string(clicks)); }
+    void ButtonPress(int id, int clicks) override {
+        log.push_back("press " + std::to_string(id) + " " + std::to_string(clicks));
+    }
     void ButtonDepress(int id) override { log.push_back("depress " + std::to_string(id)); }
     void ButtonDownTick(int id) override { log.push_back("tick " + std::to_string(id)); }
     void ButtonMouseEnter(int id) override { log.push_back("enter " + std::to_string(id)); }
@@ -89,11 +91,15 @@ TEST_F(ButtonTest, HoverFadesInAndOutByTheTick) {
     struct Case {
         const char* name;
         double fadeIn, fadeOut;
-        std::vector<double> hovering;  // over alpha after each tick while hovered
-        std::vector<double> leaving;   // right after leaving, then after each tick
+        std::vector<double> hovering; // over alpha after each tick while hovered
+        std::vector<double> leaving;  // right after leaving, then after each tick
     } const cases[] = {
         {"fade in by quarters", 0.25, 0, {0.25, 0.5, 0.75, 1, 1}, {0}},
-        {"at once, fading out by eighths", 0, 0.125, {0, 0}, {1, 0.875, 0.75, 0.625, 0.5, 0.375, 0.25, 0.125, 0, 0}},
+        {"at once, fading out by eighths",
+         0,
+         0.125,
+         {0, 0},
+         {1, 0.875, 0.75, 0.625, 0.5, 0.375, 0.25, 0.125, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +152,8 @@ std::uint32_t Nearest(std::uint32_t pixel) {
     for (std::uint32_t sample : {kRed, kGreen, kBlue, kGrey, kWhite, kBlack}) {
         int distance = 0;
         for (int shift : {16, 8, 0}) {
-            const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((sample >> shift) & 0xFF);
+            const int d =
+                static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((sample >> shift) & 0xFF);
             distance += d * d;
         }
         if (distance < bestDistance) {
@@ -178,14 +185,16 @@ TEST(ButtonLooks, ImagesAndCellsChooseTheLook) {
         {"normal", false, true, true, false, false, false, false, kRed, kRed},
         {"hovered", false, true, true, false, true, false, false, kGreen, kGreen},
         {"pressed", false, true, true, true, true, false, false, kBlue, kBlue},
-        {"pressed without a down look: hover look shifted", false, false, true, true, true, false, false, kBlack,
-         kGreen},
-        {"pressed with only the normal look: shifted", false, false, false, true, true, false, false, kBlack, kRed},
+        {"pressed without a down look: hover look shifted", false, false, true, true, true, false, false,
+         kBlack, kGreen},
+        {"pressed with only the normal look: shifted", false, false, false, true, true, false, false, kBlack,
+         kRed},
         {"pressed but dragged off", false, true, true, true, false, false, false, kGreen, kGreen},
         {"disabled", false, true, true, false, false, true, false, kGrey, kGrey},
         {"inverted and released", false, true, true, false, false, false, true, kBlue, kBlue},
         {"inverted and pressed", false, true, true, true, true, false, true, kGreen, kGreen},
-        {"cells: the down cell wins over a down image", true, true, true, true, true, false, false, kBlue, kBlue},
+        {"cells: the down cell wins over a down image", true, true, true, true, true, false, false, kBlue,
+         kBlue},
         {"cells: hovered", true, false, false, false, true, false, false, kGreen, kGreen},
         {"cells: disabled", true, false, false, false, false, true, false, kGrey, kGrey},
     };
@@ -199,14 +208,11 @@ TEST(ButtonLooks, ImagesAndCellsChooseTheLook) {
             button.mOverRect = Kit::Rect(4, 0, 4, 4);
             button.mDownRect = Kit::Rect(8, 0, 4, 4);
             button.mDisabledRect = Kit::Rect(12, 0, 4, 4);
-            if (c.downImage)
-                button.mDownImage = Solid(4, 4, kWhite);
+            if (c.downImage) button.mDownImage = Solid(4, 4, kWhite);
         } else {
             button.mButtonImage = Solid(4, 4, kRed);
-            if (c.overImage)
-                button.mOverImage = Solid(4, 4, kGreen);
-            if (c.downImage)
-                button.mDownImage = Solid(4, 4, kBlue);
+            if (c.overImage) button.mOverImage = Solid(4, 4, kGreen);
+            if (c.downImage) button.mDownImage = Solid(4, 4, kBlue);
             button.mDisabledImage = Solid(4, 4, kGrey);
         }
         button.mIsDown = c.isDown;
@@ -249,7 +255,9 @@ TEST(ButtonLooks, BevelWithoutImages) {
         std::vector<std::uint32_t> pixels(canvas.GetBits(), canvas.GetBits() + 48);
         return pixels;
     };
-    auto at = [](const std::vector<std::uint32_t>& p, int x, int y) { return p[static_cast<std::size_t>(y * 8 + x)]; };
+    auto at = [](const std::vector<std::uint32_t>& p, int x, int y) {
+        return p[static_cast<std::size_t>(y * 8 + x)];
+    };
     const std::uint32_t light = 0xFFFFFFFF, dark = 0xFF000000, middle = 0xFF848484, face = 0xFFD4D4D4;
 
     auto released = draw();

@@ -43,7 +43,7 @@ protected:
 
     // Kept until the manager has let go of it.
     Dialog* Make(int mode, const std::string& header = "Header", const std::string& lines = "",
-                                 const std::string& footer = "Footer", Kit::Image* buttonImage = nullptr) {
+                 const std::string& footer = "Footer", Kit::Image* buttonImage = nullptr) {
         auto dialog = std::make_unique<Dialog>(nullptr, buttonImage, 5, true, header, lines, footer, mode);
         dialog->mDialogListener = &listener;
         dialog->SetHeaderFont(&font);
@@ -64,7 +64,8 @@ TEST_F(DialogTest, ButtonModes) {
         const char* yes;
         const char* no;
     } const cases[] = {
-        {1, "YES", "NO"}, {2, "OK", "CANCEL"}, {3, "Footer", nullptr}, {0, nullptr, nullptr}, {7, nullptr, nullptr},
+        {1, "YES", "NO"},      {2, "OK", "CANCEL"},   {3, "Footer", nullptr},
+        {0, nullptr, nullptr}, {7, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -93,7 +94,7 @@ TEST_F(DialogTest, ButtonsSitInFrontOfTheDialogInTheManager) {
     ASSERT_EQ(manager.mWidgets.size(), 3u);
     EXPECT_EQ(manager.mWidgets.front(), dialog);
     manager.BringToFront(dialog);
-    EXPECT_EQ(manager.mWidgets.front(), dialog);  // the buttons follow it to the front
+    EXPECT_EQ(manager.mWidgets.front(), dialog); // the buttons follow it to the front
     manager.RemoveWidget(dialog);
     EXPECT_TRUE(manager.mWidgets.empty());
 
@@ -137,7 +138,7 @@ TEST_F(DialogTest, DraggingIsClampedToEightPixelsPastTheEdges) {
     manager.MouseMove(150, 120);
     manager.MouseDown(150, 120, 1);
     EXPECT_TRUE(dialog->mDragging);
-    manager.MouseMove(-200, 120);  // far to the left
+    manager.MouseMove(-200, 120); // far to the left
     EXPECT_EQ(dialog->mX, -8);
     // The grab point slid with the clamp (to x - new x = -192) and is kept inside the panel.
     EXPECT_EQ(dialog->mDragMouseX, 8);
@@ -158,7 +159,7 @@ TEST_F(DialogTest, DraggingIsClampedToEightPixelsPastTheEdges) {
 }
 
 TEST_F(DialogTest, ButtonLabelsTurnBlackForEveryDialogAfterOneWithoutButtonImage) {
-    Make(2);  // without a button image
+    Make(2); // without a button image
     Kit::MemoryImage buttonImage;
     buttonImage.Create(30, 24);
     auto later = Make(2, "", "", "", &buttonImage);
@@ -182,14 +183,10 @@ TEST(DialogButtonLooks, CellsAndTheWholeImage) {
     strip.BitsChanged();
     // The dominant channel of a pixel, so blits that round a step away still match.
     auto channel = [](std::uint32_t pixel) -> std::uint32_t {
-        if (((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 50)
-            return kRed;
-        if (((pixel >> 8) & 0xFF) > 200 && ((pixel >> 16) & 0xFF) < 50)
-            return kGreen;
-        if ((pixel & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 50)
-            return kBlue;
-        if (((pixel >> 16) & 0xFF) > 100)
-            return kGrey;
+        if (((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 50) return kRed;
+        if (((pixel >> 8) & 0xFF) > 200 && ((pixel >> 16) & 0xFF) < 50) return kGreen;
+        if ((pixel & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 50) return kBlue;
+        if (((pixel >> 16) & 0xFF) > 100) return kGrey;
         return 0;
     };
     struct Case {
@@ -226,7 +223,7 @@ TEST(DialogButtonLooks, CellsAndTheWholeImage) {
         button.Draw(&g);
         EXPECT_EQ(channel(canvas.GetBits()[0]), c.at00);
         EXPECT_EQ(channel(canvas.GetBits()[9]), c.at11);
-        EXPECT_EQ(g.mTransX, 0);  // the press shift is undone
+        EXPECT_EQ(g.mTransX, 0); // the press shift is undone
     }
 }
 

@@ -26,7 +26,9 @@ public:
     void TextEntered(int id, const std::wstring& text) override { entered.push_back(text); }
     bool KeyAllowed(int id, int key) override { return key != refusedKey; }
     bool CharAllowed(int id, wchar_t ch) override { return ch != refusedChar; }
-    bool TextAllowed(int id, const std::wstring& text) override { return text.find(L"!") == std::wstring::npos; }
+    bool TextAllowed(int id, const std::wstring& text) override {
+        return text.find(L"!") == std::wstring::npos;
+    }
 
     std::vector<std::wstring> entered;
     int refusedKey = -1;
@@ -40,8 +42,11 @@ public:
         mAscent = 10;
         mHeight = 14;
     }
-    std::int32_t StringWidth(const std::wstring& text) override { return static_cast<std::int32_t>(6 * text.size()); }
-    void DrawString(Kit::Graphics*, int, int, const std::wstring& text, const Kit::Color&, const Kit::Rect&) override {
+    std::int32_t StringWidth(const std::wstring& text) override {
+        return static_cast<std::int32_t>(6 * text.size());
+    }
+    void DrawString(Kit::Graphics*, int, int, const std::wstring& text, const Kit::Color&,
+                    const Kit::Rect&) override {
         mDrawn->push_back(text);
     }
     Font* Duplicate() override { return new RecordingFont(*this); }
@@ -122,14 +127,14 @@ TEST_F(EditWidgetTest, TypingAndAdjacentBackspacesAreOneUndoRun) {
 
 TEST_F(EditWidgetTest, DeleteAndBackspaceEditAroundTheCursor) {
     Type("abcd");
-    Press(36);  // Home
-    Press(46);  // Delete
+    Press(36); // Home
+    Press(46); // Delete
     EXPECT_EQ(Text(), "bcd");
-    Press(35);  // End
+    Press(35); // End
     Press(8);
     EXPECT_EQ(Text(), "bc");
     Press(36);
-    Press(8);  // nothing before position 0
+    Press(8); // nothing before position 0
     EXPECT_EQ(Text(), "bc");
     EXPECT_EQ(edit->mCursorPos, 0);
 }
@@ -156,7 +161,11 @@ TEST_F(EditWidgetTest, ShiftLeftSelectsAndLeftCollapses) {
 
 TEST_F(EditWidgetTest, ControlArrowsMoveByWords) {
     edit->SetText(std::string("abc def"));
-    struct Step { int key; int from; int to; };
+    struct Step {
+        int key;
+        int from;
+        int to;
+    };
     const Step steps[] = {{39, 0, 4}, {37, 7, 4}, {37, 4, 0}, {39, 4, 7}};
     for (const Step& step : steps) {
         SCOPED_TRACE(std::to_string(step.key) + " from " + std::to_string(step.from));
@@ -195,7 +204,7 @@ TEST_F(EditWidgetTest, CutDeletesWithoutCopyingAndCopyDoesNothing) {
     edit->SetText(std::string("hello"));
     Control('C');
     EXPECT_EQ(Text(), "hello");
-    EXPECT_EQ(edit->mHilitePos, 0);  // the selection stays
+    EXPECT_EQ(edit->mHilitePos, 0); // the selection stays
     Control('X');
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(windows().GetClipboardText(), "keep");
@@ -209,14 +218,14 @@ TEST_F(EditWidgetTest, LetterKeyCodesArriveOnlyAsCharacters) {
     EXPECT_EQ(Text(), "");
     listener.refusedKey = 36;
     Type("ab");
-    Press(36);  // Home refused by the listener
+    Press(36); // Home refused by the listener
     EXPECT_EQ(edit->mCursorPos, 2);
 }
 
 TEST_F(EditWidgetTest, ListenerVetoesCharactersAndTextsAndHearsEnter) {
     Type("a#b");
     EXPECT_EQ(Text(), "ab");
-    Type("!");  // TextAllowed refuses: rolled back
+    Type("!"); // TextAllowed refuses: rolled back
     EXPECT_EQ(Text(), "ab");
     EXPECT_EQ(edit->mCursorPos, 2);
     Press(13);
@@ -224,12 +233,12 @@ TEST_F(EditWidgetTest, ListenerVetoesCharactersAndTextsAndHearsEnter) {
 }
 
 TEST_F(EditWidgetTest, PixelLimitsCutFromTheEnd) {
-    edit->mMaxPixels = 20;  // three characters of 6 pixels
+    edit->mMaxPixels = 20; // three characters of 6 pixels
     Type("abcdef");
     EXPECT_EQ(Text(), "abc");
 
     kit_test::FixedFont wide(10);
-    edit->SetFont(&font, &wide);  // the check font enforces the limit
+    edit->SetFont(&font, &wide); // the check font enforces the limit
     edit->SetText(std::string());
     Type("abcdef");
     EXPECT_EQ(Text(), "ab");
@@ -290,7 +299,7 @@ TEST_F(EditWidgetTest, AFieldNarrowerThanOneCharacterStopsScrolling) {
     kit_test::FixedFont huge(50);
     edit->SetFont(&huge);
     edit->Resize(10, 10, 20, 20);
-    Type("abc");  // must return
+    Type("abc"); // must return
     EXPECT_EQ(Text(), "abc");
     EXPECT_EQ(edit->mLeftPos, 2);
 }

@@ -18,8 +18,7 @@ class ProbeWidget : public Kit::Widget {
 public:
     explicit ProbeWidget(std::vector<int>* deleted = nullptr, int id = 0) : mDeleted(deleted), mId(id) {}
     ~ProbeWidget() override {
-        if (mDeleted != nullptr)
-            mDeleted->push_back(mId);
+        if (mDeleted != nullptr) mDeleted->push_back(mId);
     }
 
 private:
@@ -31,10 +30,8 @@ class RecordingWidgetManager : public Kit::AppWidgetManager {
 public:
     bool UpdateFrame() override {
         ++updates;
-        if (onUpdate)
-            onUpdate();
-        if (stayDirty)
-            dirty = true;
+        if (onUpdate) onUpdate();
+        if (stayDirty) dirty = true;
         return dirty;
     }
     bool UpdateFrameF(float fraction) override {
@@ -65,13 +62,11 @@ public:
     void MouseExit() override { events.push_back("exit"); }
     void MouseWheel(int notches) override { events.push_back("wheel " + std::to_string(notches)); }
     void KeyDown(int key) override {
-        if (key >= 0 && key < 255)
-            keys[key] = true;
+        if (key >= 0 && key < 255) keys[key] = true;
         events.push_back("keydown " + std::to_string(key));
     }
     void KeyUp(int key) override {
-        if (key >= 0 && key < 255)
-            keys[key] = false;
+        if (key >= 0 && key < 255) keys[key] = false;
         events.push_back("keyup " + std::to_string(key));
     }
     void KeyChar(char ch) override { events.push_back(std::string("char ") + ch); }
@@ -84,13 +79,13 @@ public:
     void DeleteWidget(Kit::Widget* widget) override { delete widget; }
 
     std::function<void()> onUpdate;
-    bool stayDirty = false;  // every update marks something dirty
+    bool stayDirty = false; // every update marks something dirty
     bool dirty = false;
     int updates = 0;
     int draws = 0;
     int markAllDirty = 0;
     int sysColorPasses = 0;
-    std::vector<Kit::MemoryImage*> destImages;  // every image handed over, null when taken away
+    std::vector<Kit::MemoryImage*> destImages; // every image handed over, null when taken away
     std::vector<float> fractions;
     std::vector<std::string> events;
     std::array<bool, 255> keys{};

@@ -25,8 +25,8 @@
 
 namespace {
 
-using kit_test::DisplayApp;
 using Kit::ResourceManager;
+using kit_test::DisplayApp;
 
 // Records what was loaded, in order.
 class RecordingManager : public ResourceManager {
@@ -72,12 +72,12 @@ protected:
 
     // Writes a list file of one group "G" holding body, and reads it.
     static bool ParseGroup(ResourceManager& manager, const std::string& body) {
-        writeFile("list.xml", "<ResourceManifest>\n<Resources id=\"G\">\n" + body + "\n</Resources>\n</ResourceManifest>\n");
+        writeFile("list.xml", "<ResourceManifest>\n<Resources id=\"G\">\n" + body +
+                                  "\n</Resources>\n</ResourceManifest>\n");
         return manager.ParseResourceFile("list.xml");
     }
 
-    template <class Lookup>
-    static std::string ThrownText(Lookup lookup) {
+    template <class Lookup> static std::string ThrownText(Lookup lookup) {
         try {
             lookup();
         } catch (const Kit::ResourceManagerException& e) {
@@ -102,24 +102,27 @@ TEST_F(ResourceManagerTest, ResourceListLoadsGroupByGroup) {
     EXPECT_EQ(manager.mImageMap.size(), 7u);
 
     // Nothing is loaded yet.
-    EXPECT_EQ(ThrownText([&] { (void)manager.GetImageOrThrow("IMAGE_PLAIN"); }), "Image resource not found: IMAGE_PLAIN");
+    EXPECT_EQ(ThrownText([&] { (void)manager.GetImageOrThrow("IMAGE_PLAIN"); }),
+              "Image resource not found: IMAGE_PLAIN");
 
     ASSERT_TRUE(manager.LoadGroup("Images")) << manager.GetErrorText();
     EXPECT_EQ(manager.GetErrorText(), "");
     EXPECT_TRUE(manager.IsGroupLoaded("images"));
     EXPECT_FALSE(manager.IsGroupLoaded("Sounds"));
     // One record per call, in list order; the program's own image is skipped.
-    EXPECT_EQ(manager.mLoaded, (std::vector<std::string>{"IMAGE_PLAIN", "IMAGE_strip", "IMAGE_LOOP", "IMAGE_MAPPED",
-                                                         "IMAGE_MASKED", "IMAGE_GRID"}));
+    EXPECT_EQ(manager.mLoaded, (std::vector<std::string>{"IMAGE_PLAIN", "IMAGE_strip", "IMAGE_LOOP",
+                                                         "IMAGE_MAPPED", "IMAGE_MASKED", "IMAGE_GRID"}));
     Kit::Image* plain = manager.GetImageOrThrow("IMAGE_PLAIN");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetWidth(), 2);
     EXPECT_EQ(plain->mFilePath, "images/plain.png");
 
     // Sounds and fonts wait for their groups; unknown ids throw with the id.
-    EXPECT_EQ(ThrownText([&] { (void)manager.GetSoundOrThrow("SOUND_CLICK"); }), "Sound resource not found: SOUND_CLICK");
+    EXPECT_EQ(ThrownText([&] { (void)manager.GetSoundOrThrow("SOUND_CLICK"); }),
+              "Sound resource not found: SOUND_CLICK");
     EXPECT_EQ(ThrownText([&] { (void)manager.GetFontOrThrow("SMALL"); }), "Font resource not found: SMALL");
-    EXPECT_EQ(ThrownText([&] { (void)manager.GetImageOrThrow("image_plain"); }), "Image resource not found: image_plain");
+    EXPECT_EQ(ThrownText([&] { (void)manager.GetImageOrThrow("image_plain"); }),
+              "Image resource not found: image_plain");
     // The manager keeps the first of those errors.
     EXPECT_TRUE(manager.HasFailed());
     EXPECT_EQ(manager.GetErrorText(), "Sound resource not found: SOUND_CLICK");
@@ -166,7 +169,8 @@ TEST_F(ResourceManagerTest, RecordsTakeDefaultsAndFlags) {
     EXPECT_EQ(click.mPath, "sounds/click");
     EXPECT_DOUBLE_EQ(click.mVolume, 0.5);
     EXPECT_EQ(click.mPanning, -300);
-    EXPECT_DOUBLE_EQ(static_cast<ResourceManager::SoundRes&>(*manager.mSoundMap.at("SOUND_click")).mVolume, -1.0);
+    EXPECT_DOUBLE_EQ(static_cast<ResourceManager::SoundRes&>(*manager.mSoundMap.at("SOUND_click")).mVolume,
+                     -1.0);
     // An empty path resets the prefix instead of rooting every path.
     const auto& small = static_cast<ResourceManager::FontRes&>(*manager.mFontMap.at("SMALL"));
     EXPECT_EQ(small.mPath, "fonts/Windsor8.txt");
@@ -181,10 +185,11 @@ TEST_F(ResourceManagerTest, RecordsTakeDefaultsAndFlags) {
     // Trailing separators of the defaults are dropped; purging follows the drawing mode (2D
     // here); the alpha colour is hexadecimal.
     ResourceManager other(&app);
-    ASSERT_TRUE(ParseGroup(other, "<SetDefaults path=\"a/b/\" idprefix=\"P\\\"/>\n"
-                                  "<Image path=\"x.png\" nobits2d alphacolor=\"ff8000\" a4r4g4b4 ddsurface/>\n"
-                                  "<Image id=\"Y\" path=\"y.png\" nobits3d noalpha a8r8g8b8 minsubdivide/>\n"
-                                  "<Image id=\"Z\" path=\"z.png\" nobits/>"))
+    ASSERT_TRUE(ParseGroup(other,
+                           "<SetDefaults path=\"a/b/\" idprefix=\"P\\\"/>\n"
+                           "<Image path=\"x.png\" nobits2d alphacolor=\"ff8000\" a4r4g4b4 ddsurface/>\n"
+                           "<Image id=\"Y\" path=\"y.png\" nobits3d noalpha a8r8g8b8 minsubdivide/>\n"
+                           "<Image id=\"Z\" path=\"z.png\" nobits/>"))
         << other.GetErrorText();
     const auto& x = static_cast<ResourceManager::ImageRes&>(*other.mImageMap.at("Px"));
     EXPECT_EQ(x.mPath, "a/b/x.png");
@@ -334,7 +339,9 @@ TEST_F(ResourceManagerTest, FontsFromDescriptorsSystemReferencesAndImages) {
     manager.ReleaseGroup("Fonts");
     EXPECT_EQ(manager.FindFont("SMALL"), nullptr);
     EXPECT_EQ(pictureRes.mImage, nullptr);
-    EXPECT_EQ(static_cast<Kit::ImageFont&>(*kept).mFontData->mFontLayerList.front().mImage.GetImage()->GetWidth(), 2);
+    EXPECT_EQ(
+        static_cast<Kit::ImageFont&>(*kept).mFontData->mFontLayerList.front().mImage.GetImage()->GetWidth(),
+        2);
     EXPECT_TRUE(kit_test::RecordedMessageBoxes().empty());
 }
 
@@ -350,7 +357,8 @@ TEST_F(ResourceManagerTest, ReleaseGroupKeepsTheRecords) {
     manager.ReleaseGroup("Images");
     EXPECT_FALSE(manager.IsGroupLoaded("Images"));
     EXPECT_TRUE(manager.IsGroupLoaded("Fonts"));
-    EXPECT_EQ(ThrownText([&] { (void)manager.GetImageOrThrow("IMAGE_PLAIN"); }), "Image resource not found: IMAGE_PLAIN");
+    EXPECT_EQ(ThrownText([&] { (void)manager.GetImageOrThrow("IMAGE_PLAIN"); }),
+              "Image resource not found: IMAGE_PLAIN");
     EXPECT_NE(manager.GetFontOrThrow("SMALL"), nullptr);
     EXPECT_EQ(manager.mImageMap.size(), 7u);
     // The shared images nobody holds any more go at the next clean-up.
@@ -364,7 +372,8 @@ TEST_F(ResourceManagerTest, ReleaseGroupKeepsTheRecords) {
     EXPECT_FALSE(manager.IsGroupLoaded("Images"));
     EXPECT_FALSE(manager.IsGroupLoaded("Fonts"));
     EXPECT_EQ(manager.FindFont("SMALL"), nullptr);
-    EXPECT_EQ(ThrownText([&] { (void)manager.GetImageOrThrow("IMAGE_GRID"); }), "Image resource not found: IMAGE_GRID");
+    EXPECT_EQ(ThrownText([&] { (void)manager.GetImageOrThrow("IMAGE_GRID"); }),
+              "Image resource not found: IMAGE_GRID");
 }
 
 TEST_F(ResourceManagerTest, ProgramResourcesMayBeMissingWhenAllowed) {
@@ -379,7 +388,8 @@ TEST_F(ResourceManagerTest, ProgramResourcesMayBeMissingWhenAllowed) {
     EXPECT_EQ(manager.GetSoundOrThrow("SOUND_GENERATED"), -1);
     EXPECT_EQ(manager.GetImageOrThrow("IMAGE_PROGRAM").GetImage(), nullptr);
     // Only program records: a file that did not load still throws.
-    EXPECT_EQ(ThrownText([&] { (void)manager.GetImageOrThrow("IMAGE_PLAIN"); }), "Image resource not found: IMAGE_PLAIN");
+    EXPECT_EQ(ThrownText([&] { (void)manager.GetImageOrThrow("IMAGE_PLAIN"); }),
+              "Image resource not found: IMAGE_PLAIN");
 }
 
 TEST_F(ResourceManagerTest, DuplicateIds) {
@@ -417,20 +427,26 @@ TEST_F(ResourceManagerTest, ReadingErrorsNameTheLineAndFile) {
         const char* error;
     } cases[] = {
         {"no path", "<Image id=\"A\"/>", "No path specified. on Line 3 in File 'list.xml'"},
-        {"bad animation", "<Image path=\"a.png\" anim=\"backwards\"/>", "Invalid animation type. on Line 3 in File 'list.xml'"},
+        {"bad animation", "<Image path=\"a.png\" anim=\"backwards\"/>",
+         "Invalid animation type. on Line 3 in File 'list.xml'"},
         {"too many frames", "<Image path=\"a.png\" cols=\"100000\" anim=\"loop\"/>",
          "Too many animation frames. on Line 3 in File 'list.xml'"},
-        {"system font without size", "<Font path=\"!sys:Arial\"/>", "SysFont needs point size on Line 3 in File 'list.xml'"},
-        {"system font of size 0", "<Font path=\"!sys:Arial\" size=\"0\"/>", "SysFont needs point size on Line 3 in File 'list.xml'"},
+        {"system font without size", "<Font path=\"!sys:Arial\"/>",
+         "SysFont needs point size on Line 3 in File 'list.xml'"},
+        {"system font of size 0", "<Font path=\"!sys:Arial\" size=\"0\"/>",
+         "SysFont needs point size on Line 3 in File 'list.xml'"},
         {"system font of negative size", "\n<Font path=\"!sys:Arial\" size=\"-3\"/>",
          "SysFont needs point size on Line 4 in File 'list.xml'"},
-        {"unknown element", "<Music path=\"a.ogg\"/>", "Invalid Section 'Music' on Line 3 in File 'list.xml'"},
+        {"unknown element", "<Music path=\"a.ogg\"/>",
+         "Invalid Section 'Music' on Line 3 in File 'list.xml'"},
         {"text", "hello", "Element Not Expected 'hello ' on Line 4 in File 'list.xml'"},
         {"nested element", "<Image path=\"a.png\"><Sound path=\"b.wav\"/></Image>",
          "Unexpected element found. on Line 3 in File 'list.xml'"},
         {"reader error", "<Image path=\"a.png\">\n</Resources>",
-         "End 'Resources' Doesn't Match Start 'ResourceManifest/Resources/Image' on Line 4 in File 'list.xml'"},
-        {"illegal character", "<Image path=\"a.png\"/>\x01", "Illegal Character on Line 3 in File 'list.xml'"},
+         "End 'Resources' Doesn't Match Start 'ResourceManifest/Resources/Image' on Line 4 in File "
+         "'list.xml'"},
+        {"illegal character", "<Image path=\"a.png\"/>\x01",
+         "Illegal Character on Line 3 in File 'list.xml'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,8 +463,10 @@ TEST_F(ResourceManagerTest, ReadingErrorsNameTheLineAndFile) {
     } files[] = {
         {"not a manifest", "<Other/>", "Expecting ResourceManifest tag on Line 1 in File 'list.xml'"},
         {"empty", "", "Expecting ResourceManifest tag on Line 1 in File 'list.xml'"},
-        {"group without id", "<ResourceManifest>\n<Resources>", "No id specified. on Line 2 in File 'list.xml'"},
-        {"other section", "<ResourceManifest><Group id=\"x\"/>", "Invalid Section 'Group' on Line 1 in File 'list.xml'"},
+        {"group without id", "<ResourceManifest>\n<Resources>",
+         "No id specified. on Line 2 in File 'list.xml'"},
+        {"other section", "<ResourceManifest><Group id=\"x\"/>",
+         "Invalid Section 'Group' on Line 1 in File 'list.xml'"},
         {"cut short", "<ResourceManifest>\n<Resources id=\"x\">\n<Image path=\"a.png\"/>",
          "Unexpected End of File on Line 3 in File 'list.xml'"},
     };
@@ -463,8 +481,9 @@ TEST_F(ResourceManagerTest, ReadingErrorsNameTheLineAndFile) {
     EXPECT_FALSE(manager.ParseResourceFile("missing.xml"));
     EXPECT_EQ(manager.GetErrorText(), "Unable to open file in File 'missing.xml'");
     // A later list starts afresh; instructions and comments are skipped.
-    writeFile("list.xml", "<?xml version=\"1.0\"?>\n<!-- c -->\n<ResourceManifest><!-- c --><Resources id=\"x\">"
-                          "<?pi?><!-- c --><Image path=\"a.png\"/></Resources></ResourceManifest>");
+    writeFile("list.xml",
+              "<?xml version=\"1.0\"?>\n<!-- c -->\n<ResourceManifest><!-- c --><Resources id=\"x\">"
+              "<?pi?><!-- c --><Image path=\"a.png\"/></Resources></ResourceManifest>");
     EXPECT_TRUE(manager.ParseResourceFile("list.xml")) << manager.GetErrorText();
     EXPECT_EQ(manager.GetErrorText(), "");
 }
@@ -480,14 +499,18 @@ TEST_F(ResourceManagerTest, LoadingErrors) {
         {"missing image", "<Image path=\"images/none.png\"/>", "Failed to load image: images/none.png"},
         {"alpha image of another size", "<Image path=\"images/plain.png\" alphaimage=\"images/strip.png\"/>",
          "AlphaImage size mismatch between images/plain.png and images/strip.png"},
-        {"grid of more than one cel", "<Image path=\"images/strip.png\" cols=\"4\" alphagrid=\"images/wide_mask.png\"/>",
+        {"grid of more than one cel",
+         "<Image path=\"images/strip.png\" cols=\"4\" alphagrid=\"images/wide_mask.png\"/>",
          "GridAlphaImage size mismatch between images/strip.png and images/wide_mask.png"},
-        {"grid without cels", "<Image path=\"images/strip.png\" cols=\"0\" alphagrid=\"images/cel_mask.png\"/>",
+        {"grid without cels",
+         "<Image path=\"images/strip.png\" cols=\"0\" alphagrid=\"images/cel_mask.png\"/>",
          "GridAlphaImage size mismatch between images/strip.png and images/cel_mask.png"},
         {"missing sound", "<Sound path=\"sounds/none\"/>", "Failed to load sound: sounds/none"},
-        {"missing font image", "<Font path=\"x\" image=\"images/none.png\"/>", "Failed to load image: images/none.png"},
+        {"missing font image", "<Font path=\"x\" image=\"images/none.png\"/>",
+         "Failed to load image: images/none.png"},
         {"unknown reference", "<Font path=\"!ref:NONE\"/>", "Ref font not found: NONE"},
-        {"reference to a later font", "<Font id=\"B\" path=\"!ref:C\"/><Font id=\"C\" path=\"fonts/Windsor8.txt\"/>",
+        {"reference to a later font",
+         "<Font id=\"B\" path=\"!ref:C\"/><Font id=\"C\" path=\"fonts/Windsor8.txt\"/>",
          "Ref font not found: C"},
     };
     for (const auto& c : cases) {
@@ -509,7 +532,8 @@ TEST_F(ResourceManagerTest, LoadingErrors) {
     EXPECT_EQ(manager.GetErrorText(), "Failed to load font: fonts/none.txt");
     EXPECT_TRUE(kit_test::RecordedMessageBoxes().empty());
     // The load stopped at the first error.
-    EXPECT_EQ(static_cast<ResourceManager::ImageRes&>(*manager.mImageMap.at("plain")).mImage.GetImage(), nullptr);
+    EXPECT_EQ(static_cast<ResourceManager::ImageRes&>(*manager.mImageMap.at("plain")).mImage.GetImage(),
+              nullptr);
 }
 
 } // namespace

@@ -26,7 +26,9 @@ class Recorder : public Kit::CheckboxListener,
 public:
     void CheckboxToggled(int id, bool checked) override { Add("toggled", id, checked ? "on" : "off"); }
     void SliderMoved(int id, double value) override { Add("moved", id, std::to_string(value)); }
-    void SliderClicked(int id, double value, bool flag) override { Add("clicked", id, std::to_string(value)); }
+    void SliderClicked(int id, double value, bool flag) override {
+        Add("clicked", id, std::to_string(value));
+    }
     void ScrollMoved(int id, double value) override { Add("scroll", id, std::to_string(value)); }
     void ListItemClicked(int id, int line, int clicks) override { Add("item", id, std::to_string(line)); }
     void ListHoverChanged(int id, int oldLine, int newLine) override {
@@ -71,7 +73,7 @@ TEST_F(StockWidgetTest, CheckboxTogglesWithAnyButtonAndSetCheckedCanStayQuiet) {
     box.Resize(10, 10, 12, 12);
     manager.AddWidget(&box);
     Click(15, 15);
-    Click(15, 15, -1);  // right click
+    Click(15, 15, -1); // right click
     EXPECT_EQ(recorder.Take(), (Names{"toggled 3 on", "toggled 3 off"}));
     box.SetChecked(true, false);
     EXPECT_TRUE(box.IsChecked());
@@ -96,9 +98,9 @@ TEST_F(StockWidgetTest, CheckboxLooks) {
     drawn.Resize(0, 0, 6, 6);
     drawn.SetChecked(true, false);
     draw(drawn);
-    EXPECT_EQ(pixel(0, 0), 0xFFFFFFFFu);  // box colour
-    EXPECT_EQ(pixel(2, 1), 0xFF505050u);  // inner colour
-    EXPECT_GT((pixel(1, 1) >> 16) & 0xFF, 0xF0u);  // the yellow cross, on both diagonals
+    EXPECT_EQ(pixel(0, 0), 0xFFFFFFFFu);          // box colour
+    EXPECT_EQ(pixel(2, 1), 0xFF505050u);          // inner colour
+    EXPECT_GT((pixel(1, 1) >> 16) & 0xFF, 0xF0u); // the yellow cross, on both diagonals
     EXPECT_GT((pixel(1, 1) >> 8) & 0xFF, 0xF0u);
     EXPECT_EQ(pixel(1, 1) & 0xFF, 0u);
     EXPECT_EQ(pixel(4, 1), pixel(1, 1));
@@ -145,9 +147,9 @@ TEST_F(SliderTest, ClickOnTheTrackJumpsAndReportsThenTheReleaseReportsTheValue) 
 
 TEST_F(SliderTest, DraggingThePinsTheValueAndReportsOnlyChanges) {
     manager.MouseMove(5, 105);
-    manager.MouseDown(5, 105, 1);  // on the thumb at 0, grabbed 5 pixels in
+    manager.MouseDown(5, 105, 1); // on the thumb at 0, grabbed 5 pixels in
     manager.MouseDrag(-50, 105);
-    EXPECT_TRUE(recorder.Take().empty());  // no change at 0
+    EXPECT_TRUE(recorder.Take().empty()); // no change at 0
     manager.MouseDrag(95, 105);
     EXPECT_EQ(recorder.Take(), (Names{"moved 4 0.500000"}));
     manager.MouseDrag(500, 105);
@@ -158,7 +160,7 @@ TEST_F(SliderTest, DraggingThePinsTheValueAndReportsOnlyChanges) {
 }
 
 TEST_F(SliderTest, ThumbWithoutRoomOrWithoutImageIgnoresDrags) {
-    thumb.Create(200, 10);  // as long as the track
+    thumb.Create(200, 10); // as long as the track
     manager.MouseMove(100, 105);
     manager.MouseDown(100, 105, 1);
     manager.MouseDrag(150, 105);
@@ -168,7 +170,7 @@ TEST_F(SliderTest, ThumbWithoutRoomOrWithoutImageIgnoresDrags) {
     Kit::Slider bare(nullptr, 5, &recorder);
     bare.Resize(0, 0, 100, 10);
     bare.mDragging = true;
-    bare.MouseDrag(50, 5);  // a missing thumb is a thumb of size 0
+    bare.MouseDrag(50, 5); // a missing thumb is a thumb of size 0
     EXPECT_EQ(bare.mVal, 0.5);
     EXPECT_EQ(bare.GetThumbX(), 50);
 }
@@ -188,15 +190,16 @@ protected:
 };
 
 TEST_F(ScrollbarTest, ThumbGeometry) {
-    struct Case { double max, page, value; int size, position; };
+    struct Case {
+        double max, page, value;
+        int size, position;
+    };
     const Case cases[] = {
-        {100, 10, 45, 20, 90 + 16},  // 180 × 45 / 90 + 0.5
-        {100, 10, 0, 20, 16},
-        {100, 10, 90, 20, 180 + 16},
-        {10000, 10, 0, 8, 16},       // never below 8 pixels
-        {10, 10, 0, 0, 16},          // nothing to scroll: no thumb
-        {0, 0, 0, 0, 16},
-        {5, 10, 0, 0, 16},
+        {100, 10, 45, 20, 90 + 16}, // 180 × 45 / 90 + 0.5
+        {100, 10, 0, 20, 16},       {100, 10, 90, 20, 180 + 16},
+        {10000, 10, 0, 8, 16}, // never below 8 pixels
+        {10, 10, 0, 0, 16},    // nothing to scroll: no thumb
+        {0, 0, 0, 0, 16},           {5, 10, 0, 0, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.max) + "/" + std::to_string(c.page) + "@" + std::to_string(c.value));
@@ -222,8 +225,11 @@ TEST_F(ScrollbarTest, ArrowsAndThumbAreBevelled) {
         bar.SetPageSize(10);
         bar.Draw(&g);
     }
-    struct Probe { int x, y, level; };
-    for (const Probe& p : std::vector<Probe>{{5, 25, 212}, {1, 17, 255}, {15, 25, 0}, {14, 25, 132}, {5, 100, 232}}) {
+    struct Probe {
+        int x, y, level;
+    };
+    for (const Probe& p :
+         std::vector<Probe>{{5, 25, 212}, {1, 17, 255}, {15, 25, 0}, {14, 25, 132}, {5, 100, 232}}) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         EXPECT_NEAR(grey(target, p.x, p.y), p.level, 2);
     }
@@ -233,7 +239,8 @@ TEST_F(ScrollbarTest, ArrowsAndThumbAreBevelled) {
         Kit::Graphics g(&arrow);
         bar.mUpButton->Draw(&g);
     }
-    for (const Probe& p : std::vector<Probe>{{3, 12, 212}, {1, 1, 255}, {15, 5, 0}, {14, 5, 132}, {7, 6, 0}, {4, 9, 0}, {3, 9, 212}}) {
+    for (const Probe& p : std::vector<Probe>{
+             {3, 12, 212}, {1, 1, 255}, {15, 5, 0}, {14, 5, 132}, {7, 6, 0}, {4, 9, 0}, {3, 9, 212}}) {
         SCOPED_TRACE("arrow " + std::to_string(p.x) + "," + std::to_string(p.y));
         EXPECT_NEAR(grey(arrow, p.x, p.y), p.level, 2);
     }
@@ -246,7 +253,7 @@ TEST_F(ScrollbarTest, NothingToScrollDisablesHidesAndKeepsTheThumbStill) {
     EXPECT_TRUE(bar.mDisabled);
     EXPECT_FALSE(bar.mVisible);
     EXPECT_FALSE(bar.mUpButton->mVisible);
-    bar.SetThumbPosition(50);  // no room: nothing happens
+    bar.SetThumbPosition(50); // no room: nothing happens
     EXPECT_EQ(bar.mValue, 0.0);
     bar.SetMaxValue(20);
     EXPECT_TRUE(bar.mVisible);
@@ -268,7 +275,7 @@ TEST_F(ScrollbarTest, HeldArrowStepsAtOnceAfter25TicksThenEveryTick) {
     bar.SetMaxValue(100);
     bar.SetPageSize(10);
     manager.MouseMove(108, 225);
-    manager.MouseDown(108, 225, 1);  // the down button
+    manager.MouseDown(108, 225, 1); // the down button
     Ticks(30);
     manager.MouseUp(108, 225, 1);
     EXPECT_EQ(bar.mValue, 7.0);
@@ -296,7 +303,7 @@ TEST_F(ScrollbarTest, DraggingTheThumbSetsTheValue) {
     bar.SetMaxValue(100);
     bar.SetPageSize(10);
     manager.MouseMove(108, 20);
-    manager.MouseDown(108, 20, 1);  // on the thumb at 16
+    manager.MouseDown(108, 20, 1); // on the thumb at 16
     manager.MouseDrag(108, 20 + 90);
     manager.MouseUp(108, 20 + 90, 1);
     EXPECT_EQ(bar.mValue, 45.0);
@@ -361,8 +368,8 @@ TEST_F(ListTest, HoverHighlightsTheRowInEveryColumnAndClicksOnlyReport) {
     manager.MouseUp(50, 4 + 3, 2);
     // Leaving the right column clears the row, entering the left one hovers its row.
     EXPECT_EQ(recorder.Take(), (Names{"hover 7 1>-1", "hover 7 -1>0", "item 7 0"}));
-    EXPECT_EQ(left.mSelectIdx, -1);  // the owner selects
-    manager.MouseMove(50, 4 + 14 * 3);  // below the last line
+    EXPECT_EQ(left.mSelectIdx, -1);    // the owner selects
+    manager.MouseMove(50, 4 + 14 * 3); // below the last line
     EXPECT_EQ(right.mHiliteIdx, -1);
 }
 
@@ -392,7 +399,7 @@ TEST_F(ListTest, ScrollBarDrivesEveryColumnAndTheWheelScrollsByFive) {
     for (int i = 0; i < 20; ++i)
         left.AddLine(std::to_string(i), false);
     EXPECT_EQ(bar.mMaxValue, 20.0);
-    manager.SetFocus(&left);  // the wheel goes to the focus widget
+    manager.SetFocus(&left); // the wheel goes to the focus widget
     manager.MouseWheel(-1);
     EXPECT_EQ(left.mPosition, 5.0);
     EXPECT_EQ(right.mPosition, 5.0);

@@ -28,7 +28,7 @@ protected:
 TEST_F(ManagerTest, SecondButtonGoesToTheWidgetThatGotTheFirst) {
     manager.MouseMove(10, 10);
     manager.MouseDown(10, 10, -1);
-    manager.MouseMove(210, 10);  // a drag: a is left, b is not entered
+    manager.MouseMove(210, 10); // a drag: a is left, b is not entered
     EXPECT_EQ(TakeLog(), (Names{"a enter", "a move 10 10", "a down 10 10 1 1", "a drag 210 10", "a leave"}));
     // The second press's position step enters b, but the press goes to a, with the
     // coordinates relative to b.
@@ -51,7 +51,7 @@ TEST_F(ManagerTest, PressOnEmptySpaceHoldsNothingUntilItsRelease) {
     manager.MouseDown(500, 500, 1);
     EXPECT_EQ(manager.mFocusWidget, a);
     TakeLog();
-    manager.MouseMove(10, 10);  // a drag without a pressed widget: nothing is entered
+    manager.MouseMove(10, 10); // a drag without a pressed widget: nothing is entered
     EXPECT_TRUE(TakeLog().empty());
     EXPECT_EQ(manager.mOverWidget, nullptr);
     manager.MouseUp(10, 10, 1);
@@ -82,14 +82,15 @@ TEST_F(ManagerTest, ReleaseIsRelativeToTheParentPlaceAndDragToTheWidget) {
     const Names log = TakeLog();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0], "leaf drag 10 10");
-    EXPECT_EQ(log[1], "leaf up2 310 160");  // relative to its own place in box: (310 - 0, 160 - 0)
+    EXPECT_EQ(log[1], "leaf up2 310 160"); // relative to its own place in box: (310 - 0, 160 - 0)
     // The same for the container at (100, 50) inside the top widget at (200, 100).
     leaf->SetVisible(false);
     EXPECT_EQ(TakeLog(), (Names{"leaf leave", "box enter", "box move 10 10"}));
     manager.MouseDown(310, 160, 1);
     manager.MouseMove(310, 160);
     manager.MouseUp(310, 160, 1);
-    EXPECT_EQ(TakeLog(), (Names{"box down 10 10 0 1", "box drag 10 10", "box up2 210 110", "box up 210 110 0 1"}));
+    EXPECT_EQ(TakeLog(),
+              (Names{"box down 10 10 0 1", "box drag 10 10", "box up2 210 110", "box up 210 110 0 1"}));
     (void)top;
 }
 
@@ -142,7 +143,7 @@ TEST_F(ManagerTest, LosingTheWindowFocusReleasesHeldKeysAndKeepsTheFocusWidget) 
     EXPECT_EQ(TakeLog(), (Names{"a keyup 16", "a keyup 65", "a lostfocus"}));
     EXPECT_FALSE(manager.IsKeyDown(16));
     EXPECT_EQ(manager.mFocusWidget, a);
-    manager.LostFocus();  // already lost: nothing
+    manager.LostFocus(); // already lost: nothing
     manager.GotFocus();
     EXPECT_EQ(TakeLog(), (Names{"a gotfocus"}));
 }
@@ -228,7 +229,7 @@ TEST_F(ManagerTest, WidgetAppearingUnderAStillMouseIsEntered) {
     EXPECT_EQ(manager.mOverWidget, nullptr);
     manager.MouseExit();
     c->SetVisible(true);
-    EXPECT_EQ(manager.mOverWidget, nullptr);  // the mouse left the window
+    EXPECT_EQ(manager.mOverWidget, nullptr); // the mouse left the window
 }
 
 TEST_F(ManagerTest, ScaledAreaSizesTheManagerAndMapsWindowPixels) {
@@ -238,14 +239,14 @@ TEST_F(ManagerTest, ScaledAreaSizesTheManagerAndMapsWindowPixels) {
     manager.WindowToLogical(x, y);
     EXPECT_EQ(x, 400);
     EXPECT_EQ(y, 300);
-    x = 99;  // left of the area: truncated toward zero
+    x = 99; // left of the area: truncated toward zero
     manager.WindowToLogical(x, y);
     EXPECT_EQ(x, 0);
     manager.SetScaledArea(0, 0, 0, 0, 16, 8, 800, 600);
     EXPECT_EQ(manager.mWidth, 832);
     EXPECT_EQ(manager.mHeight, 616);
     x = 5;
-    manager.WindowToLogical(x, y);  // an empty window area maps nothing
+    manager.WindowToLogical(x, y); // an empty window area maps nothing
     EXPECT_EQ(x, 5);
 }
 

@@ -25,8 +25,7 @@ public:
     void Update() override {
         Widget::Update();
         Log("update");
-        if (onUpdate)
-            onUpdate();
+        if (onUpdate) onUpdate();
     }
     void UpdateF(float) override { Log("updatef"); }
     void Draw(Kit::Graphics*) override { Log("draw"); }
@@ -60,10 +59,8 @@ public:
     bool transparent = false;
 
 private:
-    template <class... Args>
-    void Log(const char* what, Args... args) {
-        if (mLog == nullptr)
-            return;
+    template <class... Args> void Log(const char* what, Args... args) {
+        if (mLog == nullptr) return;
         std::string line = mName;
         line += ' ';
         line += what;
@@ -79,27 +76,23 @@ private:
 class WidgetManagerTest : public ::testing::Test {
 protected:
     WidgetManagerTest() { manager.SetScaledArea(0, 0, 800, 600, 0, 0, 800, 600); }
-    ~WidgetManagerTest() override {
-        manager.RemoveAllWidgets(false, true);
-    }
+    ~WidgetManagerTest() override { manager.RemoveAllWidgets(false, true); }
 
     // A logging widget at (x, y, w, h) with the z-order, added to the parent (the manager by
     // default) unless `add` is false.
-    LogWidget* Named(const std::string& name, int x, int y, int w, int h, Kit::WidgetContainer* parent = nullptr,
-                     int zOrder = 0, bool add = true) {
+    LogWidget* Named(const std::string& name, int x, int y, int w, int h,
+                     Kit::WidgetContainer* parent = nullptr, int zOrder = 0, bool add = true) {
         widgets.push_back(std::make_unique<LogWidget>(name, &log));
         names.push_back(name);
         LogWidget* widget = widgets.back().get();
         widget->Resize(x, y, w, h);
         widget->mZOrder = zOrder;
-        if (add)
-            (parent != nullptr ? parent : &manager)->AddWidget(widget);
+        if (add) (parent != nullptr ? parent : &manager)->AddWidget(widget);
         return widget;
     }
     std::string NameOf(const Kit::Widget* w) const {
         for (std::size_t i = 0; i < widgets.size(); ++i)
-            if (widgets[i].get() == w)
-                return names[i];
+            if (widgets[i].get() == w) return names[i];
         return "null";
     }
     // Names of the container's children, back to front.
@@ -117,8 +110,7 @@ protected:
     std::vector<std::string> Dirty() const {
         std::vector<std::string> result;
         for (std::size_t i = 0; i < widgets.size(); ++i)
-            if (widgets[i]->mDirty)
-                result.push_back(names[i]);
+            if (widgets[i]->mDirty) result.push_back(names[i]);
         return result;
     }
     std::vector<std::string> TakeLog() {

@@ -94,7 +94,7 @@ TEST_F(WidgetTreeTest, ChildMovedToTheFrontUpdatesOnceButMayGetTwoFractionalUpda
         bool moved = false;
     } mover("m", &log);
     mover.Resize(0, 0, 5, 5);
-    manager.BringToBack(&mover);  // not a child yet: nothing
+    manager.BringToBack(&mover); // not a child yet: nothing
     manager.AddWidget(&mover);
     manager.BringToBack(&mover);
     TakeLog();
@@ -110,14 +110,14 @@ TEST_F(WidgetTreeTest, PausedAndDetachedContainersAreNotUpdated) {
     manager.UpdateFrame();
     EXPECT_TRUE(TakeLog().empty());
     parent->SetUpdatesPaused(false);
-    manager.mWidgetFlagsMod = {0, Kit::WIDGETFLAGS_UPDATE};  // nobody updates, the walk still runs
-    parent->mWidgetFlagsMod = {Kit::WIDGETFLAGS_UPDATE, 0};  // ...but this subtree does
+    manager.mWidgetFlagsMod = {0, Kit::WIDGETFLAGS_UPDATE}; // nobody updates, the walk still runs
+    parent->mWidgetFlagsMod = {Kit::WIDGETFLAGS_UPDATE, 0}; // ...but this subtree does
     manager.UpdateFrame();
     EXPECT_EQ(TakeLog(), (Names{"parent update", "child update"}));
 }
 
 TEST_F(WidgetTreeTest, HidingRepaintsBehindAndShowingOnlyInFront) {
-    auto* back = Named("back", 0, 0, 400, 400);  // opaque, covers the middle one
+    auto* back = Named("back", 0, 0, 400, 400); // opaque, covers the middle one
     auto* middle = Named("middle", 100, 100, 100, 100);
     auto* front = Named("front", 150, 150, 100, 100);
     Named("far", 500, 500, 50, 50);
@@ -140,8 +140,8 @@ TEST_F(WidgetTreeTest, HidingRepaintsBehindAndShowingOnlyInFront) {
 
 TEST_F(WidgetTreeTest, AlphaRepaintStopsAtTheFirstOpaqueWidgetCoveringIt) {
     Named("deepest", 0, 0, 800, 600);
-    Named("cover", 50, 50, 300, 300);       // opaque, covers the target
-    Named("partial", 90, 90, 30, 30);       // overlaps only part of it
+    Named("cover", 50, 50, 300, 300); // opaque, covers the target
+    Named("partial", 90, 90, 30, 30); // overlaps only part of it
     auto* glass = Named("glass", 80, 80, 40, 40);
     glass->mHasTransparencies = true;
     auto* target = Named("target", 100, 100, 50, 50);
@@ -230,9 +230,10 @@ TEST_F(WidgetTreeTest, RemovingAWidgetTakesItsSubtreeOutOfTheManager) {
     EXPECT_EQ(manager.mFocusWidget, nullptr);
     EXPECT_EQ(child->mWidgetManager, nullptr);
     EXPECT_EQ(parent->mParent, nullptr);
-    EXPECT_EQ(child->mParent, parent);  // still attached to its own parent
+    EXPECT_EQ(child->mParent, parent); // still attached to its own parent
     // The releases are relative to the child's place in its parent: (115 - 10, 65 - 10).
-    EXPECT_EQ(TakeLog(), (Names{"child leave", "child up2 105 55", "child up 105 55 0 1", "child lostfocus"}));
+    EXPECT_EQ(TakeLog(),
+              (Names{"child leave", "child up2 105 55", "child up 105 55 0 1", "child lostfocus"}));
     // Adding the detached parent again hands the manager down to the child.
     manager.AddWidget(parent);
     EXPECT_EQ(child->mWidgetManager, &manager);
@@ -254,7 +255,8 @@ TEST_F(WidgetTreeTest, ColoursGrowWithOpaqueBlackAndFallBack) {
 
 TEST(WidgetHelpers, NumberOfDigits) {
     Kit::Widget w;
-    const std::pair<int, int> cases[] = {{0, 1}, {-42, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {2147483647, 10}};
+    const std::pair<int, int> cases[] = {{0, 1},  {-42, 1}, {9, 1},          {10, 2},
+                                         {99, 2}, {100, 3}, {2147483647, 10}};
     for (const auto& [n, digits] : cases)
         EXPECT_EQ(w.GetNumDigits(n), digits) << n;
 }
@@ -266,7 +268,8 @@ TEST(WidgetHelpers, SignedClickCountsDecodeToButtonIndexAndCount) {
     w.MouseDown(1, 2, 3);
     w.MouseDown(1, 2, 2);
     w.MouseUp(1, 2, 3);
-    EXPECT_EQ(log, (Names{"w down 1 2 1 2", "w down 1 2 2 1", "w down 1 2 0 2", "w up2 1 2", "w up 1 2 2 1"}));
+    EXPECT_EQ(log,
+              (Names{"w down 1 2 1 2", "w down 1 2 2 1", "w down 1 2 0 2", "w up2 1 2", "w up 1 2 2 1"}));
 }
 
 } // namespace

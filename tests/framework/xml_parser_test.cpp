@@ -35,8 +35,7 @@ std::string Describe(const Kit::XMLElement& e) {
     default:
         return "?";
     }
-    if (!e.mSection.empty())
-        out += " @" + e.mSection;
+    if (!e.mSection.empty()) out += " @" + e.mSection;
     return out;
 }
 
@@ -67,8 +66,7 @@ struct Case {
 const Case kCases[] = {
     {"empty input", "", "end"},
     {"white space only", " \r\n\t ", "end"},
-    {"nested with sections", "<a><b><c/></b></a>",
-     "S a\nS b @a\nS c @a/b\nE c @a/b\nE b @a\nE a\nend"},
+    {"nested with sections", "<a><b><c/></b></a>", "S a\nS b @a\nS c @a/b\nE c @a/b\nE b @a\nE a\nend"},
     {"self-closing after a name", "<br/>", "S br\nE br\nend"},
     {"self-closing after a quoted value", "<a x=\"1\"/>", "S a {x=1}\nE a\nend"},
     {"self-closing after an unquoted value", "<img path=a.png/>", "S img {path=a.png}\nE img\nend"},
@@ -78,15 +76,15 @@ const Case kCases[] = {
     {"repeated attribute keeps the first", "<a x=\"1\" x=\"2\"></a>", "S a {x=1}\nE a\nend"},
     {"quotes enclose anything", "<a v=\"x>y</z/\" w=\"a\nb\"></a>", "S a {v=x>y</z/,w=a\nb}\nE a\nend"},
     {"quoted '/' does not close", "<a v=\"/\"></a>", "S a {v=/}\nE a\nend"},
-    {"entities in attributes and text",
-     "<a t=\"&lt;b&gt; &amp; &quot;q&quot;\">x &amp;lt; &cr;y</a>",
+    {"entities in attributes and text", "<a t=\"&lt;b&gt; &amp; &quot;q&quot;\">x &amp;lt; &cr;y</a>",
      "S a {t=<b> & \"q\"}\nT x &lt; \ny|\nE a\nend"},
     {"white space folds, leading dropped", "<a>  one \n\t two  </a>", "S a\nT one two |\nE a\nend"},
     {"text ends at a tag", "<a>x<b/>y</a>", "S a\nT x|\nS b @a\nE b @a\nT y|\nE a\nend"},
     {"text after the last tag", "<a/>tail", "S a\nE a\nT tail|\nend"},
     {"comments skipped", "<a><!-- one --><!--two--></a>", "S a\nE a\nend"},
     {"instruction", "<?xml version=\"1.0\"?><a/>", "I xml|xml version=\"1.0\"\nS a\nE a\nend"},
-    {"byte-order mark and UTF-8", "\xEF\xBB\xBF<a n=\"\xC3\xA9\xE2\x82\xAC\"/>", "S a {n=\xC3\xA9\xE2\x82\xAC}\nE a\nend"},
+    {"byte-order mark and UTF-8", "\xEF\xBB\xBF<a n=\"\xC3\xA9\xE2\x82\xAC\"/>",
+     "S a {n=\xC3\xA9\xE2\x82\xAC}\nE a\nend"},
     {"end tag with trailing space", "<a></a >", "S a\nE a\nend"},
     {"mismatched end", "<a>\n<b>\n</a>", "S a\nS b @a\nerror: End 'a' Doesn't Match Start 'a/b' @3"},
     {"end without start", "</a>", "error: Unexpected End @1"},
@@ -170,7 +168,8 @@ TEST(XMLParser, LimitsFailCleanly) {
         SCOPED_TRACE(c.name);
         const std::string result = Parse(c.input);
         const std::size_t at = result.rfind("error: ");
-        EXPECT_EQ(at == std::string::npos ? result.substr(0, 100) : result.substr(at), std::string("error: ") + c.error + " @1");
+        EXPECT_EQ(at == std::string::npos ? result.substr(0, 100) : result.substr(at),
+                  std::string("error: ") + c.error + " @1");
     }
     // The longest name still passes.
     const std::string name(Kit::XMLParser::kMaxNameLength, 'n');

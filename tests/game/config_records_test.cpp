@@ -103,7 +103,8 @@ TEST(GameFeaturesUnlockInfo, ReadsPagesAndLevels) {
     EXPECT_EQ(info.pages.size(), 4u);
 
     tb::GameFeaturesUnlockInfo bare;
-    bare.load(fromText("<UnlockInfo><WebCam afterLevel=\"A\"/><Sketches afterLevel=\"B\"/></UnlockInfo>").child("UnlockInfo"));
+    bare.load(fromText("<UnlockInfo><WebCam afterLevel=\"A\"/><Sketches afterLevel=\"B\"/></UnlockInfo>")
+                  .child("UnlockInfo"));
     EXPECT_TRUE(bare.pages.empty());
     EXPECT_EQ(bare.webCamAfterLevel, "A");
     EXPECT_EQ(bare.sketchesAfterLevel, "B");

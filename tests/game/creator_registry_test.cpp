@@ -42,7 +42,8 @@ TEST(CreatorRegistry, TheThreeRegistriesAreDistinctAndLastTheProcess) {
     EXPECT_EQ(&getClassRegistry(), &getClassRegistry());
     EXPECT_EQ(&getActionRegistry(), &getActionRegistry());
     EXPECT_EQ(&EffectFactory(), &EffectFactory());
-    getClassRegistry().registerCreator("registry_test_key", [] { return std::make_unique<Product>("global"); });
+    getClassRegistry().registerCreator("registry_test_key",
+                                       [] { return std::make_unique<Product>("global"); });
     EXPECT_EQ(madeBy(createFactoryObject("REGISTRY_TEST_KEY")), "global");
     EXPECT_FALSE(getActionRegistry().contains("registry_test_key"));
     EXPECT_FALSE(EffectFactory().contains("registry_test_key"));

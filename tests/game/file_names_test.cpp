@@ -57,7 +57,8 @@ TEST(FileNames, ListFolderFilesByExtension) {
 
     files.clear();
     ListFolderFiles(base, "*", files);
-    EXPECT_EQ(files, (std::vector<std::string>{base + "a.PROFILE", base + "b.profile", base + "noext", base + "other.xml"}));
+    EXPECT_EQ(files, (std::vector<std::string>{base + "a.PROFILE", base + "b.profile", base + "noext",
+                                               base + "other.xml"}));
 
     files.clear();
     ListFolderFiles(base, "", files);
@@ -131,7 +132,10 @@ TEST(GeometryUtils, DeleteAllAndClear) {
 
 // Width first, then height; truncated; a size inside the box is never enlarged.
 TEST(GeometryUtils, FitSizeKeepingAspect) {
-    struct Case { const char* name; int w, h, maxW, maxH, outW, outH; };
+    struct Case {
+        const char* name;
+        int w, h, maxW, maxH, outW, outH;
+    };
     const Case kCases[] = {
         {"wide into a square", 300, 200, 64, 64, 64, 42},
         {"tall into a square", 200, 300, 64, 64, 42, 64},
@@ -151,7 +155,10 @@ TEST(GeometryUtils, FitSizeKeepingAspect) {
 // The size is kept; only the position moves, and a rectangle larger than the bounds keeps
 // to their top-left edge.
 TEST(GeometryUtils, FitRectInside) {
-    struct Case { const char* name; Kit::Rect bounds, wanted, out; };
+    struct Case {
+        const char* name;
+        Kit::Rect bounds, wanted, out;
+    };
     const Case kCases[] = {
         {"inside stays", {0, 0, 1024, 768}, {10, 20, 100, 50}, {10, 20, 100, 50}},
         {"off the right and bottom", {0, 0, 1024, 768}, {1000, 740, 100, 50}, {924, 718, 100, 50}},

@@ -77,7 +77,7 @@ TEST_F(ProfilesTest, WriteAndReadKeepEveryField) {
     EXPECT_EQ(profile.timePassed, 65);
     clock.Advance(1'000);
     XmlDocument second;
-    profile.write(second);  // the minute already counted is not counted again
+    profile.write(second); // the minute already counted is not counted again
     EXPECT_EQ(profile.timePassed, 66);
     EXPECT_FALSE(document.hasChild("HelpSeen"));
 
@@ -97,7 +97,7 @@ TEST_F(ProfilesTest, WriteAndReadKeepEveryField) {
     EXPECT_EQ(read.timePassed, 66);
     EXPECT_TRUE(read.isLevelCompleted("Hall"));
     EXPECT_FALSE(read.isLevelCompleted("Garden"));
-    EXPECT_EQ(read.levelCompleted.count("Garden"), 1u);  // asking adds the level, not completed
+    EXPECT_EQ(read.levelCompleted.count("Garden"), 1u); // asking adds the level, not completed
 }
 
 // Two players over four sessions of the game (the list made, played, and destroyed, which
@@ -108,7 +108,8 @@ TEST_F(ProfilesTest, EachPlayerKeepsOnlyTheTimeThatPlayerPlayed) {
     const auto stored = [&](const std::string& name) {
         for (int i = 0; i < 2; ++i) {
             const XmlDocument file(profilesFile(std::to_string(i) + ".profile"));
-            if (file.child("PlayerName").getString("value") == name) return file.child("TimePassed").getInt("value");
+            if (file.child("PlayerName").getString("value") == name)
+                return file.child("TimePassed").getInt("value");
         }
         ADD_FAILURE() << "no file for " << name;
         return -1;
@@ -117,25 +118,25 @@ TEST_F(ProfilesTest, EachPlayerKeepsOnlyTheTimeThatPlayerPlayed) {
         return profiles.at(profiles.indexOf(name))->playedSeconds(platform::GetTickCount());
     };
     {
-        GameProfiles profiles;  // session 1: Ann plays, then Bo
+        GameProfiles profiles; // session 1: Ann plays, then Bo
         profiles.init(&owner);
         ASSERT_EQ(profiles.getActive()->playerName, "Ann");
         clock.Advance(100'600);
-        EXPECT_TRUE(profiles.saveActive());  // a level completed: 100 s stored, 0.6 s still counted
+        EXPECT_TRUE(profiles.saveActive()); // a level completed: 100 s stored, 0.6 s still counted
         clock.Advance(50'600);
         EXPECT_EQ(played(profiles, "Ann"), 151);
         profiles.selectByName("Bo");
         clock.Advance(30'000);
         EXPECT_EQ(played(profiles, "Ann"), 151);
         EXPECT_EQ(played(profiles, "Bo"), 30);
-        EXPECT_TRUE(profiles.saveAll());  // the player screens
+        EXPECT_TRUE(profiles.saveAll()); // the player screens
         clock.Advance(5'000);
     }
     EXPECT_EQ(stored("Ann"), 151);
     EXPECT_EQ(stored("Bo"), 35);
-    clock.Advance(3'600'000);  // the game is not running
+    clock.Advance(3'600'000); // the game is not running
     {
-        GameProfiles profiles;  // session 2: Bo again, saved often
+        GameProfiles profiles; // session 2: Bo again, saved often
         profiles.init(&owner);
         ASSERT_EQ(profiles.getActive()->playerName, "Bo");
         for (int i = 0; i < 4; ++i) {
@@ -147,7 +148,7 @@ TEST_F(ProfilesTest, EachPlayerKeepsOnlyTheTimeThatPlayerPlayed) {
     EXPECT_EQ(stored("Ann"), 151);
     EXPECT_EQ(stored("Bo"), 235);
     {
-        GameProfiles profiles;  // session 3: Ann chosen at once; choosing her again loses nothing
+        GameProfiles profiles; // session 3: Ann chosen at once; choosing her again loses nothing
         profiles.init(&owner);
         profiles.selectByName("Ann");
         clock.Advance(20'500);
@@ -158,10 +159,10 @@ TEST_F(ProfilesTest, EachPlayerKeepsOnlyTheTimeThatPlayerPlayed) {
     EXPECT_EQ(stored("Ann"), 192);
     EXPECT_EQ(stored("Bo"), 235);
     {
-        GameProfiles profiles;  // session 4: a new player plays; the others keep their time
+        GameProfiles profiles; // session 4: a new player plays; the others keep their time
         profiles.init(&owner);
         profiles.addProfile("Cy");
-        clock.Advance(10'000);  // Ann still plays while Cy's name is typed
+        clock.Advance(10'000); // Ann still plays while Cy's name is typed
         profiles.selectByName("Cy");
         clock.Advance(70'000);
         EXPECT_EQ(played(profiles, "Cy"), 70);
@@ -211,11 +212,11 @@ TEST_F(ProfilesTest, SelectingMovesToTheFrontAndSavingRenumbers) {
         EXPECT_EQ(nameIn("0.profile"), "Cy");
         EXPECT_EQ(nameIn("1.profile"), "Ann");
         EXPECT_EQ(nameIn("2.profile"), "Bo");
-        profiles.addProfile("Di");  // at the front, not active
+        profiles.addProfile("Di"); // at the front, not active
         EXPECT_EQ(profiles.getActive()->playerName, "Cy");
-        profiles.deleteProfile(3);  // Bo
+        profiles.deleteProfile(3); // Bo
         EXPECT_EQ(profiles.getActive()->playerName, "Di");
-    }  // the list saves itself when it goes
+    } // the list saves itself when it goes
     EXPECT_EQ(nameIn("0.profile"), "Di");
     EXPECT_EQ(nameIn("2.profile"), "Ann");
     EXPECT_FALSE(platform::FileExists(profilesFile("3.profile")));
@@ -223,21 +224,22 @@ TEST_F(ProfilesTest, SelectingMovesToTheFrontAndSavingRenumbers) {
 }
 
 TEST_F(ProfilesTest, LoadProblemsKeepTheFilesAsideAndTurnSaveActiveOff) {
-    data.Write("profiles/0.profile", "<PlayerName value=\"Ann\"");  // not XML
+    data.Write("profiles/0.profile", "<PlayerName value=\"Ann\""); // not XML
     data.Write("profiles/1.profile", profileXml("Bo", "<Score value=\"1\" />"));
     data.Write("profiles/2.profile", profileXml("Bo", "<Score value=\"2\" />"));
-    data.Write("profiles/3.profile", "<Score value=\"3\" />");  // nameless
+    data.Write("profiles/3.profile", "<Score value=\"3\" />"); // nameless
     GameProfiles profiles;
     profiles.init(&owner);
     ASSERT_EQ(profiles.count(), 1);
-    EXPECT_EQ(profiles.getActive()->score, 1);  // the first listed of the two stays
+    EXPECT_EQ(profiles.getActive()->score, 1); // the first listed of the two stays
     EXPECT_EQ(profiles.getLoadProblems(), GameProfiles::kProblemNotLoaded | GameProfiles::kProblemBeforeGood |
-                                              GameProfiles::kProblemDuplicate | GameProfiles::kProblemNameless);
+                                              GameProfiles::kProblemDuplicate |
+                                              GameProfiles::kProblemNameless);
     EXPECT_FALSE(profiles.saveActive());
     for (const char* kept : {"0.profile.bad", "2.profile.bad", "3.profile.bad"})
         EXPECT_TRUE(platform::FileExists(profilesFile(kept))) << kept;
     EXPECT_EQ(data.Read("profiles/0.profile.bad"), "<PlayerName value=\"Ann\"");
-    EXPECT_TRUE(profiles.saveAll());  // writes Bo; the kept files stay
+    EXPECT_TRUE(profiles.saveAll()); // writes Bo; the kept files stay
     EXPECT_TRUE(platform::FileExists(profilesFile("0.profile.bad")));
     EXPECT_EQ(nameIn("0.profile"), "Bo");
     EXPECT_FALSE(platform::FileExists(profilesFile("1.profile")));
@@ -258,7 +260,7 @@ TEST_F(ProfilesTest, SavingTheActiveProfileWritesItsOwnFileWhateverTheOrder) {
     const Case cases[] = {
         {"select, developer", Select, true, "Cy", "2.profile"},
         {"select", Select, false, "Cy", "2.profile"},
-        {"add, developer", Add, true, "Di", "3.profile"},  // the first number no profile holds
+        {"add, developer", Add, true, "Di", "3.profile"}, // the first number no profile holds
         {"add", Add, false, "Di", "3.profile"},
         {"delete, developer", Delete, true, "Bo", "1.profile"},
     };
@@ -270,14 +272,12 @@ TEST_F(ProfilesTest, SavingTheActiveProfileWritesItsOwnFileWhateverTheOrder) {
         owner.saveInDeveloper = c.developer;
         GameProfiles profiles;
         profiles.init(&owner);
-        if (c.change == Select)
-            profiles.selectByIndex(2);
+        if (c.change == Select) profiles.selectByIndex(2);
         if (c.change == Add) {
             profiles.addProfile("Di");
             profiles.selectByName("Di");
         }
-        if (c.change == Delete)
-            profiles.deleteProfile(0);  // Ann; the front profile (Bo) becomes active
+        if (c.change == Delete) profiles.deleteProfile(0); // Ann; the front profile (Bo) becomes active
         std::map<std::string, std::string> before;
         for (const char* file : {"0.profile", "1.profile", "2.profile"})
             before[file] = data.Read(std::string("profiles/") + file);
@@ -292,7 +292,7 @@ TEST_F(ProfilesTest, SavingTheActiveProfileWritesItsOwnFileWhateverTheOrder) {
                 EXPECT_EQ(data.Read("profiles/" + file), text) << file;
             }
         }
-        profiles.getActive()->score = 78;  // and the same file the next time
+        profiles.getActive()->score = 78; // and the same file the next time
         EXPECT_TRUE(profiles.saveActive());
         EXPECT_EQ(XmlDocument(profilesFile(c.file)).child("Score").getInt("value"), 78);
     }
@@ -305,7 +305,7 @@ TEST_F(ProfilesTest, SavingTheActiveProfileWritesItsOwnFileWhateverTheOrder) {
     {
         GameProfiles profiles;
         profiles.init(&owner);
-        profiles.deleteProfile(1);  // Bo
+        profiles.deleteProfile(1); // Bo
         profiles.addProfile("Eve");
         profiles.selectByName("Eve");
         EXPECT_TRUE(profiles.saveActive());
@@ -382,11 +382,11 @@ TEST_F(ProfilesTest, DeveloperModeSavesOnlyTheActiveProfileWithSave) {
 
 // A profile whose save stops the run (as a kill would) once `stopAt` saves have happened.
 struct StoppingProfile : GameProfile {
-    StoppingProfile(int& saves, const int& stopAt, const bool& fail) : mSaves(saves), mStopAt(stopAt), mFail(fail) {}
+    StoppingProfile(int& saves, const int& stopAt, const bool& fail)
+        : mSaves(saves), mStopAt(stopAt), mFail(fail) {}
     bool save(const std::string& fileName) override {
         if (mSaves++ == mStopAt) {
-            if (mFail)
-                return false;  // a full disk
+            if (mFail) return false; // a full disk
             throw std::runtime_error("killed");
         }
         return GameProfile::save(fileName);
@@ -396,7 +396,9 @@ struct StoppingProfile : GameProfile {
     const bool& mFail;
 };
 struct StoppingProfiles : GameProfiles {
-    std::unique_ptr<GameProfile> newProfile() override { return std::make_unique<StoppingProfile>(saves, stopAt, fail); }
+    std::unique_ptr<GameProfile> newProfile() override {
+        return std::make_unique<StoppingProfile>(saves, stopAt, fail);
+    }
     void abandon() { setFolder(""); }
     int saves = 0;
     int stopAt = -1;
@@ -411,18 +413,18 @@ TEST_F(ProfilesTest, AStopInTheMiddleOfSavingLosesNothing) {
         {
             StoppingProfiles profiles;
             profiles.init(&owner);
-            profiles.selectByIndex(2);  // Cy, Ann, Bo: every file changes hands
+            profiles.selectByIndex(2); // Cy, Ann, Bo: every file changes hands
             profiles.saves = 0;
             profiles.stopAt = stopAt;
             EXPECT_THROW(profiles.saveAll(), std::runtime_error);
             profiles.stopAt = -1;
-            profiles.abandon();  // no save on the way out: the run is over
+            profiles.abandon(); // no save on the way out: the run is over
         }
         GameProfiles reloaded;
         reloaded.init(&owner);
         EXPECT_EQ(reloaded.count(), 3);
         EXPECT_EQ(reloaded.getLoadProblems(), 0);
-        EXPECT_EQ(nameIn("0.profile"), "Ann");  // the old set, whole
+        EXPECT_EQ(nameIn("0.profile"), "Ann"); // the old set, whole
     }
 }
 
@@ -438,7 +440,8 @@ TEST_F(ProfilesTest, AFailedWriteKeepsTheOldFilesAndIsReported) {
     EXPECT_EQ(nameIn("0.profile"), "Ann");
     EXPECT_EQ(nameIn("1.profile"), "Bo");
     EXPECT_FALSE(platform::FileExists(profilesFile("0.profile.new")));
-    EXPECT_EQ(owner.log().back(), "Profiles not saved: " + profilesFile("1.profile") + " could not be written");
+    EXPECT_EQ(owner.log().back(),
+              "Profiles not saved: " + profilesFile("1.profile") + " could not be written");
     EXPECT_EQ(owner.failedSaves.back(), profilesFile("1.profile"));
     profiles.stopAt = -1;
 }
@@ -499,8 +502,9 @@ TEST_F(ProfilesTest, ResumeQueriesWalkTheStoryChain) {
     platform_test::TempFolder folder;
     // A -> B -> C by next parts; then D -> Main Menu.
     const std::string file = folder.Write(
-        "levels.xml", "<Level name=\"A\" next_part=\"B\" level_after=\"D\" /><Level name=\"B\" next_part=\"C\" />"
-                      "<Level name=\"C\" /><Level name=\"D\" level_after=\"Main Menu\" /><Level name=\"Main Menu\" />");
+        "levels.xml",
+        "<Level name=\"A\" next_part=\"B\" level_after=\"D\" /><Level name=\"B\" next_part=\"C\" />"
+        "<Level name=\"C\" /><Level name=\"D\" level_after=\"Main Menu\" /><Level name=\"Main Menu\" />");
     LevelFactory factory(&owner, file, BoardCreators());
     owner.factory = &factory;
     GameProfile ann;
@@ -539,7 +543,8 @@ TEST_F(ProfilesTest, ResumeQueriesWalkTheStoryChain) {
 
 TEST_F(ProfilesTest, ResumeStopsAtTheMainMenu) {
     platform_test::TempFolder folder;
-    const std::string file = folder.Write("levels.xml", "<Level name=\"A\" level_after=\"Main Menu\" /><Level name=\"Main Menu\" />");
+    const std::string file = folder.Write(
+        "levels.xml", "<Level name=\"A\" level_after=\"Main Menu\" /><Level name=\"Main Menu\" />");
     LevelFactory factory(&owner, file, BoardCreators());
     GameProfile profile;
     profile.setLevelCompleted("A", true);

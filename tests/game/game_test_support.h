@@ -21,7 +21,9 @@ public:
     LevelFactory* getLevelFactory() override { return factory; }
     void loadLateData() override { ++lateDataLoads; }
     void switchScreenMode(bool windowed) override { screenModeRequests.push_back(windowed); }
-    void setCheatBits(std::uint32_t bits, bool on) override { cheatWord = on ? (cheatWord | bits) : (cheatWord & ~bits); }
+    void setCheatBits(std::uint32_t bits, bool on) override {
+        cheatWord = on ? (cheatWord | bits) : (cheatWord & ~bits);
+    }
     bool isDeveloperMode() const override { return developerMode; }
     bool saveInDeveloperMode() const override { return saveInDeveloper; }
     bool isPetFeatureOn() const override { return petFeature; }
@@ -72,10 +74,10 @@ public:
 
 // Every slot filled with a creator that makes a TestBoard named after the slot.
 inline BoardCreators makeTestCreators() {
-    static const char* const kNames[] = {"MainMenu",  "ISpy",       "SokobanRooms", "JigSaw",     "Maze",
-                                         "WordSeek",  "SwapPuzzle", "PhotoRobot",   "Match3Juicer", "MovePuzzle",
-                                         "FindSingle", "Movie",     "FinalMovie",   "TamaFeeding", "PreExit",
-                                         "ISpyNewTest", "Match3",   "Match3Many"};
+    static const char* const kNames[] = {
+        "MainMenu",   "ISpy",        "SokobanRooms", "JigSaw",      "Maze",       "WordSeek",
+        "SwapPuzzle", "PhotoRobot",  "Match3Juicer", "MovePuzzle",  "FindSingle", "Movie",
+        "FinalMovie", "TamaFeeding", "PreExit",      "ISpyNewTest", "Match3",     "Match3Many"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(BoardSlot::Count));
     BoardCreators creators;
     for (std::size_t i = 0; i < std::size(kNames); ++i) {

@@ -49,7 +49,8 @@ TEST(Fonts, ReadsEveryRoleFromTheFile) {
                                   "<Message font=\"big\"/>\n";
     TestFontSource source;
     const Fonts table(source, "fonts.xml");
-    EXPECT_EQ(source.asked, (std::vector<std::string>{"big", "", "missing", "", "fonts/Windsor15.txt", "", "", "", ""}));
+    EXPECT_EQ(source.asked,
+              (std::vector<std::string>{"big", "", "missing", "", "fonts/Windsor15.txt", "", "", "", ""}));
     struct Expect {
         Fonts::Role role;
         int pointSize;
@@ -58,8 +59,8 @@ TEST(Fonts, ReadsEveryRoleFromTheFile) {
     const Expect expected[] = {
         {Fonts::Numbers, 40, Kit::Color(0, 255, 0, 255)},
         {Fonts::IspyNames, 15, Kit::Color::Black},
-        {Fonts::Tutorial, 15, Kit::Color::Black},  // unknown font, short colour
-        {Fonts::Dialog, 21, Kit::Color(255, 255, 255, 128)},  // the first element of the name
+        {Fonts::Tutorial, 15, Kit::Color::Black},            // unknown font, short colour
+        {Fonts::Dialog, 21, Kit::Color(255, 255, 255, 128)}, // the first element of the name
         {Fonts::MmenuWelcome, 15, Kit::Color::Black},
         {Fonts::Button, 15, Kit::Color(0x10, 0x20, 0x30, 0x40)},
     };
@@ -80,7 +81,7 @@ TEST(Fonts, FixtureWithoutButtonGivesOpaqueBlackButtons) {
     const Fonts table(source, fixturePath("fonts.xml"));
     EXPECT_EQ(table.getColor(Fonts::Dialog), Kit::Color(255, 255, 255, 128));
     EXPECT_EQ(table.getFont(Fonts::Dialog)->GetPointSize(), 21);
-    const ButtonParams params(table);  // no application: no images
+    const ButtonParams params(table); // no application: no images
     EXPECT_EQ(params.mColor, Kit::Color(0, 0, 0, 255));
     EXPECT_EQ(params.mFont, table.getFont(Fonts::Button));
     EXPECT_FALSE(params.mNormalImage);
@@ -123,7 +124,7 @@ protected:
 TEST_F(InterfaceImagesTest, ButtonAndCharDialogImagesComeFromTheApplication) {
     std::filesystem::create_directories("interface");
     writeImage("interface/btn_normal.png", 0xFF0000FFu, 3);
-    writeImage("interface/btn_pressed.png", 0xFF00FF00u, 5);  // no hover image
+    writeImage("interface/btn_pressed.png", 0xFF00FF00u, 5); // no hover image
     writeImage("interface/char_dialog.png", 0xFFFFFFFFu, 7);
     writeImage("interface/char_dialog_arrow_bottom.png", 0xFF123456u, 4);
     kit_test::DisplayApp app(true);

@@ -55,8 +55,8 @@ TEST_F(FactoryTest, TheGamesFactoryPicksTheBoardByTypeInItsOrder) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.type);
         platform_test::TempFolder folder;
-        const std::string file =
-            folder.Write("levels.xml", std::string("<Level name=\"L\" type=\"") + c.type + "\" story_path=\"s\" />");
+        const std::string file = folder.Write("levels.xml", std::string("<Level name=\"L\" type=\"") +
+                                                                c.type + "\" story_path=\"s\" />");
         LevelFactory2 factory(&owner, file, creators);
         std::unique_ptr<BoardInterface> board = factory.createLevel("L");
         EXPECT_EQ(builtBy(board), c.slot);
@@ -70,7 +70,7 @@ TEST_F(FactoryTest, TheBaseFactoryBuildsThePlainMatch3AndNothingOfTheGamesOwn) {
     LevelFactory factory(&owner, fixturePath("levels.xml"), creators);
     EXPECT_EQ(builtBy(factory.createLevel("Garden")), "Match3");
     EXPECT_EQ(builtBy(factory.createLevel("Heap")), "Match3Many");
-    EXPECT_EQ(builtBy(factory.createLevel("Hall")), "null");  // "C2ISpyBoard" is the game's
+    EXPECT_EQ(builtBy(factory.createLevel("Hall")), "null"); // "C2ISpyBoard" is the game's
     EXPECT_EQ(factory.getLevelMusic("Hall"), "sounds/orvelaine_main_theme.ogg");
     LevelFactory2 game(&owner, fixturePath("levels.xml"), creators);
     EXPECT_EQ(builtBy(game.createLevel("Garden")), "Match3Juicer");
@@ -81,7 +81,8 @@ TEST_F(FactoryTest, TheBaseFactoryBuildsThePlainMatch3AndNothingOfTheGamesOwn) {
 
 TEST_F(FactoryTest, TheClassRegistryComesFirstAndOnlyABoardIsUsed) {
     getClassRegistry().registerCreator("FactoryTestBoard", [] { return std::make_unique<TestBoard>(); });
-    getClassRegistry().registerCreator("FactoryTestThing", [] { return std::make_unique<im::FactoryObject>(); });
+    getClassRegistry().registerCreator("FactoryTestThing",
+                                       [] { return std::make_unique<im::FactoryObject>(); });
     platform_test::TempFolder folder;
     const std::string file = folder.Write("levels.xml", "<Level name=\"A\" type=\"factorytestboard\" />"
                                                         "<Level name=\"B\" type=\"FactoryTestThing\" />");
@@ -98,13 +99,15 @@ TEST_F(FactoryTest, FailuresGiveNoBoard) {
     });
     creators.set(BoardSlot::Maze, nullptr);
     platform_test::TempFolder folder;
-    const std::string file = folder.Write("levels.xml", "<Level name=\"M\" type=\"Movie\" /><Level name=\"Z\" type=\"Maze\" />");
+    const std::string file =
+        folder.Write("levels.xml", "<Level name=\"M\" type=\"Movie\" /><Level name=\"Z\" type=\"Maze\" />");
     LevelFactory2 factory(&owner, file, creators);
-    EXPECT_EQ(factory.createLevel("M"), nullptr);  // thrown while building: not logged
-    EXPECT_EQ(factory.createLevel("Z"), nullptr);  // empty slot
+    EXPECT_EQ(factory.createLevel("M"), nullptr); // thrown while building: not logged
+    EXPECT_EQ(factory.createLevel("Z"), nullptr); // empty slot
     EXPECT_EQ(factory.createLevel("Q"), nullptr);
     EXPECT_EQ(factory.lastCreatedLevel(), "Q");
-    EXPECT_EQ(owner.log(), std::vector<std::string>{"No level with name \"Q\" in levels.xml, can't load level."});
+    EXPECT_EQ(owner.log(),
+              std::vector<std::string>{"No level with name \"Q\" in levels.xml, can't load level."});
 
     LevelFactory missing(&owner, folder / "absent.xml", creators);
     EXPECT_TRUE(missing.records().empty());
@@ -119,12 +122,14 @@ TEST_F(FactoryTest, ABoardWhoseLevelFilesFailedIsRefusedWithItsReason) {
         return board;
     });
     platform_test::TempFolder folder;
-    const std::string file = folder.Write("levels.xml", "<Level name=\"Hall\" type=\"C2ISpy\" /><Level name=\"M\" type=\"Movie\" />");
+    const std::string file = folder.Write(
+        "levels.xml", "<Level name=\"Hall\" type=\"C2ISpy\" /><Level name=\"M\" type=\"Movie\" />");
     LevelFactory2 factory(&owner, file, creators);
     EXPECT_EQ(factory.createLevel("Hall"), nullptr);
     EXPECT_EQ(factory.loadFailure("Hall"), "levels/hall_meta.xml is missing");
     EXPECT_EQ(factory.loadFailure("M"), "");
-    EXPECT_EQ(owner.log(), std::vector<std::string>{"Level \"Hall\" not loaded: levels/hall_meta.xml is missing"});
+    EXPECT_EQ(owner.log(),
+              std::vector<std::string>{"Level \"Hall\" not loaded: levels/hall_meta.xml is missing"});
     // Mended, the level is built and the refusal forgotten.
     failure.clear();
     EXPECT_NE(factory.createLevel("Hall"), nullptr);
@@ -147,13 +152,14 @@ TEST_F(FactoryTest, ThePetBoardNeedsThePetFeatureAndIsMarkedToLeaveRelaxedModeWh
     EXPECT_TRUE(board->leavesRelaxedModeWhenShown);
     // Built on the loading thread: the profile is left alone until the board is shown.
     EXPECT_TRUE(profiles.getActive()->relaxed);
-    EXPECT_FALSE(factory.createLevel("Hall") != nullptr && factory.createLevel("Hall")->leavesRelaxedModeWhenShown);
+    EXPECT_FALSE(factory.createLevel("Hall") != nullptr &&
+                 factory.createLevel("Hall")->leavesRelaxedModeWhenShown);
 }
 
 TEST_F(FactoryTest, ListQueriesAndTheStoryChain) {
     LevelFactory2 factory(&owner, fixturePath("levels.xml"), creators);
-    ASSERT_EQ(factory.records().size(), 10u);  // the Comment element is not a level
-    EXPECT_EQ(factory.findLevel("Hall")->xml_cfg_path, "levels/hall.xml");  // the first of two
+    ASSERT_EQ(factory.records().size(), 10u); // the Comment element is not a level
+    EXPECT_EQ(factory.findLevel("Hall")->xml_cfg_path, "levels/hall.xml"); // the first of two
     EXPECT_EQ(factory.findLevel("hall"), nullptr);
     EXPECT_TRUE(factory.hasNextPart("Hall"));
     EXPECT_EQ(factory.getNextPart("Hall"), "Hall 2");

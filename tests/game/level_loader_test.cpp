@@ -96,7 +96,8 @@ TEST_F(LoaderTest, LoadsABoardAndHandsItOver) {
     EXPECT_EQ(loader.getOption(), 0);
     EXPECT_TRUE(loader.isFinished());
     loader.joinRetiredThreads(true);
-    EXPECT_EQ(owner.log(), (std::vector<std::string>{"Started load thread: loading Garden", "Loading thread finished OK"}));
+    EXPECT_EQ(owner.log(), (std::vector<std::string>{"Started load thread: loading Garden",
+                                                     "Loading thread finished OK"}));
 }
 
 TEST_F(LoaderTest, UnknownOrEmptyNamesStartNothing) {
@@ -122,12 +123,12 @@ TEST_F(LoaderTest, ADelayOfATenthStartsAtOnceALongerOneWaits) {
     finish(loader);
     EXPECT_NE(loader.getResult(), nullptr);
 
-    ASSERT_TRUE(loader.start("Garden", 0, 1, 0.11f));  // deletes the previous result
+    ASSERT_TRUE(loader.start("Garden", 0, 1, 0.11f)); // deletes the previous result
     EXPECT_EQ(loader.getResult(), nullptr);
     WaitForSleeper(clock);
     EXPECT_TRUE(loader.isDelaying());
     clock.Advance(100);
-    WaitForSleeper(clock);  // looked at 100 ms and went back to sleep
+    WaitForSleeper(clock); // looked at 100 ms and went back to sleep
     EXPECT_FALSE(loader.isFinished());
     EXPECT_TRUE(loader.isDelaying());
     clock.Advance(10);
@@ -178,7 +179,7 @@ TEST_F(LoaderTest, CancelDuringTheDelayReleasesTheThread) {
     LevelLoader loader(&owner);
     ASSERT_TRUE(loader.start("Garden", 0, 1, 5.0f));
     WaitForSleeper(clock);
-    loader.cancel();  // its 10 ms looks move the clock
+    loader.cancel(); // its 10 ms looks move the clock
     EXPECT_TRUE(loader.isFinished());
     EXPECT_EQ(loader.getResult(), nullptr);
     EXPECT_EQ(owner.countLog("Loading thread released "), 1);
@@ -190,9 +191,9 @@ TEST_F(LoaderTest, AReplacedLoadDropsItsBoardAndTheNewOneIsUnaffected) {
     gate.isOpen = false;
     LevelLoader loader(&owner);
     ASSERT_TRUE(loader.start("Garden", 0, 5, 0.0f));
-    gate.waitForArrivals(1);  // Garden is being built
+    gate.waitForArrivals(1); // Garden is being built
     ASSERT_TRUE(loader.start("Hall", 2, 5, 0.0f));
-    gate.waitForArrivals(2);  // both constructions overlap
+    gate.waitForArrivals(2); // both constructions overlap
     EXPECT_FALSE(loader.isFinished());
     gate.open();
     finish(loader);
@@ -219,8 +220,9 @@ TEST_F(LoaderTest, CancelWaitsForTheBoardBeingBuiltAndDeletesIt) {
 
 TEST_F(LoaderTest, PrioritiesMapToThreadPriorities) {
     using P = platform::ThreadPriority;
-    const std::pair<int, P> kCases[] = {{1, P::Lowest}, {2, P::BelowNormal}, {3, P::Normal},
-                                        {4, P::AboveNormal}, {5, P::Highest}, {0, P::Normal}, {9, P::Normal}};
+    const std::pair<int, P> kCases[] = {{1, P::Lowest},      {2, P::BelowNormal}, {3, P::Normal},
+                                        {4, P::AboveNormal}, {5, P::Highest},     {0, P::Normal},
+                                        {9, P::Normal}};
     for (const auto& [loaderPriority, expected] : kCases) {
         EXPECT_EQ(LevelLoader::toThreadPriority(loaderPriority), expected) << loaderPriority;
     }

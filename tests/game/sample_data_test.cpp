@@ -51,7 +51,9 @@ protected:
     }
     void TearDown() override { fs::current_path(mPrevious); }
 
-    static std::unique_ptr<ImageLib::Image> Image(const std::string& name) { return ImageLib::GetImage(name, true); }
+    static std::unique_ptr<ImageLib::Image> Image(const std::string& name) {
+        return ImageLib::GetImage(name, true);
+    }
 
 private:
     fs::path mPrevious;
@@ -69,7 +71,7 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     ASSERT_TRUE(globals.isLoaded());
     GlobalsConfig config;
     config.read(globals);
-    EXPECT_FALSE(config.petFeatureOff);  // the game started on data/ has the pet
+    EXPECT_FALSE(config.petFeatureOff); // the game started on data/ has the pet
     EXPECT_TRUE(config.nextLevelPreload);
     EXPECT_EQ(config.maxClicks, 3);
     EXPECT_EQ(config.blinksCount, 3);
@@ -107,9 +109,11 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     EXPECT_EQ(preload.fonts.size(), 3u);
     for (const std::string& font : preload.fonts)
         EXPECT_TRUE(fs::is_regular_file(font)) << font;
-    ASSERT_EQ(preload.fontAliases.size(), 6u);  // "small", "normal", "title", "tooltip", "button", "ispy_names"
+    ASSERT_EQ(preload.fontAliases.size(),
+              6u); // "small", "normal", "title", "tooltip", "button", "ispy_names"
     for (const auto& alias : preload.fontAliases)
-        EXPECT_NE(std::find(preload.fonts.begin(), preload.fonts.end(), alias.font), preload.fonts.end()) << alias.name;
+        EXPECT_NE(std::find(preload.fonts.begin(), preload.fonts.end(), alias.font), preload.fonts.end())
+            << alias.name;
     ASSERT_EQ(preload.sounds.size(), 3u);
     EXPECT_EQ(preload.sounds[0].id, "open_journal");
     EXPECT_EQ(preload.sounds[1].id, "select_item_hover");
@@ -133,16 +137,19 @@ TEST_F(SampleData, TextTablesHoldEveryIdStartUpAndTheFrameworkAskFor) {
     GameConfig cfg;
     cfg.read(XmlDocument("./cfg.xml"));
     const Texts texts(cfg.textsPath, [] { return std::string("Ann"); });
-    for (const char* id : {"TITLE_NAME", "DEFAULT_PLAYER", "PLAYER_GAME_OVER", "CREDITS_PAGE_0", "CREDITS_GAMEVERSION",
-                           "UNSUPPORTED_VIDEO_MODE_XY", "WINDOWED_NOT_AVAILABLE_XY", "FULLSCREEN_NOT_AVAILABLE_XY"}) {
+    for (const char* id :
+         {"TITLE_NAME", "DEFAULT_PLAYER", "PLAYER_GAME_OVER", "CREDITS_PAGE_0", "CREDITS_GAMEVERSION",
+          "UNSUPPORTED_VIDEO_MODE_XY", "WINDOWED_NOT_AVAILABLE_XY", "FULLSCREEN_NOT_AVAILABLE_XY"}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(texts.hasText(id));
         EXPECT_FALSE(texts.findText(id)->empty());
     }
     EXPECT_EQ(texts.getText("DEFAULT_PLAYER"), "Player");
-    EXPECT_EQ(texts.getText("PLAYER_GAME_OVER").find("Ann"), std::string("You have finished every chapter, ").size());
+    EXPECT_EQ(texts.getText("PLAYER_GAME_OVER").find("Ann"),
+              std::string("You have finished every chapter, ").size());
     // Each display message takes the width and the height, and nothing else.
-    for (const char* id : {"UNSUPPORTED_VIDEO_MODE_XY", "WINDOWED_NOT_AVAILABLE_XY", "FULLSCREEN_NOT_AVAILABLE_XY"}) {
+    for (const char* id :
+         {"UNSUPPORTED_VIDEO_MODE_XY", "WINDOWED_NOT_AVAILABLE_XY", "FULLSCREEN_NOT_AVAILABLE_XY"}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(CountOf(*texts.findText(id), "%d"), 2);
         EXPECT_EQ(CountOf(*texts.findText(id), "%"), 2);
@@ -228,118 +235,121 @@ TEST_F(SampleData, LevelListHasTheStoryChainItsBoardsAndTheHub) {
             EXPECT_EQ(record.type, "PreExitScreen");
             continue;
         }
-        if (record.name == "Demo_A" || record.name == "Demo_B") {  // the sample scenes, off the story chain
+        if (record.name == "Demo_A" || record.name == "Demo_B") { // the sample scenes, off the story chain
             EXPECT_EQ(record.type, "ISpy_New_Test");
-            EXPECT_EQ(record.xml_cfg_path, record.name == "Demo_A" ? "levels/demo_a.xml" : "levels/demo_b.xml");
+            EXPECT_EQ(record.xml_cfg_path,
+                      record.name == "Demo_A" ? "levels/demo_a.xml" : "levels/demo_b.xml");
             continue;
         }
-        if (record.name == "(01)_Tollamberine_01_Fruits") {  // the first story level, the fruit market
+        if (record.name == "(01)_Tollamberine_01_Fruits") { // the first story level, the fruit market
             EXPECT_EQ(record.type, "C2ISpy");
             EXPECT_EQ(record.xml_cfg_path, "levels/tollamberine_01_fruits.xml");
             EXPECT_EQ(record.story_path, "levels/tollamberine_01_fruits_story.xml");
             EXPECT_EQ(record.music, "music/level_a.ogg");
             continue;
         }
-        if (record.name == "(02)_Tollamberine_03_Verandah") {  // the pet's first place, a hidden-object level
+        if (record.name == "(02)_Tollamberine_03_Verandah") { // the pet's first place, a hidden-object level
             EXPECT_EQ(record.type, "C2ISpy");
             continue;
         }
-        if (record.name == "(02)_Tollamberine_02_Harbour") {  // the third story level, a hidden-object level
+        if (record.name == "(02)_Tollamberine_02_Harbour") { // the third story level, a hidden-object level
             EXPECT_EQ(record.type, "C2ISpy");
             EXPECT_EQ(record.xml_cfg_path, "levels/tollamberine_02_harbour.xml");
             EXPECT_EQ(record.story_path, "levels/tollamberine_02_harbour_story.xml");
             continue;
         }
-        if (record.name == "Sample Hall" || record.name == "Sample Rooms") {  // the game's hidden-object boards
+        if (record.name == "Sample Hall" ||
+            record.name == "Sample Rooms") { // the game's hidden-object boards
             EXPECT_EQ(record.type, record.name == "Sample Hall" ? "C2ISpy" : "SokobanRooms");
             continue;
         }
-        if (record.name == "Sample Match3") {  // the match-3 board with end places
+        if (record.name == "Sample Match3") { // the match-3 board with end places
             EXPECT_EQ(record.type, "Match3Many");
             EXPECT_EQ(record.xml_cfg_path, "minigames/match3/sample_many.xml");
             continue;
         }
-        if (record.name == "Sample Words") {  // the word seek
+        if (record.name == "Sample Words") { // the word seek
             EXPECT_EQ(record.type, "TBWordSeek");
             EXPECT_EQ(record.xml_cfg_path, "minigames/wordseek/sample_words.xml");
             continue;
         }
-        if (record.name == "Sample Swap") {  // the swap puzzle
+        if (record.name == "Sample Swap") { // the swap puzzle
             EXPECT_EQ(record.type, "C2SwapPuzzle");
             EXPECT_EQ(record.xml_cfg_path, "minigames/swap/sample_swap.xml");
             continue;
         }
-        if (record.name == "Sample Mahjong") {  // the mahjong layer on the game's hidden-object board
+        if (record.name == "Sample Mahjong") { // the mahjong layer on the game's hidden-object board
             EXPECT_EQ(record.type, "C2ISpy");
             EXPECT_EQ(record.xml_cfg_path, "minigames/mahjong/sample_mahjong.xml");
             continue;
         }
-        if (record.name == "Sample Parking") {  // the move puzzle
+        if (record.name == "Sample Parking") { // the move puzzle
             EXPECT_EQ(record.type, "MovePuzzle");
             EXPECT_EQ(record.xml_cfg_path, "minigames/movepuzzle/sample_parking.xml");
             continue;
         }
-        if (record.name == "Sample Photo Robot") {  // the photo robot
+        if (record.name == "Sample Photo Robot") { // the photo robot
             EXPECT_EQ(record.type, "C2PhotoRobot");
             EXPECT_EQ(record.xml_cfg_path, "minigames/photorobot/sample_photo_robot.xml");
             continue;
         }
-        if (record.name == "Sample Maze") {  // the maze
+        if (record.name == "Sample Maze") { // the maze
             EXPECT_EQ(record.type, "Maze");
             EXPECT_EQ(record.xml_cfg_path, "minigames/maze/sample_maze.xml");
             continue;
         }
-        if (record.name == "Sample Flask") {  // the find-single flask
+        if (record.name == "Sample Flask") { // the find-single flask
             EXPECT_EQ(record.type, "FindSingle");
             EXPECT_EQ(record.xml_cfg_path, "minigames/findsingle/sample_flask.xml");
             continue;
         }
-        if (record.name == "Sample Study") {  // the find-single close-up on the game's hidden-object board
+        if (record.name == "Sample Study") { // the find-single close-up on the game's hidden-object board
             EXPECT_EQ(record.type, "C2ISpy");
             EXPECT_EQ(record.xml_cfg_path, "levels/sample_study.xml");
             continue;
         }
-        if (record.name == "Sample Jigsaw") {  // the jigsaw board
+        if (record.name == "Sample Jigsaw") { // the jigsaw board
             EXPECT_EQ(record.type, "C2JigSaw");
             EXPECT_EQ(record.xml_cfg_path, "minigames/jigsaw/sample_jigsaw.xml");
             continue;
         }
-        if (record.name == "Sample Workshop") {  // the wire puzzles on the game's hidden-object board
+        if (record.name == "Sample Workshop") { // the wire puzzles on the game's hidden-object board
             EXPECT_EQ(record.type, "C2ISpy");
             EXPECT_EQ(record.xml_cfg_path, "levels/sample_workshop.xml");
             continue;
         }
-        if (record.name == "Sample Atelier") {  // the jigsaw layer and sublocation on the game's hidden-object board
+        if (record.name ==
+            "Sample Atelier") { // the jigsaw layer and sublocation on the game's hidden-object board
             EXPECT_EQ(record.type, "C2ISpy");
             EXPECT_EQ(record.xml_cfg_path, "levels/sample_atelier.xml");
             continue;
         }
-        if (record.name == "Sample Juicer") {  // the juicer, the game's "Match3"
+        if (record.name == "Sample Juicer") { // the juicer, the game's "Match3"
             EXPECT_EQ(record.type, "Match3");
             EXPECT_EQ(record.xml_cfg_path, "minigames/juicer/sample_juicer.xml");
             continue;
         }
-        if (record.name == "Ambience") {  // the ambience scene, off the story chain too
+        if (record.name == "Ambience") { // the ambience scene, off the story chain too
             EXPECT_EQ(record.type, "ISpy_New_Test");
             EXPECT_EQ(record.xml_cfg_path, "levels/ambience.xml");
             continue;
         }
-        if (record.name == "Sample Movie") {  // the cut-scene, off the story chain
+        if (record.name == "Sample Movie") { // the cut-scene, off the story chain
             EXPECT_EQ(record.type, "Movie");
             EXPECT_EQ(record.xml_cfg_path, "movies/sample_movie.xml");
             continue;
         }
-        if (record.name == "(03)_Tamagochi_Animal_Quest") {  // the pet level, the laboratory
+        if (record.name == "(03)_Tamagochi_Animal_Quest") { // the pet level, the laboratory
             EXPECT_EQ(record.type, "TbTama_Quest");
             EXPECT_EQ(record.xml_cfg_path, "tb/tama_quest.xml");
             continue;
         }
-        if (record.name == "FinalMovie") {  // the closing video, the end of the story chain
+        if (record.name == "FinalMovie") { // the closing video, the end of the story chain
             EXPECT_EQ(record.type, "FinalMovie");
             EXPECT_EQ(record.xml_cfg_path, "movies/final_movie.xml");
             continue;
         }
-        if (record.name == "Main Menu") {  // the hub
+        if (record.name == "Main Menu") { // the hub
             EXPECT_EQ(record.type, "MainMenu");
             EXPECT_EQ(record.xml_cfg_path, "tb/main_menu.xml");
             continue;
@@ -360,12 +370,26 @@ TEST_F(SampleData, LevelListHasTheStoryChainItsBoardsAndTheHub) {
         chain.push_back(name);
         return true;
     });
-    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits",
+                                               "(02)_Tollamberine_03_Verandah",
                                                "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
-                                               "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw", "Sample Workshop",
-                                               "Sample Atelier", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
+                                               "Sample Hall",
+                                               "Sample Rooms",
+                                               "Sample Match3",
+                                               "Sample Juicer",
+                                               "Sample Words",
+                                               "Sample Swap",
+                                               "Sample Mahjong",
+                                               "Sample Parking",
+                                               "Sample Photo Robot",
+                                               "Sample Maze",
+                                               "Sample Flask",
+                                               "Sample Study",
+                                               "Sample Jigsaw",
+                                               "Sample Workshop",
+                                               "Sample Atelier",
+                                               "(03)_Tamagochi_Animal_Quest",
+                                               "FinalMovie"}));
 
     RecordingOwner owner;
     const BoardCreators creators = makeTestCreators();
@@ -452,7 +476,8 @@ TEST_F(SampleData, InterfaceImagesDecodeAtTheirSizes) {
 
     // The empty cursor shows nothing.
     const auto empty = Image("interface/cursors/cursor_empty");
-    EXPECT_TRUE(std::all_of(empty->mBits.begin(), empty->mBits.end(), [](std::uint32_t p) { return p >> 24 == 0; }));
+    EXPECT_TRUE(
+        std::all_of(empty->mBits.begin(), empty->mBits.end(), [](std::uint32_t p) { return p >> 24 == 0; }));
 
     // The dialog frames are nine-patches: their middle thirds are tiled, so every column of the
     // middle third must equal the others (and every row likewise), or seams show.
@@ -473,7 +498,8 @@ TEST_F(SampleData, InterfaceImagesDecodeAtTheirSizes) {
     // the cursor widget draws it), with its hot spot on the picture.
     const XmlDocument globals("./globals.xml");
     int cursors = 0;
-    for (XmlNode cursor = globals.child("Cursors").child("Cursor"); cursor.isValid(); cursor.next(), ++cursors) {
+    for (XmlNode cursor = globals.child("Cursors").child("Cursor"); cursor.isValid();
+         cursor.next(), ++cursors) {
         const std::string picture = cursor.getString("img");
         SCOPED_TRACE(picture);
         const auto image = Image(picture);
@@ -524,13 +550,14 @@ TEST_F(SampleData, TransitionFileSweepsABrushAcrossTheScreen) {
     const auto brush = Image(transition.getString("brushImg"));
     ASSERT_NE(brush, nullptr);
     const int w = brush->GetWidth();
-    EXPECT_EQ(position.first + w, 0);   // starts just off the screen
+    EXPECT_EQ(position.first + w, 0); // starts just off the screen
     EXPECT_EQ(brush->GetHeight(), 768);
     // Done in well under two seconds: from off the left edge until it has left the right one.
     EXPECT_LT(static_cast<double>(1024 - position.first) / speed.first, 2.0);
     for (int y = 0; y < brush->GetHeight(); ++y) {
-        ASSERT_EQ(brush->mBits[static_cast<std::size_t>(y) * w], 0xFF000000u) << y;        // no seam at the cover
-        ASSERT_EQ(brush->mBits[static_cast<std::size_t>(y) * w + w - 1] >> 24, 0u) << y;    // the board shows at the tip
+        ASSERT_EQ(brush->mBits[static_cast<std::size_t>(y) * w], 0xFF000000u) << y; // no seam at the cover
+        ASSERT_EQ(brush->mBits[static_cast<std::size_t>(y) * w + w - 1] >> 24, 0u)
+            << y; // the board shows at the tip
     }
 }
 
@@ -552,7 +579,7 @@ Decoded DecodeOgg(const std::string& path) {
         std::fclose(file);
         return result;
     }
-    result.opened = true;   // ov_clear closes the file from here on
+    result.opened = true; // ov_clear closes the file from here on
     const vorbis_info* info = ov_info(&vf, -1);
     result.channels = info->channels;
     result.rate = info->rate;
@@ -578,10 +605,27 @@ Decoded DecodeOgg(const std::string& path) {
 TEST_F(SampleData, InterfaceSoundsAreShortQuietOggVorbis) {
     // The game's nineteen interface sounds and the three phrases of the application base.
     const char* const kSounds[] = {
-        "buttonhover",  "buttonclick",   "ui_click",          "popup",         "pause",
-        "level_failed", "level_win",     "select",            "counter_fly",   "fireworks",
-        "object_fly",   "type",          "use_hint",          "use_hint_goto", "use_hint_minigame",
-        "phone_ring",   "penalty",       "skip_puzzle",       "shuffle",           "orvelaine_phrase_1", "orvelaine_phrase_2",
+        "buttonhover",
+        "buttonclick",
+        "ui_click",
+        "popup",
+        "pause",
+        "level_failed",
+        "level_win",
+        "select",
+        "counter_fly",
+        "fireworks",
+        "object_fly",
+        "type",
+        "use_hint",
+        "use_hint_goto",
+        "use_hint_minigame",
+        "phone_ring",
+        "penalty",
+        "skip_puzzle",
+        "shuffle",
+        "orvelaine_phrase_1",
+        "orvelaine_phrase_2",
         "orvelaine_phrase_3",
     };
     for (const char* name : kSounds) {
@@ -593,10 +637,10 @@ TEST_F(SampleData, InterfaceSoundsAreShortQuietOggVorbis) {
         ASSERT_TRUE(sound.opened);
         EXPECT_EQ(sound.channels, 1);
         EXPECT_EQ(sound.rate, 22050);
-        EXPECT_GT(sound.frames, 22050 / 50);   // at least 20 ms
-        EXPECT_LT(sound.frames, 22050);        // under a second
-        EXPECT_GT(sound.peak, 1000);           // audible
-        EXPECT_LT(sound.peak, 32768 / 3);      // but quiet
+        EXPECT_GT(sound.frames, 22050 / 50); // at least 20 ms
+        EXPECT_LT(sound.frames, 22050);      // under a second
+        EXPECT_GT(sound.peak, 1000);         // audible
+        EXPECT_LT(sound.peak, 32768 / 3);    // but quiet
     }
 }
 

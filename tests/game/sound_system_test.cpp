@@ -50,11 +50,12 @@ struct GroupCase {
 };
 
 const GroupCase kGroupCases[] = {
-    {"a new group gives its member volume 1", [](AbstractSoundSystem& s) { s.addToGroup("a", "g"); },
+    {"a new group gives its member volume 1",
+     [](AbstractSoundSystem& s) { s.addToGroup("a", "g"); },
      {"setVolume a 1"}},
     {"a muted group gives its new member volume 0",
      [](AbstractSoundSystem& s) {
-         EXPECT_FALSE(s.isGroupMuted("g"));  // creates the group
+         EXPECT_FALSE(s.isGroupMuted("g")); // creates the group
          s.setGroupMuted("g", true);
          s.addToGroup("a", "g");
      },
@@ -66,19 +67,20 @@ const GroupCase kGroupCases[] = {
          s.addToGroup("b", "g");
          s.setGroupVolume("g", 0.5f);
      },
-     {"setVolume b 1", "setVolume a 1", "setVolume b 1", "setVolume b 0.5", "setVolume a 0.5", "setVolume b 0.5"}},
+     {"setVolume b 1", "setVolume a 1", "setVolume b 1", "setVolume b 0.5", "setVolume a 0.5",
+      "setVolume b 0.5"}},
     {"a muted group stores its volume and gives it back when unmuted",
      [](AbstractSoundSystem& s) {
          s.addToGroup("a", "g");
          s.setGroupMuted("g", true);
          s.setGroupVolume("g", 0.3f);
-         s.setGroupMuted("g", true);  // no change: nothing
+         s.setGroupMuted("g", true); // no change: nothing
          s.setGroupMuted("g", false);
      },
      {"setVolume a 1", "setVolume a 0", "setVolume a 0.3"}},
     {"a later group volume replaces the member's own",
      [](AbstractSoundSystem& s) {
-         s.setGroupVolume("g", 0.4f);  // no group yet: ignored
+         s.setGroupVolume("g", 0.4f); // no group yet: ignored
          EXPECT_FALSE(s.isGroupMuted("g"));
          s.setGroupVolume("g", 0.4f);
          s.addToGroup("a", "g");
@@ -109,7 +111,7 @@ const GroupCase kGroupCases[] = {
      [](AbstractSoundSystem& s) {
          s.addToGroup("a", "g");
          s.setAllGroupsMuted(false, true);
-         s.setGroupVolume("g", 0.6f);  // stored only
+         s.setGroupVolume("g", 0.6f); // stored only
          s.setGroupMuted("g", true);
      },
      {"setVolume a 1", "setVolume a 1", "setVolume a 0"}},
@@ -139,9 +141,9 @@ TEST(AbstractSoundSystem, GroupVolumesAndMuting) {
 
 TEST(AbstractSoundSystem, GroupQueries) {
     AbstractSoundSystem sfx;
-    EXPECT_TRUE(sfx.areAllGroupsMuted());  // no group at all
+    EXPECT_TRUE(sfx.areAllGroupsMuted()); // no group at all
     EXPECT_EQ(sfx.findGroup("amb"), nullptr);
-    EXPECT_FALSE(sfx.isGroupMuted("amb"));  // asking creates the group with the defaults
+    EXPECT_FALSE(sfx.isGroupMuted("amb")); // asking creates the group with the defaults
     const SoundGroup* amb = sfx.findGroup("amb");
     ASSERT_NE(amb, nullptr);
     EXPECT_TRUE(amb->members.empty());
@@ -167,7 +169,7 @@ public:
 struct LockCase {
     const char* name;
     std::function<void(AbstractSoundSystem&)> act;
-    int countBefore;  // the count unloadIfUnlocked reads
+    int countBefore; // the count unloadIfUnlocked reads
     bool unloads;
 };
 
@@ -215,7 +217,7 @@ TEST(AbstractSoundSystem, UnloadAllUnlockedWalksACopyOfTheIds) {
     system.unlockSound("a");
     system.unlockSound("c");
     system.unlockSound("c");
-    system.unloadAllUnlocked();  // each unload removes the entry the walk stands on
+    system.unloadAllUnlocked(); // each unload removes the entry the walk stands on
     EXPECT_EQ(system.unloaded, (Calls{"a", "b", "c"}));
     EXPECT_EQ(system.getLockCount("kept"), 1);
 }
@@ -223,7 +225,7 @@ TEST(AbstractSoundSystem, UnloadAllUnlockedWalksACopyOfTheIds) {
 TEST(AbstractSoundSystem, FadesInSecondsBecomeRatesOrJumps) {
     struct Case {
         const char* name;
-        float volume;  // set before the fade (the recording system answers it from getVolume)
+        float volume; // set before the fade (the recording system answers it from getVolume)
         float seconds;
         bool out;
         Calls expected;
@@ -328,9 +330,9 @@ TEST(InterfaceSounds, ListsLoadUnderTheirIdsWithoutGroup) {
     loadInterfaceSounds(system, tbInterfaceSounds());
     EXPECT_EQ(system.loadedIds().size(), 18u);
     const std::pair<const char*, const char*> samples[] = {
-        {"buttonhover", "sounds/buttonhover.ogg"}, {"char_type", "sounds/type.ogg"},
+        {"buttonhover", "sounds/buttonhover.ogg"},  {"char_type", "sounds/type.ogg"},
         {"hint_showobject", "sounds/use_hint.ogg"}, {"phoneRing", "sounds/phone_ring.ogg"},
-        {"penalty_freezer", "sounds/penalty.ogg"}, {"skip_puzzle", "sounds/skip_puzzle.ogg"},
+        {"penalty_freezer", "sounds/penalty.ogg"},  {"skip_puzzle", "sounds/skip_puzzle.ogg"},
     };
     for (const auto& [id, path] : samples) {
         SCOPED_TRACE(id);
@@ -355,17 +357,18 @@ TEST(InterfaceSounds, ListsLoadUnderTheirIdsWithoutGroup) {
     ASSERT_EQ(calls.size(), 15u);
     EXPECT_EQ(calls.front(), "unloadSound buttonhover");
     EXPECT_EQ(calls.back(), "unloadSound n_phrase_3");
-    EXPECT_EQ(system.loadedIds().size(), 6u);  // the game's own six stay
+    EXPECT_EQ(system.loadedIds().size(), 6u); // the game's own six stay
 }
 
 TEST(RecordingSoundSystem, KeepsABoundedLog) {
     RecordingSoundSystem system;
-    for (std::size_t i = 0; i < RecordingSoundSystem::kMaxCalls + 10; ++i) system.play("x");
+    for (std::size_t i = 0; i < RecordingSoundSystem::kMaxCalls + 10; ++i)
+        system.play("x");
     EXPECT_LE(system.calls().size(), RecordingSoundSystem::kMaxCalls);
     system.update(0.01f);
     system.update(0.01f);
     EXPECT_EQ(system.updateCount(), 2);
-    EXPECT_FALSE(system.isPlaying("x"));  // never loaded
+    EXPECT_FALSE(system.isPlaying("x")); // never loaded
 }
 
 } // namespace

@@ -54,12 +54,9 @@ TEST_F(StatsTest, LevelFiltersForStartAndEnd) {
         bool startLine;
         bool endLine;
     } kCases[] = {
-        {"Hall", true, true},
-        {"LEVEL MAP", false, false},
-        {"INTRO MOVIE", false, false},
-        {"Minigames Board", false, true},
-        {"FINAL", false, true},
-        {"A MOVIE OF OURS", false, true},
+        {"Hall", true, true},          {"LEVEL MAP", false, false},
+        {"INTRO MOVIE", false, false}, {"Minigames Board", false, true},
+        {"FINAL", false, true},        {"A MOVIE OF OURS", false, true},
         {"FT_ROOM", true, false},
     };
     for (const auto& c : kCases) {
@@ -106,8 +103,7 @@ TEST_F(StatsTest, ALineThatTheDiskCannotTakeWholeIsNotLeftCut) {
     EXPECT_EQ(data.Read("statistics.xml"), earlier + start);
     // The next run with room goes on after whole lines.
     { TbStats stats(folder()); }
-    EXPECT_EQ(data.Read("statistics.xml"),
-              earlier + start + start + "<GameEnd time=\"1700000000\" />\n");
+    EXPECT_EQ(data.Read("statistics.xml"), earlier + start + start + "<GameEnd time=\"1700000000\" />\n");
 }
 
 TEST_F(StatsTest, AFileEndingInACutLineKeepsItsWholeLines) {
@@ -167,7 +163,7 @@ TEST_F(StatsTest, PlayTimeIsCountedOnceHoweverOftenItIsWritten) {
     EXPECT_TRUE(late.showsExitScreen());
     EXPECT_TRUE(late.exitScreenSkippable());
     clock.Advance(11'000);
-    EXPECT_FALSE(late.showsExitScreen());  // 3601 > 3600
+    EXPECT_FALSE(late.showsExitScreen()); // 3601 > 3600
 
     ASSERT_TRUE(Kit::RegistryWriteString("tpt", "lots"));
     PlayTime unreadable;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 const std::vector<story::DialogLine>& dialog(const story::Texts& texts, const std::string& name) {
@@ -77,7 +76,8 @@ TEST(StoryTexts, TagRules) {
                        "Anna[next][mirror_h][snd,\"intro_01.ogg\"]: Hello\n"
                        "Guide[120,40][usr,Guide][next]: This way.\n"
                        "Kim[0][x][12abc][yesno][snd,\"a\"][no_mirror_h][mirror_h]:x\n"
-                       "Lee[swapnext,A,1" + std::string(60, '0') + "]:\n");
+                       "Lee[swapnext,A,1" +
+                       std::string(60, '0') + "]:\n");
     const auto& lines = dialog(texts, "D");
     ASSERT_EQ(lines.size(), 5u);
 
@@ -128,8 +128,8 @@ TEST(StoryTexts, QuotedVoiceAndSwapNames) {
     const Case cases[] = {
         {"A[snd,'hello.ogg']:x", "sounds\\dialogs\\hello.ogg", "", ""},
         {"A[snd,\"hello.ogg\"]:x", "sounds\\dialogs\\hello.ogg", "", ""},
-        {"A[snd,'a']:x", "sounds\\dialogs\\'a'", "", ""},           // three characters: as written
-        {"A[snd,'ab.ogg\"]:x", "sounds\\dialogs\\'ab.ogg\"", "", ""},  // not a pair
+        {"A[snd,'a']:x", "sounds\\dialogs\\'a'", "", ""},             // three characters: as written
+        {"A[snd,'ab.ogg\"]:x", "sounds\\dialogs\\'ab.ogg\"", "", ""}, // not a pair
         {"A[swapnext,'ps/swap.ps',0.5,'swap_snd']:x", "", "ps/swap.ps", "swap_snd"},
         {"A[swapnext,\"ps/swap.ps\",0.5,\"swap_snd\"]:x", "", "ps/swap.ps", "swap_snd"},
         {"A[swapnext,ps/swap.ps,0.5,'a']:x", "", "ps/swap.ps", "'a'"},
@@ -160,7 +160,8 @@ TEST(StoryTexts, EmptyLineEndsADialogAndMissingFilesAddNothing) {
 TEST(StoryTexts, LongLinesAndOddInputEndCleanly) {
     const platform_test::TempFolder folder;
     const std::string longText(100000, 'a');
-    const std::string bytes = "Long\nBob[" + std::string(5000, '[') + "]:" + longText + "\n[[[\n]]]:\n\xFF\xFE:\x80\n";
+    const std::string bytes =
+        "Long\nBob[" + std::string(5000, '[') + "]:" + longText + "\n[[[\n]]]:\n\xFF\xFE:\x80\n";
     story::Texts texts;
     texts.load(folder.Write("long.txt", bytes));
     const auto& lines = dialog(texts, "Long");
@@ -177,7 +178,7 @@ TEST(StoryTexts, EachRefusedEmptyCutOrOddFileSaysSoInTheLog) {
     struct Case {
         const char* name;
         std::string bytes;
-        std::vector<std::string> pieces;  // one per log line; empty: no log line
+        std::vector<std::string> pieces; // one per log line; empty: no log line
         std::size_t dialogs;
     };
     const Case cases[] = {
@@ -185,8 +186,14 @@ TEST(StoryTexts, EachRefusedEmptyCutOrOddFileSaysSoInTheLog) {
         {"empty", "", {"holds no dialog"}, 0},
         {"blanks and comments", "\xEF\xBB\xBF\n  \n# nothing yet\n\t\n", {"holds no dialog"}, 0},
         {"cut after a name", "A\nx: 1\n\nB", {"dialog \"B\" (line 4) has no lines"}, 2},
-        {"names only", "A\n\nB\n", {"holds no dialog", "dialog \"A\" (line 1) has no lines, nor have 1 more"}, 2},
-        {"binary", std::string("A\nx: 1\n\0\x01\x02", 10), {"refused: not a text file (a NUL byte at offset 7)"}, 0},
+        {"names only",
+         "A\n\nB\n",
+         {"holds no dialog", "dialog \"A\" (line 1) has no lines, nor have 1 more"},
+         2},
+        {"binary",
+         std::string("A\nx: 1\n\0\x01\x02", 10),
+         {"refused: not a text file (a NUL byte at offset 7)"},
+         0},
         {"not UTF-8", "A\nx: caf\xE9\n", {"line 2 is not UTF-8"}, 1},
         {"a sequence cut at the end", "A\nx: \xE2\x82", {"line 2 is not UTF-8"}, 1},
     };
@@ -201,7 +208,8 @@ TEST(StoryTexts, EachRefusedEmptyCutOrOddFileSaysSoInTheLog) {
         for (const std::string& piece : c.pieces) {
             bool found = false;
             for (const std::string& line : log.Lines())
-                found = found || (line.find(piece) != std::string::npos && line.find(path) != std::string::npos);
+                found =
+                    found || (line.find(piece) != std::string::npos && line.find(path) != std::string::npos);
             EXPECT_TRUE(found) << piece;
             ++expectedLines;
         }

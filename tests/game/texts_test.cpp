@@ -11,7 +11,9 @@
 
 namespace {
 
-Texts loadTexts() { return Texts(fixturePath("texts.xml"), [] { return std::string("Ann"); }); }
+Texts loadTexts() {
+    return Texts(fixturePath("texts.xml"), [] { return std::string("Ann"); });
+}
 
 TEST(Texts, LoadsIdsAndResolvesThePlayerName) {
     const Texts texts = loadTexts();
@@ -44,7 +46,8 @@ TEST(Texts, IncorrectApplyRepliesKeepEveryTextInFileOrder) {
     const Texts texts = loadTexts();
     platform::SRand(7);
     std::set<std::string> seen;
-    for (int i = 0; i < 200; ++i) seen.insert(texts.randomIncorrectApplyText());
+    for (int i = 0; i < 200; ++i)
+        seen.insert(texts.randomIncorrectApplyText());
     EXPECT_EQ(seen, (std::set<std::string>{"That does not fit.", "Nothing happens.", "No, not there."}));
 
     // The same seed gives the same reply: rand() % count, as the scene expects.

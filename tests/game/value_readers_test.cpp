@@ -15,9 +15,15 @@ TEST(ValueReaders, ParseColorReadsRedGreenBlueAlpha) {
         Kit::Color color;
     };
     const Case cases[] = {
-        {"ff8000ff", {255, 128, 0, 255}},  {"FF8000FF", {255, 128, 0, 255}}, {"FF000080", {255, 0, 0, 128}},
-        {"FF8000", {0, 0, 0, 255}},        {"GG8000FF", {0, 128, 0, 255}},   {"FF8000FF12", {255, 128, 0, 255}},
-        {"", {0, 0, 0, 255}},              {"#FF8000F", {15, 248, 0, 15}},  {"00000000", {0, 0, 0, 0}},
+        {"ff8000ff", {255, 128, 0, 255}},
+        {"FF8000FF", {255, 128, 0, 255}},
+        {"FF000080", {255, 0, 0, 128}},
+        {"FF8000", {0, 0, 0, 255}},
+        {"GG8000FF", {0, 128, 0, 255}},
+        {"FF8000FF12", {255, 128, 0, 255}},
+        {"", {0, 0, 0, 255}},
+        {"#FF8000F", {15, 248, 0, 15}},
+        {"00000000", {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -27,7 +33,8 @@ TEST(ValueReaders, ParseColorReadsRedGreenBlueAlpha) {
 
 TEST(ValueReaders, ReadSeveralAttributesOfOneNode) {
     XmlDocument document;
-    ASSERT_TRUE(document.loadFromText("<R x=\"1\" y=\"-2\" w=\"30\" h=\"40px\" fx=\"0.5\" fy=\"2.25\" c=\"10203040\"/>", "r.xml"));
+    ASSERT_TRUE(document.loadFromText(
+        "<R x=\"1\" y=\"-2\" w=\"30\" h=\"40px\" fx=\"0.5\" fy=\"2.25\" c=\"10203040\"/>", "r.xml"));
     const XmlNode r = document.child("R");
     EXPECT_EQ(readRect(r, "x", "y", "w", "h"), Kit::Rect(1, -2, 30, 40));
     EXPECT_EQ(readRect(r, "x", "missing", "w", "h"), Kit::Rect(1, 0, 30, 40));
@@ -87,7 +94,8 @@ TEST(StructString, EdgeCases) {
         SCOPED_TRACE(c.name);
         const StructString record(c.text);
         EXPECT_EQ(record.size(), c.values.size());
-        for (const auto& [name, value] : c.values) EXPECT_EQ(record.getValue(name, "<none>"), value);
+        for (const auto& [name, value] : c.values)
+            EXPECT_EQ(record.getValue(name, "<none>"), value);
     }
 }
 
@@ -100,9 +108,11 @@ TEST(StructString, ReplacedNestedRecordIsFreed) {
 
 TEST(StructString, NestingIsBounded) {
     std::string deep;
-    for (int i = 0; i < 100000; ++i) deep += "a={";
+    for (int i = 0; i < 100000; ++i)
+        deep += "a={";
     deep += "x=1";
-    for (int i = 0; i < 100000; ++i) deep += "}";
+    for (int i = 0; i < 100000; ++i)
+        deep += "}";
     deep += "; after=2";
     // The record too deep to hold is skipped up to its own closing brace, so the entries
     // after the whole nest are still read.

@@ -13,16 +13,15 @@
 
 namespace {
 
-const char* const kLevels =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Level name=\"first\" value=\"1\"/>\n"
-    "<!-- between -->\n"
-    "<level name=\"lower case\"/>\n"
-    "<Other/>\n"
-    "<Level name=\"second\">\n"
-    "    <Item id=\"a\"/><Note/><Item id=\"b\"/>\n"
-    "</Level>\r\n"
-    "<Level name=\"third\"/>\n";
+const char* const kLevels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<Level name=\"first\" value=\"1\"/>\n"
+                            "<!-- between -->\n"
+                            "<level name=\"lower case\"/>\n"
+                            "<Other/>\n"
+                            "<Level name=\"second\">\n"
+                            "    <Item id=\"a\"/><Note/><Item id=\"b\"/>\n"
+                            "</Level>\r\n"
+                            "<Level name=\"third\"/>\n";
 
 XmlDocument documentFrom(const std::string& text) {
     XmlDocument document;
@@ -92,10 +91,9 @@ struct GetterCase {
 
 TEST(XmlNode, ConvertsAttributesAsTheRuntimeLibraryDoes) {
     const GetterCase cases[] = {
-        {"1", 1, 1.0, true},         {"2", 2, 2.0, true},        {"0", 0, 0.0, false},
-        {"true", 0, 0.0, false},     {"yes", 0, 0.0, false},     {" 7", 7, 7.0, true},
-        {"12px", 12, 12.0, true},    {"abc", 0, 0.0, false},     {"0x10", 0, 16.0, false},
-        {"-3", -3, -3.0, true},      {"2.75", 2, 2.75, true},    {"1e3", 1, 1000.0, true},
+        {"1", 1, 1.0, true},      {"2", 2, 2.0, true},    {"0", 0, 0.0, false},     {"true", 0, 0.0, false},
+        {"yes", 0, 0.0, false},   {" 7", 7, 7.0, true},   {"12px", 12, 12.0, true}, {"abc", 0, 0.0, false},
+        {"0x10", 0, 16.0, false}, {"-3", -3, -3.0, true}, {"2.75", 2, 2.75, true},  {"1e3", 1, 1000.0, true},
         {"", 0, 0.0, false},
     };
     for (const GetterCase& c : cases) {
@@ -283,7 +281,8 @@ TEST(XmlDocument, ReportsLoadFailuresWithOneLine) {
 
     testing::internal::CaptureStdout();
     const XmlDocument empty(folder.Write("empty.xml", ""));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Error document empty.: " + (folder / "empty.xml") + " (0:0)>\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR <Error document empty.: " + (folder / "empty.xml") + " (0:0)>\n");
 }
 
 // A FIFO would block the open and /dev/zero never ends: only regular files are read.
@@ -337,8 +336,9 @@ TEST(XmlDocument, FileCutInsideACommentDeclarationOrMarkupFailsWithALogLine) {
     }
     // Whole comments and declarations are fine.
     data_test::DataLogCapture log;
-    const XmlDocument whole(
-        folder.Write("whole.xml", "<?xml version=\"1.0\"?><!-- note --><!DOCTYPE level><Level><![CDATA[ a ]]></Level><!---->"));
+    const XmlDocument whole(folder.Write(
+        "whole.xml",
+        "<?xml version=\"1.0\"?><!-- note --><!DOCTYPE level><Level><![CDATA[ a ]]></Level><!---->"));
     EXPECT_TRUE(whole.isLoaded());
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -377,8 +377,10 @@ TEST(XmlDocument, CopyOwnsItsTree) {
 TEST(XmlDocument, RefusesNestingDeeperThanTheLimit) {
     const auto nested = [](int depth) {
         std::string text;
-        for (int i = 0; i < depth; ++i) text += "<a>";
-        for (int i = 0; i < depth; ++i) text += "</a>";
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
         return text;
     };
     XmlDocument document;
@@ -398,10 +400,12 @@ TEST(XmlTextGuard, BoundFollowsTheParserThroughMarkupThatOpensNothing) {
         int bound;
     };
     std::string closes;
-    for (int i = 0; i < 300; ++i) closes += "</a>";
+    for (int i = 0; i < 300; ++i)
+        closes += "</a>";
     const Case cases[] = {
         {"plain", "<a><b/><b></b></a><c/>", 2},
-        {"comment, CDATA, doctype, processing instruction", "<a><!-- <b> --><![CDATA[<c>]]><!DOCTYPE <d>><?pi <e>?></a>", 1},
+        {"comment, CDATA, doctype, processing instruction",
+         "<a><!-- <b> --><![CDATA[<c>]]><!DOCTYPE <d>><?pi <e>?></a>", 1},
         {"quoted values hide tags", "<a x=\"<b>\" y='/>'><c/></a>", 2},
         // End tags inside a quoted declaration value close nothing.
         {"declaration value", "<?xml version=\"" + closes + "\"?><a><a><a/></a></a>", 3},
@@ -411,7 +415,8 @@ TEST(XmlTextGuard, BoundFollowsTheParserThroughMarkupThatOpensNothing) {
         // document, and "<?xml?>", after which the elements follow.
         {"mark inside the declaration", "<?xml\xEF\xBB\xBFversion?><a><b/></a>", 0},
         {"mark alone in the declaration", "<?xml\xEF\xBB\xBF?><a><b/></a>", 2},
-        {"marks between attributes", "<?xml version='1.0' encoding='x'?><a\xEF\xBF\xBE x\xEF\xBF\xBF='\xEF\xBB\xBF'><b/></a>", 2},
+        {"marks between attributes",
+         "<?xml version='1.0' encoding='x'?><a\xEF\xBF\xBE x\xEF\xBF\xBF='\xEF\xBB\xBF'><b/></a>", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,12 +437,14 @@ TEST(XmlTextGuard, BoundFollowsTheParserThroughMarkupThatOpensNothing) {
 TEST(XmlDocument, ByteOrderMarkInsideTheDeclarationDoesNotHideNesting) {
     // A mark inside the declaration once made the bound 0 while the parser nested on.
     std::string text = "<?xml\xEF\xBB\xBFversion?>";
-    for (int i = 0; i < 50000; ++i) text += "<a>";
+    for (int i = 0; i < 50000; ++i)
+        text += "<a>";
     XmlDocument document;
     (void)document.loadFromText(text, "marked.xml");
     EXPECT_FALSE(document.child("a").isValid());
     std::string unnamed = "<?xml\xEF\xBB\xBF?>";
-    for (int i = 0; i < 50000; ++i) unnamed += "<a>";
+    for (int i = 0; i < 50000; ++i)
+        unnamed += "<a>";
     testing::internal::CaptureStdout();
     EXPECT_FALSE(document.loadFromText(unnamed, "unnamed.xml"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Elements nested too deeply>\n");

@@ -61,10 +61,12 @@ TEST(ZoomRun, StatesFollowTheTimingAndTheHandlersAnswers) {
 TEST(ZoomRun, ProgressEasesInAndOut) {
     ZoomRun run(0.1f, 0.0f, nullptr);
     EXPECT_FLOAT_EQ(run.progress(), 0.0f);
-    run.step(0.01f, nullptr);  // state 1
-    for (int i = 0; i < 5; ++i) run.step(0.01f, nullptr);
+    run.step(0.01f, nullptr); // state 1
+    for (int i = 0; i < 5; ++i)
+        run.step(0.01f, nullptr);
     EXPECT_NEAR(run.progress(), 0.5f, 1e-4f);
-    while (run.state() == ZoomHandler::kZoomingIn) run.step(0.01f, nullptr);
+    while (run.state() == ZoomHandler::kZoomingIn)
+        run.step(0.01f, nullptr);
     EXPECT_FLOAT_EQ(run.progress(), 1.0f);
     ZoomRun instant(0.0f, 0.0f, nullptr);
     instant.step(0.01f, nullptr);

@@ -350,16 +350,11 @@ TEST_F(InterfaceElementsTest, WidgetsJoinAndLeaveTheBoardInOrder) {
     ASSERT_NE(tab, nullptr);
     board.tabControl().mContainer = &board;
     show(board);
-    std::vector<Kit::Widget*> expected = {board.drawer(),
-                                          board.buttons()[0].get(),
-                                          board.buttons()[1].get(),
-                                          board.skipButton(),
-                                          board.objectives(),
-                                          board.cellPhone(),
-                                          board.journalButton(),
-                                          board.findButtonByName("A"),
-                                          board.findButtonByName("B"),
-                                          board.continueButton()};
+    std::vector<Kit::Widget*> expected = {
+        board.drawer(),        board.buttons()[0].get(),    board.buttons()[1].get(),
+        board.skipButton(),    board.objectives(),          board.cellPhone(),
+        board.journalButton(), board.findButtonByName("A"), board.findButtonByName("B"),
+        board.continueButton()};
     // The phone brings its own front overlay along; only the interface's widgets are compared.
     const auto ours = [&expected](const std::vector<Kit::Widget*>& seen) {
         std::vector<Kit::Widget*> out;
@@ -373,16 +368,11 @@ TEST_F(InterfaceElementsTest, WidgetsJoinAndLeaveTheBoardInOrder) {
     EXPECT_EQ(tab->mParent, board.objectives());
     EXPECT_FALSE(board.HasWidget(tab));
     hide(board);
-    expected = {board.cellPhone(),
-                board.journalButton(),
-                board.objectives(),
-                board.findButtonByName("A"),
-                board.findButtonByName("B"),
-                board.buttons()[0].get(),
-                board.buttons()[1].get(),
-                board.skipButton(),
-                board.continueButton(),
-                board.drawer()};
+    expected = {board.cellPhone(),           board.journalButton(),
+                board.objectives(),          board.findButtonByName("A"),
+                board.findButtonByName("B"), board.buttons()[0].get(),
+                board.buttons()[1].get(),    board.skipButton(),
+                board.continueButton(),      board.drawer()};
     EXPECT_EQ(ours(board.removed), expected);
     board.tabControl().mContainer = nullptr;
 }
@@ -403,7 +393,8 @@ TEST_F(InterfaceElementsTest, OnTheBoardTheSelectedTabPageLiesAboveTheOthers) {
         const auto& list = board.mWidgets;
         const auto u = std::find(list.begin(), list.end(), upper);
         const auto l = std::find(list.begin(), list.end(), lower);
-        return u != list.end() && l != list.end() && std::distance(list.begin(), u) > std::distance(list.begin(), l);
+        return u != list.end() && l != list.end() &&
+               std::distance(list.begin(), u) > std::distance(list.begin(), l);
     };
     EXPECT_TRUE(above(goals, items));
     board.switchTab("inv");

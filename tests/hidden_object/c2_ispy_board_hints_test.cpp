@@ -81,7 +81,8 @@ constexpr const char* kHintsObjects = R"(
 <Object name="key"><Layer name="key" active="1"/></Object>
 <TaskShowerParams tasksAddMode="1"/>)";
 
-constexpr const char* kVase = R"(<Object name="vase"><Layer name="vase" active="1"/><Clicker task_name="vase"/>%VASE%</Object>)";
+constexpr const char* kVase =
+    R"(<Object name="vase"><Layer name="vase" active="1"/><Clicker task_name="vase"/>%VASE%</Object>)";
 
 // An object's own hint text, whatever the flags.
 constexpr const char* kOwnHint = R"(<Hint><Message msg="OWN_HINT_TEXT" flags=""/></Hint>)";
@@ -157,12 +158,12 @@ protected:
         std::string meta = replaced(kHintsObjects, "%DOOR%", doorHint);
         if (withVase) meta += replaced(kVase, "%VASE%", vaseHint);
         writeFile("hall_meta.xml", meta + extraMeta);
-        if (withTutorial)
-            c2ISpyBoardSeams().createTutorial = [] { return std::make_unique<FakeTutorial>(); };
+        if (withTutorial) c2ISpyBoardSeams().createTutorial = [] { return std::make_unique<FakeTutorial>(); };
         mBoard = std::make_unique<HintBoard>(mApp.get(), "", "", withTutorial ? "story.xml" : "", "Hall");
         mBoard->loadLevel("C2ISpy", "hall.xml", "hints_iface.xml");
         if (tb_ispy::TaskShower* panel = mBoard->taskPanel())
-            for (int i = 0; i < 100; ++i) panel->UpdateF(1.0f);
+            for (int i = 0; i < 100; ++i)
+                panel->UpdateF(1.0f);
         readyButton();
         (void)mApp->takeSounds();
         return *mBoard;
@@ -181,7 +182,8 @@ protected:
     void loadGraph(const std::string& ways) {
         XmlDocument document;
         ASSERT_TRUE(document.loadFromText(R"(<ISpyLevelGraph><Location id="[root]" openWorld="1"/>
-            <Location id="cabinet" openWorld="1"/>)" + ways + "</ISpyLevelGraph>",
+            <Location id="cabinet" openWorld="1"/>)" +
+                                              ways + "</ISpyLevelGraph>",
                                           "graph.xml"));
         mBoard->mGraph.load(document.child("ISpyLevelGraph"), level());
     }
@@ -301,17 +303,19 @@ TEST_F(BoardHintsTest, TaskHintEntryKindsDecideBetweenClawAndText) {
     };
     const Case cases[] = {
         {"text only", R"(objTarget="vase" type="ShowText" text="VASE_TEXT" time="2")", false, true, true},
-        {"object and text", R"(objTarget="vase" type="ShowObjectAndText" text="VASE_TEXT" time="2")", true, true, true},
+        {"object and text", R"(objTarget="vase" type="ShowObjectAndText" text="VASE_TEXT" time="2")", true,
+         true, true},
         {"object", R"(objTarget="vase" type="ShowObject" text="VASE_TEXT")", true, false, true},
-        {"any other kind is the object", R"(objTarget="vase" type="Blink" text="VASE_TEXT")", true, false, true},
+        {"any other kind is the object", R"(objTarget="vase" type="Blink" text="VASE_TEXT")", true, false,
+         true},
         {"no kind is the object", R"(objTarget="vase")", true, false, true},
         {"text only without a text", R"(objTarget="vase" type="ShowText")", false, false, true},
         {"a target naming nothing", R"(type="ShowObject" objTarget="nothing")", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HintBoard& board = load(std::string(R"(<TaskHints><Task name="vase"><Hint )") + c.hint +
-                                R"(/></Task></TaskHints>)");
+        HintBoard& board =
+            load(std::string(R"(<TaskHints><Task name="vase"><Hint )") + c.hint + R"(/></Task></TaskHints>)");
         const bool nothingShown = board.onTaskPicked("vase", "ShowObject", true);
         EXPECT_EQ(nothingShown, !c.claw && !c.text);
         EXPECT_EQ(claw() != nullptr, c.claw);
@@ -332,8 +336,8 @@ TEST_F(BoardHintsTest, TaskHintEntryKindsDecideBetweenClawAndText) {
 }
 
 TEST_F(BoardHintsTest, TextEntryWithoutTimeTakesTheBubblesDefault) {
-    HintBoard& board =
-        load(R"(<TaskHints><Task name="vase"><Hint objTarget="vase" type="ShowText" text="VASE_TEXT"/></Task></TaskHints>)");
+    HintBoard& board = load(
+        R"(<TaskHints><Task name="vase"><Hint objTarget="vase" type="ShowText" text="VASE_TEXT"/></Task></TaskHints>)");
     EXPECT_FALSE(board.onTaskPicked("vase", "ShowObject", false));
     auto* bubble = dynamic_cast<tb::TbMessageShower*>(scene()->getMessageShower());
     ASSERT_NE(bubble, nullptr);
@@ -415,7 +419,8 @@ TEST_F(BoardHintsTest, NoObjectTextsComeFromTheirRangeWithTheSeededGenerator) {
     EXPECT_EQ(seen([&] { (void)board.requestHint(nullptr, "ShowObject", true); }),
               (std::set<std::string>{text("HINT_NO_OBJECT_0"), text("HINT_NO_OBJECT_1")}));
     EXPECT_EQ(seen([&] { (void)board.showHint(object("coin1"), "Other", true); }),
-              (std::set<std::string>{text("HINT_NO_OBJECT_0"), text("HINT_NO_OBJECT_1"), text("HINT_NO_OBJECT_2")}));
+              (std::set<std::string>{text("HINT_NO_OBJECT_0"), text("HINT_NO_OBJECT_1"),
+                                     text("HINT_NO_OBJECT_2")}));
     EXPECT_EQ(scene()->getHint(), nullptr);
 
     // The same seed gives the same text.
@@ -441,7 +446,8 @@ TEST_F(BoardHintsTest, RequestWithoutObjectAndWithoutBubbleShowsNothing) {
 TEST_F(BoardHintsTest, GraphWayThroughTheGateClawsTheGate) {
     HintBoard& board = load();
     (void)addCabinet();
-    loadGraph(R"(<Way from="[root]" to="cabinet" gate="door"/><Way from="cabinet" to="[root]" goBackUsingCross="1"/>)");
+    loadGraph(
+        R"(<Way from="[root]" to="cabinet" gate="door"/><Way from="cabinet" to="[root]" goBackUsingCross="1"/>)");
 
     (void)board.requestHint(object("key"), "ShowObject", true);
     ASSERT_NE(claw(), nullptr);
@@ -470,7 +476,8 @@ TEST_F(BoardHintsTest, GraphWayThroughTheGateClawsTheGate) {
 TEST_F(BoardHintsTest, GraphGateWithItsOwnTextGivesTheTextAndNoClaw) {
     HintBoard& board = load({}, {}, kOwnHint);
     (void)addCabinet();
-    loadGraph(R"(<Way from="[root]" to="cabinet" gate="door"/><Way from="cabinet" to="[root]" goBackUsingCross="1"/>)");
+    loadGraph(
+        R"(<Way from="[root]" to="cabinet" gate="door"/><Way from="cabinet" to="[root]" goBackUsingCross="1"/>)");
     (void)board.requestHint(object("key"), "ShowObject", true);
     EXPECT_EQ(scene()->getHint(), nullptr);
     EXPECT_EQ(bubbleText(), mApp->resolveText("OWN_HINT_TEXT"));
@@ -483,7 +490,8 @@ TEST_F(BoardHintsTest, GraphHintPositionGivesTheArrowTurnedByItsDirection) {
         const char* dir;
         float degrees; // the arrow's turn
     };
-    const Case cases[] = {{"", -45.0f}, {R"(hintDir="n")", -90.0f}, {R"(hintDir="w")", 0.0f}, {R"(hintDir="s")", 90.0f}};
+    const Case cases[] = {
+        {"", -45.0f}, {R"(hintDir="n")", -90.0f}, {R"(hintDir="w")", 0.0f}, {R"(hintDir="s")", 90.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
         HintBoard& board = load();
@@ -508,7 +516,8 @@ TEST_F(BoardHintsTest, GraphHintPositionGivesTheArrowTurnedByItsDirection) {
 TEST_F(BoardHintsTest, GraphWayBackClawsTheCloseButtonOnlyWhileVisible) {
     HintBoard& board = load();
     tb_ispy::TbEmbeddedISpy* cabinet = addCabinet();
-    loadGraph(R"(<Way from="[root]" to="cabinet" gate="door"/><Way from="cabinet" to="[root]" goBackUsingCross="1"/>)");
+    loadGraph(
+        R"(<Way from="[root]" to="cabinet" gate="door"/><Way from="cabinet" to="[root]" goBackUsingCross="1"/>)");
     showCabinet(cabinet, true);
     Kit::Widget* cross = board.sublocationCloseButton;
     ASSERT_NE(cross, nullptr);
@@ -571,7 +580,7 @@ TEST_F(BoardHintsTest, WithoutTasksTheLevelOrThePhoneAnswers) {
         bool ringing;
         bool restart;
         const char* text; // id shown, or empty
-        bool ready;        // the button's recharge left alone
+        bool ready;       // the button's recharge left alone
     };
     const Case cases[] = {
         {"nothing to say", "", false, true, "", false},
@@ -588,8 +597,10 @@ TEST_F(BoardHintsTest, WithoutTasksTheLevelOrThePhoneAnswers) {
         SCOPED_TRACE(c.name);
         HintBoard& board = load(c.meta, {}, {}, false, false);
         // The coins found: no task entry is live any more.
-        for (const char* coin : {"coin1", "coin2"}) (void)board.taskPanel()->objectFound("coins", object(coin));
-        for (int i = 0; i < 400 && board.taskPanel()->countTasks(true) > 0; ++i) board.taskPanel()->UpdateF(1.0f);
+        for (const char* coin : {"coin1", "coin2"})
+            (void)board.taskPanel()->objectFound("coins", object(coin));
+        for (int i = 0; i < 400 && board.taskPanel()->countTasks(true) > 0; ++i)
+            board.taskPanel()->UpdateF(1.0f);
         ASSERT_EQ(board.taskPanel()->countTasks(true), 0);
         if (c.ringing) {
             board.cellPhone()->addCall(std::make_unique<CellPhoneCall>());

@@ -54,7 +54,8 @@ using board_test::calls;
 constexpr const char* kLayout = R"(<Layer name="coin1" class="rect" rect="100,100,40,40"/>
 <Layer name="coin2" class="rect" rect="200,100,40,40"/>
 <Layer name="box" class="rect" rect="300,300,60,60"/>)";
-constexpr const char* kObjects = R"(<Object name="coin1"><Layer name="coin1" active="1"/><Clicker task_name="coins"/></Object>
+constexpr const char* kObjects =
+    R"(<Object name="coin1"><Layer name="coin1" active="1"/><Clicker task_name="coins"/></Object>
 <Object name="coin2"><Layer name="coin2" active="1"/><Clicker task_name="coins"/></Object>
 <Object name="box"><Layer name="box" active="1"/></Object>
 <FinishActions><Action name="changeflag" set="finished"/></FinishActions>
@@ -93,7 +94,9 @@ constexpr const char* kStory = R"(<Help><Sequence name="help_main"/></Help>)";
 // A game tutorial that records what the board tells it.
 class FakeGameTutorial : public tb::TbTutorialInterface {
 public:
-    void loadFromXml(const XmlNode& element) override { calls().push_back(std::string("tutorial load ") + element.getString("name")); }
+    void loadFromXml(const XmlNode& element) override {
+        calls().push_back(std::string("tutorial load ") + element.getString("name"));
+    }
     void setTaskList(tb_ispy::TaskShower* panel) override { hasPanel = panel != nullptr; }
     void setBoard(BaseBoard* b) override { board = b; }
     [[nodiscard]] bool isRunning() const override { return false; }
@@ -115,7 +118,8 @@ public:
     void finishLevel() override { calls().push_back("finish level"); }
     void onLevelCompleted() override { calls().push_back("completed"); }
     int useHint(const std::string& kind, float unused, bool restart) override {
-        calls().push_back("use hint " + kind + " " + std::to_string(static_cast<int>(unused)) + (restart ? " restart" : ""));
+        calls().push_back("use hint " + kind + " " + std::to_string(static_cast<int>(unused)) +
+                          (restart ? " restart" : ""));
         return 0;
     }
     void onHintButtonUsed(const std::string& name) override { calls().push_back("hint button " + name); }
@@ -333,13 +337,17 @@ TEST_F(C2ISpyBoardTest, TheLocationGraphIsLoadedAndItsGapsAreLogged) {
     constexpr const char* kCabinet = R"(<SubLocation name="cabinet"/>)";
     const Case cases[] = {
         {"no sublocations, no graph", "", true, false, ""},
-        {"a sublocation, no graph", kCabinet, true, false, "ISpyLevelGraph for this level is not created, hints won't work PROPERLY\n"},
-        {"a graph without the sublocation", R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/></ISpyLevelGraph>)",
-         true, true, "Sublocation cabinet is not listed in ISpyGraph\n"},
-        {"a graph with it", R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/><Location id="cabinet"/></ISpyLevelGraph>)",
+        {"a sublocation, no graph", kCabinet, true, false,
+         "ISpyLevelGraph for this level is not created, hints won't work PROPERLY\n"},
+        {"a graph without the sublocation",
+         R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/></ISpyLevelGraph>)", true,
+         true, "Sublocation cabinet is not listed in ISpyGraph\n"},
+        {"a graph with it",
+         R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/><Location id="cabinet"/></ISpyLevelGraph>)",
          true, true, ""},
-        {"graph switched off", R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/></ISpyLevelGraph>)",
-         false, false, ""},
+        {"graph switched off",
+         R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/></ISpyLevelGraph>)", false,
+         false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,7 +356,8 @@ TEST_F(C2ISpyBoardTest, TheLocationGraphIsLoadedAndItsGapsAreLogged) {
         std::remove("game.log");
         mApp->appLog = std::make_unique<AppLog>("./");
         writeFile("hall_meta.xml", std::string(kObjects) + c.meta);
-        board = std::make_unique<TestISpyBoard>(mApp.get(), "hall_story.xml", std::string(), "hall_story.xml", "Hall");
+        board = std::make_unique<TestISpyBoard>(mApp.get(), "hall_story.xml", std::string(), "hall_story.xml",
+                                                "Hall");
         board->setGraphEnabled(c.graphEnabled);
         board->loadLevel("C2ISpy", "hall.xml", "hall_iface.xml");
         EXPECT_EQ(board->locationGraph() != nullptr, c.loaded);
@@ -378,7 +387,8 @@ TEST_F(C2ISpyBoardTest, TheStoryDocumentsTbTutorialIsLoadedAndHearsThePanelMessa
     EXPECT_EQ(b.gameTutorial(), made);
     EXPECT_TRUE(made->hasPanel);
     EXPECT_EQ(made->board, &b);
-    for (int id : {99, 100, 101, 102, 103}) b.messageQueue().dispatch(new Messaging::Message(id), true);
+    for (int id : {99, 100, 101, 102, 103})
+        b.messageQueue().dispatch(new Messaging::Message(id), true);
     EXPECT_EQ(made->messages, (std::vector<int>{100, 101, 102}));
     play(0.5f);
     EXPECT_NEAR(made->updated, 0.5f, 0.001f);
@@ -405,7 +415,8 @@ TEST_F(C2ISpyBoardTest, WithThePetOnTheTutorialHearsThePetWhileTheBoardIsOnScree
     TestISpyBoard& b = load("", true, "C2ISpy", "hall_story_tutorial.xml");
     EXPECT_FALSE(b.getLevel()->getFlags().hasFlag("[no_tamagotchi]"));
     ASSERT_NE(made, nullptr);
-    for (int id : {302, 303, 307, 308, 320, 321}) pet.dispatch(new Messaging::Message(id), true);
+    for (int id : {302, 303, 307, 308, 320, 321})
+        pet.dispatch(new Messaging::Message(id), true);
     EXPECT_EQ(made->messages, (std::vector<int>{303, 308, 320}));
     mApp->GetWidgetManager()->RemoveWidget(&b);
     pet.dispatch(new Messaging::Message(303), true);
@@ -417,7 +428,8 @@ TEST_F(C2ISpyBoardTest, WithThePetOnTheTutorialHearsThePetWhileTheBoardIsOnScree
     ASSERT_TRUE(pet.hasListeners(303));
     c2ISpyBoardSeams().petMessageQueue = nullptr;
     removeBoard();
-    for (int id : {303, 308, 320}) EXPECT_FALSE(pet.hasListeners(id)) << id;
+    for (int id : {303, 308, 320})
+        EXPECT_FALSE(pet.hasListeners(id)) << id;
     petFeatureOff = savedOff;
 }
 
@@ -513,7 +525,8 @@ TEST_F(C2ISpyBoardTest, TheTasksLeftTextCountsTheTasksToDoNotTheLinesOnDisplay) 
 
 TEST_F(C2ISpyBoardTest, TheGamesInterfaceFileLoadsAndTheBoardPlaysAndDraws) {
     writeFile("hall_meta.xml", kObjects);
-    board = std::make_unique<TestISpyBoard>(mApp.get(), "hall_story.xml", std::string(), "hall_story.xml", "Hall");
+    board = std::make_unique<TestISpyBoard>(mApp.get(), "hall_story.xml", std::string(), "hall_story.xml",
+                                            "Hall");
     board->Resize(0, 0, 1024, 768);
     board->loadLevel("C2ISpy", "hall.xml", "interface/tb_ispy/ispy.xml");
     mApp->currentWidget = board.get();
@@ -539,9 +552,11 @@ TEST_F(C2ISpyBoardTest, TheGamesInterfaceFileLoadsAndTheBoardPlaysAndDraws) {
 }
 
 TEST_F(C2ISpyBoardTest, AFinishedDialogRunsItsDlgFinishedList) {
-    writeFile("hall_dialogs.xml", R"(<Characters/><Dialog><Sequence name="Quiet"/><Sequence name="Talk"/></Dialog>)");
-    TestISpyBoard& b = load(R"(<ActionList name="dlgFinished_Talk"><Action name="changeflag" set="talked"/></ActionList>)",
-                            true, "C2ISpy", "hall_dialogs.xml");
+    writeFile("hall_dialogs.xml",
+              R"(<Characters/><Dialog><Sequence name="Quiet"/><Sequence name="Talk"/></Dialog>)");
+    TestISpyBoard& b =
+        load(R"(<ActionList name="dlgFinished_Talk"><Action name="changeflag" set="talked"/></ActionList>)",
+             true, "C2ISpy", "hall_dialogs.xml");
     ASSERT_NE(lastDialogs, nullptr);
     // The first dialog is the start dialog here; it runs from the start.
     ASSERT_EQ(lastDialogs->dialogName(lastDialogs->current), "Quiet");
@@ -554,9 +569,11 @@ TEST_F(C2ISpyBoardTest, AFinishedDialogRunsItsDlgFinishedList) {
 }
 
 TEST_F(C2ISpyBoardTest, TheEndOfAPhoneCallsDialogEndsTheCall) {
-    writeFile("hall_dialogs.xml", R"(<Characters/><Dialog><Sequence name="Quiet"/><Sequence name="Call"/></Dialog>)");
-    TestISpyBoard& b = load(R"(<ActionList name="dlgFinished_Call"><Action name="changeflag" set="called"/></ActionList>)",
-                            true, "C2ISpy", "hall_dialogs.xml");
+    writeFile("hall_dialogs.xml",
+              R"(<Characters/><Dialog><Sequence name="Quiet"/><Sequence name="Call"/></Dialog>)");
+    TestISpyBoard& b =
+        load(R"(<ActionList name="dlgFinished_Call"><Action name="changeflag" set="called"/></ActionList>)",
+             true, "C2ISpy", "hall_dialogs.xml");
     ASSERT_NE(lastDialogs, nullptr);
     lastDialogs->finish();
     CellPhone* phone = b.cellPhone();
@@ -643,13 +660,15 @@ TEST_F(C2ISpyBoardTest, ANextPartSkipsContinueAndTheUnlockedStuffButtonEverywher
     const Case cases[] = {
         {"at completion", "", [](TestISpyBoard& b) { b.checkSceneEnd(); }},
         {"on continue", "", [](TestISpyBoard& b) { b.ButtonDepress(C2ISpyBoard::kButtonContinue); }},
-        {"on skip", R"(<Recharge skip="1"/>)", [](TestISpyBoard& b) { b.ButtonDepress(C2ISpyBoard::kButtonSkip); }},
+        {"on skip", R"(<Recharge skip="1"/>)",
+         [](TestISpyBoard& b) { b.ButtonDepress(C2ISpyBoard::kButtonSkip); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mApp->currentLevelName = "Part1";
         TestISpyBoard& b = load(c.meta);
-        b.unlockedStuffButton = std::make_unique<FourStateButton>(7, nullptr, Kit::Color(255, 255, 255), Kit::Color(0, 0, 0));
+        b.unlockedStuffButton =
+            std::make_unique<FourStateButton>(7, nullptr, Kit::Color(255, 255, 255), Kit::Color(0, 0, 0));
         c.act(b);
         EXPECT_EQ(takeCalls(), (std::vector<std::string>{"finish level"}));
         EXPECT_TRUE(b.hasHandedOver());
@@ -658,7 +677,8 @@ TEST_F(C2ISpyBoardTest, ANextPartSkipsContinueAndTheUnlockedStuffButtonEverywher
         b.ButtonDepress(C2ISpyBoard::kButtonContinue);
         play(0.05f);
         EXPECT_TRUE(takeCalls().empty());
-        EXPECT_FALSE(b.hasInterfaceFlags(C2InterfaceElements::kFlagContinue | C2InterfaceElements::kFlagUnlockedStuff));
+        EXPECT_FALSE(b.hasInterfaceFlags(C2InterfaceElements::kFlagContinue |
+                                         C2InterfaceElements::kFlagUnlockedStuff));
         removeBoard();
     }
 }
@@ -691,7 +711,8 @@ TEST_F(C2ISpyBoardTest, WithoutContinueTheLastPartCompletesAtOnce) {
 
 TEST_F(C2ISpyBoardTest, AnUnlockedStuffConditionThatNeverHoldsKeepsTheLevelFromCompleting) {
     TestISpyBoard& b = load(R"(<Recharge continue="0"/><TopSecret showCondition="[secret]"/>)");
-    b.unlockedStuffButton = std::make_unique<FourStateButton>(7, nullptr, Kit::Color(255, 255, 255), Kit::Color(0, 0, 0));
+    b.unlockedStuffButton =
+        std::make_unique<FourStateButton>(7, nullptr, Kit::Color(255, 255, 255), Kit::Color(0, 0, 0));
     for (int i = 0; i < 50; ++i) {
         b.checkSceneEnd();
         play(0.01f);
@@ -738,7 +759,8 @@ TEST_F(C2ISpyBoardTest, TheSceneWaitsForAnIdlePhone) {
     EXPECT_TRUE(b.canFinishScene());
 }
 
-// --- buttons and keys ---------------------------------------------------------------------------------------
+// --- buttons and keys
+// ---------------------------------------------------------------------------------------
 
 TEST_F(C2ISpyBoardTest, CloseButtonClosesTheOpenSublocationAndDoesNothingWithNoneOpen) {
     auto sublocation = std::make_unique<ispy::SubLocationBase>();
@@ -794,10 +816,13 @@ TEST_F(C2ISpyBoardTest, HelpMenuHintAndPageButtons) {
     b.ButtonDepress(C2ISpyBoard::kButtonPage);
     EXPECT_FALSE(b.isPageOpened());
     std::vector<std::string> opened;
-    c2ISpyBoardSeams().openPage = [&opened](BaseApp*, Kit::Widget*, const std::string& level) { opened.push_back(level); };
-    C2InterfaceElements::setExtraPageCreator([](C2InterfaceElements::ExtraPageKind, const std::string&, const std::string&) {
-        return std::make_unique<Kit::Widget>();
-    });
+    c2ISpyBoardSeams().openPage = [&opened](BaseApp*, Kit::Widget*, const std::string& level) {
+        opened.push_back(level);
+    };
+    C2InterfaceElements::setExtraPageCreator(
+        [](C2InterfaceElements::ExtraPageKind, const std::string&, const std::string&) {
+            return std::make_unique<Kit::Widget>();
+        });
     b.openTopSecret();
     C2InterfaceElements::setExtraPageCreator(nullptr);
     b.ButtonDepress(C2ISpyBoard::kButtonPage);
@@ -826,7 +851,8 @@ TEST_F(C2ISpyBoardTest, KeypadPlusAsksForAShowObjectHint) {
     EXPECT_TRUE(takeCalls().empty());
 }
 
-// --- input ----------------------------------------------------------------------------------------------------
+// --- input
+// ----------------------------------------------------------------------------------------------------
 
 TEST_F(C2ISpyBoardTest, AClickOnAnOldBubbleInThePlayAreaClosesItAndGoesNoFurther) {
     struct Case {
@@ -834,7 +860,8 @@ TEST_F(C2ISpyBoardTest, AClickOnAnOldBubbleInThePlayAreaClosesItAndGoesNoFurther
         std::uint32_t ageMs;
         bool closes;
     };
-    const Case cases[] = {{"fresh bubble", 0, false}, {"shown a second ago", 1000, true}, {"older", 5000, true}};
+    const Case cases[] = {
+        {"fresh bubble", 0, false}, {"shown a second ago", 1000, true}, {"older", 5000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestISpyBoard& b = load();
@@ -865,7 +892,8 @@ TEST_F(C2ISpyBoardTest, OnlyLeftReleasesReachTheScene) {
         int clickCount;
         bool counted;
     };
-    const Case cases[] = {{"left", 1, true}, {"double left", 2, true}, {"right", -1, false}, {"middle", 3, false}};
+    const Case cases[] = {
+        {"left", 1, true}, {"double left", 2, true}, {"right", -1, false}, {"middle", 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestISpyBoard& b = load();
@@ -895,7 +923,8 @@ TEST_F(C2ISpyBoardTest, ABlockingBlackScreenSwallowsInputAndDarkensOnEachPress) 
     EXPECT_NE(b.getInterface()->getWrongClicks(), clicksBefore);
 }
 
-// --- penalties --------------------------------------------------------------------------------------------------
+// --- penalties
+// --------------------------------------------------------------------------------------------------
 
 TEST_F(C2ISpyBoardTest, ThreeQuickWrongClicksGiveTheSlowCursorAndAGapRestartsTheRun) {
     TestISpyBoard& b = load();
@@ -946,11 +975,13 @@ TEST_F(C2ISpyBoardTest, TheClickLimitDecidesWhenAPenaltyIsDue) {
 TEST_F(C2ISpyBoardTest, EnablePenaltiesSwitchesThemOffAndOn) {
     TestISpyBoard& b = load();
     ASSERT_TRUE(scene().runScriptFunction("EnablePenalties", "0"));
-    for (int i = 0; i < 6; ++i) wrongClickAfter(100);
+    for (int i = 0; i < 6; ++i)
+        wrongClickAfter(100);
     EXPECT_FALSE(b.slowCursor()->isActive());
     EXPECT_EQ(penaltyCount(), 0);
     ASSERT_TRUE(scene().runScriptFunction("EnablePenalties", "1"));
-    for (int i = 0; i < 3; ++i) wrongClickAfter(100);
+    for (int i = 0; i < 3; ++i)
+        wrongClickAfter(100);
     EXPECT_TRUE(b.slowCursor()->isActive());
     EXPECT_EQ(penaltyCount(), 1);
 }
@@ -961,12 +992,14 @@ TEST_F(C2ISpyBoardTest, HeldItemSpotlightOrSystemCursorsGiveTheCursorThrow) {
         void (*arrange)(TestISpyBoard& board, BaseApp& app);
     };
     const Case cases[] = {
-        {"item held", [](TestISpyBoard& b, BaseApp&) { b.getInterface()->setHeldItem(b.getLevel()->findObject("box")); }},
+        {"item held",
+         [](TestISpyBoard& b, BaseApp&) { b.getInterface()->setHeldItem(b.getLevel()->findObject("box")); }},
         {"spotlight on", [](TestISpyBoard& b, BaseApp&) { b.getInterface()->setSpotActive(true); }},
         {"custom cursors off",
          [](TestISpyBoard&, BaseApp& app) {
              // The test application has no cursor set until one is given.
-             if (Cursors::getAppCursorContainer(app) == nullptr) app.cursors = Cursors::createAppCursorService(app);
+             if (Cursors::getAppCursorContainer(app) == nullptr)
+                 app.cursors = Cursors::createAppCursorService(app);
              Cursors::getAppCursorContainer(app)->mCustomEnabled = false;
          }},
     };
@@ -976,7 +1009,8 @@ TEST_F(C2ISpyBoardTest, HeldItemSpotlightOrSystemCursorsGiveTheCursorThrow) {
         EXPECT_EQ(b.choosePenalty(), C2ISpyBoard::kPenaltySlowCursor);
         c.arrange(b, *mApp);
         EXPECT_EQ(b.choosePenalty(), C2ISpyBoard::kPenaltyThrow);
-        for (int i = 0; i < 3; ++i) wrongClickAfter(100);
+        for (int i = 0; i < 3; ++i)
+            wrongClickAfter(100);
         EXPECT_EQ(b.currentPenaltyKind(), C2ISpyBoard::kPenaltyThrow);
         EXPECT_FALSE(b.slowCursor()->isActive());
         EXPECT_TRUE(b.cursorThrow().isRunning());
@@ -1029,7 +1063,8 @@ TEST_F(C2ISpyBoardTest, PenaltiesGoWhenTheBoardLeavesTheScreenAndLaterCallsSkipT
     b.pauseLevelTimer();
     b.resumeLevelTimer();
     b.UpdateF(1.0f);
-    for (int i = 0; i < 3; ++i) wrongClickAfter(100);
+    for (int i = 0; i < 3; ++i)
+        wrongClickAfter(100);
     b.MouseDown(500, 400, 1);
     EXPECT_EQ(board->slowCursor(), nullptr);
     // The destructor deletes them again: nothing left to delete.

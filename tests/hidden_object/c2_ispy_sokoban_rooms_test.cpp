@@ -107,7 +107,8 @@ protected:
     }
 
     RoomsBoard& load(bool rechargeMode) {
-        writeFile("rooms_meta.xml", std::string(kSokobanMeta) + (rechargeMode ? R"(<Recharge skip="20"/>)" : ""));
+        writeFile("rooms_meta.xml",
+                  std::string(kSokobanMeta) + (rechargeMode ? R"(<Recharge skip="20"/>)" : ""));
         mBoard = std::make_unique<RoomsBoard>(mApp.get(), "", "", "", "Rooms");
         mBoard->loadLevel("SokobanRooms", "rooms.xml", "rooms_iface.xml");
         return *mBoard;
@@ -116,7 +117,8 @@ protected:
     FakeRoom* openRoom() {
         auto room = std::make_unique<FakeRoom>();
         room->mName = "jam";
-        auto* added = static_cast<FakeRoom*>(mBoard->ISpyBaseBoard::getLevel()->addSublocation(std::move(room)));
+        auto* added =
+            static_cast<FakeRoom*>(mBoard->ISpyBaseBoard::getLevel()->addSublocation(std::move(room)));
         mBoard->getInterface()->setSublocationShown(added, true);
         return added;
     }
@@ -251,7 +253,8 @@ TEST_F(SokobanRoomsTest, FactoryRowBuildsTheBoardOnTheRecord) {
     record.name = "Rooms";
     record.type = "SokobanRooms";
     record.xml_cfg_path = "rooms.xml";
-    std::unique_ptr<BoardInterface> built = tb_ispy::createSokobanRoomsBoard(BoardRequest{record, "rooms_iface.xml"});
+    std::unique_ptr<BoardInterface> built =
+        tb_ispy::createSokobanRoomsBoard(BoardRequest{record, "rooms_iface.xml"});
     auto* board = dynamic_cast<C2ISpySokobanRooms*>(built.get());
     ASSERT_NE(board, nullptr);
     ASSERT_NE(board->ISpyBaseBoard::getLevel(), nullptr);

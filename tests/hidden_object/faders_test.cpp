@@ -51,12 +51,20 @@ public:
     int mDrawn = 0;
 };
 
-int red(std::uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }
-int green(std::uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); }
-int blue(std::uint32_t argb) { return static_cast<int>(argb & 0xFF); }
+int red(std::uint32_t argb) {
+    return static_cast<int>((argb >> 16) & 0xFF);
+}
+int green(std::uint32_t argb) {
+    return static_cast<int>((argb >> 8) & 0xFF);
+}
+int blue(std::uint32_t argb) {
+    return static_cast<int>(argb & 0xFF);
+}
 
 // a over b with alpha (0..255), one channel.
-int over(int a, int b, int alpha) { return (a * alpha + b * (255 - alpha) + 127) / 255; }
+int over(int a, int b, int alpha) {
+    return (a * alpha + b * (255 - alpha) + 127) / 255;
+}
 
 // Each channel within the tolerance (the blenders round their own way).
 void expectChannels(std::uint32_t argb, int r, int g, int b, const std::string& where, int tolerance = 3) {
@@ -157,7 +165,8 @@ TEST_F(Faders, TheDarkeningColourComesFromTheSettingsOrTheFade) {
 }
 
 TEST_F(Faders, AMovingFadeGetsTheMoveHandlerFromItsSourcePointAndScale) {
-    const auto sublocation = load(R"(<SubLocation><Fade moving="1" src_pos="100; 50" src_scale="0.25"/></SubLocation>)");
+    const auto sublocation =
+        load(R"(<SubLocation><Fade moving="1" src_pos="100; 50" src_scale="0.25"/></SubLocation>)");
     const auto* handler = dynamic_cast<const ispy::FadeMoveHandler*>(sublocation->mFader->mMoveHandler.get());
     ASSERT_NE(handler, nullptr);
     EXPECT_FLOAT_EQ(handler->mSource.x, 100.0f);
@@ -173,7 +182,8 @@ TEST_F(Faders, AMovingFadeGetsTheMoveHandlerFromItsSourcePointAndScale) {
 // --- the state machine -----------------------------------------------------------------------
 
 TEST_F(Faders, EachFadeEndsOnceAfterItsTimeAndAFadeInWaitsForIdle) {
-    const auto sublocation = load(R"(<SubLocation><Fade effect="darken" time="0.5" time_out="1.5"/></SubLocation>)");
+    const auto sublocation =
+        load(R"(<SubLocation><Fade effect="darken" time="0.5" time_out="1.5"/></SubLocation>)");
     ispy::SublocationFader& fader = *sublocation->mFader;
     EXPECT_EQ(fader.update(0.25f), ispy::SublocationFader::kNothing) << "idle";
 
@@ -189,7 +199,8 @@ TEST_F(Faders, EachFadeEndsOnceAfterItsTimeAndAFadeInWaitsForIdle) {
     EXPECT_EQ(fader.update(0.25f), ispy::SublocationFader::kNothing);
     fader.fadeIn();
     EXPECT_EQ(fader.mState, ispy::SublocationFader::kFadingOut) << "fade in ignored during a fade out";
-    EXPECT_EQ(runFade(fader, 0.25f), std::make_pair(5, int{ispy::SublocationFader::kFadingOut})) << "1.5 s out";
+    EXPECT_EQ(runFade(fader, 0.25f), std::make_pair(5, int{ispy::SublocationFader::kFadingOut}))
+        << "1.5 s out";
     EXPECT_EQ(fader.update(0.25f), ispy::SublocationFader::kNothing) << "answered once";
     EXPECT_EQ(fader.mBack->mColor, Kit::Color(0, 0, 0, 0));
     EXPECT_EQ(fader.mFront->mColor.mAlpha, 0);
@@ -218,7 +229,8 @@ TEST_F(Faders, TheDarkeningFaderFreezesTheSceneDarkensItAndFadesTheCloseUpIn) {
         const int darkRed = over(0, 255, 64);
         expectChannels(pixelAt(*canvas.image, 0, 0), darkRed, 0, 0, "half (0, 0)");
         expectChannels(pixelAt(*canvas.image, 3, 0), 0, darkRed, 0, "half (3, 0)");
-        expectChannels(pixelAt(*canvas.image, 1, 1), over(0, darkRed, 127), 0, over(255, 0, 127), "half (1, 1)");
+        expectChannels(pixelAt(*canvas.image, 1, 1), over(0, darkRed, 127), 0, over(255, 0, 127),
+                       "half (1, 1)");
     }
 
     EXPECT_EQ(fader.update(0.5f), ispy::SublocationFader::kFadingIn);
@@ -241,8 +253,8 @@ TEST_F(Faders, TheDarkeningFaderFreezesTheSceneDarkensItAndFadesTheCloseUpIn) {
         effects_test::Canvas canvas(4, 3);
         fader.draw(&canvas.g);
         const int darkRed = over(0, 255, 64);
-        expectChannels(pixelAt(*canvas.image, 2, 1), over(255, darkRed, 127), over(255, 0, 127), over(255, 0, 127),
-                       "closing (2, 1)");
+        expectChannels(pixelAt(*canvas.image, 2, 1), over(255, darkRed, 127), over(255, 0, 127),
+                       over(255, 0, 127), "closing (2, 1)");
     }
     EXPECT_EQ(fader.update(0.5f), ispy::SublocationFader::kFadingOut);
     EXPECT_EQ(fader.mScenePicture->mWidth, 1) << "pictures released after the fade out";
@@ -270,7 +282,8 @@ TEST_F(Faders, TheBlurFaderShowsTheBlurredScreenBehindTheCloseUp) {
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             screen[static_cast<std::size_t>(y) * kWidth + x] =
-                0xFF000000u | static_cast<std::uint32_t>(x * 30) << 16 | static_cast<std::uint32_t>(y * 40) << 8 | 0x80u;
+                0xFF000000u | static_cast<std::uint32_t>(x * 30) << 16 |
+                static_cast<std::uint32_t>(y * 40) << 8 | 0x80u;
     screenshot->buildFrom(screen.data(), kWidth, kHeight);
     const std::vector<std::uint32_t> blurred = graphic::boxBlur(screen.data(), kWidth, kHeight, 3, 2);
 
@@ -306,7 +319,7 @@ TEST_F(Faders, TheCloseUpGrowsOutOfItsSourcePointAndShrinksBackIntoIt) {
     graphic::Graphic& front = *fader.mFront;
 
     struct Sample {
-        float step;  // update before looking
+        float step; // update before looking
         float scale;
         float x;
         float y;

@@ -72,7 +72,8 @@ protected:
     // Steps the record in whole hundredths up to the time (seconds since the flight began).
     void stepTo(C2FoundEffect& record, float seconds) {
         const int target = static_cast<int>(std::lround(seconds * 100.0f));
-        for (; mSteps < target; ++mSteps) record.update(0.01f);
+        for (; mSteps < target; ++mSteps)
+            record.update(0.01f);
     }
 
     std::vector<std::unique_ptr<ispy::Layer>> mLayers;
@@ -110,14 +111,17 @@ TEST_F(FoundEffectTest, ThePrototypeAndTheNineAreasComeFromTheInterfaceFile) {
 }
 
 TEST_F(FoundEffectTest, SplineEntriesOutsideTheGridAreIgnoredAndUnnamedAreasStayEmpty) {
-    writeText("curve.xml", R"(<NaturalCubicSpline isClosed="0" granularity="8"><Point x="100" y="50"/></NaturalCubicSpline>)");
+    writeText(
+        "curve.xml",
+        R"(<NaturalCubicSpline isClosed="0" granularity="8"><Point x="100" y="50"/></NaturalCubicSpline>)");
     const XmlNode node = element(R"(<FoundEffect>
         <Spline area="0" time="5" path="curve.xml"/>
         <Spline area="10" time="5" path="curve.xml"/>
         <Spline area="-3" time="5" path="curve.xml"/>
         <Spline area="2" time="1.5" path="curve.xml"/>
         <Spline area="9" time="0.5" path="no_such_curve.xml"/>
-    </FoundEffect>)", "FoundEffect");
+    </FoundEffect>)",
+                                 "FoundEffect");
     const C2FoundEffect::FlightAreas areas = C2FoundEffect::loadFlightAreas(node, 1024, 768);
     for (std::size_t i = 0; i < areas.size(); ++i) {
         if (i == 1) continue;
@@ -163,7 +167,7 @@ TEST_F(FoundEffectTest, TheTrailStartsAfterTheParticleDelay) {
     const struct {
         const char* delay;
         float step;
-        int stepsStopped;  // updates after which the trail is still stopped
+        int stepsStopped; // updates after which the trail is still stopped
     } cases[] = {
         {"0", 0.1f, 0},
         {"0.3", 0.1f, 2},
@@ -172,8 +176,8 @@ TEST_F(FoundEffectTest, TheTrailStartsAfterTheParticleDelay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.delay) + " by " + std::to_string(c.step));
-        const auto effect = prototype(std::string(R"(particles="ps/ispy_found.ps" fly_size="500" particle_delay=")") +
-                                               c.delay + "\"");
+        const auto effect = prototype(
+            std::string(R"(particles="ps/ispy_found.ps" fly_size="500" particle_delay=")") + c.delay + "\"");
         C2FoundEffect copy(*effect, makeObject(20, 20, 100, 100));
         copy.buildFlight(Vec2f(900, 300), noSplines());
         int steps = 0;
@@ -183,7 +187,8 @@ TEST_F(FoundEffectTest, TheTrailStartsAfterTheParticleDelay) {
         }
         // 0.3 in steps of 0.1 may leave a sliver of delay: one more step at most.
         copy.update(c.step);
-        if (copy.getParticles()->isStopped() && std::string(c.delay) == "0.3" && c.step == 0.1f) copy.update(c.step);
+        if (copy.getParticles()->isStopped() && std::string(c.delay) == "0.3" && c.step == 0.1f)
+            copy.update(c.step);
         EXPECT_FALSE(copy.getParticles()->isStopped());
     }
 }
@@ -195,23 +200,25 @@ TEST_F(FoundEffectTest, TheFlightsEffectorsActAtTheirTimes) {
         int width;
         int height;
         float flySize;
-        float pop;      // scale at the top of the pop
-        float arrival;  // scale on arrival
+        float pop;     // scale at the top of the pop
+        float arrival; // scale on arrival
     } cases[] = {
-        {70, 70, 200, 2.0f, 1.0f},   // at most 70 × 70 grows
-        {71, 30, 200, 0.5f, 1.0f},   // wider than 70 shrinks
-        {30, 71, 200, 0.5f, 1.0f},   // higher than 70 shrinks
-        {60, 60, 60, 2.0f, 1.0f},    // fly_size as large as the picture: no final shrink
-        {60, 40, 30, 2.0f, 0.5f},    // the larger side sets the arrival size
-        {140, 100, 70, 0.5f, 0.5f},
-        {100, 100, 0, 0.5f, 1.0f},   // fly_size 0: no final shrink
+        {70, 70, 200, 2.0f, 1.0f}, // at most 70 × 70 grows
+        {71, 30, 200, 0.5f, 1.0f}, // wider than 70 shrinks
+        {30, 71, 200, 0.5f, 1.0f}, // higher than 70 shrinks
+        {60, 60, 60, 2.0f, 1.0f},  // fly_size as large as the picture: no final shrink
+        {60, 40, 30, 2.0f, 0.5f},  // the larger side sets the arrival size
+        {140, 100, 70, 0.5f, 0.5f}, {100, 100, 0, 0.5f, 1.0f}, // fly_size 0: no final shrink
     };
-    writeText("curve.xml", R"(<NaturalCubicSpline isClosed="0" granularity="8"><Point x="400" y="60"/></NaturalCubicSpline>)");
-    const XmlNode splines =
-        element(R"(<FoundEffect><Spline area="1" time="1.2" path="curve.xml"/></FoundEffect>)", "FoundEffect");
+    writeText(
+        "curve.xml",
+        R"(<NaturalCubicSpline isClosed="0" granularity="8"><Point x="400" y="60"/></NaturalCubicSpline>)");
+    const XmlNode splines = element(
+        R"(<FoundEffect><Spline area="1" time="1.2" path="curve.xml"/></FoundEffect>)", "FoundEffect");
     const C2FoundEffect::FlightAreas areas = C2FoundEffect::loadFlightAreas(splines, 1024, 768);
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " fly " + std::to_string(c.flySize));
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " fly " +
+                     std::to_string(c.flySize));
         mSteps = 0;
         const auto effect = prototype("fly_size=\"" + std::to_string(c.flySize) + "\"");
         // Drawn at (110, 95): centre (100, 100) with offset (10, −5), in area 1.
@@ -228,8 +235,7 @@ TEST_F(FoundEffectTest, TheFlightsEffectorsActAtTheirTimes) {
         EXPECT_EQ(picture.mAnchor, Vec2f(0, 0));
         EXPECT_EQ(picture.mOffset, Vec2f(0, 0));
         EXPECT_EQ(picture.getAbsoluteCenter(), Vec2f(110, 95));
-        EXPECT_EQ(record.getPath().getPoints(),
-                  (std::vector<Kit::Point>{{110, 95}, {400, 60}, {900, 300}}));
+        EXPECT_EQ(record.getPath().getPoints(), (std::vector<Kit::Point>{{110, 95}, {400, 60}, {900, 300}}));
         EXPECT_FLOAT_EQ(record.getFlightEnd(), 2.0f);
 
         stepTo(record, 0.1f);
@@ -260,10 +266,15 @@ TEST_F(FoundEffectTest, TheFlightsEffectorsActAtTheirTimes) {
 }
 
 TEST_F(FoundEffectTest, TheAreaOfTheClampedStartGivesThePathAndItsTime) {
-    writeText("a7.xml", R"(<NaturalCubicSpline isClosed="0" granularity="8"><Point x="50" y="600"/><Point x="300" y="700"/></NaturalCubicSpline>)");
-    writeText("a9.xml", R"(<NaturalCubicSpline isClosed="0" granularity="8"><Point x="800" y="700"/></NaturalCubicSpline>)");
+    writeText(
+        "a7.xml",
+        R"(<NaturalCubicSpline isClosed="0" granularity="8"><Point x="50" y="600"/><Point x="300" y="700"/></NaturalCubicSpline>)");
+    writeText(
+        "a9.xml",
+        R"(<NaturalCubicSpline isClosed="0" granularity="8"><Point x="800" y="700"/></NaturalCubicSpline>)");
     const XmlNode node = element(R"(<FoundEffect><Spline area="7" time="0.5" path="a7.xml"/>
-        <Spline area="9" time="1.0" path="a9.xml"/></FoundEffect>)", "FoundEffect");
+        <Spline area="9" time="1.0" path="a9.xml"/></FoundEffect>)",
+                                 "FoundEffect");
     const C2FoundEffect::FlightAreas areas = C2FoundEffect::loadFlightAreas(node, 1024, 768);
     const struct {
         float x;
@@ -287,7 +298,8 @@ TEST_F(FoundEffectTest, TheAreaOfTheClampedStartGivesThePathAndItsTime) {
         EXPECT_GT(record.getPath().getLength(), 0.0f);
         // The dimming and the arrival size run to 1.15 s whatever the area's time.
         const float last = std::max(c.end, 1.15f);
-        for (int i = 0; i < static_cast<int>(std::lround(last * 100.0f)) + 1; ++i) record.update(0.01f);
+        for (int i = 0; i < static_cast<int>(std::lround(last * 100.0f)) + 1; ++i)
+            record.update(0.01f);
         EXPECT_TRUE(record.isFinished());
         EXPECT_NEAR(record.getLayer()->getGraphic()->getAbsoluteCenter().x, 900.0f, 1.0f);
     }

@@ -80,7 +80,8 @@ TEST_F(GameLayersTest, AClippedLayerDrawsThroughItsRectangleAndGivesTheClipBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attributes);
         ClippedLayer layer;
-        layer.load(element(std::string(R"(<Layer name="c" path="red.png" )") + c.attributes + "/>", "Layer"), 0, 0);
+        layer.load(element(std::string(R"(<Layer name="c" path="red.png" )") + c.attributes + "/>", "Layer"),
+                   0, 0);
         EXPECT_EQ(layer.clipRect, c.clip);
         EXPECT_EQ(layer.getName(), "c");
         auto* recorder = new ClipRecordingGraphic();
@@ -132,7 +133,8 @@ TEST_F(GameLayersTest, TheContainerLoadsAndStartsItsLevelAndReplacesItOnTheNextL
     writeLayersText("levels/room/room.xml", R"(<Layer name="plain" path="red.png"/>
 <Layer class="ClippedLayer" name="clipped" path="red.png" clipRect="0, 0, 4, 4"/>
 <Layer class="SharedImageLayer" name="shared" path="red.png"/>)");
-    writeLayersText("levels/room/room_meta.xml", R"(<ActionList name="[start]"><Action name="changeflag" set="opened"/></ActionList>
+    writeLayersText("levels/room/room_meta.xml",
+                    R"(<ActionList name="[start]"><Action name="changeflag" set="opened"/></ActionList>
 <Settings hint="3"/>)");
     writeLayersText("levels/hall.xml", R"(<Layer name="floor" path="red.png"/>)");
     writeLayersText("levels/hall_meta.xml", "<Settings/>");

@@ -37,8 +37,9 @@ class GameSublocationsTest : public board_test::BoardTest {
 protected:
     // A current board whose interface has a skip button (60 s recharge) unless `withSkip` is off.
     SublocBoard& currentBoard(bool withSkip = true) {
-        writeFile("iface_test.xml", withSkip ? R"(<SkipButton id="24" x="20" y="676"><Progress time="60"/></SkipButton>)"
-                                             : R"(<Button id="1"/>)");
+        writeFile("iface_test.xml",
+                  withSkip ? R"(<SkipButton id="24" x="20" y="676"><Progress time="60"/></SkipButton>)"
+                           : R"(<Button id="1"/>)");
         writeFile("levels/test_level.xml", "<Level/>");
         writeFile("board_story.xml", "<Characters/>");
         writeFile("board_tutorial.xml", "<Tutorial/>");
@@ -194,7 +195,7 @@ TEST_F(EmbeddedTest, GateSwitchesOffOnlyWhenEveryTaskObjectIsFound) {
     EXPECT_TRUE(cabinet.gateAutoOff());
     ispy::Object* key = addObject(cabinet, "key", "key");
     ispy::Object* coin = addObject(cabinet, "coin", "coins");
-    addObject(cabinet, "shelf", "");  // no task: never needs finding
+    addObject(cabinet, "shelf", ""); // no task: never needs finding
     // A pick-up for the inventory, named for its slot but counting for no task: left behind,
     // it keeps nothing open.
     addObject(cabinet, "crowbar", "crowbar", false);

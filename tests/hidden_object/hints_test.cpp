@@ -119,7 +119,7 @@ TEST_F(HintTest, RightOrMiddleClickDeletesTheHintLeftDoesNot) {
         EXPECT_EQ(mOwner.getHint(), nullptr) << button;
     }
     EXPECT_EQ(mListener.mEnded.size(), 2u);
-    mOwner.hintMouseDown(2);  // nothing current: nothing happens
+    mOwner.hintMouseDown(2); // nothing current: nothing happens
 }
 
 TEST_F(HintTest, HintDeletedDirectlyLeavesTheOwnerEmptyAndOwnerDeletesItsHint) {
@@ -138,8 +138,8 @@ TEST_F(HintTest, HintDeletedDirectlyLeavesTheOwnerEmptyAndOwnerDeletesItsHint) {
 }
 
 TEST_F(HintTest, ThreePulsesOfHalfSecondGrowAndShrinkWithPauses) {
-    tb::ShowObjectAnimHint::Params params;  // count 3, grow and shrink 0.5, pause 0.1, scale 2
-    params.mFadeOutTime = 100;              // keeps the hint alive through the pulses
+    tb::ShowObjectAnimHint::Params params; // count 3, grow and shrink 0.5, pause 0.1, scale 2
+    params.mFadeOutTime = 100;             // keeps the hint alive through the pulses
     showLamp(params);
     graphic::Graphic& lamp = lampGraphic();
     // Pulses at 0–1.0, 1.1–2.1 and 2.2–3.2 s: top (2.0) at their middles, 1.0 at the edges
@@ -148,9 +148,9 @@ TEST_F(HintTest, ThreePulsesOfHalfSecondGrowAndShrinkWithPauses) {
         float at;
         float scale;
     };
-    const Sample samples[] = {{0.25f, 1.5f}, {0.5f, 2.0f}, {1.0f, 1.0f}, {1.05f, 1.0f}, {1.35f, 1.5f},
-                              {1.6f, 2.0f},  {2.1f, 1.0f}, {2.15f, 1.0f}, {2.7f, 2.0f}, {3.2f, 1.0f},
-                              {4.0f, 1.0f}};
+    const Sample samples[] = {{0.25f, 1.5f}, {0.5f, 2.0f}, {1.0f, 1.0f}, {1.05f, 1.0f},
+                              {1.35f, 1.5f}, {1.6f, 2.0f}, {2.1f, 1.0f}, {2.15f, 1.0f},
+                              {2.7f, 2.0f},  {3.2f, 1.0f}, {4.0f, 1.0f}};
     float now = 0;
     for (const Sample& s : samples) {
         lamp.update(s.at - now);
@@ -218,7 +218,8 @@ TEST_F(HintTest, HintWaitsForTheAnimationToPlayOnceThenFades) {
     tb::ShowObjectAnimHint* hint = showLamp(params);
     // Three frames at 10 per second, played once, as an animation file with "once" gives.
     graphic::FrameAnimation& animation = hint->getGraphic()->getAnimation();
-    for (int i = 0; i < 3; ++i) animation.addFrame(effects_test::makeImage(8, 8, 0xFFFFFFFFu));
+    for (int i = 0; i < 3; ++i)
+        animation.addFrame(effects_test::makeImage(8, 8, 0xFFFFFFFFu));
     animation.useAllFrames();
     animation.setFlag(graphic::FrameAnimation::kLoop, false);
     animation.setFps(10);
@@ -250,7 +251,7 @@ TEST_F(HintTest, WithoutTargetTheAnimationPlaysAtThePosition) {
     EXPECT_FLOAT_EQ(hint->getGraphic()->mCenter.y, 40);
     EXPECT_FLOAT_EQ(hint->getGraphic()->mOffset.x, 5);
     EXPECT_FLOAT_EQ(hint->getGraphic()->mOffset.y, 6);
-    mOwner.hintObjectFound(mLamp);  // no target: nothing found ends it
+    mOwner.hintObjectFound(mLamp); // no target: nothing found ends it
     EXPECT_EQ(mOwner.getHint(), hint);
 }
 
@@ -262,7 +263,7 @@ TEST_F(HintTest, MagicWandMeasuresClosenessOffTheObject) {
     mOwner.hintPointerMoved(200, 150);
     EXPECT_TRUE(wand->isOverObject());
     EXPECT_FLOAT_EQ(wand->getCloseness(), 0);
-    mOwner.hintPointerMoved(200, 750);  // 600 below the centre: twice the reach
+    mOwner.hintPointerMoved(200, 750); // 600 below the centre: twice the reach
     EXPECT_FALSE(wand->isOverObject());
     EXPECT_FLOAT_EQ(wand->getCloseness(), 2.0f);
     EXPECT_FLOAT_EQ(wand->getLastPointer().y, 750);

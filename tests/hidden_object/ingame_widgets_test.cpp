@@ -63,8 +63,7 @@ public:
     }
 
     // The widget lives until the test ends.
-    template <class W>
-    W* keep(std::unique_ptr<W> widget) {
+    template <class W> W* keep(std::unique_ptr<W> widget) {
         W* raw = widget.get();
         mWidgets.push_back(std::move(widget));
         return raw;
@@ -212,7 +211,8 @@ TEST_F(InGameWidgetsTest, SampleFileWidgetsDrawIntoTheReviewedPicture) {
             entry.drawMore(*widget, g);
         }
     }
-    render_test::CompareWithReferenceFile(canvas->GetBits(), kWidth, kHeight, "hidden_object/ingame_widgets.png");
+    render_test::CompareWithReferenceFile(canvas->GetBits(), kWidth, kHeight,
+                                          "hidden_object/ingame_widgets.png");
 }
 
 // The "Continue" plate (170 pixels wide) keeps its right part, from x 131, for its arrow: the
@@ -233,14 +233,16 @@ TEST_F(InGameWidgetsTest, TheContinuePlatesCaptionStaysInItsRoom) {
         SCOPED_TRACE(file);
         const XmlDocument document(file);
         ASSERT_TRUE(document.hasChild("ContinueButton"));
-        std::unique_ptr<FourStateButton> plate(createFourStateButtonFromXml(document.child("ContinueButton"), nullptr));
+        std::unique_ptr<FourStateButton> plate(
+            createFourStateButtonFromXml(document.child("ContinueButton"), nullptr));
         ASSERT_NE(plate, nullptr);
         ASSERT_EQ(plate->mWidth, 170);
         const auto drawn = [&plate](const std::string& label) {
             plate->mLabel = label;
             auto canvas = makeImage(plate->mWidth, plate->mHeight, 0xFF000000u);
             drawAt(canvas.get(), *plate, 0, 0);
-            return std::vector<std::uint32_t>(canvas->GetBits(), canvas->GetBits() + plate->mWidth * plate->mHeight);
+            return std::vector<std::uint32_t>(canvas->GetBits(),
+                                              canvas->GetBits() + plate->mWidth * plate->mHeight);
         };
         const std::vector<std::uint32_t> bare = drawn("");
         const std::vector<std::uint32_t> lettered = drawn(caption);

@@ -107,7 +107,7 @@ TEST_F(ISpyBaseBoardTest, LoadsOneLevelAndInterfaceAndALoadedBoardKeepsThemWhenD
     // The interface file's mask: its bottom band is outside the play area.
     EXPECT_TRUE(board.getInterface()->hasMask());
     EXPECT_TRUE(board.getInterface()->isInPlayArea(500, 100));
-    EXPECT_TRUE(board.getInterface()->isInPlayArea(685, 734));  // the workshop's hammer, lowest
+    EXPECT_TRUE(board.getInterface()->isInPlayArea(685, 734)); // the workshop's hammer, lowest
     EXPECT_FALSE(board.getInterface()->isInPlayArea(500, 740));
     EXPECT_NE(board.getInterface()->getAutoHighlights(), nullptr);
 

@@ -38,7 +38,8 @@ protected:
         BoardTest::SetUp();
         ispy::registerSceneKeys();
         mLevel = std::make_unique<ispy::Level>();
-        for (const char* name : {"a", "a_hover", "a_pressed", "a_off"}) addLayer(name, 0);
+        for (const char* name : {"a", "a_hover", "a_pressed", "a_off"})
+            addLayer(name, 0);
         addLayer("b", 100);
     }
     void TearDown() override {
@@ -60,14 +61,15 @@ protected:
 
     ISpyButtonContainer& load(const std::string& buttons) {
         mContainer = std::make_unique<ISpyButtonContainer>();
-        mContainer->loadButtons(element("<Buttons>" + buttons + "</Buttons>", "Buttons"), "Button", mLevel.get(),
-                                &mListener);
+        mContainer->loadButtons(element("<Buttons>" + buttons + "</Buttons>", "Buttons"), "Button",
+                                mLevel.get(), &mListener);
         return *mContainer;
     }
 
     static constexpr const char* kButtonA =
         R"(<Button id="7" layer="a" hover="a_hover" pressed="a_pressed" disabled="a_off"/>)";
-    static constexpr const char* kButtonB = R"(<Button id="8" layer="b" sound_pressed="" sound_hover="ding"/>)";
+    static constexpr const char* kButtonB =
+        R"(<Button id="8" layer="b" sound_pressed="" sound_hover="ding"/>)";
 
     std::unique_ptr<ispy::Level> mLevel;
     std::unique_ptr<ISpyButtonContainer> mContainer;
@@ -125,25 +127,26 @@ TEST_F(ISpyButtonTest, AReleaseOfTheOtherKindSendsNoDepress) {
         bool depress;
     };
     const Case cases[] = {
-        {"left, left", 1, 1, true},   {"right, right", -1, -1, true}, {"middle, right", 3, -1, true},
-        {"right, left", -1, 1, false}, {"left, right", 1, -1, false}, {"double left, left", 2, 1, true},
+        {"left, left", 1, 1, true},    {"right, right", -1, -1, true}, {"middle, right", 3, -1, true},
+        {"right, left", -1, 1, false}, {"left, right", 1, -1, false},  {"double left, left", 2, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(container.containerMouseMove(10, 10));
         a->mouseDown(10, 10, c.down);
-        EXPECT_EQ(a->pressKind(), c.down < 1 || c.down == 3 ? ISpyButton::kPressOther : ISpyButton::kPressLeft);
+        EXPECT_EQ(a->pressKind(),
+                  c.down < 1 || c.down == 3 ? ISpyButton::kPressOther : ISpyButton::kPressLeft);
         a->mouseUp(10, 10, c.up);
         EXPECT_EQ(a->pressKind(), ISpyButton::kPressNone);
-        const std::vector<std::string> expected =
-            c.depress ? std::vector<std::string>{"press 7", "depress 7"} : std::vector<std::string>{"press 7"};
+        const std::vector<std::string> expected = c.depress ? std::vector<std::string>{"press 7", "depress 7"}
+                                                            : std::vector<std::string>{"press 7"};
         EXPECT_EQ(mListener.take(), expected);
     }
 }
 
 TEST_F(ISpyButtonTest, ADisabledButtonRunsItsClickActionsButNotifiesNothing) {
-    ISpyButtonContainer& container =
-        load(R"(<Button id="3" layer="a" btnDisabled="1"><Click><Action name="changeflag" set="clicked"/></Click></Button>)");
+    ISpyButtonContainer& container = load(
+        R"(<Button id="3" layer="a" btnDisabled="1"><Click><Action name="changeflag" set="clicked"/></Click></Button>)");
     ISpyButton* a = container.findButton(3);
     ASSERT_TRUE(a->isDisabled());
     EXPECT_FALSE(flag("ispybtn_3"));

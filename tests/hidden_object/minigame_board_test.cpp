@@ -101,20 +101,17 @@ protected:
                         const std::string& dialogXml = "") {
         writeFile("mini_level.xml", levelXml);
         writeFile("mini_iface.xml", interfaceXml);
-        if (!dialogXml.empty())
-            writeFile("mini_dialogs.xml", dialogXml);
+        if (!dialogXml.empty()) writeFile("mini_dialogs.xml", dialogXml);
         board = std::make_unique<MiniTestBoard>(mApp.get(), dialogXml.empty() ? "" : "mini_dialogs.xml", "");
         board->Resize(0, 0, 1024, 768);
         lastDialogs = dynamic_cast<board_test::FakeDialogs*>(board->dialogs());
         board->loadLevel("mini_level.xml", "mini_iface.xml", levelName);
         mApp->currentWidget = board.get();
-        if (add)
-            mApp->GetWidgetManager()->AddWidget(board.get());
+        if (add) mApp->GetWidgetManager()->AddWidget(board.get());
         return *board;
     }
     void removeBoard() {
-        if (board && board->mWidgetManager != nullptr)
-            mApp->GetWidgetManager()->RemoveWidget(board.get());
+        if (board && board->mWidgetManager != nullptr) mApp->GetWidgetManager()->RemoveWidget(board.get());
         mApp->currentWidget = nullptr;
         board.reset();
     }
@@ -124,15 +121,13 @@ protected:
         for (int i = 0; i < ticks; ++i) {
             board->Update();
             board->UpdateF(1.0f);
-            if (RechargeSkipButton* skip = board->skipButton())
-                skip->UpdateF(1.0f);
+            if (RechargeSkipButton* skip = board->skipButton()) skip->UpdateF(1.0f);
         }
     }
     std::vector<std::string> countOf(const std::vector<std::string>& log, const std::string& line) {
         std::vector<std::string> found;
         for (const std::string& entry : log)
-            if (entry == line)
-                found.push_back(entry);
+            if (entry == line) found.push_back(entry);
         return found;
     }
 
@@ -142,8 +137,10 @@ protected:
 // --- loading and the constructor ---------------------------------------------------------------------
 
 TEST_F(MinigameBoardTest, LoadsInOrderAndReadsGoalAndRecharge) {
-    MiniTestBoard& b = load(R"(<Goal id="HARBOUR_GOAL"/><Recharge skip="30" continue="1"/>)", kMinigameInterface, "minigame", false);
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"settings mini_level.xml before interface", "load board"}));
+    MiniTestBoard& b = load(R"(<Goal id="HARBOUR_GOAL"/><Recharge skip="30" continue="1"/>)",
+                            kMinigameInterface, "minigame", false);
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{"settings mini_level.xml before interface", "load board"}));
     EXPECT_EQ(b.getGoalText(), "Find the keeper's key");
     EXPECT_FLOAT_EQ(b.skipRechargeTime(), 30.0f);
     EXPECT_TRUE(b.continueFlag);
@@ -184,7 +181,8 @@ TEST_F(MinigameBoardTest, ContinueFlagFollowsTheInterfaceUnlessRechargeSetsIt) {
         {"no Recharge, no continue button", "<Other/>", kInterfaceWithoutContinue, false},
         {"continue=0 over a continue button", R"(<Recharge continue="0"/>)", kMinigameInterface, false},
         {"continue=yes reads false", R"(<Recharge continue="yes"/>)", kMinigameInterface, false},
-        {"Recharge without continue keeps the interface's", R"(<Recharge skip="5"/>)", kMinigameInterface, true},
+        {"Recharge without continue keeps the interface's", R"(<Recharge skip="5"/>)", kMinigameInterface,
+         true},
         {"level file that does not load", "<broken", kMinigameInterface, true},
     };
     for (const Case& c : cases) {
@@ -272,7 +270,8 @@ TEST_F(MinigameBoardTest, SkipWithContinueFlagSlidesContinueInAndSkipOutThenCont
     const Case cases[] = {{"next part", true, "finish level"}, {"last part", false, "completed"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile("levels_test.xml", R"(<Level name="Mini" type="Maze" next_part="Mini 2"/><Level name="Solo" type="Maze"/>)");
+        writeFile("levels_test.xml",
+                  R"(<Level name="Mini" type="Maze" next_part="Mini 2"/><Level name="Solo" type="Maze"/>)");
         mApp->levelFactory = std::make_unique<LevelFactory>(nullptr, "levels_test.xml");
         mApp->currentLevelName = c.nextPart ? "Mini" : "Solo";
         MiniTestBoard& b = load(R"(<Recharge skip="0"/>)");
@@ -425,11 +424,13 @@ TEST_F(MinigameBoardTest, OtherIdsAndHelpWithoutASequenceDoNothing) {
     EXPECT_FALSE(b.wasSkipped());
 }
 
-// --- dialogs -------------------------------------------------------------------------------------------------
+// --- dialogs
+// -------------------------------------------------------------------------------------------------
 
 TEST_F(MinigameBoardTest, CharacterDialogHoldsTheSkipButtonWithoutTouchingItsRecharge) {
     scriptDialogs = {{"talk", 1}};
-    MiniTestBoard& b = load(R"(<Recharge skip="30"/>)", kMinigameInterface, "minigame", true, R"(<Characters/>)");
+    MiniTestBoard& b =
+        load(R"(<Recharge skip="30"/>)", kMinigameInterface, "minigame", true, R"(<Characters/>)");
     ASSERT_NE(lastDialogs, nullptr);
     RechargeSkipButton* skip = b.skipButton();
     play(10.0f);
@@ -505,7 +506,8 @@ TEST_F(MinigameBoardTest, PetViewStopsInteractionAndHelpClearsTheRequestedName) 
     EXPECT_EQ(board->stats().get(BaseBoard::kStatHelpPressed), 1);
 }
 
-// --- level end ------------------------------------------------------------------------------------------------
+// --- level end
+// ------------------------------------------------------------------------------------------------
 
 TEST_F(MinigameBoardTest, JournalProgressRaisesTheStoredValueWithinAHundredth) {
     struct Case {
@@ -513,7 +515,8 @@ TEST_F(MinigameBoardTest, JournalProgressRaisesTheStoredValueWithinAHundredth) {
         float stored;
         float expected;
     };
-    const Case cases[] = {{"0.5 over 0.505", 0.505f, 0.5f}, {"0.5 over 0.6", 0.6f, 0.6f}, {"0.5 over 0.2", 0.2f, 0.5f}};
+    const Case cases[] = {
+        {"0.5 over 0.505", 0.505f, 0.5f}, {"0.5 over 0.6", 0.6f, 0.6f}, {"0.5 over 0.2", 0.2f, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         profile().journalValue = c.stored;
@@ -559,7 +562,8 @@ TEST_F(MinigameBoardTest, StatisticsAreReportedExceptForASublocationMinigame) {
     EXPECT_EQ(recorded->ended.size(), 1u);
 }
 
-// --- the interface on the board ---------------------------------------------------------------------------------
+// --- the interface on the board
+// ---------------------------------------------------------------------------------
 
 TEST_F(MinigameBoardTest, InterfaceJoinsAndLeavesWithTheBoard) {
     MiniTestBoard& b = load("<Other/>");

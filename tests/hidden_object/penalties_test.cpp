@@ -46,11 +46,11 @@ TEST(PenaltyBlackScreen, DarknessGrowsByStepsUpToTheMaximumAndFades) {
     EXPECT_FLOAT_EQ(black.mDarkness, 20);
     EXPECT_FALSE(black.blocksInput());
     black.addDarkness();
-    black.addDarkness();  // 60
+    black.addDarkness(); // 60
     EXPECT_TRUE(black.blocksInput());
     black.mDarkness = 90;
     black.addDarkness();
-    EXPECT_FLOAT_EQ(black.mDarkness, 100);  // capped
+    EXPECT_FLOAT_EQ(black.mDarkness, 100); // capped
     black.addDarkness();
     EXPECT_FLOAT_EQ(black.mDarkness, 100);
 
@@ -60,7 +60,8 @@ TEST(PenaltyBlackScreen, DarknessGrowsByStepsUpToTheMaximumAndFades) {
         bool blocks;
     };
     // 5 per second, down to 0 and not below; blocking from 50 on.
-    const Step steps[] = {{1.0f, 95, true}, {9.0f, 50, true}, {0.02f, 49.9f, false}, {20.0f, 0, false}, {1.0f, 0, false}};
+    const Step steps[] = {
+        {1.0f, 95, true}, {9.0f, 50, true}, {0.02f, 49.9f, false}, {20.0f, 0, false}, {1.0f, 0, false}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.darkness);
         black.update(s.dt);
@@ -73,7 +74,7 @@ TEST(PenaltyBlackScreen, DarknessGrowsByStepsUpToTheMaximumAndFades) {
 TEST(PenaltyBlackScreen, DrawsBlackFromItsThresholdWithGrowingAlpha) {
     struct Case {
         float darkness;
-        std::uint32_t pixel;  // on white
+        std::uint32_t pixel; // on white
     };
     // alpha = (darkness − 50) × 255 / 50: 0 at 50, 127 at 75, 255 at 100.
     const Case cases[] = {{0, 0xFFFFFFFFu}, {49.9f, 0xFFFFFFFFu}, {50, 0xFFFFFFFFu}, {100, 0xFF000000u}};
@@ -167,7 +168,8 @@ protected:
         return {p.x - mOrigin.x, p.y - mOrigin.y};
     }
     [[nodiscard]] bool substitutionOn() const {
-        return mSet->mFrozen && mSet->aliasOf(mPointer) == mPenaltyCursor && mSet->mCurrentId == mPenaltyCursor;
+        return mSet->mFrozen && mSet->aliasOf(mPointer) == mPenaltyCursor &&
+               mSet->mCurrentId == mPenaltyCursor;
     }
     [[nodiscard]] bool substitutionOff() const {
         return !mSet->mFrozen && mSet->aliasOf(mPointer) == mPointer && mSet->mCurrentId == mPointer;
@@ -191,7 +193,7 @@ TEST_F(SlowCursorTest, StartShowsThePenaltyCursorFreezesTheSetInstallsTheModifie
     PenaltySlowCursor& slow = penalty();
     EXPECT_FLOAT_EQ(slow.mDuration, 8.0f);
     EXPECT_FALSE(WinCurWrapper::instance().isInstalled(&slow));
-    mouseAt(900, 100);  // outside the play area
+    mouseAt(900, 100); // outside the play area
     slow.start();
     EXPECT_TRUE(slow.isActive());
     EXPECT_FLOAT_EQ(slow.mDuration, 3.0f);
@@ -212,22 +214,46 @@ TEST_F(SlowCursorTest, TheLaggingPointFollowsTheMouseInsideThePlayArea) {
     slow.start();
     struct Step {
         const char* name;
-        platform::Point mouse;  // where the player puts the mouse before the update
+        platform::Point mouse; // where the player puts the mouse before the update
         bool inside;
         bool substituted;
-        float vx, vy;          // velocity after the update
-        float x, y;            // lagging point after it (client coordinates)
-        platform::Point system;  // the system cursor after it
+        float vx, vy;           // velocity after the update
+        float x, y;             // lagging point after it (client coordinates)
+        platform::Point system; // the system cursor after it
     };
     const Step steps[] = {
         {"outside: nothing lags", {900, 100}, false, true, 0, 0, -1, -1, {900, 100}},
         {"entering: the point starts where the mouse is", {100, 100}, true, true, 0, 0, 100, 100, {100, 100}},
         {"no distance: no pull", {100, 100}, true, true, 0, 0, 100, 100, {100, 100}},
-        {"pulled by 0.05 × d, moved by 0.025 × v", {700, 500}, true, true, 30, 20, 100.75f, 100.5f, {100, 100}},
+        {"pulled by 0.05 × d, moved by 0.025 × v",
+         {700, 500},
+         true,
+         true,
+         30,
+         20,
+         100.75f,
+         100.5f,
+         {100, 100}},
         {"the pull adds up", {700, 500}, true, true, 59.9625f, 39.975f, 102.2491f, 101.4994f, {102, 101}},
-        {"the speed is capped at 100", {700, 500}, true, true, 83.205f, 55.47f, 104.3292f, 102.8861f, {104, 102}},
+        {"the speed is capped at 100",
+         {700, 500},
+         true,
+         true,
+         83.205f,
+         55.47f,
+         104.3292f,
+         102.8861f,
+         {104, 102}},
         {"at the cap it stays", {700, 500}, true, true, 83.205f, 55.47f, 106.4093f, 104.2729f, {106, 104}},
-        {"leaving: the normal cursor, no move", {850, 300}, false, false, 83.205f, 55.47f, 106.4093f, 104.2729f, {850, 300}},
+        {"leaving: the normal cursor, no move",
+         {850, 300},
+         false,
+         false,
+         83.205f,
+         55.47f,
+         106.4093f,
+         104.2729f,
+         {850, 300}},
         {"entering again starts afresh", {200, 200}, true, true, 0, 0, 200, 200, {200, 200}},
     };
     for (const Step& s : steps) {
@@ -276,10 +302,10 @@ TEST_F(SlowCursorTest, ClampedToTheScreenOnlyInFullScreen) {
         PenaltySlowCursor& slow = penalty();
         mouseAt(300, 300);
         slow.start();
-        slow.update(0.01f);  // inside
+        slow.update(0.01f); // inside
         ASSERT_TRUE(slow.mInside);
         mApp->mWindowedMode = c.windowed;
-        mouseAt(300, 300);  // where the penalty last read it: the target stays
+        mouseAt(300, 300); // where the penalty last read it: the target stays
         slow.mVirtualPos = Vec2f(c.startX, 50);
         slow.mTargetPos = slow.mVirtualPos;
         slow.mVelocity = Vec2f(c.vx, 0);
@@ -303,7 +329,7 @@ TEST_F(SlowCursorTest, WithoutTheFocusOnlyTheTimeRuns) {
     windows().InjectMinimize(mApp->mMainWindow);
     slow.update(1.0f);
     EXPECT_FALSE(slow.mInside);
-    slow.update(1.0f);  // 3 s: over on time
+    slow.update(1.0f); // 3 s: over on time
     EXPECT_FALSE(slow.isActive());
     EXPECT_TRUE(substitutionOff());
 }
@@ -331,10 +357,10 @@ TEST_F(SlowCursorTest, EndsAfterThreeSecondsAtStopAndAtDeletion) {
     EXPECT_TRUE(slow.isActive());
     slow.update(0.02f);
     over(&slow);
-    EXPECT_EQ(mScene.cursorUpdates, 1);  // the scene chose its cursor again
+    EXPECT_EQ(mScene.cursorUpdates, 1); // the scene chose its cursor again
     const platform::Point left = systemCursor();
     mouseAt(left.x + 40, left.y);
-    EXPECT_EQ(gameCursor().x, left.x + 40);  // reads are the system's again
+    EXPECT_EQ(gameCursor().x, left.x + 40); // reads are the system's again
 
     // stop; a second stop does nothing.
     running(slow);
@@ -364,7 +390,7 @@ TEST_F(SlowCursorTest, AMissingPenaltyCursorStillRuns) {
     slow.start();
     EXPECT_TRUE(slow.isActive());
     EXPECT_TRUE(mSet->mFrozen);
-    EXPECT_EQ(mSet->mCurrentId, mPointer);  // the request for −1 showed nothing else
+    EXPECT_EQ(mSet->mCurrentId, mPointer); // the request for −1 showed nothing else
     EXPECT_EQ(mApp->takeSounds(), std::vector<std::string>{"play penalty_freezer"});
     slow.update(0.01f);
     mouseAt(400, 200);
@@ -383,7 +409,7 @@ TEST_F(SlowCursorTest, OnABoardWithoutASceneReadsAreNotBent) {
     slow.start();
     EXPECT_EQ(slow.mBoard, nullptr);
     slow.update(0.01f);
-    EXPECT_TRUE(slow.mInside);  // the whole screen counts
+    EXPECT_TRUE(slow.mInside); // the whole screen counts
     mouseAt(600, 200);
     slow.update(0.01f);
     const platform::Point system = systemCursor();

@@ -119,21 +119,23 @@ TEST_F(PuzzleLifecycleTest, TheScenesDialogHoldsTheEndByEachEndingsRule) {
         bool untilLetGo;
     };
     const Case cases[] = {
-        {false, true, false, false, false},  // no dialog, or one that is over
-        {true, false, false, true, true},    // lines being shown
-        {true, true, false, false, true},    // the last line done, the player still on the board
-        {false, false, false, false, true},  // lines left, the player not on the board
+        {false, true, false, false, false}, // no dialog, or one that is over
+        {true, false, false, true, true},   // lines being shown
+        {true, true, false, false, true},   // the last line done, the player still on the board
+        {false, false, false, false, true}, // lines left, the player not on the board
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "active " << c.active << " finished " << c.finished);
         dialogs.active = c.active;
         dialogs.finished = c.finished;
         EXPECT_EQ(tb_ispy::TbPuzzleSubloc::dialogHoldsEnd(Ending::kAtOnce, &dialogs), c.atOnce);
-        EXPECT_EQ(tb_ispy::TbPuzzleSubloc::dialogHoldsEnd(Ending::kAfterRunningDialog, &dialogs), c.whileRunning);
+        EXPECT_EQ(tb_ispy::TbPuzzleSubloc::dialogHoldsEnd(Ending::kAfterRunningDialog, &dialogs),
+                  c.whileRunning);
         EXPECT_EQ(tb_ispy::TbPuzzleSubloc::dialogHoldsEnd(Ending::kAfterDialogLetGo, &dialogs), c.untilLetGo);
     }
     for (const Ending ending : {Ending::kAtOnce, Ending::kAfterRunningDialog, Ending::kAfterDialogLetGo})
-        EXPECT_FALSE(tb_ispy::TbPuzzleSubloc::dialogHoldsEnd(ending, nullptr)) << "a board without a dialog player";
+        EXPECT_FALSE(tb_ispy::TbPuzzleSubloc::dialogHoldsEnd(ending, nullptr))
+            << "a board without a dialog player";
 }
 
 // Through the frame step: the ending dialog first, then the scene's dialog, then the close. The
@@ -149,7 +151,8 @@ TEST_F(PuzzleLifecycleTest, TheEndingDialogPlaysFirstThenTheEndWaitsAsItsEndingS
         {"until_let_go", Ending::kAfterDialogLetGo, true},
     };
     std::vector<FakePuzzle*> puzzles;
-    for (const auto& c : cases) puzzles.push_back(add(c.name, c.ending, Repeat::kOnce, "<EndingDialog id=\"bye\"/>"));
+    for (const auto& c : cases)
+        puzzles.push_back(add(c.name, c.ending, Repeat::kOnce, "<EndingDialog id=\"bye\"/>"));
     start();
     ASSERT_NE(sceneDialogs, nullptr);
     for (std::size_t i = 0; i < puzzles.size(); ++i) {

@@ -86,7 +86,8 @@ protected:
 };
 
 const LevelRecord* findRecord(const std::vector<LevelRecord>& records, const std::string& name) {
-    const auto it = std::find_if(records.begin(), records.end(), [&](const LevelRecord& r) { return r.name == name; });
+    const auto it =
+        std::find_if(records.begin(), records.end(), [&](const LevelRecord& r) { return r.name == name; });
     return it != records.end() ? &*it : nullptr;
 }
 
@@ -98,12 +99,26 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         chain.push_back(name);
         return true;
     });
-    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits",
+                                               "(02)_Tollamberine_03_Verandah",
                                                "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
-                                               "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw", "Sample Workshop",
-                                               "Sample Atelier", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
+                                               "Sample Hall",
+                                               "Sample Rooms",
+                                               "Sample Match3",
+                                               "Sample Juicer",
+                                               "Sample Words",
+                                               "Sample Swap",
+                                               "Sample Mahjong",
+                                               "Sample Parking",
+                                               "Sample Photo Robot",
+                                               "Sample Maze",
+                                               "Sample Flask",
+                                               "Sample Study",
+                                               "Sample Jigsaw",
+                                               "Sample Workshop",
+                                               "Sample Atelier",
+                                               "(03)_Tamagochi_Animal_Quest",
+                                               "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -118,7 +133,8 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
                    "levels/tollamberine_03_verandah_story.xml", "(02)_Tollamberine_02_Harbour"},
           Expected{"(02)_Tollamberine_02_Harbour", "C2ISpy", "levels/tollamberine_02_harbour.xml",
                    "levels/tollamberine_02_harbour_story.xml", "Sample Hall"},
-          Expected{"Sample Hall", "C2ISpy", "levels/sample_hall.xml", "levels/sample_hall_story.xml", "Sample Rooms"},
+          Expected{"Sample Hall", "C2ISpy", "levels/sample_hall.xml", "levels/sample_hall_story.xml",
+                   "Sample Rooms"},
           Expected{"Sample Rooms", "SokobanRooms", "levels/sample_rooms.xml", "levels/sample_rooms_story.xml",
                    "Sample Match3"}}) {
         SCOPED_TRACE(e.name);
@@ -222,8 +238,9 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     const XmlDocument mazeLevel(mazeRecord->xml_cfg_path);
     const XmlNode mazeNode = mazeLevel.child("Maze");
     ASSERT_TRUE(mazeNode.isValid());
-    for (const char* tile : {"ground_light_n", "ground_light_corner_se", "corner_out_nw", "corner_in_se", "wall_gorizont_n_01",
-                             "wall_vert_e_03", "ground_tile", "global_shadow", "small_circle"})
+    for (const char* tile :
+         {"ground_light_n", "ground_light_corner_se", "corner_out_nw", "corner_in_se", "wall_gorizont_n_01",
+          "wall_vert_e_03", "ground_tile", "global_shadow", "small_circle"})
         EXPECT_TRUE(fs::is_regular_file(std::string("images/maze/") + tile + ".png")) << tile;
     EXPECT_TRUE(fs::is_regular_file(mazeNode.child("StepsSound").getString("path")));
     for (XmlNode decal = mazeNode.child("Images").child("Decal"); decal.isValid(); decal.next())
@@ -382,10 +399,12 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
 std::pair<int, int> pngSize(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     unsigned char header[24] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P' || header[2] != 'N' || header[3] != 'G')
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P' || header[2] != 'N' ||
+        header[3] != 'G')
         return {0, 0};
     const auto be32 = [&](int at) {
-        return static_cast<int>(header[at]) << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+        return static_cast<int>(header[at]) << 24 | header[at + 1] << 16 | header[at + 2] << 8 |
+               header[at + 3];
     };
     return {be32(16), be32(20)};
 }
@@ -402,7 +421,8 @@ TEST_F(SampleLevels, TheStoryLevelsObjectsLieClearOfTheInterface) {
     std::vector<Panel> panels;
     const XmlDocument ui("interface/tb_ispy/ispy.xml");
     ASSERT_TRUE(ui.isLoaded());
-    for (const char* element : {"Tasks", "CellPhone", "HintButton", "SkipButton", "Button", "Journal", "ContinueButton"}) {
+    for (const char* element :
+         {"Tasks", "CellPhone", "HintButton", "SkipButton", "Button", "Journal", "ContinueButton"}) {
         for (XmlNode node = ui.child(element); node.isValid(); node.next()) {
             Kit::Rect r(node.getInt("x"), node.getInt("y"), node.getInt("w"), node.getInt("h"));
             if (r.mWidth == 0) {
@@ -433,8 +453,8 @@ TEST_F(SampleLevels, TheStoryLevelsObjectsLieClearOfTheInterface) {
             EXPECT_TRUE(r.mX >= 0 && r.mY >= 0 && r.mX + r.mWidth <= 1024 && r.mY + r.mHeight <= 768);
             for (const Panel& panel : panels) {
                 const Kit::Rect& p = panel.rect;
-                const bool overlaps = r.mX < p.mX + p.mWidth && p.mX < r.mX + r.mWidth && r.mY < p.mY + p.mHeight &&
-                                      p.mY < r.mY + r.mHeight;
+                const bool overlaps = r.mX < p.mX + p.mWidth && p.mX < r.mX + r.mWidth &&
+                                      r.mY < p.mY + p.mHeight && p.mY < r.mY + r.mHeight;
                 EXPECT_FALSE(overlaps) << "under " << panel.element;
             }
             ++objects;
@@ -458,8 +478,9 @@ TEST_F(SampleLevels, TheFruitMarketAsksForThePetsFirstCutsceneBeforeItCanEnd) {
     std::vector<std::pair<std::string, int>> listed;
     for (const ispy::ISpyTaskShower::TaskData* task : tasks.getTasks())
         listed.emplace_back(task->name, task->count);
-    EXPECT_EQ(listed, (std::vector<std::pair<std::string, int>>{
-                          {"market_apples", 3}, {"market_pear", 1}, {"market_grapes", 1}, {"prize_basket", 1}}));
+    EXPECT_EQ(listed,
+              (std::vector<std::pair<std::string, int>>{
+                  {"market_apples", 3}, {"market_pear", 1}, {"market_grapes", 1}, {"prize_basket", 1}}));
     ASSERT_NE(level.findObject("tama_cutscene_finished"), nullptr);
     ispy::Object* basket = level.findObject("basket");
     ASSERT_NE(basket, nullptr);
@@ -481,7 +502,8 @@ TEST_F(SampleLevels, TheFruitMarketAsksForThePetsFirstCutsceneBeforeItCanEnd) {
     (void)level.getFlags().setFlags("[market_grapes_completed]");
     EXPECT_TRUE(flagsChanged());
     EXPECT_FALSE(flagsChanged());
-    EXPECT_EQ(scene.mCalls, (std::vector<std::string>{"callFunction StartFirstTamaCutsceneEffect basket basket"}));
+    EXPECT_EQ(scene.mCalls,
+              (std::vector<std::string>{"callFunction StartFirstTamaCutsceneEffect basket basket"}));
     scene.mCalls.clear();
     // The call's click at its end, or the player's with the pet off, finds the basket.
     EXPECT_TRUE(basket->runClick());
@@ -516,8 +538,8 @@ TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
     EXPECT_TRUE(key->hasClicker);
 
     // The tasks: three coins make one task of three finds (with its plural text), the key
-    // counts in the hall, the note has its line too (the level waits for it), the vase is shown by its outline, a plain
-    // task that waits for the chest.
+    // counts in the hall, the note has its line too (the level waits for it), the vase is shown by its
+    // outline, a plain task that waits for the chest.
     ispy::ISpyTaskShower tasks(&level);
     EXPECT_EQ(tasks.loadTasks(), 4);
     struct Task {
@@ -526,11 +548,13 @@ TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
         bool story;
         std::vector<const char*> objects;
     };
-    for (const Task& t : {Task{"coins", 3, false, {"coin_1", "coin_2", "coin_3"}}, Task{"key", 1, false, {"key"}},
-                          Task{"note", 1, false, {"note"}}, Task{"vase", 1, false, {"vase"}}}) {
+    for (const Task& t :
+         {Task{"coins", 3, false, {"coin_1", "coin_2", "coin_3"}}, Task{"key", 1, false, {"key"}},
+          Task{"note", 1, false, {"note"}}, Task{"vase", 1, false, {"vase"}}}) {
         SCOPED_TRACE(t.name);
-        const auto task = std::find_if(tasks.getTasks().begin(), tasks.getTasks().end(),
-                                       [&](const ispy::ISpyTaskShower::TaskData* d) { return d->name == t.name; });
+        const auto task =
+            std::find_if(tasks.getTasks().begin(), tasks.getTasks().end(),
+                         [&](const ispy::ISpyTaskShower::TaskData* d) { return d->name == t.name; });
         ASSERT_NE(task, tasks.getTasks().end());
         EXPECT_EQ((*task)->count, t.count);
         EXPECT_EQ((*task)->story, t.story);
@@ -538,16 +562,17 @@ TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
         for (const char* name : t.objects)
             objects.push_back(level.findObject(name));
         EXPECT_EQ((*task)->objects, objects);
-        EXPECT_NE((*task)->displayText, t.name);  // the panel's text comes from the level texts
+        EXPECT_NE((*task)->displayText, t.name); // the panel's text comes from the level texts
     }
-    const auto coins = std::find_if(tasks.getTasks().begin(), tasks.getTasks().end(),
-                                    [](const ispy::ISpyTaskShower::TaskData* d) { return d->name == "coins"; });
+    const auto coins =
+        std::find_if(tasks.getTasks().begin(), tasks.getTasks().end(),
+                     [](const ispy::ISpyTaskShower::TaskData* d) { return d->name == "coins"; });
     EXPECT_EQ((*coins)->pluralText, "Find the gold coins");
     ispy::Object* vase = level.findObject("vase");
     ASSERT_NE(vase, nullptr);
     EXPECT_EQ(vase->taskViewType, 2);
     EXPECT_NE(vase->contour, nullptr);
-    EXPECT_FALSE(vase->currentLayer()->Visible);  // hidden in the chest
+    EXPECT_FALSE(vase->currentLayer()->Visible); // hidden in the chest
     for (const char* name : {"note", "vase"}) {  // no clickers: their clicks report the find
         EXPECT_FALSE(level.findObject(name)->hasClicker) << name;
         EXPECT_FALSE(level.findObject(name)->ClickActions.empty()) << name;
@@ -574,7 +599,8 @@ TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
     EXPECT_EQ(graph.describeUnlistedSublocations(&level), "");
     ispy::Object* gate = nullptr;
     std::optional<tb_ispy::ISpyGraph::HintPosition> position;
-    EXPECT_EQ(graph.findFirstStep(&level, gate, position, key->getLevel()), tb_ispy::ISpyGraph::kStepThroughGate);
+    EXPECT_EQ(graph.findFirstStep(&level, gate, position, key->getLevel()),
+              tb_ispy::ISpyGraph::kStepThroughGate);
     EXPECT_EQ(gate, door);
     EXPECT_FALSE(position.has_value());
     EXPECT_EQ(graph.findFirstStep(cabinet, gate, position, &level), tb_ispy::ISpyGraph::kGoBackUsingCross);
@@ -621,17 +647,26 @@ TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
             for (XmlNode frame = group.child("Frame"); frame.isValid(); frame.next())
                 lines.push_back(frame.getString("text"));
     }
-    EXPECT_EQ(sequences, (std::vector<std::string>{"Sample Hall_BEGIN", "Sample Hall_END", call.getString("dialog")}));
+    EXPECT_EQ(sequences,
+              (std::vector<std::string>{"Sample Hall_BEGIN", "Sample Hall_END", call.getString("dialog")}));
 
     // Every text the level and its play name, in the tables the game reads.
     const std::set<std::string> texts = textIds({"languages/eng_texts.xml"});
-    std::vector<std::string> needed = {"HINT_NO_OBJECT_0", "HINT_NO_OBJECT_1", "HINT_NO_OBJECT_2",
-                                       "HINT_CHECK_OTHER_LOCATIONS", "HINT_PHONE_CALLING", "SELECT_ITEM_FOR_HINT",
-                                       meta.child("Goal").getString("id"), "SAMPLE_HALL_CABINET_GOAL",
-                                       "SAMPLE_HALL_CROWBAR_TIP", "SAMPLE_HALL_HINT_VASE", "SAMPLE_HALL_HINT_CHEST"};
+    std::vector<std::string> needed = {"HINT_NO_OBJECT_0",
+                                       "HINT_NO_OBJECT_1",
+                                       "HINT_NO_OBJECT_2",
+                                       "HINT_CHECK_OTHER_LOCATIONS",
+                                       "HINT_PHONE_CALLING",
+                                       "SELECT_ITEM_FOR_HINT",
+                                       meta.child("Goal").getString("id"),
+                                       "SAMPLE_HALL_CABINET_GOAL",
+                                       "SAMPLE_HALL_CROWBAR_TIP",
+                                       "SAMPLE_HALL_HINT_VASE",
+                                       "SAMPLE_HALL_HINT_CHEST"};
     needed.insert(needed.end(), lines.begin(), lines.end());
     for (const char* name : {"clock", "chest"})
-        for (const auto* list : {&level.findObject(name)->hoverMessages, &level.findObject(name)->clickMessages})
+        for (const auto* list :
+             {&level.findObject(name)->hoverMessages, &level.findObject(name)->clickMessages})
             for (const ispy::Object::Message& message : *list)
                 needed.push_back(message.message);
     for (const std::string& id : needed)
@@ -644,7 +679,8 @@ TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
     // every one from a file that is there.
     for (const char* id : {"hint_showobject", "hint_goto", "level_win", "phoneRing", "penalty_freezer"}) {
         const auto sounds = tbInterfaceSounds();
-        const auto it = std::find_if(sounds.begin(), sounds.end(), [&](const InterfaceSound& s) { return s.id == std::string(id); });
+        const auto it = std::find_if(sounds.begin(), sounds.end(),
+                                     [&](const InterfaceSound& s) { return s.id == std::string(id); });
         ASSERT_NE(it, sounds.end()) << id;
         EXPECT_TRUE(fs::is_regular_file(it->path)) << id;
     }
@@ -707,9 +743,8 @@ TEST_F(SampleLevels, TheRoomsLevelAndTheInterfaceFiles) {
     const XmlDocument globals("globals.xml");
     bool penaltyCursor = false;
     for (XmlNode cursor = globals.child("Cursors").child("Cursor"); cursor.isValid(); cursor.next())
-        penaltyCursor = penaltyCursor ||
-                        (std::string(cursor.getString("name")) == "pointer_penalty" &&
-                         fs::is_regular_file(std::string(cursor.getString("img")) + ".png"));
+        penaltyCursor = penaltyCursor || (std::string(cursor.getString("name")) == "pointer_penalty" &&
+                                          fs::is_regular_file(std::string(cursor.getString("img")) + ".png"));
     EXPECT_TRUE(penaltyCursor);
 }
 

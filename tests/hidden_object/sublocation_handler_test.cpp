@@ -81,7 +81,8 @@ protected:
 TEST_F(BoardSublocationHandlerTest, OpeningAndClosingSwitchTheSkipButtonAndShowTheHelpPageOnce) {
     SkipBoard& board = currentBoard();
     dynamic_cast<board_test::FakeTutorial*>(board.help())->role = "help";
-    const auto drawer = sublocation("drawer", R"(<SubLocation><Interface skip="1" skiptime="2.5"/></SubLocation>)");
+    const auto drawer =
+        sublocation("drawer", R"(<SubLocation><Interface skip="1" skiptime="2.5"/></SubLocation>)");
     const auto shelf = sublocation("shelf", R"(<SubLocation/>)");
     (void)takeCalls();
 
@@ -101,7 +102,8 @@ TEST_F(BoardSublocationHandlerTest, OpeningAndClosingSwitchTheSkipButtonAndShowT
 
 TEST_F(BoardSublocationHandlerTest, TheStackDecidesTheAmbientSetAndTheShowOrHideSound) {
     SkipBoard& board = currentBoard();
-    const auto drawer = sublocation("drawer", R"(<SubLocation ambientsId="drawer" sound_show="drawer_in" sound_hide="drawer_out"/>)");
+    const auto drawer = sublocation(
+        "drawer", R"(<SubLocation ambientsId="drawer" sound_show="drawer_in" sound_hide="drawer_out"/>)");
     const auto box = sublocation("box", R"(<SubLocation ambientsId="room"/>)");
     ASSERT_TRUE(playing(board, "room"));
     ASSERT_FALSE(playing(board, "drawer"));

@@ -46,7 +46,8 @@ namespace {
 using board_test::calls;
 
 constexpr const char* kInterfacesLayout = R"(<Layer name="box" class="rect" rect="100,100,50,50"/>)";
-constexpr const char* kInterfacesMeta = R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/></Object>)";
+constexpr const char* kInterfacesMeta =
+    R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/></Object>)";
 
 // The board's interface file: its objectives page.
 constexpr const char* kHud = R"(<Objectives x="772" y="236" w="240" h="180">
@@ -243,9 +244,10 @@ TEST_F(TbInterfacesTest, ConstructionRegistersTheFiveFunctionsAndReadsTheClickLi
     EXPECT_TRUE(plain.autoItemsTab());
     EXPECT_TRUE(plain.isHoverTracking());
     std::vector<std::string> names;
-    for (const auto& entry : plain.scriptFunctions()) names.push_back(entry.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"ButtonDepress", "EnablePenalties", "SetSmallHint", "StartFirstTamaCutsceneEffect",
-                                                "SwitchTab"}));
+    for (const auto& entry : plain.scriptFunctions())
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"ButtonDepress", "EnablePenalties", "SetSmallHint",
+                                               "StartFirstTamaCutsceneEffect", "SwitchTab"}));
     // Unknown names do nothing.
     EXPECT_FALSE(plain.runScriptFunction("NoSuchFunction", "1"));
 }
@@ -309,7 +311,9 @@ public:
 
 TEST_F(TbInterfacesTest, ButtonDepressSendsTheDecimalIdToTheCurrentWidget) {
     writeFile("mini_level.xml", "<Level/>");
-    writeFile("mini_iface.xml", R"(<SkipButton id="12" x="20" y="676"><Normal path="interface/tb_ispy/skip/normal.png"/></SkipButton>)");
+    writeFile(
+        "mini_iface.xml",
+        R"(<SkipButton id="12" x="20" y="676"><Normal path="interface/tb_ispy/skip/normal.png"/></SkipButton>)");
     ButtonMiniBoard board(mApp.get(), "", "");
     board.Resize(0, 0, 1024, 768);
     board.loadLevel("mini_level.xml", "mini_iface.xml", "minigame");
@@ -318,8 +322,8 @@ TEST_F(TbInterfacesTest, ButtonDepressSendsTheDecimalIdToTheCurrentWidget) {
     calls().clear();
     for (const char* argument : {"12", "abc", "12abc", " 12", "", "99999999999"})
         scene.callFunction("ButtonDepress", nullptr, argument);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"button 12", "skip", "button 0", "button 0", "button 0", "button 0",
-                                                 "button 0"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"button 12", "skip", "button 0", "button 0", "button 0",
+                                                 "button 0", "button 0"}));
     // A current widget that is no button listener hears nothing.
     Kit::Widget plain;
     mApp->currentWidget = &plain;
@@ -397,10 +401,11 @@ TEST_F(TbInterfacesTest, WrongClickProcessingOffGivesNoParticlesSoundCountOrPena
         EXPECT_EQ(iface().getWrongClickParticles() != nullptr, enabled);
         (void)mApp->takeSounds();
         calls().clear();
-        for (int i = 0; i < 3; ++i) iface().clickedNothing(500, 300, false);
+        for (int i = 0; i < 3; ++i)
+            iface().clickedNothing(500, 300, false);
         EXPECT_EQ(sounds("wrong_click").size(), enabled ? 3u : 0u);
         EXPECT_EQ(calls().size(), enabled ? 3u : 0u);
-        EXPECT_EQ(iface().getPenaltyCount(), 0);  // the game's penalties are the board's
+        EXPECT_EQ(iface().getPenaltyCount(), 0); // the game's penalties are the board's
         if (!enabled) {
             EXPECT_EQ(iface().getWrongClicks(), 0);
         }
@@ -412,7 +417,8 @@ TEST_F(TbInterfacesTest, WrongClickProcessingOffGivesNoParticlesSoundCountOrPena
 TEST_F(TbInterfacesTest, OpenWorldStepsOnOpeningAndClosingOnlyForAnOpenWorldLocation) {
     TbBoard& board = makeBoard();
     tb_ispy::ISpyGraph graph;
-    for (const auto& [name, open] : {std::pair<const char*, bool>{"[root]", true}, {"cabinet", true}, {"closet", false}}) {
+    for (const auto& [name, open] :
+         {std::pair<const char*, bool>{"[root]", true}, {"cabinet", true}, {"closet", false}}) {
         auto location = std::make_unique<tb_ispy::ISpyGraph::Location>();
         location->name = name;
         location->openWorld = open;
@@ -549,7 +555,8 @@ TEST_F(TbInterfacesTest, CursorRulesForHeldItemsAndTheModalHandler) {
 }
 
 TEST_F(TbInterfacesTest, SpotOnWithoutCursorUseShowsCursorElevenInThePlayArea) {
-    writeFile("spot_meta.xml", R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/></Object>
+    writeFile("spot_meta.xml",
+              R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/></Object>
 <Spotlight path="interface/penalty" useWithCursor="0"/>)");
     writeFile("spot.xml", kInterfacesLayout);
     makeBoard("", true);
@@ -616,8 +623,10 @@ TEST_F(TbInterfacesTest, SpotlightAtTheScreenEdgeFillsOnlyPositiveRectangles) {
         });
         Kit::Graphics g(screen.get());
         spot.draw(&g);
-        for (const Kit::Point& p : c.red) EXPECT_EQ(colourAt(*screen, p.mX, p.mY), 'r') << p.mX << "," << p.mY;
-        for (const Kit::Point& p : c.blue) EXPECT_EQ(colourAt(*screen, p.mX, p.mY), 'b') << p.mX << "," << p.mY;
+        for (const Kit::Point& p : c.red)
+            EXPECT_EQ(colourAt(*screen, p.mX, p.mY), 'r') << p.mX << "," << p.mY;
+        for (const Kit::Point& p : c.blue)
+            EXPECT_EQ(colourAt(*screen, p.mX, p.mY), 'b') << p.mX << "," << p.mY;
         int green = 0;
         for (int y = 0; y < 768; ++y)
             for (int x = 0; x < 1024; ++x)
@@ -649,14 +658,16 @@ TEST_F(TbInterfacesTest, TaskObjectFoundSendsMessage102AfterTheBaseAndThePetReac
     calls().clear();
 
     iface().taskObjectFound("find_box", box());
-    EXPECT_EQ(calls(), (std::vector<std::string>{"counted find_box", "message 102 find_box", "pet reacts Pet Level box"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"counted find_box", "message 102 find_box",
+                                                 "pet reacts Pet Level box"}));
 
     // Another level: no reaction; no listener: no message.
     board.messageQueue().unsubscribeAll(&listener);
     mApp->currentLevelName = "Other";
     calls().clear();
     iface().taskObjectFound("find_box", box());
-    for (const std::string& call : calls()) EXPECT_EQ(call.rfind("counted", 0), 0u) << call;
+    for (const std::string& call : calls())
+        EXPECT_EQ(call.rfind("counted", 0), 0u) << call;
 }
 
 TEST_F(TbInterfacesTest, SuccessfulUseSwitchesToTheItemsTabUnlessSwitchedOff) {
@@ -714,7 +725,9 @@ TEST_F(TbInterfacesTest, ShowMessageAsksTheGameShowerAtTheMouseWithATimeOnlyWith
 // --- configuration and found records -----------------------------------------------------------------
 
 TEST_F(TbInterfacesTest, FlightAreasFromSplineChildrenIgnoreBadIndexes) {
-    writeFile("curve.xml", R"(<NaturalCubicSpline isClosed="0" granularity="8"><Point x="100" y="50"/></NaturalCubicSpline>)");
+    writeFile(
+        "curve.xml",
+        R"(<NaturalCubicSpline isClosed="0" granularity="8"><Point x="100" y="50"/></NaturalCubicSpline>)");
     makeBoard(R"(<FoundEffect particles="./ps/ispy_found.ps" particle_delay="0.3" fly_size="40">
         <Spline area="0" time="5" path="curve.xml"/>
         <Spline area="10" time="5" path="curve.xml"/>
@@ -725,16 +738,18 @@ TEST_F(TbInterfacesTest, FlightAreasFromSplineChildrenIgnoreBadIndexes) {
     const C2FoundEffect::FlightAreas& areas = iface().flightAreas();
     for (std::size_t i = 0; i < areas.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(areas[i].rect, Kit::Rect(static_cast<int>(i % 3) * 1024 / 3, static_cast<int>(i / 3) * 768 / 3,
-                                           (static_cast<int>(i % 3) + 1) * 1024 / 3 - static_cast<int>(i % 3) * 1024 / 3,
-                                           256));
+        EXPECT_EQ(areas[i].rect,
+                  Kit::Rect(static_cast<int>(i % 3) * 1024 / 3, static_cast<int>(i / 3) * 768 / 3,
+                            (static_cast<int>(i % 3) + 1) * 1024 / 3 - static_cast<int>(i % 3) * 1024 / 3,
+                            256));
         EXPECT_FLOAT_EQ(areas[i].time, i == 1 ? 1.5f : 0.0f);
         EXPECT_EQ(areas[i].spline.getPoints().empty(), i != 1);
     }
 }
 
 TEST_F(TbInterfacesTest, FoundRecordFliesToTheTaskAndItsTrailOutlivesIt) {
-    TbBoard& board = makeBoard(R"(<FoundEffect particles="./ps/ispy_found.ps" particle_delay="0" fly_size="40"/>)");
+    TbBoard& board =
+        makeBoard(R"(<FoundEffect particles="./ps/ispy_found.ps" particle_delay="0" fly_size="40"/>)");
     mTasks = std::make_unique<ispy::ISpyTaskShower>(board.getLevel());
     (void)mTasks->loadTasks();
     mTasks->activateAllTasks();
@@ -761,10 +776,12 @@ TEST_F(TbInterfacesTest, FoundRecordFliesToTheTaskAndItsTrailOutlivesIt) {
     const bool hadTrail = record->getParticles() != nullptr;
 
     // The flight runs to its end; the trail moves to the interface and goes once it has ended.
-    for (int i = 0; i < 1000 && !iface().getFoundFlights().empty(); ++i) iface().update(0.01f);
+    for (int i = 0; i < 1000 && !iface().getFoundFlights().empty(); ++i)
+        iface().update(0.01f);
     EXPECT_TRUE(iface().getFoundFlights().empty());
     EXPECT_EQ(iface().trailingParticles().size(), hadTrail ? 1u : 0u);
-    for (int i = 0; i < 2000 && !iface().trailingParticles().empty(); ++i) iface().everyFrame(0.01f);
+    for (int i = 0; i < 2000 && !iface().trailingParticles().empty(); ++i)
+        iface().everyFrame(0.01f);
     EXPECT_TRUE(iface().trailingParticles().empty());
 }
 
@@ -842,7 +859,8 @@ TEST_F(TbInterfacesTest, FoundRecordFliesOnlyTaskAndInventoryObjectsAndChecksThe
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(!effect->getPath().getPoints().empty(), c.flies);
         if (c.flies) {
-            const Kit::Point target = c.clicker ? mTasks->getTargetPoint("find_box", &object) : Kit::Point(900, 40);
+            const Kit::Point target =
+                c.clicker ? mTasks->getTargetPoint("find_box", &object) : Kit::Point(900, 40);
             EXPECT_EQ(effect->getPath().getPoints().back(), target);
         }
     }
@@ -983,7 +1001,8 @@ TEST(TamaMsgTest, StoresAllFiveAndDeletesOnlyAnOwnedObject) {
     EXPECT_EQ(alive, 1);
     // Through the queue, deleted after delivery, as a queue message.
     Messaging::MessageQueue queue;
-    std::unique_ptr<Messaging::Message> holder = std::make_unique<TamagotchiStuff::TamaMsg>("queued", 312, 0, new Counted(alive), true);
+    std::unique_ptr<Messaging::Message> holder =
+        std::make_unique<TamagotchiStuff::TamaMsg>("queued", 312, 0, new Counted(alive), true);
     EXPECT_EQ(alive, 2);
     queue.dispatch(holder.release(), true);
     EXPECT_EQ(alive, 1);

@@ -127,7 +127,8 @@ protected:
         board->loadAmbients("demo_b");
         level->loadSublocationAmbients(*board->ambients(), "");
         XmlDocument config;
-        ASSERT_TRUE(config.loadFromText(R"(<AutoHighlights idle_delay="1.5" play_delay="1"/>)", "config.xml"));
+        ASSERT_TRUE(
+            config.loadFromText(R"(<AutoHighlights idle_delay="1.5" play_delay="1"/>)", "config.xml"));
         board->setLevel(std::move(level), config, meta);
         // The message band with its font, so the frames show the texts.
         board->sceneInterface().getMessageShower()->load(element("<SmallHint/>", "SmallHint"));
@@ -144,7 +145,9 @@ protected:
     bool flag(const std::string& name) { return scene().getFlags().hasFlag(name); }
     ispy::Layer* layer(const std::string& name) { return scene().findLayer(name); }
     Vec2f centre(const std::string& name) { return layer(name)->getGraphic()->getAbsoluteCenter(); }
-    bool listed(const std::string& task) { return tasks().findTask(task, nullptr) != tasks().getTasks().end(); }
+    bool listed(const std::string& task) {
+        return tasks().findTask(task, nullptr) != tasks().getTasks().end();
+    }
     std::string shownText() {
         ispy::SmallHintShower* shower = ui().getMessageShower();
         return shower != nullptr ? shower->getText() : std::string();
@@ -164,10 +167,12 @@ protected:
     // The screen's engine has shown the picture due for its clock, or has ended.
     void waitForTheScreen() {
         auto* screen = dynamic_cast<ispy::VideoLayer*>(host->getLevel()->findLayer("screen"));
-        auto* video = screen != nullptr ? dynamic_cast<movie::VideoLayerPlayer*>(screen->getPlayer()) : nullptr;
+        auto* video =
+            screen != nullptr ? dynamic_cast<movie::VideoLayerPlayer*>(screen->getPlayer()) : nullptr;
         if (video == nullptr) return;
         VideoPlayer& player = video->player();
-        for (int i = 0; i < 5000 && !player.isFinished() && player.engine()->frontTime() < player.getTime(); ++i)
+        for (int i = 0; i < 5000 && !player.isFinished() && player.engine()->frontTime() < player.getTime();
+             ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void seconds(float s) { tick(static_cast<int>(s * 100.0f + 0.5f)); }
@@ -351,7 +356,8 @@ Playthrough WholeScene::play() {
     for (const auto& l : scene().getLayers())
         layersAfter.push_back(l->getName());
     const auto pegboard = std::find(layersAfter.begin(), layersAfter.end(), "pegboard");
-    EXPECT_TRUE(pegboard != layersAfter.end() && pegboard + 1 != layersAfter.end() && *(pegboard + 1) == "gear");
+    EXPECT_TRUE(pegboard != layersAfter.end() && pegboard + 1 != layersAfter.end() &&
+                *(pegboard + 1) == "gear");
     EXPECT_EQ(layersAfter.size(), layersBefore.size());
     EXPECT_EQ(ui().getWrongClicks(), 0);
     move(30, 450);
@@ -449,11 +455,11 @@ TEST_F(WholeScene, ScriptedPlayGivesTheSameFramesSoundsAndFlagsEveryRun) {
                                "toolbox_close", "window_open", "window_close"})
             if (line == std::string("play ") + id) story.push_back(id);
     }
-    EXPECT_EQ(story, (std::vector<std::string>{
-                         "[demo_b]", "object_found", "object_found", "wrong_click", "wrong_click", "wrong_click",
-                         "gear_pickup", "gear_drop", "gear_pickup", "gear_drop", "toolbox_open", "[demo_b_toolbox]",
-                         "toolbox_close", "[demo_b]", "window_open", "[demo_b_window]", "window_close",
-                         "[demo_b]"}));
+    EXPECT_EQ(story, (std::vector<std::string>{"[demo_b]", "object_found", "object_found", "wrong_click",
+                                               "wrong_click", "wrong_click", "gear_pickup", "gear_drop",
+                                               "gear_pickup", "gear_drop", "toolbox_open", "[demo_b_toolbox]",
+                                               "toolbox_close", "[demo_b]", "window_open", "[demo_b_window]",
+                                               "window_close", "[demo_b]"}));
     EXPECT_EQ(first.sounds, second.sounds);
 }
 

@@ -35,7 +35,7 @@ TEST(AmbientRangeList, ParsesPairsAndSingleValues) {
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0], std::make_pair(0.3f, 0.6f));
     EXPECT_EQ(list[1], std::make_pair(0.9f, 0.9f));
-    EXPECT_EQ(list[2], std::make_pair(0.0f, 0.0f));  // no number reads as 0
+    EXPECT_EQ(list[2], std::make_pair(0.0f, 0.0f)); // no number reads as 0
     EXPECT_TRUE(Ambients::parseRangeList("").empty());
     EXPECT_EQ(Ambients::randomValue({}), 0.0f);
 
@@ -57,15 +57,15 @@ TEST(AmbientRangeList, ParsesPairsAndSingleValues) {
 class AmbientsTest : public ::testing::Test {
 protected:
     AmbientsTest() {
-        writeFile("env/forest.ini",
-                  "[wind]\nloop=1\nfade=2\nvolume=0.8\npan=0\n"
-                  "[bird]\nvolume=0.5\ndelay=2\npan=-0.5/0.5\n");
+        writeFile("env/forest.ini", "[wind]\nloop=1\nfade=2\nvolume=0.8\npan=0\n"
+                                    "[bird]\nvolume=0.5\ndelay=2\npan=-0.5/0.5\n");
         writeFile("env/lake.ini", "[water]\nloop=1\nvolume=0.6\n");
         holder.setup(&sounds, "env/", "amb/");
     }
     Calls take() { return sounds.takeCalls(); }
     void run(int ticks) {
-        for (int tick = 0; tick < ticks; ++tick) holder.update(0.01f);
+        for (int tick = 0; tick < ticks; ++tick)
+            holder.update(0.01f);
     }
 
     RecordingSoundSystem sounds;
@@ -102,7 +102,8 @@ TEST_F(AmbientsTest, ExtremeValuesOfASetAreHeldInTheDataRange) {
     EXPECT_EQ(matching(calls, "setPan amb/gust"), Calls{"setPan amb/gust -1.67772e+07"});
     ASSERT_EQ(log.Lines().size(), 3u) << testing::PrintToString(log.Lines());
     const std::string lines = log.Lines()[0] + log.Lines()[1] + log.Lines()[2];
-    for (const char* piece : {"\"volume\" in \"env/storm.ini\"", "\"pan\" in \"env/storm.ini\"", "\"fade\"", "not a number"})
+    for (const char* piece :
+         {"\"volume\" in \"env/storm.ini\"", "\"pan\" in \"env/storm.ini\"", "\"fade\"", "not a number"})
         EXPECT_NE(lines.find(piece), std::string::npos) << piece;
 }
 
@@ -121,7 +122,7 @@ TEST_F(AmbientsTest, ALoopingSoundStartsOnceWithItsFadeIn) {
 
     // Paused and resumed: started again, with a new fade-in.
     ASSERT_EQ(holder.loadAmbient("lake"), 0);
-    take();  // loaded paused: its sound was stopped
+    take(); // loaded paused: its sound was stopped
     holder.activate("lake");
     EXPECT_EQ(matching(take(), "stop"), (Calls{"stop amb/wind", "stop amb/bird"}));
     holder.activate("forest");
@@ -154,7 +155,7 @@ TEST_F(AmbientsTest, DisabledHolderNeitherActivatesNorUpdatesAndDestructionUnloa
     EXPECT_EQ(holder.find("forest")->getPauseCount(), 1);
     holder.setEnabled(true);
     holder.activate("forest");
-    holder.activate("forest");  // never below 0
+    holder.activate("forest"); // never below 0
     EXPECT_EQ(holder.find("forest")->getPauseCount(), 0);
     {
         Ambients::AmbientsHolder other;
@@ -167,7 +168,8 @@ TEST_F(AmbientsTest, DisabledHolderNeitherActivatesNorUpdatesAndDestructionUnloa
 
 TEST_F(AmbientsTest, BufferOverflowsGiveTheirLines) {
     std::string many;
-    for (int section = 0; many.size() < 1400; ++section) many += "[section_number_" + std::to_string(section) + "]\n";
+    for (int section = 0; many.size() < 1400; ++section)
+        many += "[section_number_" + std::to_string(section) + "]\n";
     writeFile("env/crowded.ini", many);
     writeFile("env/long.ini", "[wind]\nloop=1\nvolume=" + std::string(1100, '5') + "\n");
 
@@ -175,9 +177,10 @@ TEST_F(AmbientsTest, BufferOverflowsGiveTheirLines) {
     EXPECT_EQ(holder.loadAmbient("crowded"), 3);
     EXPECT_EQ(holder.loadAmbient("long"), 0);
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("AmbientSounds FAIL! Not enough space in buffer to load sections from file! (current "
-                           "buffer size too small)\n"),
-              std::string::npos);
+    EXPECT_NE(
+        printed.find("AmbientSounds FAIL! Not enough space in buffer to load sections from file! (current "
+                     "buffer size too small)\n"),
+        std::string::npos);
     EXPECT_NE(printed.find("AmbientSounds FAIL! Not enough space in buffer to load param string from file! "
                            "(current buffer size too small)\n"),
               std::string::npos);

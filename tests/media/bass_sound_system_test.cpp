@@ -26,7 +26,7 @@ protected:
 TEST_F(BassSoundSystemTest, SongNumbersAreNeverReused) {
     EXPECT_TRUE(music.loadTrack("music/one.ogg", "a", ""));
     EXPECT_TRUE(music.loadSound("music/two.ogg", "b", "ignored"));
-    EXPECT_TRUE(music.loadTrack("music/other.ogg", "a", ""));  // has a number: true at once
+    EXPECT_TRUE(music.loadTrack("music/other.ogg", "a", "")); // has a number: true at once
     EXPECT_EQ(music.getSongNumber("a"), 1);
     EXPECT_EQ(music.getSongNumber("b"), 2);
     music.unloadSound("a");
@@ -38,7 +38,8 @@ TEST_F(BassSoundSystemTest, SongNumbersAreNeverReused) {
     // the interface.
     data_test::DataLogCapture log;
     EXPECT_FALSE(music.loadTrack("music/missing.ogg", "gone", ""));
-    EXPECT_TRUE(log.OneLineWith({"music \"music/missing.ogg\" not loaded"})) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.OneLineWith({"music \"music/missing.ogg\" not loaded"}))
+        << testing::PrintToString(log.Lines());
     EXPECT_EQ(music.getSongNumber("gone"), 4);
     interface.takeCalls();
     music.play("gone");
@@ -70,7 +71,8 @@ TEST_F(BassSoundSystemTest, NoLoopFollowsTheLoopingFlag) {
     music.fadeIn("a", 0.002f);
     music.fadeOut("a", 0.01f);
     music.stop("a");
-    EXPECT_EQ(interface.takeCalls(), (Calls{"FadeInSong 1 -1 0.002 0", "FadeOutSong 1 1 0.01", "StopSong 1"}));
+    EXPECT_EQ(interface.takeCalls(),
+              (Calls{"FadeInSong 1 -1 0.002 0", "FadeOutSong 1 1 0.01", "StopSong 1"}));
 }
 
 TEST_F(BassSoundSystemTest, OverlappingDucksEndWhenTheLastEndTimeIsReached) {
@@ -78,18 +80,22 @@ TEST_F(BassSoundSystemTest, OverlappingDucksEndWhenTheLastEndTimeIsReached) {
     interface.musicVolumes.clear();
     music.duckMusic(0.5f, 2.0f);
     EXPECT_NEAR(interface.musicVolumes.back(), 0.45, 1e-6);
-    for (int tick = 0; tick < 100; ++tick) music.update(0.01f);
-    music.duckMusic(0.2f, 0.5f);  // replaces the end time: 1.5 s after the first began
+    for (int tick = 0; tick < 100; ++tick)
+        music.update(0.01f);
+    music.duckMusic(0.2f, 0.5f); // replaces the end time: 1.5 s after the first began
     EXPECT_NEAR(interface.musicVolumes.back(), 0.8 * 0.9, 1e-6);
-    for (int tick = 0; tick < 48; ++tick) music.update(0.01f);
+    for (int tick = 0; tick < 48; ++tick)
+        music.update(0.01f);
     EXPECT_TRUE(music.isDucking());
     EXPECT_EQ(interface.musicVolumes.size(), 2u);
-    for (int tick = 0; tick < 4; ++tick) music.update(0.01f);
+    for (int tick = 0; tick < 4; ++tick)
+        music.update(0.01f);
     EXPECT_FALSE(music.isDucking());
     EXPECT_EQ(interface.musicVolumes.size(), 3u);
     EXPECT_NEAR(interface.musicVolumes.back(), 0.9, 1e-6);
-    for (int tick = 0; tick < 300; ++tick) music.update(0.01f);
-    EXPECT_EQ(interface.musicVolumes.size(), 3u);  // the 2 s of the first duck are forgotten
+    for (int tick = 0; tick < 300; ++tick)
+        music.update(0.01f);
+    EXPECT_EQ(interface.musicVolumes.size(), 3u); // the 2 s of the first duck are forgotten
 }
 
 TEST_F(BassSoundSystemTest, MasterVolumeDuringADuckAppliesAtOnceAndIsRestored) {
@@ -98,7 +104,8 @@ TEST_F(BassSoundSystemTest, MasterVolumeDuringADuckAppliesAtOnceAndIsRestored) {
     music.setMasterVolume(0.5f);
     EXPECT_NEAR(interface.musicVolumes.back(), 0.5, 1e-6);
     EXPECT_TRUE(music.isDucking());
-    for (int tick = 0; tick < 102; ++tick) music.update(0.01f);
+    for (int tick = 0; tick < 102; ++tick)
+        music.update(0.01f);
     EXPECT_NEAR(interface.musicVolumes.back(), 0.5, 1e-6);
     EXPECT_FALSE(music.isDucking());
 }
@@ -118,9 +125,10 @@ protected:
 TEST_F(MusicPlayerOverBassTest, ALevelChangeCrossFadesTheTwoSlots) {
     EXPECT_EQ(player->getMusicController(), static_cast<MusicController*>(music));
     player->playLevelMusic("music/a.ogg");
-    EXPECT_EQ(interface.takeCalls(), (Calls{"LoadSong 1 music/a.ogg", "SetSongVolume 1 0.5",
-                                            "FadeInSong 1 -1 0.002 0"}));
-    for (int tick = 0; tick < 250; ++tick) interface.UpdateMusic();
+    EXPECT_EQ(interface.takeCalls(),
+              (Calls{"LoadSong 1 music/a.ogg", "SetSongVolume 1 0.5", "FadeInSong 1 -1 0.002 0"}));
+    for (int tick = 0; tick < 250; ++tick)
+        interface.UpdateMusic();
     EXPECT_NEAR(interface.song(1)->volume, 1.0, 1e-9);
 
     // The same track twice is left untouched.
@@ -143,7 +151,7 @@ TEST_F(MusicPlayerOverBassTest, ALevelChangeCrossFadesTheTwoSlots) {
     EXPECT_NEAR(oldVolumes[49], 0.5, 1e-6);
     EXPECT_NEAR(oldVolumes[99], 0.0, 1e-6);
     EXPECT_EQ(oldVolumes[100], 0.0);
-    EXPECT_FALSE(interface.song(1)->playing);  // stopped at silence
+    EXPECT_FALSE(interface.song(1)->playing); // stopped at silence
     EXPECT_NEAR(newVolumes[124], 0.75, 1e-6);
     EXPECT_NEAR(newVolumes[249], 1.0, 1e-6);
     EXPECT_EQ(newVolumes[259], 1.0);

@@ -94,13 +94,15 @@ TEST_F(DSoundSoundSystemTest, ParameterFileLoopsSetsTheBaseVolumeAndDucksTheMusi
 
     musicInterface.musicVolumes.clear();
     system->play("door");
-    EXPECT_TRUE(lastInstance().looping);  // the level list did not ask for it
+    EXPECT_TRUE(lastInstance().looping); // the level list did not ask for it
     EXPECT_DOUBLE_EQ(lastInstance().GetBaseVolume(), 0.5);
     ASSERT_EQ(musicInterface.musicVolumes.size(), 1u);
     EXPECT_NEAR(musicInterface.musicVolumes.back(), 0.6 * 0.8, 1e-6);
-    for (int tick = 0; tick < 295; ++tick) music.update(0.01f);
-    EXPECT_EQ(musicInterface.musicVolumes.size(), 1u);  // still ducked just before 3 s
-    for (int tick = 0; tick < 10; ++tick) music.update(0.01f);
+    for (int tick = 0; tick < 295; ++tick)
+        music.update(0.01f);
+    EXPECT_EQ(musicInterface.musicVolumes.size(), 1u); // still ducked just before 3 s
+    for (int tick = 0; tick < 10; ++tick)
+        music.update(0.01f);
     EXPECT_NEAR(musicInterface.musicVolumes.back(), 0.8, 1e-6);
 
     // A sound without a parameter file keeps no record, reports nothing and never ducks.
@@ -127,7 +129,7 @@ TEST_F(DSoundSoundSystemTest, TheGamesSystemCountsLoadsAndUnloads) {
     EXPECT_FALSE(system->hasSound("click"));
     EXPECT_EQ(manager.released, std::vector<int>{slot});
     EXPECT_TRUE(membersOf("dlg").empty());
-    system->unloadSound("click");  // not loaded: nothing
+    system->unloadSound("click"); // not loaded: nothing
     EXPECT_EQ(manager.released.size(), 1u);
 
     // Without the unload switch nothing is freed, and the id's count entry goes anyway.
@@ -159,13 +161,14 @@ TEST_F(DSoundSoundSystemTest, FadesRunOneStepPerUpdate) {
     EXPECT_GE(updates, 100);
     EXPECT_LE(updates, 101);
     const std::size_t sent = instance.volumes.size();
-    system->update(0.01f);  // past the target: no more steps
+    system->update(0.01f); // past the target: no more steps
     EXPECT_EQ(instance.volumes.size(), sent);
 
     system->setVolume("wind", 0.8f);
     system->fadeIn("wind", 0.2f);
     EXPECT_FLOAT_EQ(system->getVolume("wind"), 0.0f);
-    for (int tick = 0; tick < 10; ++tick) system->update(0.01f);
+    for (int tick = 0; tick < 10; ++tick)
+        system->update(0.01f);
     // Not clamped: the fade stops within one step past its target.
     EXPECT_GE(system->getVolume("wind"), 0.8f - 1e-5f);
     EXPECT_LE(system->getVolume("wind"), 1.0f + 1e-5f);
@@ -186,7 +189,7 @@ TEST_F(DSoundSoundSystemTest, PlaysOverlapPanReachesTheInstanceAndFinishedOnesAr
     system->play("click");
     RecordingInstance& second = lastInstance();
     EXPECT_NE(&first, &second);
-    EXPECT_TRUE(first.IsPlaying());  // not stopped by the second play
+    EXPECT_TRUE(first.IsPlaying()); // not stopped by the second play
     EXPECT_TRUE(second.IsPlaying());
     EXPECT_EQ(second.pans.back(), -50);
     EXPECT_TRUE(second.GetReleaseWhenDone());
@@ -197,7 +200,7 @@ TEST_F(DSoundSoundSystemTest, PlaysOverlapPanReachesTheInstanceAndFinishedOnesAr
     second.finish();
     system->update(0.01f);
     EXPECT_FALSE(system->isPlaying("click"));
-    EXPECT_TRUE(second.released);  // released itself: the manager may sweep it
+    EXPECT_TRUE(second.released); // released itself: the manager may sweep it
 
     // The manager deleting an instance makes every record forget it.
     system->play("click");
@@ -212,7 +215,7 @@ TEST_F(DSoundSoundSystemTest, PlaysOverlapPanReachesTheInstanceAndFinishedOnesAr
 
     system->setMasterVolume(0.3f);
     EXPECT_DOUBLE_EQ(manager.master, 0.3f);
-    system->play("not loaded");  // nothing
+    system->play("not loaded"); // nothing
 }
 
 TEST_F(DSoundSoundSystemTest, WritesTheErrorWarningAndDebugLines) {
@@ -220,20 +223,21 @@ TEST_F(DSoundSoundSystemTest, WritesTheErrorWarningAndDebugLines) {
     EXPECT_FALSE(system->loadSound("sounds/gone.ogg", "gone", ""));
     EXPECT_FALSE(system->hasSound("gone"));
     ASSERT_TRUE(system->loadSound("sounds/click.ogg", "click", ""));
-    manager.refuseInstances = 2;  // none, and none after making room
+    manager.refuseInstances = 2; // none, and none after making room
     system->play("click");
-    manager.refuseInstances = 1;  // none, then one after making room
+    manager.refuseInstances = 1; // none, then one after making room
     system->play("click");
     char address[32];
     std::snprintf(address, sizeof address, "0x%llX",
                   static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&lastInstance())));
 
-    EXPECT_EQ(log.rows(), (std::vector<std::string>{
-                              R"(DSoundSoundSystem|Error|could not load sound "gone" by path "sounds/gone.ogg")",
-                              "DSoundSoundSystem|Warning|failed to get new sound instance for sound click",
-                              "DSoundSoundSystem|Debug|got new sound instance at " + std::string(address) +
-                                  ", for sound click",
-                          }));
+    EXPECT_EQ(
+        log.rows(),
+        (std::vector<std::string>{
+            R"(DSoundSoundSystem|Error|could not load sound "gone" by path "sounds/gone.ogg")",
+            "DSoundSoundSystem|Warning|failed to get new sound instance for sound click",
+            "DSoundSoundSystem|Debug|got new sound instance at " + std::string(address) + ", for sound click",
+        }));
 }
 
 TEST(DSoundSoundSystemValidity, NeedsAManagerAndUnregistersFromTheDSoundManager) {
@@ -243,7 +247,7 @@ TEST(DSoundSoundSystemValidity, NeedsAManagerAndUnregistersFromTheDSoundManager)
         tb::TbDSoundSoundSystem system(nullptr, &manager);
         EXPECT_TRUE(system.isValid());
         EXPECT_TRUE(system.loadSound("sounds/click.ogg", "click", ""));
-        system.play("click");  // no music controller: nothing to duck
+        system.play("click"); // no music controller: nothing to duck
     }
     // The manager deleting instances after the system is gone tells nobody.
     Kit::DSoundManager silent(platform::WindowHandle::None, false);

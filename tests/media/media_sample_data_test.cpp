@@ -1,6 +1,6 @@
 // The game's own sound data, read through the sound systems: the ambient set of every test
-// level and of the workshop's close-ups, the door's parameter file, the dialog voice's group, and the headers of the
-// uncompressed effects, the level tracks and the tracker module.
+// level and of the workshop's close-ups, the door's parameter file, the dialog voice's group, and the headers
+// of the uncompressed effects, the level tracks and the tracker module.
 
 #include "game/sound/recording_sound_system.h"
 #include "game/xml_document.h"
@@ -28,7 +28,8 @@ std::vector<unsigned char> readFile(const std::string& path) {
 }
 
 std::uint32_t be32(const std::vector<unsigned char>& b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 
 TEST(MediaSampleData, EveryTestLevelHasItsAmbientSetAndMusic) {
@@ -36,7 +37,8 @@ TEST(MediaSampleData, EveryTestLevelHasItsAmbientSetAndMusic) {
     const XmlNode ambients = globals.child("Ambients");
     RecordingSoundSystem sounds;
     Ambients::AmbientsHolder holder;
-    holder.setup(&sounds, kData + ambients.getString("environmentals"), kData + ambients.getString("ambients"));
+    holder.setup(&sounds, kData + ambients.getString("environmentals"),
+                 kData + ambients.getString("ambients"));
     const XmlDocument levels(kData + "levels.xml");
     int withMusic = 0;
     for (XmlNode level = levels.child("Level"); level.isValid(); level.next()) {
@@ -101,7 +103,8 @@ TEST(MediaSampleData, TheOrchardSetPlaysThroughTheGamesSystem) {
     media_test::RecordingManager manager;
     tb::TbDSoundSoundSystem system(nullptr, &manager);
     Ambients::AmbientsHolder holder;
-    holder.setup(&system, kData + ambients.getString("environmentals"), kData + ambients.getString("ambients"));
+    holder.setup(&system, kData + ambients.getString("environmentals"),
+                 kData + ambients.getString("ambients"));
     ASSERT_EQ(holder.loadAmbient("tollamberine_01_fruits"), 0);
     holder.activate("tollamberine_01_fruits");
     const std::string wind = kData + "ambients/wind";
@@ -109,10 +112,10 @@ TEST(MediaSampleData, TheOrchardSetPlaysThroughTheGamesSystem) {
     EXPECT_EQ(system.findGroup("amb")->members, (std::vector<std::string>{wind, bird}));
 
     holder.update(0.01f);
-    ASSERT_EQ(manager.instances.size(), 1u);  // the wind at once; the bird after its delay
+    ASSERT_EQ(manager.instances.size(), 1u); // the wind at once; the bird after its delay
     media_test::RecordingInstance& windInstance = *manager.instances.front();
     EXPECT_TRUE(windInstance.looping);
-    EXPECT_DOUBLE_EQ(windInstance.GetVolume(), 0.0);  // fading in over 2 s to 0.4..0.6
+    EXPECT_DOUBLE_EQ(windInstance.GetVolume(), 0.0); // fading in over 2 s to 0.4..0.6
     for (int tick = 0; tick < 100; ++tick) {
         holder.update(0.01f);
         system.update(0.01f);
@@ -126,7 +129,7 @@ TEST(MediaSampleData, TheOrchardSetPlaysThroughTheGamesSystem) {
     EXPECT_GE(windInstance.GetVolume(), 0.4 - 1e-5);
     EXPECT_LE(windInstance.GetVolume(), 0.6 + 0.01);
     EXPECT_TRUE(windInstance.IsPlaying());
-    ASSERT_GE(manager.instances.size(), 2u);  // the bird within its first 3 s
+    ASSERT_GE(manager.instances.size(), 2u); // the bird within its first 3 s
     EXPECT_FALSE(manager.instances[1]->looping);
 }
 
@@ -151,15 +154,15 @@ TEST(MediaSampleData, UncompressedEffectsAndTheModuleHaveTheirHeaders) {
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(wav[20], 1);   // PCM
-    EXPECT_EQ(wav[34], 16);  // bits
+    EXPECT_EQ(wav[20], 1);  // PCM
+    EXPECT_EQ(wav[34], 16); // bits
 
     const auto au = readFile(kData + "sounds/knock.au");
     ASSERT_GE(au.size(), 24u);
     EXPECT_EQ(std::string(au.begin(), au.begin() + 4), ".snd");
-    EXPECT_EQ(be32(au, 4), 24u);                    // data offset
-    EXPECT_EQ(be32(au, 8) + 24, au.size());         // data size: the rest of the file
-    EXPECT_EQ(be32(au, 12), 1u);                    // 8-bit mu-law
+    EXPECT_EQ(be32(au, 4), 24u);            // data offset
+    EXPECT_EQ(be32(au, 8) + 24, au.size()); // data size: the rest of the file
+    EXPECT_EQ(be32(au, 12), 1u);            // 8-bit mu-law
     EXPECT_EQ(be32(au, 16), 8000u);
 
     const auto mod = readFile(kData + "music/menu_theme.mod");
@@ -167,13 +170,16 @@ TEST(MediaSampleData, UncompressedEffectsAndTheModuleHaveTheirHeaders) {
     EXPECT_EQ(std::string(mod.begin() + 1080, mod.begin() + 1084), "M.K.");
     const unsigned orders = mod[950];
     unsigned patterns = 0;
-    for (unsigned i = 0; i < 128; ++i) patterns = std::max<unsigned>(patterns, mod[952 + i] + 1u);
+    for (unsigned i = 0; i < 128; ++i)
+        patterns = std::max<unsigned>(patterns, mod[952 + i] + 1u);
     EXPECT_EQ(orders, 4u);
     std::size_t sampleBytes = 0;
-    for (int s = 0; s < 31; ++s) sampleBytes += 2u * ((mod[20 + 30 * s + 22] << 8) | mod[20 + 30 * s + 23]);
+    for (int s = 0; s < 31; ++s)
+        sampleBytes += 2u * ((mod[20 + 30 * s + 22] << 8) | mod[20 + 30 * s + 23]);
     EXPECT_EQ(mod.size(), 1084u + patterns * 1024u + sampleBytes);
 
-    for (const char* track : {"music/level_a.ogg", "music/level_b.ogg", "music/final_song.ogg", "ambients/wind.ogg"}) {
+    for (const char* track :
+         {"music/level_a.ogg", "music/level_b.ogg", "music/final_song.ogg", "ambients/wind.ogg"}) {
         const auto ogg = readFile(kData + track);
         ASSERT_GE(ogg.size(), 4u) << track;
         EXPECT_EQ(std::string(ogg.begin(), ogg.begin() + 4), "OggS") << track;

@@ -46,7 +46,9 @@ void RecordingInstance::SetPan(int pan) {
     pans.push_back(pan);
 }
 
-void RecordingInstance::SetBaseVolume(double volume) { mBaseVolume = volume; }
+void RecordingInstance::SetBaseVolume(double volume) {
+    mBaseVolume = volume;
+}
 
 bool RecordingInstance::IsReleased() {
     if (!released && mReleaseWhenDone && hasPlayed && !mPlaying) released = true;
@@ -82,7 +84,8 @@ Kit::SoundInstance* RecordingManager::GetSoundInstance(int soundId) {
 
 void RecordingManager::StopAllSounds() {
     ++stopAllCount;
-    for (const auto& instance : instances) instance->finish();
+    for (const auto& instance : instances)
+        instance->finish();
 }
 
 // --- music ---------------------------------------------------------------------------------------
@@ -127,7 +130,7 @@ void RecordingMusic::FadeInSong(int songId, int offset, double speed, bool noLoo
     it->second.step = speed;
     it->second.stopWhenSilent = noLoop;
     it->second.noLoop = noLoop;
-    it->second.playing = true;  // from the song's current volume
+    it->second.playing = true; // from the song's current volume
 }
 
 void RecordingMusic::FadeOutSong(int songId, bool stopWhenSilent, double speed) {

@@ -41,7 +41,7 @@ public:
     bool hasPlayed = false;
     bool released = false;
     int stops = 0;
-    std::vector<double> volumes;  // every SetVolume
+    std::vector<double> volumes; // every SetVolume
     std::vector<int> pans;
     std::vector<double> pitches;
 
@@ -67,11 +67,11 @@ public:
     void SetMasterVolume(double volume) override { master = volume; }
     void StopAllSounds() override;
 
-    std::map<int, std::string> loaded;       // slot → base name
-    std::vector<std::string> loads;          // base names asked for, in order
-    std::vector<int> released;               // slots released, in order
-    std::set<std::string> missing;           // base names that fail to load
-    int refuseInstances = 0;                 // the next n instance requests get null
+    std::map<int, std::string> loaded; // slot → base name
+    std::vector<std::string> loads;    // base names asked for, in order
+    std::vector<int> released;         // slots released, in order
+    std::set<std::string> missing;     // base names that fail to load
+    int refuseInstances = 0;           // the next n instance requests get null
     std::vector<std::unique_ptr<RecordingInstance>> instances;
     double master = 1.0;
     int stopAllCount = 0;
@@ -106,7 +106,7 @@ public:
 
     std::map<int, Song> songs;
     std::vector<std::string> calls;
-    std::vector<double> musicVolumes;  // every SetMusicVolume
+    std::vector<double> musicVolumes; // every SetMusicVolume
     // Files whose name holds this text fail to load.
     std::string failing = "missing";
 };

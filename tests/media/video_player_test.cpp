@@ -40,10 +40,10 @@ std::string clip(const char* name) {
     return std::string(VIDEO_TEST_CLIPS_DIR) + "/" + name;
 }
 
-#define REQUIRE_CLIPS()                                                                                \
-    do {                                                                                               \
-        if (!std::filesystem::exists(clip("numbered.avi")))                                           \
-            GTEST_SKIP() << "video clips not generated: install Debian's ffmpeg and rebuild";         \
+#define REQUIRE_CLIPS()                                                                                      \
+    do {                                                                                                     \
+        if (!std::filesystem::exists(clip("numbered.avi")))                                                  \
+            GTEST_SKIP() << "video clips not generated: install Debian's ffmpeg and rebuild";                \
     } while (0)
 
 // Waits up to 20 s (sanitizer builds are slow) for the condition.
@@ -71,7 +71,8 @@ int frameOf(std::uint32_t pixel) {
 
 // The audio-first clip is plain blue (through a YUV encoding, so not exactly 255).
 bool isBlue(std::uint32_t pixel) {
-    return (pixel >> 24) == 0xFF && ((pixel >> 16) & 0xFF) < 8 && ((pixel >> 8) & 0xFF) < 8 && (pixel & 0xFF) > 0xF0;
+    return (pixel >> 24) == 0xFF && ((pixel >> 16) & 0xFF) < 8 && ((pixel >> 8) & 0xFF) < 8 &&
+           (pixel & 0xFF) > 0xF0;
 }
 
 // The first frame whose time (as the engine computes it) is at or after the clock.
@@ -128,10 +129,8 @@ TEST_F(VideoPlayerTest, FilesWithoutAPlayableVideoFailWithOneLogLine) {
         std::string path;
         const char* reason;
     } cases[] = {
-        {clip("missing.avi"), "missing"},
-        {folder.Write("empty.avi", ""), "empty"},
-        {clip("text.avi"), "not a video"},
-        {clip("audio_only.avi"), "no video stream"},
+        {clip("missing.avi"), "missing"},      {folder.Write("empty.avi", ""), "empty"},
+        {clip("text.avi"), "not a video"},     {clip("audio_only.avi"), "no video stream"},
         {folder.Path(), "not a regular file"},
     };
     data_test::DataLogCapture log;
@@ -182,7 +181,8 @@ TEST_F(VideoPlayerTest, AFifoIsRefusedWithoutWaiting) {
     ASSERT_TRUE(inTime) << "the open waited for a writer";
     EXPECT_EQ(size, std::make_pair(0, 0));
     EXPECT_TRUE(finished);
-    EXPECT_TRUE(log.OneLineWith({fifo, "not a regular file"})) << (log.Lines().empty() ? "no line" : log.Lines().front());
+    EXPECT_TRUE(log.OneLineWith({fifo, "not a regular file"}))
+        << (log.Lines().empty() ? "no line" : log.Lines().front());
 }
 
 TEST_F(VideoPlayerTest, OpensWithABlankPictureOfTheVideosSize) {
@@ -231,7 +231,8 @@ TEST_F(VideoPlayerTest, DrawStretchesThePictureIntoTheRectangle) {
     }
     const auto near = [](std::uint32_t a, std::uint32_t b) {
         for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1) return false;
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1)
+                return false;
         return true;
     };
     const std::uint32_t* drawn = canvas->GetBits();
@@ -458,7 +459,8 @@ TEST_F(VideoPlayerTest, HeldPicturesKeepTheirPixelsAndThePoolStaysWithinItsCap) 
     for (int i = 0; i < 6; ++i) {
         player.update(0.04f);
         ASSERT_TRUE(waitFor([&] {
-            return engine.frontTime() >= player.getTime() || engine.poolSize() == movie::PlayerImpl2::kMaxPoolImages;
+            return engine.frontTime() >= player.getTime() ||
+                   engine.poolSize() == movie::PlayerImpl2::kMaxPoolImages;
         }));
         std::this_thread::sleep_for(50ms);
         kept.push_back(player.getImageRef());
@@ -527,7 +529,8 @@ TEST_F(VideoPlayerTest, SeveralPlayersWhileOneIsOpenedOnAnotherThread) {
             player->update(0.04f);
     }
     ASSERT_TRUE(waitShown(loaded->player()));
-    EXPECT_EQ(frameOf(loaded->player().getImageRef()->GetBits()[0]), firstDueFrame(loaded->player().getTime()));
+    EXPECT_EQ(frameOf(loaded->player().getImageRef()->GetBits()[0]),
+              firstDueFrame(loaded->player().getTime()));
     players.clear();
     loaded.reset();
 }

@@ -45,8 +45,8 @@ const char* const kButtonPath =
     R"(<path normal="interface/btn_normal" hover="interface/btn_hover" pressed="interface/btn_pressed"/>)";
 
 std::string button(const std::string& name, int x, int y, const std::string& extra = "") {
-    return "<" + name + " x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"" + extra + ">" + kButtonPath +
-           "</" + name + ">";
+    return "<" + name + " x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"" + extra + ">" +
+           kButtonPath + "</" + name + ">";
 }
 
 class DialogTest : public InterfaceAppTest {
@@ -69,8 +69,7 @@ protected:
     }
     Kit::WidgetManager& manager() { return *mApp->GetWidgetManager(); }
     // Adds the box to the manager at the screen's size, as openers do.
-    template <class Box>
-    Box* add(Box* box) {
+    template <class Box> Box* add(Box* box) {
         box->Resize(0, 0, 1024, 768);
         manager().AddWidget(box);
         return box;
@@ -95,7 +94,7 @@ TEST_F(DialogTest, ButtonsFollowTheFileAndTheOkOnlyFlag) {
         ConfirmDialog box(mApp.get(), c.file, nullptr, c.okOnly);
         ASSERT_NE(box.okButton(), nullptr);
         EXPECT_EQ(box.okButton()->mId, 0);
-        EXPECT_EQ(box.okButton()->mLabel, "Yes");  // no label attribute: "BUTTON_YES"
+        EXPECT_EQ(box.okButton()->mLabel, "Yes"); // no label attribute: "BUTTON_YES"
         ASSERT_EQ(box.cancelButton() != nullptr, c.cancel);
         if (c.cancel) {
             EXPECT_EQ(box.cancelButton()->mId, 1);
@@ -117,11 +116,12 @@ TEST_F(DialogTest, QuestionTextReplacesOnlyWhatItGives) {
     // A file without a text id shows the table's line for a missing text, as any missing text.
     const Case cases[] = {
         {"", message, mApp->messageColor, "Undefined text: "},
-        {R"(<QuestionText x="7"/>)", Kit::Rect(7, message.mY, message.mWidth, message.mHeight), mApp->messageColor,
-         "Undefined text: "},
-        {R"(<QuestionText y="5" h="9" color="FF0000FF" text=""/>)", Kit::Rect(message.mX, 5, message.mWidth, 9), red,
-         "Undefined text: "},
-        {R"(<QuestionText text="NO_SUCH_TEXT"/>)", message, mApp->messageColor, "Undefined text: NO_SUCH_TEXT"},
+        {R"(<QuestionText x="7"/>)", Kit::Rect(7, message.mY, message.mWidth, message.mHeight),
+         mApp->messageColor, "Undefined text: "},
+        {R"(<QuestionText y="5" h="9" color="FF0000FF" text=""/>)",
+         Kit::Rect(message.mX, 5, message.mWidth, 9), red, "Undefined text: "},
+        {R"(<QuestionText text="NO_SUCH_TEXT"/>)", message, mApp->messageColor,
+         "Undefined text: NO_SUCH_TEXT"},
         {R"(<QuestionText w="3" color="FF0000FF" font_color="0000FFFF" text="BUTTON_NO"/>)",
          Kit::Rect(message.mX, message.mY, 3, message.mHeight), blue, "No"},
     };
@@ -158,16 +158,16 @@ TEST_F(DialogTest, AnswersOnceAfterTheSlideInThenLeavesAndIsDeleted) {
     EXPECT_TRUE(inManager(manager(), box->cancelButton()));
 
     box->Update();
-    box->ButtonDepress(0);  // while sliding in
+    box->ButtonDepress(0); // while sliding in
     EXPECT_TRUE(owner.answers.empty());
     slideIn(*box);
 
     box->ButtonDepress(1);
-    box->ButtonDepress(0);  // the same tick
+    box->ButtonDepress(0); // the same tick
     EXPECT_EQ(owner.answers, std::vector<std::string>{"no"});
     EXPECT_TRUE(box->isDisappearing());
     box->Update();
-    box->ButtonDepress(0);  // sliding out
+    box->ButtonDepress(0); // sliding out
     EXPECT_EQ(owner.answers, std::vector<std::string>{"no"});
 
     std::weak_ptr<const void> alive = box->lifetimeToken();
@@ -183,20 +183,21 @@ TEST_F(DialogTest, AnOwnerDeletedFirstHearsNothing) {
     auto* box = add(new ConfirmDialog(mApp.get(), "interface/confirm_progress.xml", owner.get(), false));
     slideIn(*box);
     owner.reset();
-    box->ButtonDepress(0);  // ASan reports a call on the deleted owner
+    box->ButtonDepress(0); // ASan reports a call on the deleted owner
     EXPECT_TRUE(box->isDisappearing());
 }
 
 TEST_F(DialogTest, PanelOriginFollowsTheSlideInEachDirection) {
     const int panelWidth = 512;
-    const int panelHeight = 336;  // interface/question_panel
+    const int panelHeight = 336; // interface/question_panel
     struct Case {
         int dx;
         int dy;
     };
     const Case directions[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
     for (const Case& d : directions) {
-        auto box = std::make_unique<SteeredDialog>(mApp.get(), "interface/confirm_progress.xml", nullptr, false);
+        auto box =
+            std::make_unique<SteeredDialog>(mApp.get(), "interface/confirm_progress.xml", nullptr, false);
         box->steer(d.dx, d.dy);
         box->Resize(0, 0, 1024, 768);
         for (int step = 0; step <= 50; ++step) {
@@ -204,8 +205,10 @@ TEST_F(DialogTest, PanelOriginFollowsTheSlideInEachDirection) {
                 SCOPED_TRACE("direction " + std::to_string(d.dx) + "," + std::to_string(d.dy) + " step " +
                              std::to_string(step));
                 const float s = box->appearProgress() / box->windowAnimationTime();
-                const int x0 = static_cast<int>(static_cast<float>(d.dx) * s * s * 1024.0f) + 512 - panelWidth / 2;
-                const int y0 = static_cast<int>(static_cast<float>(d.dy) * s * s * 768.0f) + 384 - panelHeight / 2;
+                const int x0 =
+                    static_cast<int>(static_cast<float>(d.dx) * s * s * 1024.0f) + 512 - panelWidth / 2;
+                const int y0 =
+                    static_cast<int>(static_cast<float>(d.dy) * s * s * 768.0f) + 384 - panelHeight / 2;
                 EXPECT_EQ(box->panelOrigin(), Kit::Point(x0, y0));
                 // The buttons sit on the panel where the file puts them.
                 EXPECT_EQ(box->okButton()->mX, x0 + 48);
@@ -230,7 +233,7 @@ TEST_F(DialogTest, MessageBoxReadsTheDefaultFileAndShowsTheText) {
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->fileLoaded());
     EXPECT_EQ(box->question().text, "All done");
-    EXPECT_EQ(box->question().rect, Kit::Rect(40, 40, 432, 160));  // interface/msgbox.xml
+    EXPECT_EQ(box->question().rect, Kit::Rect(40, 40, 432, 160)); // interface/msgbox.xml
     EXPECT_EQ(box->okButton()->mLabel, "OK");
     EXPECT_EQ(box->cancelButton(), nullptr);
     EXPECT_EQ(box->mWidth, 1024);
@@ -308,9 +311,9 @@ TEST_F(SurveyTest, OkRequestsTheShutdownOnceThenSlidesOut) {
     SurveyBoard* shown = survey.get();
     mApp->setCurrentWidget(std::move(survey));
     EXPECT_TRUE(inManager(manager(), shown->okButton()));
-    EXPECT_TRUE(mApp->takeSounds().empty());  // no show sound
+    EXPECT_TRUE(mApp->takeSounds().empty()); // no show sound
 
-    shown->ButtonDepress(0);  // sliding in
+    shown->ButtonDepress(0); // sliding in
     EXPECT_EQ(mSurveyApp->shutdownRequests, 0);
     slideIn(*shown);
     shown->ButtonDepress(0);

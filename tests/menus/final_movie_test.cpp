@@ -57,7 +57,8 @@ protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
         namespace fs = std::filesystem;
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         mApp = std::make_unique<MovieApp>(mWiring);
         mApp->Init();
         ASSERT_TRUE(mApp->mInitialized);
@@ -67,7 +68,8 @@ protected:
     void TearDown() override {
         if (mApp) {
             mApp->setCurrentWidget(nullptr);
-            for (int i = 0; i < 3; ++i) frame();
+            for (int i = 0; i < 3; ++i)
+                frame();
             menu_test::dropOpenBoxes(*mApp);
             mApp->Shutdown();
             mApp.reset();
@@ -77,8 +79,9 @@ protected:
     // The board on a description with these loop times, shown; with a scripted player of that
     // length unless `length` is 0 (the description's own video).
     tb::FinalMovie& show(const std::string& params, double length, bool skipMovie = false) {
-        writeFile("final_test.xml", std::string(R"(<Movie type="video" path="movies/sample.avi" skipPhrase="0" skipMovie=")") +
-                                        (skipMovie ? "1" : "0") + "\"/>" + params);
+        writeFile("final_test.xml",
+                  std::string(R"(<Movie type="video" path="movies/sample.avi" skipPhrase="0" skipMovie=")") +
+                      (skipMovie ? "1" : "0") + "\"/>" + params);
         auto board = std::make_unique<tb::FinalMovie>(mApp.get(), "final_test.xml", "", "");
         board->loadMovie("final_test.xml", "FinalMovie");
         if (length > 0) {
@@ -97,7 +100,8 @@ protected:
         mApp->DeleteQueuedWidgets();
     }
     void frames(int count) {
-        for (int i = 0; i < count; ++i) frame();
+        for (int i = 0; i < count; ++i)
+            frame();
     }
     [[nodiscard]] bool creditsOnBoard(tb::FinalMovie& board) { return board.credits()->mParent == &board; }
 
@@ -112,7 +116,7 @@ TEST_F(FinalMovieTest, CreditsAreReadyWithTheirCloseButtonHiddenAndParamsDefault
     ASSERT_NE(board.credits(), nullptr);
     EXPECT_EQ(board.credits()->finishHandler, &board);
     EXPECT_TRUE(board.credits()->forceFinalSong);
-    EXPECT_FALSE(board.options().drawLoadingText);  // no Skip for it to give way to
+    EXPECT_FALSE(board.options().drawLoadingText); // no Skip for it to give way to
     ISpyButton* close = board.credits()->findButton(Credits::kCloseButton);
     ASSERT_NE(close, nullptr);
     EXPECT_FALSE(close->visibility);
@@ -190,7 +194,9 @@ TEST_F(FinalMovieTest, SkipLeavesTheLevelWithoutTheCredits) {
     FourStateButton* skip = board.skipButton();
     ASSERT_NE(skip, nullptr);
     // The loading text gives way to the button; its slide in lasts a second.
-    for (int i = 0; i < 600 && !(skip->mWidgetManager != nullptr && board.slides().findSlide(skip) == nullptr); ++i) frame();
+    for (int i = 0;
+         i < 600 && !(skip->mWidgetManager != nullptr && board.slides().findSlide(skip) == nullptr); ++i)
+        frame();
     ASSERT_NE(skip->mWidgetManager, nullptr);
     const int x = skip->mX + skip->mWidth / 2;
     const int y = skip->mY + skip->mHeight / 2;
@@ -226,7 +232,8 @@ TEST_F(FinalMovieTest, QuittingWhileTheCreditsFadeInIsClean) {
     ASSERT_FALSE(creditsOnBoard(board));
     mApp->setCurrentWidget(nullptr);
     frames(5);
-    for (Kit::Widget* widget : mManager->mWidgets) EXPECT_EQ(dynamic_cast<tb::MenuWidgetOpener*>(widget), nullptr);
+    for (Kit::Widget* widget : mManager->mWidgets)
+        EXPECT_EQ(dynamic_cast<tb::MenuWidgetOpener*>(widget), nullptr);
 }
 
 // The generated clip (4 s): past its end the credits have shown and the video runs on in the

@@ -102,7 +102,7 @@ TEST_F(GameMenuTest, JoiningTakesTheFocusAndShowsTheButtonsOfTheMode) {
         closeOpenGameMenu();
         EXPECT_EQ(openGameMenu(), nullptr);
         EXPECT_EQ(menu->button(0)->mWidgetManager, nullptr);
-        EXPECT_FALSE(menu->isDisappearing());  // at once: no slide-out
+        EXPECT_FALSE(menu->isDisappearing()); // at once: no slide-out
         deleteQueued();
     }
 }
@@ -110,7 +110,7 @@ TEST_F(GameMenuTest, JoiningTakesTheFocusAndShowsTheButtonsOfTheMode) {
 TEST_F(GameMenuTest, ResumeGivesTheFocusBackAndTheMenuGoes) {
     GameMenuBoard* menu = open();
     EXPECT_EQ(mBoard->lost, 1);
-    menu->ButtonDepress(GameMenuBoard::kResume);  // sliding in
+    menu->ButtonDepress(GameMenuBoard::kResume); // sliding in
     EXPECT_FALSE(menu->isDisappearing());
     settle(*menu);
     menu->ButtonDepress(GameMenuBoard::kResume);
@@ -153,7 +153,7 @@ TEST_F(GameMenuTest, LeavingAsksFirstAndNoKeepsTheMenuWorking) {
     EXPECT_TRUE(menu->isDisappearing());
     untilGone(*menu);
     if (mApp->getCurrentWidget() == mBoard) {
-        EXPECT_EQ(mBoard->got, focusBefore);  // the level stays shown here, without the focus
+        EXPECT_EQ(mBoard->got, focusBefore); // the level stays shown here, without the focus
     }
 }
 
@@ -163,11 +163,11 @@ TEST_F(GameMenuTest, ClosedAtOnceWithItsQuestionOpenTheAnswerReachesNobody) {
     menu->ButtonDepress(GameMenuBoard::kMainMenu);
     ConfirmDialog* box = confirmBox();
     ASSERT_NE(box, nullptr);
-    closeOpenGameMenu();  // the board's restart key
-    deleteQueued();       // the menu is gone
+    closeOpenGameMenu(); // the board's restart key
+    deleteQueued();      // the menu is gone
     mApp->mLevelRequests.clear();
     settle(*box);
-    box->ButtonDepress(0);  // ASan: no call on the deleted menu
+    box->ButtonDepress(0); // ASan: no call on the deleted menu
     EXPECT_TRUE(mApp->mLevelRequests.empty());
     EXPECT_TRUE(box->isDisappearing());
 }

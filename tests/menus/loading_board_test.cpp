@@ -59,7 +59,8 @@ TEST_F(LoadingBoardTest, HintsChangeByDrawsCountedBeforeTheChoice) {
     auto screen = std::make_unique<LoadingBoard>(mApp.get());
     ASSERT_EQ(screen->textPeriod(), 10);
     ASSERT_EQ(screen->texts().size(), 3u);
-    const std::string text[3] = {mApp->texts->getText("LOADING_HINT_1"), mApp->texts->getText("LOADING_HINT_2"),
+    const std::string text[3] = {mApp->texts->getText("LOADING_HINT_1"),
+                                 mApp->texts->getText("LOADING_HINT_2"),
                                  mApp->texts->getText("LOADING_HINT_3")};
     auto canvas = interface_test::makeImage(64, 64, 0);
     Kit::Graphics g(canvas.get());
@@ -73,7 +74,7 @@ TEST_F(LoadingBoardTest, HintsChangeByDrawsCountedBeforeTheChoice) {
 
 TEST_F(LoadingBoardTest, APeriodBelowOneKeepsThirtyAndAFileThatDoesNotLoadShowsNoText) {
     struct Case {
-        const char* file;  // null: no file
+        const char* file; // null: no file
         int period;
         std::size_t texts;
     };
@@ -121,7 +122,7 @@ TEST_F(LoadingBoardTest, TheLoaderIsSpedUpOnlyOnceSlideAndPictureFadeHaveEnded) 
 }
 
 TEST_F(LoadingBoardTest, AFinishedLoaderEndsTheScreenAndThePictureStaysWhileItSlidesOut) {
-    ASSERT_TRUE(mApp->levelLoader->isFinished());  // nothing loading: finished without a board
+    ASSERT_TRUE(mApp->levelLoader->isFinished()); // nothing loading: finished without a board
     LoadingBoard* screen = open();
     screen->Update();
     // Finished before the slide-in ended: the screen goes at once, nothing handed over.
@@ -132,10 +133,11 @@ TEST_F(LoadingBoardTest, AFinishedLoaderEndsTheScreenAndThePictureStaysWhileItSl
     int alphaLow = 255;
     for (int i = 0; i < 200 && screen->mWidgetManager != nullptr; ++i) {
         screen->Update();
-        if (screen->mWidgetManager != nullptr) alphaLow = std::min(alphaLow, screen->screenshot()->mColor.mAlpha);
+        if (screen->mWidgetManager != nullptr)
+            alphaLow = std::min(alphaLow, screen->screenshot()->mColor.mAlpha);
     }
     EXPECT_EQ(screen->mWidgetManager, nullptr);
-    EXPECT_EQ(mApp->loadingScreen, nullptr);  // the slot does not keep a deleted screen
+    EXPECT_EQ(mApp->loadingScreen, nullptr); // the slot does not keep a deleted screen
     // The fade restarts at every update: the picture never fades by more than one step.
     EXPECT_GE(alphaLow, 240);
     deleteQueued();
@@ -147,7 +149,7 @@ TEST_F(LoadingBoardTest, ALoaderFinishingOnceTheScreenHasSlidInEndsItOnThatUpdat
     LoadingBoard* screen = open();
     for (int i = 0; i < 200 && screen->isAppearing(); ++i)
         screen->Update();
-    screen->Update();  // the first update after the slide-in and fade releases the loader
+    screen->Update(); // the first update after the slide-in and fade releases the loader
     EXPECT_FALSE(mApp->levelLoader->isDelaying());
     // This application builds no board for the level: the loader finishes without one.
     for (int i = 0; i < 6000 && !mApp->levelLoader->isFinished(); ++i)

@@ -58,8 +58,7 @@ protected:
         for (int i = 0; i < 200 && widget.isAppearing(); ++i)
             widget.Update();
     }
-    template <class Box>
-    Box* openBox() {
+    template <class Box> Box* openBox() {
         for (Kit::Widget* widget : manager().mWidgets)
             if (auto* box = dynamic_cast<Box*>(widget)) return box;
         return nullptr;
@@ -75,7 +74,8 @@ protected:
 };
 
 TEST_F(DeveloperMenuTest, ListsTheLevelsInFileOrderAndAClickGoesToTheLevel) {
-    write("dev_levels.xml", R"(<Level name="Zeta"/><Other name="not a level"/><Level name="Alpha"/><Level name="Mid"/>)");
+    write("dev_levels.xml",
+          R"(<Level name="Zeta"/><Other name="not a level"/><Level name="Alpha"/><Level name="Mid"/>)");
     MenuBoard* board = addBoard("dev_levels.xml");
     Kit::ListWidget* list = board->levelList();
     EXPECT_EQ(list->mLines, (std::vector<std::string>{"Zeta", "Alpha", "Mid"}));
@@ -187,12 +187,16 @@ TEST_F(DeveloperMenuTest, AddressesOtherThanWebAndMailAreRefusedAndLogged) {
 
     struct Case {
         int button;
-        const char* address;  // null: nothing asked
+        const char* address; // null: nothing asked
         bool accepted;
     };
     const Case cases[] = {
-        {0, "file:///etc/passwd", false}, {1, "javascript:alert(1)", false}, {2, "/usr/bin/xterm", false},
-        {3, "https://example.org/a", true}, {4, "mailto:team@example.org", true}, {5, nullptr, false},
+        {0, "file:///etc/passwd", false},
+        {1, "javascript:alert(1)", false},
+        {2, "/usr/bin/xterm", false},
+        {3, "https://example.org/a", true},
+        {4, "mailto:team@example.org", true},
+        {5, nullptr, false},
         // A line feed in the address: refused, and logged on one line.
         {6, "https://example.org/\nForged line", false},
     };
@@ -200,7 +204,8 @@ TEST_F(DeveloperMenuTest, AddressesOtherThanWebAndMailAreRefusedAndLogged) {
         SCOPED_TRACE(c.button);
         platform::GetRecordingShell().Reset();
         extras->ButtonDepress(c.button);
-        const std::vector<platform::RecordingShell::Request> requests = platform::GetRecordingShell().Requests();
+        const std::vector<platform::RecordingShell::Request> requests =
+            platform::GetRecordingShell().Requests();
         const std::string log = interface_test::takeAppLog(*mApp);
         if (c.address == nullptr) {
             EXPECT_TRUE(requests.empty());
@@ -220,7 +225,8 @@ TEST_F(DeveloperMenuTest, AnExtrasFileThatDoesNotLoadStillPlaysPauseAndHasNoButt
     ExtrasMenuBoard* extras = addExtras("missing_extras.xml");
     EXPECT_EQ(extras->buttonCount(), 0);
     const std::vector<std::string> sounds = mApp->takeSounds();
-    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "play pause"), sounds.end()) << ::testing::PrintToString(sounds);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "play pause"), sounds.end())
+        << ::testing::PrintToString(sounds);
 }
 
 } // namespace

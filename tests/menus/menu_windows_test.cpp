@@ -65,7 +65,8 @@ protected:
     }
     void TearDown() override {
         // Openers still fading (or cancelled by a deleted window) leave at their next frame.
-        for (int i = 0; i < 3; ++i) frame();
+        for (int i = 0; i < 3; ++i)
+            frame();
         menu_test::dropOpenBoxes(*mApp);
         InterfaceAppTest::TearDown();
     }
@@ -94,11 +95,12 @@ TEST_F(MenuWindowsTest, OpeningHoldsTheWindowBackUntilTheFadeEndsThenFocusesIt) 
         EXPECT_FALSE(mManager->HasWidget(&window)) << i;
         EXPECT_FALSE(window.mVisible) << i;
     }
-    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 0; i < 3; ++i)
+        frame();
     EXPECT_TRUE(mManager->HasWidget(&window));
     EXPECT_TRUE(window.mVisible);
     EXPECT_EQ(mManager->mFocusWidget, &window);
-    EXPECT_EQ(openers(), 0);  // gone, and deleted (ASan would report a leak)
+    EXPECT_EQ(openers(), 0); // gone, and deleted (ASan would report a leak)
     mManager->RemoveWidget(&window);
 }
 
@@ -114,7 +116,8 @@ TEST_F(MenuWindowsTest, ClosingHidesAtOnceAndRemovesWhenTheFadeEnds) {
     window.mColour = Kit::Color(0, 0, 255, 255);
     frame();
     EXPECT_EQ(pixelOf(opener->picture, 4, 4), before);
-    for (int i = 0; i < 12; ++i) frame();
+    for (int i = 0; i < 12; ++i)
+        frame();
     EXPECT_FALSE(mManager->HasWidget(&window));
     EXPECT_EQ(openers(), 0);
 }
@@ -126,7 +129,8 @@ TEST_F(MenuWindowsTest, AWindowDeletedDuringItsFadeCancelsTheOpener) {
     tb::MenuWidgetOpener::cancelOpenersOf(window.get());
     window.reset();
     // The opener leaves without adding the deleted window (ASan reports any use).
-    for (int i = 0; i < 15; ++i) frame();
+    for (int i = 0; i < 15; ++i)
+        frame();
     EXPECT_EQ(openers(), 0);
     EXPECT_TRUE(mManager->mWidgets.empty() || mManager->mFocusWidget == nullptr ||
                 dynamic_cast<SolidWidget*>(mManager->mFocusWidget) == nullptr);
@@ -138,12 +142,8 @@ TEST(WelcomeText, TheNameReplacesOneStringAndNothingElseIsAFormat) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Welcome, %s!", "Welcome, Ann!"},
-        {"%d points, %s", "%d points, Ann"},
-        {"%s and %s", "Ann and %s"},
-        {"100%% %s", "100% Ann"},
-        {"trailing %", "trailing %"},
-        {"no name", "no name"},
+        {"Welcome, %s!", "Welcome, Ann!"}, {"%d points, %s", "%d points, Ann"}, {"%s and %s", "Ann and %s"},
+        {"100%% %s", "100% Ann"},          {"trailing %", "trailing %"},        {"no name", "no name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -177,7 +177,8 @@ protected:
 <StartActions><Action name="changeflag" invert="toggled"/></StartActions>)");
     }
     std::unique_ptr<TestWindow> load() {
-        auto window = std::make_unique<TestWindow>(mApp.get(), "", "win/w.xml", ISpyBasedCommonWidget::kEmptyInterface);
+        auto window =
+            std::make_unique<TestWindow>(mApp.get(), "", "win/w.xml", ISpyBasedCommonWidget::kEmptyInterface);
         window->loadWindow("win/w.xml", ISpyBasedCommonWidget::kEmptyInterface);
         return window;
     }
@@ -240,7 +241,8 @@ TEST_F(CommonWindowTest, KeysDoNothingAndAWindowWithoutAnimatedCloseStays) {
     mManager->KeyUp('R');
     mManager->KeyUp(17);
     mManager->KeyChar('x');
-    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 0; i < 3; ++i)
+        frame();
     EXPECT_EQ(mManager->mWidgets.size(), widgets);
     EXPECT_TRUE(mApp->mLevelRequests.empty());
     EXPECT_FALSE(window->isCompletionStarted());
@@ -249,7 +251,8 @@ TEST_F(CommonWindowTest, KeysDoNothingAndAWindowWithoutAnimatedCloseStays) {
     EXPECT_EQ(window->getLevel()->getFlags().checkCondition("toggled"), toggled);
     window->animatedClose = false;
     window->close();
-    for (int i = 0; i < 20; ++i) frame();
+    for (int i = 0; i < 20; ++i)
+        frame();
     EXPECT_TRUE(mManager->HasWidget(window.get()));
     EXPECT_TRUE(window->mVisible);
     EXPECT_EQ(openers(), 0);
@@ -258,7 +261,8 @@ TEST_F(CommonWindowTest, KeysDoNothingAndAWindowWithoutAnimatedCloseStays) {
     window->close();
     window->close();
     EXPECT_EQ(openers(), 1);
-    for (int i = 0; i < 20; ++i) frame();
+    for (int i = 0; i < 20; ++i)
+        frame();
     EXPECT_FALSE(mManager->HasWidget(window.get()));
 }
 
@@ -284,7 +288,8 @@ TEST_F(CommonWindowTest, AWindowDeletedDuringItsOpeningFadeCancelsIt) {
     tb::startMenuOpener(mApp.get(), window.get(), mManager, true);
     frame();
     window.reset();
-    for (int i = 0; i < 15; ++i) frame();
+    for (int i = 0; i < 15; ++i)
+        frame();
     EXPECT_EQ(openers(), 0);
 }
 
@@ -308,7 +313,8 @@ protected:
   <Description text="TITLE_NAME" font="fonts/Windsor15.txt" color="FFFFFFFF" align="0" angle="90" pos="0;5"/>
 </Credits>
 <FinalSong path="music/level_b.ogg"/>)");
-        mCredits = std::make_unique<Credits>(mApp.get(), "", "cr/c.xml", ISpyBasedCommonWidget::kEmptyInterface);
+        mCredits =
+            std::make_unique<Credits>(mApp.get(), "", "cr/c.xml", ISpyBasedCommonWidget::kEmptyInterface);
         mCredits->loadWindow("cr/c.xml", ISpyBasedCommonWidget::kEmptyInterface);
         mCredits->finishHandler = &mHandler;
     }
@@ -398,7 +404,8 @@ TEST_F(CreditsTest, AClickAndThenTheEndOfTheScrollCloseOnce) {
     mCredits->ButtonDepress(100);
     EXPECT_EQ(mHandler.finished, 1);
     EXPECT_EQ(openers(), 1);
-    for (int i = 0; i < 20; ++i) frame();
+    for (int i = 0; i < 20; ++i)
+        frame();
     EXPECT_FALSE(mManager->HasWidget(mCredits.get()));
     // The next showing may close again.
     mManager->AddWidget(mCredits.get());
@@ -418,9 +425,11 @@ TEST_F(CreditsTest, AForcedSongFadesForFiveSecondsBeforeTheCloseThenTheLevelMusi
     mCredits->UpdateF(1.0f);
     EXPECT_TRUE(mCredits->endReached);
     // Frames of 0.01 s: still fading at 4.9 s, closed by 5.1 s.
-    for (int i = 0; i < 489; ++i) mCredits->UpdateF(1.0f);
+    for (int i = 0; i < 489; ++i)
+        mCredits->UpdateF(1.0f);
     EXPECT_EQ(mHandler.finished, 0);
-    for (int i = 0; i < 20; ++i) mCredits->UpdateF(1.0f);
+    for (int i = 0; i < 20; ++i)
+        mCredits->UpdateF(1.0f);
     EXPECT_EQ(mHandler.finished, 1);
     EXPECT_FALSE(mCredits->songPlaying);
     EXPECT_EQ(mApp->musicPlayer->getCurrentTrack(), mApp->getLevelFactory()->getLevelMusic("Main Menu"));

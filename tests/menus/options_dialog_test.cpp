@@ -27,8 +27,8 @@ using interface_test::InterfaceAppTest;
 // Records the screen-mode switches and the unavailable-mode messages.
 class OptionsApp : public interface_test::TestApp {
 public:
-    using TestApp::TestApp;
     using TestApp::SwitchScreenMode;
+    using TestApp::TestApp;
     void SwitchScreenMode(bool windowed) override {
         switches.push_back(windowed);
         if (applySwitches) TestApp::SwitchScreenMode(windowed);
@@ -126,7 +126,9 @@ TEST_F(OptionsTest, WhatTheBoxChangedIsThereAfterARestartOnTheSameFolder) {
     EXPECT_EQ(mOptionsApp->presentation(), widescreen ? pillarBox : whole);
 
     const std::string settings = Kit::GetSettingsFilePath();
-    const auto stored = [&](const char* key) { return platform::GetIniString("settings", key, "", settings); };
+    const auto stored = [&](const char* key) {
+        return platform::GetIniString("settings", key, "", settings);
+    };
     mApp->Shutdown();
     mApp.reset();
     auto restarted = std::make_unique<OptionsApp>(mWiring);
@@ -185,7 +187,7 @@ TEST_F(OptionsTest, AModeSwitchedElsewhereShowsOnTheNextUpdate) {
     OptionsDialog* box = open();
     IFaceCheckBox* fullscreen = box->box(OptionsDialog::kFullscreen);
     const bool before = fullscreen->IsChecked();
-    mApp->mWindowedMode = before;  // Alt+Enter: the other mode
+    mApp->mWindowedMode = before; // Alt+Enter: the other mode
     TbApp::screenModeChanged = true;
     box->Update();
     EXPECT_EQ(fullscreen->IsChecked(), !before);
@@ -222,7 +224,8 @@ TEST_F(OptionsTest, EveryLabelOfTheSampleBoxFitsOnItsLine) {
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
             const Kit::Rect& a = labels[i].rect;
             const Kit::Rect& b = labels[j].rect;
-            EXPECT_FALSE(a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight && b.mY < a.mY + a.mHeight)
+            EXPECT_FALSE(a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight &&
+                         b.mY < a.mY + a.mHeight)
                 << labels[j].text;
         }
     }

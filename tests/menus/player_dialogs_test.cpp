@@ -53,8 +53,7 @@ protected:
         profiles().selectByIndex(0);
         ASSERT_EQ(names(), wanted);
     }
-    template <class Box>
-    Box* add(Box* box) {
+    template <class Box> Box* add(Box* box) {
         box->Resize(0, 0, 1024, 768);
         mManager->AddWidget(box);
         for (int i = 0; i < 200 && box->isAppearing(); ++i)
@@ -99,26 +98,26 @@ TEST_F(PlayerDialogsTest, TypingTakesLettersDigitsAndUnderscoreUpToElevenCharact
     Kit::EditWidget& field = *box->editField();
     EXPECT_EQ(field.GetText(), "");
     type(field, "Ab_3 -x");
-    EXPECT_EQ(field.GetText(), "Ab_3x");  // blank and hyphen refused
+    EXPECT_EQ(field.GetText(), "Ab_3x"); // blank and hyphen refused
     type(field, "defghijk");
-    EXPECT_EQ(field.GetText(), "Ab_3xdefghi");  // 11 characters, the twelfth refused
-    EXPECT_TRUE(box->TextAllowed(0, L"Anna Lee"));  // a pasted text of allow_chars
+    EXPECT_EQ(field.GetText(), "Ab_3xdefghi");     // 11 characters, the twelfth refused
+    EXPECT_TRUE(box->TextAllowed(0, L"Anna Lee")); // a pasted text of allow_chars
     EXPECT_FALSE(box->TextAllowed(0, L"Anna-Lee"));
 
     // The limit holds for pasted text too.
     field.SetText(std::string());
     ASSERT_TRUE(windows().SetClipboardText("Annabel Lee Smith"));
-    field.KeyChar(22);  // Ctrl+V
-    EXPECT_EQ(field.GetText(), "AnnabelLeeS");  // each pasted character passes the typing filter
+    field.KeyChar(22);                         // Ctrl+V
+    EXPECT_EQ(field.GetText(), "AnnabelLeeS"); // each pasted character passes the typing filter
 }
 
 TEST_F(PlayerDialogsTest, OkTrimsTheNameAndCreatesAProfileKeepingTheActiveSwitches) {
     profiles().getActive()->disableEyeCandies = true;
     profiles().getActive()->disableTips = true;
     auto* box = add(new PlayerNameDialog(mApp.get(), "interface/player_name.xml", false));
-    box->editField()->SetText(std::string(" \tAnna Lee  "));  // pasted with blanks at both ends
+    box->editField()->SetText(std::string(" \tAnna Lee  ")); // pasted with blanks at both ends
     box->ButtonDepress(0);
-    box->ButtonDepress(0);  // the same tick (Enter queued with a click): no second profile, no error
+    box->ButtonDepress(0); // the same tick (Enter queued with a click): no second profile, no error
     EXPECT_EQ(errorBox(), nullptr);
     EXPECT_EQ(box->playerName(), "Anna Lee");
     EXPECT_TRUE(box->isDisappearing());
@@ -134,7 +133,7 @@ TEST_F(PlayerDialogsTest, EmptyAndCaseOnlyDuplicateNamesOpenErrorBoxesOfTheirOwn
     struct Case {
         const char* name;
         bool rename;
-        const char* error;  // null: accepted
+        const char* error; // null: accepted
     };
     const Case cases[] = {
         {"   ", false, "interface/error_profile_empty.xml"},
@@ -149,15 +148,16 @@ TEST_F(PlayerDialogsTest, EmptyAndCaseOnlyDuplicateNamesOpenErrorBoxesOfTheirOwn
         if (c.error == nullptr) {
             EXPECT_EQ(errorBox(), nullptr);
             EXPECT_EQ(profiles().getActive()->playerName, "bERT");
-            EXPECT_EQ(profiles().count(), 2);  // renamed, not added
+            EXPECT_EQ(profiles().count(), 2); // renamed, not added
             continue;
         }
         ConfirmDialog* error = errorBox();
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->cancelButton(), nullptr);
-        EXPECT_EQ(error->question().text, mApp->texts->getText(std::string(c.error).find("empty") != std::string::npos
-                                                                   ? "ERROR_PROFILE_EMPTY"
-                                                                   : "ERROR_PROFILE_EXISTS"));
+        EXPECT_EQ(error->question().text,
+                  mApp->texts->getText(std::string(c.error).find("empty") != std::string::npos
+                                           ? "ERROR_PROFILE_EMPTY"
+                                           : "ERROR_PROFILE_EXISTS"));
         EXPECT_EQ(mManager->mBaseModalWidget, error);
         closeError();
         // The name box is as it was, and still answers.
@@ -187,7 +187,7 @@ TEST_F(PlayerDialogsTest, TheRenameBoxStartsEmptyForTheDefaultPlayer) {
     EXPECT_EQ(box->editField()->GetText(), "");
     EXPECT_EQ(mApp->takeSounds(), std::vector<std::string>{"play popup"});
     mManager->SetFocus(box);
-    EXPECT_EQ(mManager->mFocusWidget, box->editField());  // the focus goes on to the field
+    EXPECT_EQ(mManager->mFocusWidget, box->editField()); // the focus goes on to the field
 }
 
 TEST_F(PlayerDialogsTest, TheListShowsOneRowPerProfileAndDeletesAfterAConfirmation) {
@@ -205,9 +205,9 @@ TEST_F(PlayerDialogsTest, TheListShowsOneRowPerProfileAndDeletesAfterAConfirmati
         }
     }
 
-    list->ButtonDepress(3 + 2);  // the third row
+    list->ButtonDepress(3 + 2); // the third row
     EXPECT_EQ(list->selectedIndex(), 2);
-    list->ButtonDepress(2);  // delete asks first
+    list->ButtonDepress(2); // delete asks first
     ConfirmDialog* box = errorBox();
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->cancelButton(), nullptr);
@@ -236,7 +236,7 @@ TEST_F(PlayerDialogsTest, NewIsRefusedAtEightProfilesAndDeleteWithOne) {
     auto* list = add(new SelectPlayerDialog(mApp.get(), "interface/players.xml"));
     const auto children = [&] { return mManager->mWidgets.size(); };
     const std::size_t before = children();
-    list->ButtonDepress(2);  // one profile: no delete, and a message box says why
+    list->ButtonDepress(2); // one profile: no delete, and a message box says why
     MessageDlg* why = nullptr;
     for (Kit::Widget* widget : mManager->mWidgets)
         if (auto* found = dynamic_cast<MessageDlg*>(widget)) why = found;

@@ -39,7 +39,8 @@ public:
 // Records the help sequences started.
 class FakeHelp : public TutorialSequenceInterface {
 public:
-    FakeHelp(std::vector<int>* starts, std::vector<Kit::WidgetContainer*>* parents) : mStarts(starts), mParents(parents) {}
+    FakeHelp(std::vector<int>* starts, std::vector<Kit::WidgetContainer*>* parents)
+        : mStarts(starts), mParents(parents) {}
     void loadSequence(const XmlNode&) override { ++mCount; }
     [[nodiscard]] bool isRunning() const override { return false; }
     void startSequence(int index, Kit::WidgetContainer* parent, ToolTipSequenceHandler*) override {
@@ -67,7 +68,8 @@ protected:
         mApp->windowAnimationTime = 0.5f;
         mSaved = boardSeamCreators().createTutorialSequence;
         boardSeamCreators().createTutorialSequence = [this] {
-            return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<FakeHelp>(&mHelpStarts, &mHelpParents));
+            return std::unique_ptr<TutorialSequenceInterface>(
+                std::make_unique<FakeHelp>(&mHelpStarts, &mHelpParents));
         };
         ASSERT_NE(profile(), nullptr);
     }
@@ -146,7 +148,8 @@ TEST_F(ShopTest, SellingReturnsTheFullPriceAndNothingGoesBelowZero) {
 TEST_F(ShopTest, RelaxedModeHasNoFourthGoodAndShowsItsPicture) {
     // No panel, so only the numbers and the picture are drawn on the black canvas; the fifth
     // number stands clear of the picture.
-    std::ofstream("shop_plain.xml") << R"(<Text4 x="500" y="10" w="100" h="30"/><RelaxedMode path="interface/shop_relaxed"/>)";
+    std::ofstream("shop_plain.xml")
+        << R"(<Text4 x="500" y="10" w="100" h="30"/><RelaxedMode path="interface/shop_relaxed"/>)";
     mBoard.values = {30, 0, 0, 0, 5};
     for (const bool relaxed : {false, true}) {
         SCOPED_TRACE(relaxed);

@@ -40,7 +40,8 @@ protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
         namespace fs = std::filesystem;
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         // "Main Menu" names no board here: the loading thread ends at once.
         writeFile("levels.xml", R"(<Level name="Main Menu" type="Nothing" />)");
         mApp = std::make_unique<SplashApp>(mWiring);
@@ -65,7 +66,8 @@ protected:
     }
     // `count` updates; stops early at the hand-over.
     void step(int count) {
-        for (int i = 0; i < count && !mSplash->finished(); ++i) mSplash->Update();
+        for (int i = 0; i < count && !mSplash->finished(); ++i)
+            mSplash->Update();
     }
     // Updates until the splash index reaches `target`; the number taken (-1: not within 2000).
     int stepsTo(int target) {
@@ -139,7 +141,8 @@ TEST_F(SplashScreenTest, ClicksWithoutALoaderDoNothing) {
 }
 
 TEST_F(SplashScreenTest, OnlyALaterSplashSpinsItsLogoInAndPulsesItsTitle) {
-    TestSplash& splash = make(R"(<Splash path="interface/dialog_panel" time="0.2" logo="interface/dialog_decal" text="interface/click_anywhere" />
+    TestSplash& splash = make(
+        R"(<Splash path="interface/dialog_panel" time="0.2" logo="interface/dialog_decal" text="interface/click_anywhere" />
 <Splash path="interface/menu_panel" time="4" logo="interface/dialog_decal" text="interface/click_anywhere" />
 )");
     splash.loaded = true;
@@ -156,7 +159,8 @@ TEST_F(SplashScreenTest, OnlyALaterSplashSpinsItsLogoInAndPulsesItsTitle) {
     EXPECT_EQ(splash.texts[1]->getAbsoluteCenter().y, 384.0f + 175.0f);
 
     // The second: after its fade-in the logo spins in over a second, then the title pulses twice.
-    for (int i = 0; i < 200 && splash.animStage == 0; ++i) splash.Update();
+    for (int i = 0; i < 200 && splash.animStage == 0; ++i)
+        splash.Update();
     EXPECT_EQ(splash.animStage, 1);
     EXPECT_TRUE(splash.images[1]->effectorsFinished());
     EXPECT_EQ(splash.logos[1]->getAbsoluteCenter().x, 512.0f + 30.0f);
@@ -224,7 +228,8 @@ TEST_F(SplashScreenTest, TheLoaderShowsOnTheLastSplashItsThumbRunsAndWrapsThenIt
 }
 
 TEST_F(SplashScreenTest, AClickWithALoaderJumpsToTheEndOfTheSplashAndAHiddenLoaderIsKept) {
-    TestSplash& splash = make(R"(<Splash path="interface/dialog_panel" time="5" logo="interface/dialog_decal" text="interface/click_anywhere" />
+    TestSplash& splash = make(
+        R"(<Splash path="interface/dialog_panel" time="5" logo="interface/dialog_decal" text="interface/click_anywhere" />
 <Splash path="interface/menu_panel" time="5" />
 <Loader loader="interface/loading_panel" l_pos="0 0" thumb="interface/slider_thumb" thumb_rect="0 0 10 10" visible="0" />
 )");

@@ -45,10 +45,10 @@ protected:
     }
     // Starts L2 in phone mode with a balancing of the given limits.
     void start(int maxSadPets, int maxWishes, const std::string& factors = "sad,1;norm,1;happy,1") {
-        write("tama/tama_balancing.xml", "<BalancingRules><Level name=\"L1\" maxSadPets=\"" + std::to_string(maxSadPets) +
-                                             "\" maxWishesForPet=\"" + std::to_string(maxWishes) +
-                                             "\" targetCommonHap=\"0.9\" wishCastTimeFactors=\"" + factors +
-                                             "\" /></BalancingRules>");
+        write("tama/tama_balancing.xml",
+              "<BalancingRules><Level name=\"L1\" maxSadPets=\"" + std::to_string(maxSadPets) +
+                  "\" maxWishesForPet=\"" + std::to_string(maxWishes) +
+                  "\" targetCommonHap=\"0.9\" wishCastTimeFactors=\"" + factors + "\" /></BalancingRules>");
         data().startLevel(1, "L2");
         mListener.mReceived.clear();
     }
@@ -130,7 +130,7 @@ TEST_F(CarePhaseTest, OpeningMakesUpToMaxSadPetsSad) {
     pet("cavy").showIdea(6);
     data().enterTamaMode("L2");
     EXPECT_EQ(data().countSadPets(), 2);
-    EXPECT_EQ(pet("mole").mMoodLevel, kMoodNorm);  // not freed
+    EXPECT_EQ(pet("mole").mMoodLevel, kMoodNorm); // not freed
     EXPECT_EQ(pet("cavy").idea(), nullptr);
     EXPECT_THAT(messagesOf(305), ElementsAre(""));
 }
@@ -161,16 +161,17 @@ TEST_F(CarePhaseTest, WithoutBalancingOnlyTheCallerTurnsSadAndOnlyClosingEndsThe
     data().enterTamaMode("L2");
     EXPECT_EQ(data().countSadPets(), 1);
     EXPECT_EQ(pet(caller).mMoodLevel, kMoodSad);
-    EXPECT_EQ(pet(other).mPenaltyFloor, 0);  // the balancing leaves the floors alone
+    EXPECT_EQ(pet(other).mPenaltyFloor, 0); // the balancing leaves the floors alone
     EXPECT_EQ(pet("mole").mPenaltyFloor, 0);
     petStateHapFillSpeed = 10;
     pet("cavy").setHappiness(1.0f, true);
     pet("hare").setHappiness(1.0f, true);
     mListener.mReceived.clear();
-    for (int i = 0; i < 20; ++i) data().tick(0.1f);
+    for (int i = 0; i < 20; ++i)
+        data().tick(0.1f);
     EXPECT_EQ(data().mCareState, TgData::kCareRunning);
     EXPECT_THAT(mListener.ids(), Not(Contains(301)));
-    EXPECT_EQ(pet("cavy").liveWishCount() + pet("hare").liveWishCount(), 0);  // no wish spawns either
+    EXPECT_EQ(pet("cavy").liveWishCount() + pet("hare").liveWishCount(), 0); // no wish spawns either
     data().leaveTamaMode();
     EXPECT_EQ(data().mCareState, TgData::kCareOver);
 }
@@ -206,7 +207,8 @@ TEST_F(CarePhaseTest, AtItsMostWishesAPetsTimersStandStillSoTheNextWishComesAPer
     ASSERT_EQ(pet("cavy").liveWishCount(), 1u);
     for (int i = 0; i < 100; ++i)
         data().tick(0.1f);
-    EXPECT_FLOAT_EQ(data().mSpawnStates["cavy"].slots.at(0).elapsed, 0) << "ten seconds, the wish expired meanwhile";
+    EXPECT_FLOAT_EQ(data().mSpawnStates["cavy"].slots.at(0).elapsed, 0)
+        << "ten seconds, the wish expired meanwhile";
     ASSERT_EQ(data().applyItem("cavy", "apple"), 0);
     ASSERT_EQ(pet("cavy").liveWishCount(), 0u);
     mListener.mReceived.clear();
@@ -321,8 +323,9 @@ TEST_F(CarePhaseTest, SadPetBalancing) {
             p.mPenaltyFloor = c.floorsBefore[i];
         }
         std::vector<TgPet*> atRisk;
-        EXPECT_EQ(data().collectAtRiskPets(atRisk), static_cast<int>(std::count_if(c.happiness.begin(), c.happiness.end(),
-                                                                                  [](float h) { return h == 0.5f; })));
+        EXPECT_EQ(data().collectAtRiskPets(atRisk),
+                  static_cast<int>(std::count_if(c.happiness.begin(), c.happiness.end(),
+                                                 [](float h) { return h == 0.5f; })));
         data().balanceSadPets();
         std::vector<float> floors;
         for (const auto& p : data().pets())

@@ -181,7 +181,7 @@ TEST_F(CellPhoneViewTest, AnimationsStandAtThePhonesCornerPlusTheirOffsetUnclipp
     image->Clear();
     {
         Kit::Graphics g(image.get());
-        g.Translate(0, 10);  // the phone's row -7 lands on the picture's row 3
+        g.Translate(0, 10); // the phone's row -7 lands on the picture's row 3
         v.draw(&g);
     }
     const auto pixel = [&](int x, int y) { return image->GetBits()[static_cast<std::size_t>(y) * 128 + x]; };

@@ -68,7 +68,8 @@ constexpr const char* kMeta = R"(<Object name="cavy"><Layer name="cavy" active="
 <Object name="marten"><Layer name="marten" active="1"/></Object>
 <Object name="back"><Layer name="back" active="1"/></Object>)";
 
-constexpr const char* kTutorialInterface = R"(<Button id="11" x="910" y="8"><Normal path="interface/tb_ispy/buttons/help.png"/></Button>
+constexpr const char* kTutorialInterface =
+    R"(<Button id="11" x="910" y="8"><Normal path="interface/tb_ispy/buttons/help.png"/></Button>
 <Button id="126" x="964" y="8"><Normal path="interface/tb_ispy/buttons/close.png"/></Button>)";
 
 constexpr const char* kTutorialView = R"(<TamaLargeView wishSize="40 40">
@@ -126,7 +127,8 @@ protected:
     TgFeedingView& load(const std::string& story = "lab_story.xml") {
         view = std::make_unique<TgFeedingView>(mApp.get(), story, story, story, "TbTama_Feeding", 1);
         view->loadLevel("TbTama_Feeding", "lab.xml", "lab_iface.xml");
-        if (auto* player = dynamic_cast<board_test::FakeTutorial*>(view->tutorial())) player->role = "tutorial";
+        if (auto* player = dynamic_cast<board_test::FakeTutorial*>(view->tutorial()))
+            player->role = "tutorial";
         data().mLevelMode = 1;
         view->setViewMode(1);
         (void)view->getLevel()->getFlags().setFlags("free_animal2_active,tama_mode");
@@ -142,7 +144,8 @@ protected:
     }
     // Frames of the board's own update (0.01 s each).
     void frames(int count) {
-        for (int i = 0; i < count; ++i) view->UpdateF(1.0f);
+        for (int i = 0; i < count; ++i)
+            view->UpdateF(1.0f);
     }
     board_test::FakeTutorial& player() { return *dynamic_cast<board_test::FakeTutorial*>(view->tutorial()); }
     // The names of the sequences started so far, in order.
@@ -218,10 +221,17 @@ TEST_F(FeedingTutorialTest, EachStepRunsItsEntryActionAndLeavesOnlyByItsOwnEvent
             else
                 v.onTutorialFinished();
             break;
-        case Wait::kFulfils: message(kMsgItemFulfils); break;
-        case Wait::kShown: message(kMsgHappinessShown); break;
-        case Wait::kPlayOver: message(kMsgWishExpired); break;
-        default: break;
+        case Wait::kFulfils:
+            message(kMsgItemFulfils);
+            break;
+        case Wait::kShown:
+            message(kMsgHappinessShown);
+            break;
+        case Wait::kPlayOver:
+            message(kMsgWishExpired);
+            break;
+        default:
+            break;
         }
     };
     std::size_t sequenceCount = 0;
@@ -246,7 +256,9 @@ TEST_F(FeedingTutorialTest, EachStepRunsItsEntryActionAndLeavesOnlyByItsOwnEvent
             ASSERT_EQ(v.tooltipHolder2()->tips().size(), 1u) << "the text shows at once";
             EXPECT_TRUE(textLocked());
             break;
-        case Entry::kTextGone: EXPECT_FALSE(textLocked()); break;
+        case Entry::kTextGone:
+            EXPECT_FALSE(textLocked());
+            break;
         case Entry::kCavyTip:
             EXPECT_TRUE(v.findPetRecord("cavy")->mTooltipShown) << "the cavy's tooltip is forced open";
             EXPECT_EQ(v.getTooltipHolder()->tips().size(), 1u);
@@ -256,7 +268,8 @@ TEST_F(FeedingTutorialTest, EachStepRunsItsEntryActionAndLeavesOnlyByItsOwnEvent
             EXPECT_TRUE(v.getTooltipHolder()->tips().empty()) << "the pet tooltips went";
             EXPECT_FALSE(v.findPetRecord("cavy")->mTooltipShown);
             break;
-        default: break;
+        default:
+            break;
         }
         if (step == Step::kPlayWishWait) {
             const TgPetWish* play = pet("cavy").findWish("play");
@@ -286,8 +299,12 @@ TEST_F(FeedingTutorialTest, EachStepRunsItsEntryActionAndLeavesOnlyByItsOwnEvent
             ASSERT_EQ(v.mTutorialStep, step) << "the tooltip is not shown yet";
             frames(10);
             break;
-        case Wait::kForever: frames(400); break;
-        default: fire(row.waitsFor); break;
+        case Wait::kForever:
+            frames(400);
+            break;
+        default:
+            fire(row.waitsFor);
+            break;
         }
         if (row.waitsFor == Wait::kForever) {
             EXPECT_EQ(v.mTutorialStep, step) << "nothing in play moves it on";
@@ -486,7 +503,8 @@ TEST_F(FeedingTutorialTest, ASequenceAskedForWhileAnotherShowsPlaysLaterByName) 
     ASSERT_EQ(v.mTutorialStep, Step::kCavyHappy);
     EXPECT_EQ(started(), std::vector<std::string>{"play_wish_added"}) << "not while one shows";
     finishSequence();
-    for (int i = 0; i < 250; ++i) v.Update();
+    for (int i = 0; i < 250; ++i)
+        v.Update();
     EXPECT_EQ(started(), (std::vector<std::string>{"play_wish_added", "cavy_happy"}));
     EXPECT_EQ(v.mTutorialStep, Step::kCavyHappy);
 }
@@ -612,7 +630,8 @@ TEST_F(FeedingTutorialTest, TheShippedLaboratoryFileHoldsTheSequencesAndTheirTex
 
     std::set<std::string> texts;
     const XmlDocument table(std::string(PROJECT_DATA_DIR) + "/languages/eng_texts.xml");
-    for (XmlNode text = table.child("text"); text.isValid(); text.next()) texts.insert(text.getString("id"));
+    for (XmlNode text = table.child("text"); text.isValid(); text.next())
+        texts.insert(text.getString("id"));
     EXPECT_TRUE(texts.count(TgFeedingView::kTutorialText));
     // A sequence without frames never starts, so its step would never end.
     const XmlDocument story(shipped);

@@ -76,7 +76,8 @@ std::string labMeta(bool secondHunger = false) {
 )";
     meta += std::string("<TamaInv type=\"hunger\" x=\"772\" y=\"236\">") + kInventory + "</TamaInv>\n";
     meta += std::string("<TamaInv type=\"play\" x=\"772\" y=\"236\">") + kInventory + "</TamaInv>\n";
-    if (secondHunger) meta += std::string("<TamaInv type=\"hunger\" x=\"772\" y=\"236\">") + kInventory + "</TamaInv>\n";
+    if (secondHunger)
+        meta += std::string("<TamaInv type=\"hunger\" x=\"772\" y=\"236\">") + kInventory + "</TamaInv>\n";
     return meta;
 }
 
@@ -86,7 +87,8 @@ constexpr const char* kInterface = R"(<Tasks x="772" y="236" w="240" h="300">
 </Tasks>
 <Button id="126" x="964" y="8"><Normal path="interface/tb_ispy/buttons/close.png"/></Button>)";
 
-constexpr const char* kView = R"(<TamaLargeView wishSize="40 40" petHeartsBlinkMinHappiness="0.5" heartsEffectDur="1.0">
+constexpr const char* kView =
+    R"(<TamaLargeView wishSize="40 40" petHeartsBlinkMinHappiness="0.5" heartsEffectDur="1.0">
   <Pet name="cavy"><Status rect="100 260 120 30"><Happiness rect="0 0 100 10"/></Status></Pet>
   <Pet name="marten"><Status rect="400 260 120 30"><Happiness rect="0 0 100 10"/></Status></Pet>
   <Pet name="ghost"><Status rect="0 0 10 10"/></Pet>
@@ -159,7 +161,8 @@ protected:
     }
     // Frames of the board's own update (one tick each).
     void frames(int count) {
-        for (int i = 0; i < count; ++i) view->UpdateF(1.0f);
+        for (int i = 0; i < count; ++i)
+            view->UpdateF(1.0f);
     }
     TgPet& pet(const std::string& name) { return *data().findPet(name); }
     static TgData& data() { return TgData::instance(); }
@@ -208,7 +211,8 @@ TEST_F(FeedingViewTest, ModeTwoIsAQuestThatShowsAndMayComplete) {
     EXPECT_TRUE(v.questMode());
     EXPECT_TRUE(v.mVisible);
     EXPECT_FALSE(scene().getFlags().hasFlag("tama_mode"));
-    EXPECT_EQ(dynamic_cast<CTamaInterface*>(v.getInterface()), nullptr) << "only the pet screen drops items on pets";
+    EXPECT_EQ(dynamic_cast<CTamaInterface*>(v.getInterface()), nullptr)
+        << "only the pet screen drops items on pets";
     EXPECT_EQ(v.sceneState(), nullptr);
     EXPECT_TRUE(v.petInventory(0)->mParent == nullptr) << "a pet level keeps no pet inventories on screen";
 }
@@ -263,7 +267,8 @@ TEST_F(FeedingViewTest, ClosingWhileHeartsFlyAddsTheirHappinessOnceWithinRange) 
     v.onTamaOpen();
     pet("cavy").mTargetHappiness = 0.9f;
     pet("marten").mTargetHappiness = 0.2f;
-    for (const auto& [name, delta] : std::vector<std::pair<std::string, float>>{{"cavy", 0.3f}, {"cavy", 0.3f}, {"marten", -0.5f}}) {
+    for (const auto& [name, delta] :
+         std::vector<std::pair<std::string, float>>{{"cavy", 0.3f}, {"cavy", 0.3f}, {"marten", -0.5f}}) {
         HeartsRequest request;
         request.petName = name;
         request.happiness = delta;
@@ -283,7 +288,9 @@ TEST_F(FeedingViewTest, ClosingWhileHeartsFlyAddsTheirHappinessOnceWithinRange) 
 // An open sublocation keeping an object pending, which records what closing the pet screen does to it.
 class PendingSublocation : public ispy::SubLocationBase, public ispy::PendingObjectView {
 public:
-    explicit PendingSublocation(std::string name, bool pending) : mPending(pending) { mName = std::move(name); }
+    explicit PendingSublocation(std::string name, bool pending) : mPending(pending) {
+        mName = std::move(name);
+    }
     [[nodiscard]] bool hasPendingObject() const override { return mPending; }
     void dropPendingObject() override {
         mPending = false;
@@ -317,7 +324,8 @@ TEST_F(FeedingViewTest, ClosingDropsThePendingObjectOfTheOpenSublocationOnly) {
     EXPECT_EQ(idle.drops, 0);
 
     // With no sublocation open, a pending one that was closed is not reached.
-    for (PendingSublocation* sub : {&idle, &open, &below}) sceneInterface.setSublocationShown(sub, false);
+    for (PendingSublocation* sub : {&idle, &open, &below})
+        sceneInterface.setSublocationShown(sub, false);
     below.mPending = true;
     v.onTamaClose();
     EXPECT_EQ(below.drops, 0);
@@ -547,8 +555,10 @@ TEST_F(FeedingViewTest, ScrollingBackStopsAfterItsPressLimit) {
         }
     }
     // Scrolled to the end; a press left moves back by a column (one entry, or one step at the start).
-    for (int i = 0; i < 200; ++i) food->ButtonPress(C2Inventory::kScrollRightId);
-    for (int i = 0; i < 4; ++i) play->ButtonPress(C2Inventory::kScrollRightId);
+    for (int i = 0; i < 200; ++i)
+        food->ButtonPress(C2Inventory::kScrollRightId);
+    for (int i = 0; i < 4; ++i)
+        play->ButtonPress(C2Inventory::kScrollRightId);
     const int end = food->firstVisible();
     ASSERT_GT(end, TgFeedingView::kMaxScrollBack + 10);
     ASSERT_GT(play->firstVisible(), 0);

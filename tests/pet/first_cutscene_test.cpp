@@ -57,8 +57,10 @@ class CutsceneApp : public PetApp {
 public:
     using PetApp::PetApp;
     void completeCurrentLevel() override { calls.push_back("complete " + currentLevelName); }
-    void loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board) override {
-        calls.push_back("load " + name + " " + std::to_string(option) + (board ? " with board" : " without board"));
+    void loadLevelNow(const std::string& name, std::uint8_t option,
+                      std::unique_ptr<BoardInterface> board) override {
+        calls.push_back("load " + name + " " + std::to_string(option) +
+                        (board ? " with board" : " without board"));
     }
     std::vector<std::string> calls;
 };
@@ -199,7 +201,8 @@ protected:
     static boost::intrusive_ptr<graphic::ImageGraphic> picture(int width, int height) {
         boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
         image->Create(width, height);
-        return boost::intrusive_ptr<graphic::ImageGraphic>(new graphic::ImageGraphic(graphic::ImagePtr(image.get())));
+        return boost::intrusive_ptr<graphic::ImageGraphic>(
+            new graphic::ImageGraphic(graphic::ImagePtr(image.get())));
     }
 
     // Loaded on the scene with the object to click at the end; a 100 × 80 phone picture (the
@@ -313,7 +316,7 @@ TEST_F(FirstCutsceneTest, PlacesTheCallerTooltipAndTheCallOnceAndOnlyWhileTheBoa
 
 TEST_F(FirstCutsceneTest, TheConnectedCallFreezesTheScreenAndGrowsThePhoneWithTheMovieInside) {
     TestCutscene& fx = load();
-    const double loadedAt = fx.video->time;  // the two short updates of loading
+    const double loadedAt = fx.video->time; // the two short updates of loading
     fx.showCallerTooltip();
     fx.onCallConnected(nullptr);
     ASSERT_EQ(fx.stage(), FirstTamaCutsceneEffect::kGrowing);
@@ -367,9 +370,9 @@ TEST_F(FirstCutsceneTest, TheConnectedCallFreezesTheScreenAndGrowsThePhoneWithTh
 TEST_F(FirstCutsceneTest, TheMovieStageLeavesAtTheEndOrEarlyOnceTheLoaderIsDone) {
     struct Case {
         const char* name;
-        double loaderDoneAt;  // clip time at which the loader finishes; < 0: never
+        double loaderDoneAt; // clip time at which the loader finishes; < 0: never
         bool developer;
-        double leavesAt;      // clip time on entering stage 4
+        double leavesAt; // clip time on entering stage 4
         bool waitsInStage4;
     };
     const Case cases[] = {
@@ -389,7 +392,8 @@ TEST_F(FirstCutsceneTest, TheMovieStageLeavesAtTheEndOrEarlyOnceTheLoaderIsDone)
         TestCutscene& fx = load();
         playToStage3();
         for (int i = 0; i < 1000 && fx.stage() == FirstTamaCutsceneEffect::kMovie; ++i) {
-            if (c.loaderDoneAt > 0 && fx.video->time >= c.loaderDoneAt) mLoader.finished = mLoader.holdsBoard = true;
+            if (c.loaderDoneAt > 0 && fx.video->time >= c.loaderDoneAt)
+                mLoader.finished = mLoader.holdsBoard = true;
             fx.UpdateF(1.0f);
         }
         ASSERT_EQ(fx.stage(), FirstTamaCutsceneEffect::kCallOver);
@@ -451,7 +455,8 @@ TEST_F(FirstCutsceneTest, StageFiveShowsTheLoadedLevelThenTheVeilLiftsAndTheEffe
     TestCutscene& fx = load();
     playToStage3();
     ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kFadingOut, 400));
-    EXPECT_EQ(mCutsceneApp->calls, (std::vector<std::string>{"complete Fruits", "load Verandah 3 with board"}));
+    EXPECT_EQ(mCutsceneApp->calls,
+              (std::vector<std::string>{"complete Fruits", "load Verandah 3 with board"}));
     EXPECT_TRUE(mLoader.started.empty());
     ASSERT_TRUE(fx.dimmer);
     EXPECT_TRUE(fx.dimmer->mVisible);
@@ -507,13 +512,15 @@ TEST_F(FirstCutsceneTest, WithoutAPreloadStageFourLoadsTheLevelAfter) {
     mLoader.finished = mLoader.holdsBoard = true;
     ticks(1);
     EXPECT_EQ(fx.stage(), FirstTamaCutsceneEffect::kFadingOut);
-    EXPECT_EQ(mCutsceneApp->calls, (std::vector<std::string>{"complete Fruits", "load Verandah 0 with board"}));
+    EXPECT_EQ(mCutsceneApp->calls,
+              (std::vector<std::string>{"complete Fruits", "load Verandah 0 with board"}));
 }
 
 TEST_F(FirstCutsceneTest, ZeroDurationsAndSizesEndStagesWithoutInfiniteScales) {
     mLoader.finished = mLoader.holdsBoard = true;
     mLoader.level = "Verandah";
-    write("movies/movie_tamag.xml", std::string(R"(<TransitionEffectParameters><Phone/></TransitionEffectParameters>)") + kMovie);
+    write("movies/movie_tamag.xml",
+          std::string(R"(<TransitionEffectParameters><Phone/></TransitionEffectParameters>)") + kMovie);
     mEffect = std::make_unique<TestCutscene>(mBoard.get(), mPhone.get(), &mLoader, 3.0);
     TestCutscene& fx = *mEffect;
     fx.phonePicture = boost::intrusive_ptr<graphic::ImageGraphic>(new graphic::ImageGraphic());
@@ -545,7 +552,8 @@ TEST_F(FirstCutsceneTest, ShippedFileGrowsThePhoneScreenToTheWholeScreen) {
     namespace fs = std::filesystem;
     const fs::path data(PROJECT_DATA_DIR);
     fs::create_directories("movies");
-    fs::copy_file(data / "movies/movie_tamag.xml", "movies/movie_tamag.xml", fs::copy_options::overwrite_existing);
+    fs::copy_file(data / "movies/movie_tamag.xml", "movies/movie_tamag.xml",
+                  fs::copy_options::overwrite_existing);
     mEffect = std::make_unique<TestCutscene>(mBoard.get(), mPhone.get(), &mLoader, 3.0);
     TestCutscene& fx = *mEffect;
     fx.load("answer_object", &mScene);
@@ -568,10 +576,11 @@ TEST_F(FirstCutsceneTest, ShippedFileGrowsThePhoneScreenToTheWholeScreen) {
     EXPECT_EQ(fx.movie->sounds().size(), 1u);
 
     const Texts texts((data / "languages/eng_texts.xml").string());
-    for (const std::string& id : {fx.tooltipText, std::string("TB_TAMA_CUTSCENE_PHRASE_1"),
-                                  std::string("TB_TAMA_CUTSCENE_PHRASE_2")})
+    for (const std::string& id :
+         {fx.tooltipText, std::string("TB_TAMA_CUTSCENE_PHRASE_1"), std::string("TB_TAMA_CUTSCENE_PHRASE_2")})
         EXPECT_EQ(texts.getText(id).rfind("Undefined text", 0), std::string::npos) << id;
-    for (const std::string& picture : {fx.callerImage, std::string("tama/phone_big"), std::string("tama/phone_small")})
+    for (const std::string& picture :
+         {fx.callerImage, std::string("tama/phone_big"), std::string("tama/phone_small")})
         EXPECT_TRUE(fs::is_regular_file(data / (picture + ".png"))) << picture;
 }
 

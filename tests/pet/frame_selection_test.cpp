@@ -29,7 +29,7 @@ graphic::FrameAnimation source() {
 TEST(SelectFrames, FrameLists) {
     struct Case {
         const char* list;
-        std::vector<int> frames;    // source indices
+        std::vector<int> frames; // source indices
         std::vector<float> delays;
     };
     const Case cases[] = {

@@ -19,7 +19,8 @@ using namespace TamagotchiStuff;
 namespace pet_test {
 namespace {
 
-constexpr const char* kHeartsPets = R"(<Tamagotchi><Pets><Pet name="cavy" /><Pet name="hare" /><Pet name="lynx" /></Pets></Tamagotchi>)";
+constexpr const char* kHeartsPets =
+    R"(<Tamagotchi><Pets><Pet name="cavy" /><Pet name="hare" /><Pet name="lynx" /></Pets></Tamagotchi>)";
 
 class HeartsTest : public PetTest, public PetEffectsBoard {
 protected:
@@ -35,8 +36,9 @@ protected:
         fs::copy_file(fs::path(PROJECT_DATA_DIR) / "ps/sparkle.ps", "ps/tama/hint_earned.ps");
         loadPets(kHeartsPets);
         for (const char* name : {"cavy", "hare"}) {
-            write("pet.xml", std::string("<Pet name=\"") + name +
-                                 R"("><Status rect="0 0 10 10"><Happiness rect="100 300 80 10" /></Status></Pet>)");
+            write("pet.xml",
+                  std::string("<Pet name=\"") + name +
+                      R"("><Status rect="0 0 10 10"><Happiness rect="100 300 80 10" /></Status></Pet>)");
             const XmlDocument document("pet.xml");
             auto record = std::make_unique<PetRecord>();
             record->loadFromXml(document.child("Pet"), mScene, nullptr, nullptr);
@@ -76,7 +78,7 @@ protected:
 TEST_F(HeartsTest, RequestsAreCompletedFromThePetsBar) {
     startHearts(*this, request("cavy", 2, 0.1f));
     startHearts(*this, request("cavy", 1, 0.1f));
-    startHearts(*this, request("lynx", 1, 0.1f));  // no record: its own points
+    startHearts(*this, request("lynx", 1, 0.1f)); // no record: its own points
     ASSERT_EQ(mHearts.size(), 3u);
     EXPECT_FLOAT_EQ(mHearts[0]->mRequest.duration, 2.0f);
     // Kind 2 ends at the bar's left end, at its centre height.
@@ -98,7 +100,8 @@ TEST_F(HeartsTest, HappinessArrivesOnceAfterTheFlightWhileParticlesStillFly) {
     startHearts(*this, request("cavy", 2, 0.2f));
     TgPet& cavy = pet("cavy");
     int step = 0;
-    for (; step < 300 && cavy.mTargetHappiness == 0.5f; ++step) updateHearts(*this, 0.01f);
+    for (; step < 300 && cavy.mTargetHappiness == 0.5f; ++step)
+        updateHearts(*this, 0.01f);
     // The 2 s flight ended after 200 steps (one more for the summed float steps); the
     // happiness came on that frame.
     EXPECT_NEAR(step, 200, 1);
@@ -106,7 +109,8 @@ TEST_F(HeartsTest, HappinessArrivesOnceAfterTheFlightWhileParticlesStillFly) {
     ASSERT_EQ(mHearts.size(), 1u) << "the last particles still fly";
     EXPECT_TRUE(mHearts[0]->mArrived);
     EXPECT_TRUE(mHearts[0]->mCloud->getWrapper()->isStopped());
-    for (int i = 0; i < 500 && !mHearts.empty(); ++i) updateHearts(*this, 0.01f);
+    for (int i = 0; i < 500 && !mHearts.empty(); ++i)
+        updateHearts(*this, 0.01f);
     EXPECT_TRUE(mHearts.empty());
     EXPECT_FLOAT_EQ(cavy.mTargetHappiness, 0.7f);
 }
@@ -118,7 +122,8 @@ TEST_F(HeartsTest, AFadedOutCloudStillAddsItsHappinessOneSecondLater) {
     updateHearts(*this, 0.1f);
     fadeOutHearts(*this, "cavy", 1);
     int step = 0;
-    for (; step < 200 && pet("cavy").mTargetHappiness == 0.5f; ++step) updateHearts(*this, 0.01f);
+    for (; step < 200 && pet("cavy").mTargetHappiness == 0.5f; ++step)
+        updateHearts(*this, 0.01f);
     EXPECT_NEAR(step, 100, 1);
     EXPECT_FLOAT_EQ(pet("cavy").mTargetHappiness, 0.7f);
     EXPECT_EQ(mHearts[0]->mCloud->mColor.mAlpha, 0);
@@ -143,7 +148,7 @@ TEST_F(HeartsTest, HintGrantedCloudsStandOnEveryFreedPetsBar) {
     EXPECT_TRUE(none.empty()) << "no freed pet: the screen closes at once";
 
     pet("cavy").mFreed = true;
-    pet("lynx").mFreed = true;  // no record: skipped
+    pet("lynx").mFreed = true; // no record: skipped
     HintGrantedEffect effect;
     effect.start(*this);
     ASSERT_EQ(effect.mClouds.size(), 1u);
@@ -151,7 +156,8 @@ TEST_F(HeartsTest, HintGrantedCloudsStandOnEveryFreedPetsBar) {
     EXPECT_EQ(effect.mClouds[0]->getAbsoluteCenter().x, bar.x);
     effect.update(3.9f);
     EXPECT_FALSE(effect.empty());
-    for (int i = 0; i < 100 && !effect.empty(); ++i) effect.update(0.1f);
+    for (int i = 0; i < 100 && !effect.empty(); ++i)
+        effect.update(0.1f);
     EXPECT_TRUE(effect.empty()) << "emission stops after 4 s and the particles die";
 }
 

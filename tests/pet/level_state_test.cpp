@@ -45,16 +45,20 @@ protected:
     [[nodiscard]] std::string describe() {
         std::string text = mScene.getFlags().hasFlag("lit") ? "lit;" : "";
         text += mScene.getFlags().hasFlag("visited") ? "visited;" : "";
-        for (const auto& timer : mScene.getTimers()) text += timer.Id + ";";
+        for (const auto& timer : mScene.getTimers())
+            text += timer.Id + ";";
         text += std::to_string(mDoor->isClickable(false)) + std::to_string(mDoor->ActiveLayer);
         for (ispy::Layer* layer : mLayers) {
             const graphic::Graphic& g = *layer->Graphic;
-            text += ";" + layer->getName() + " " + std::to_string(layer->Visible) + std::to_string(layer->Active) + " " +
-                    std::to_string(g.mLeftTop.x) + "," + std::to_string(g.mLeftTop.y) + " a" +
-                    std::to_string(g.mColor.mAlpha) + " s" + std::to_string(g.mXScale) + " e" +
-                    std::to_string(g.mEffectors.size()) + " p" + std::to_string(layer->mParticles != nullptr);
+            text += ";" + layer->getName() + " " + std::to_string(layer->Visible) +
+                    std::to_string(layer->Active) + " " + std::to_string(g.mLeftTop.x) + "," +
+                    std::to_string(g.mLeftTop.y) + " a" + std::to_string(g.mColor.mAlpha) + " s" +
+                    std::to_string(g.mXScale) + " e" + std::to_string(g.mEffectors.size()) + " p" +
+                    std::to_string(layer->mParticles != nullptr);
         }
-        text += " f" + std::to_string(static_cast<graphic::AnimatedImageGraphic&>(*mLayers[1]->Graphic).mAnimation.mCurFrame);
+        text += " f" +
+                std::to_string(
+                    static_cast<graphic::AnimatedImageGraphic&>(*mLayers[1]->Graphic).mAnimation.mCurFrame);
         return text;
     }
 

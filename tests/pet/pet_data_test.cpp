@@ -129,8 +129,8 @@ TEST_F(PetDataTest, ReadsThePetFile) {
     ASSERT_NE(data().wishDesc("hunger"), nullptr);
     EXPECT_EQ(data().wishDesc("play"), nullptr);
     EXPECT_TRUE(data().hasItemForWish(pet("cavy"), "hunger"));
-    EXPECT_FALSE(data().hasItemForWish(pet("cavy"), "health"));  // no spot
-    EXPECT_FALSE(data().hasItemForWish(pet("cavy"), "play"));     // not for cavy
+    EXPECT_FALSE(data().hasItemForWish(pet("cavy"), "health")); // no spot
+    EXPECT_FALSE(data().hasItemForWish(pet("cavy"), "play"));   // not for cavy
 }
 
 TEST_F(PetDataTest, AMissingElementLeavesAnEmptyModel) {
@@ -152,11 +152,11 @@ TEST_F(PetDataTest, FreedPetsFollowTheStoryChainBeforeTheLevel) {
         int places;
     };
     const Case cases[] = {
-        {"L1", {}, 1},                 // cavy waits for L1 itself
-        {"L2", {"cavy"}, 2},           // nobody waits: freed + 1
-        {"L3", {"cavy"}, 2},           // hare waits for L3
-        {"L4", {"cavy", "hare"}, 3},   // mole is never freed
-        {"Side", {}, 1},               // off the chain
+        {"L1", {}, 1},               // cavy waits for L1 itself
+        {"L2", {"cavy"}, 2},         // nobody waits: freed + 1
+        {"L3", {"cavy"}, 2},         // hare waits for L3
+        {"L4", {"cavy", "hare"}, 3}, // mole is never freed
+        {"Side", {}, 1},             // off the chain
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -199,7 +199,7 @@ TEST_F(PetDataTest, PhoneSettingsAndBalancingAreReadAtLevelStart) {
     EXPECT_FLOAT_EQ(data().mPhone.alertDuration, 3);
     EXPECT_FLOAT_EQ(data().mPhone.roomViewPeriod, 7);
     const TgBalancing* balancing = data().balancing();
-    ASSERT_NE(balancing, nullptr);  // L1's, copied by L2
+    ASSERT_NE(balancing, nullptr); // L1's, copied by L2
     EXPECT_EQ(balancing->maxSadPets, 2);
     EXPECT_EQ(balancing->maxWishesForPet, 2);
     EXPECT_FLOAT_EQ(balancing->targetCommonHap, 0.9f);
@@ -208,7 +208,8 @@ TEST_F(PetDataTest, PhoneSettingsAndBalancingAreReadAtLevelStart) {
         int level;
         float factor;
     };
-    for (const Case& c : {Case{kMoodSad, 2}, Case{kMoodNorm, 1}, Case{kMoodHappy, 0.5f}, Case{kMoodNone, 9}, Case{5, -1}}) {
+    for (const Case& c :
+         {Case{kMoodSad, 2}, Case{kMoodNorm, 1}, Case{kMoodHappy, 0.5f}, Case{kMoodNone, 9}, Case{5, -1}}) {
         SCOPED_TRACE(c.level);
         EXPECT_FLOAT_EQ(balancing->castTimeFactor(c.level), c.factor);
     }
@@ -244,10 +245,10 @@ TEST_F(PetDataTest, PausesAndSwitchesFallBack) {
         std::vector<std::string> switches;
     };
     const Case cases[] = {
-        {"L1", {1}, {"calm@10"}},         // L1's own switch; pauses from "default"
-        {"L2", {2, 3}, {"calm@10"}},      // both L2 pause entries; switch from L1 on the chain
-        {"L4", {1}, {"calm@20"}},         // nearest chain level first: L3
-        {"Side", {}, {"default-switch@0"}},  // a TamaLevel without entries still matches
+        {"L1", {1}, {"calm@10"}},           // L1's own switch; pauses from "default"
+        {"L2", {2, 3}, {"calm@10"}},        // both L2 pause entries; switch from L1 on the chain
+        {"L4", {1}, {"calm@20"}},           // nearest chain level first: L3
+        {"Side", {}, {"default-switch@0"}}, // a TamaLevel without entries still matches
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -296,16 +297,22 @@ TEST_F(PetDataTest, ApplyItemResultCodes) {
         const char* name;
         const char* pet;
         const char* item;
-        std::vector<std::string> wishes;  // live wishes of the pet before
+        std::vector<std::string> wishes; // live wishes of the pet before
         int result;
-        float happiness;                  // target after, from 0.5
+        float happiness; // target after, from 0.5
         std::vector<int> messages;
     };
     const Case cases[] = {
         {"no wish of the type, even with another", "cavy", "pill", {"hunger"}, TgData::kNoWish, 0.5f, {}},
         {"another pet's item it wishes for", "cavy", "ball", {"play"}, TgData::kWishedButOtherPets, 0.3f, {}},
         {"another pet's item", "cavy", "ball", {"hunger"}, TgData::kNotForPet, 0.4f, {}},
-        {"two wishes of the type", "cavy", "apple", {"hunger", "hunger"}, TgData::kApplied, 0.7f, {304, 310, 309, 309}},
+        {"two wishes of the type",
+         "cavy",
+         "apple",
+         {"hunger", "hunger"},
+         TgData::kApplied,
+         0.7f,
+         {304, 310, 309, 309}},
         {"unknown pet", "dodo", "apple", {"hunger"}, TgData::kNoPet, 0.5f, {}},
         {"unknown item", "cavy", "stone", {"hunger"}, TgData::kNoItem, 0.5f, {}},
     };
@@ -390,7 +397,7 @@ TEST_F(PetDataTest, NamesThatMatchNothingAreSkippedAndLogged) {
     TamaMsg clearIdea("ghost", kMsgClearIdea, 0);
     data().deliver(clearIdea);
     TamagotchiStuff::installFeedingView(nullptr);
-    pet("cavy").showIdea(6);  // no pet view: nothing to tell
+    pet("cavy").showIdea(6); // no pet view: nothing to tell
     TamagotchiStuff::installFeedingView(&mView);
     EXPECT_THAT(app->mLog, ElementsAre("Pets: \"no_such_object\" on \"Self\" is no item spot",
                                        "Pets: message 317 names no pet: \"ghost\"",
@@ -437,13 +444,14 @@ namespace {
 TEST(ShippedPetData, ItemSpotsNameObjectsAndEveryPetsItemsComeNoLaterThanThePet) {
     const std::string dir = std::string(PROJECT_DATA_DIR) + "/";
     const XmlDocument levels(dir + "levels.xml");
-    std::map<std::string, std::pair<std::string, std::string>> records;  // name -> (file, after)
+    std::map<std::string, std::pair<std::string, std::string>> records; // name -> (file, after)
     std::vector<std::string> chain;
     for (XmlNode level = levels.child("Level"); level.isValid(); level.next()) {
         records[level.getString("name")] = {level.getString("xml_cfg_path"), level.getString("level_after")};
         if (chain.empty()) chain.push_back(level.getString("name"));
     }
-    while (records.count(chain.back()) && !records[chain.back()].second.empty() && chain.size() < records.size())
+    while (records.count(chain.back()) && !records[chain.back()].second.empty() &&
+           chain.size() < records.size())
         chain.push_back(records[chain.back()].second);
     const auto position = [&](const std::string& level) {
         return static_cast<std::size_t>(std::find(chain.begin(), chain.end(), level) - chain.begin());
@@ -462,7 +470,8 @@ TEST(ShippedPetData, ItemSpotsNameObjectsAndEveryPetsItemsComeNoLaterThanThePet)
     std::map<std::string, std::size_t> freedOn;
     for (XmlNode pet = root.child("Pets").child("Pet"); pet.isValid(); pet.next())
         freedOn[pet.getString("name")] = position(pet.getString("freedOnLevel"));
-    EXPECT_LT(freedOn["cavy"], position("(02)_Tollamberine_03_Verandah")) << "the tutorial's pet is freed before its place";
+    EXPECT_LT(freedOn["cavy"], position("(02)_Tollamberine_03_Verandah"))
+        << "the tutorial's pet is freed before its place";
     // (pet, wish type) -> the earliest chain position of a spot of an item serving it.
     std::map<std::pair<std::string, std::string>, std::size_t> earliest;
     for (XmlNode item = root.child("Items").child("Item"); item.isValid(); item.next()) {
@@ -475,14 +484,16 @@ TEST(ShippedPetData, ItemSpotsNameObjectsAndEveryPetsItemsComeNoLaterThanThePet)
             EXPECT_TRUE(metaHasObject(level, name)) << name;
             for (const auto& [pet, freed] : freedOn) {
                 if (forPets.find(pet) == std::string::npos) continue;
-                auto& first = earliest.try_emplace({pet, item.getString("forWish")}, chain.size()).first->second;
+                auto& first =
+                    earliest.try_emplace({pet, item.getString("forWish")}, chain.size()).first->second;
                 first = std::min(first, position(level));
             }
         }
     }
     ASSERT_FALSE(earliest.empty());
     for (const auto& [key, at] : earliest)
-        EXPECT_LE(at, freedOn[key.first]) << key.first << "'s " << key.second << " comes after the pet is freed";
+        EXPECT_LE(at, freedOn[key.first])
+            << key.first << "'s " << key.second << " comes after the pet is freed";
 }
 
 } // namespace

@@ -71,7 +71,8 @@ public:
             r.wish = wishMsg->data()->wish;
             if (wishMsg->data()->wish != nullptr) r.wishType = wishMsg->data()->wish->type;
         }
-        if ((message.mId == TamagotchiStuff::kMsgWishAdded || message.mId == TamagotchiStuff::kMsgWishRemoved) &&
+        if ((message.mId == TamagotchiStuff::kMsgWishAdded ||
+             message.mId == TamagotchiStuff::kMsgWishRemoved) &&
             message.mPayload != nullptr)
             r.wishType = static_cast<TamagotchiStuff::TgPetWish*>(message.mPayload)->type;
         mReceived.push_back(r);

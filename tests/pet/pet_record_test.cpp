@@ -85,7 +85,8 @@ protected:
 };
 
 TEST_F(PetRecordTest, LoadingCutsTheTableAddsTheStubActionAndAppendsTheStateLayer) {
-    load(std::string(kCavy).insert(std::string(kCavy).find("</Pet>"), R"(<Anim name="norm_idle2" frames="6,6" chance="2" />)"));
+    load(std::string(kCavy).insert(std::string(kCavy).find("</Pet>"),
+                                   R"(<Anim name="norm_idle2" frames="6,6" chance="2" />)"));
     EXPECT_EQ(mRecord.mLayer, mScene.findLayer("cavy"));
     EXPECT_EQ(mRecord.mObject, mScene.findObject("cavy"));
     ASSERT_EQ(mRecord.mAnimations.size(), 6u);
@@ -123,7 +124,7 @@ TEST_F(PetRecordTest, IdlePicksFollowTheMoodAndTheChances) {
     struct Case {
         int mood;
         bool allChancesZero;
-        std::map<int, double> shares;  // first source frame -> expected share of the picks
+        std::map<int, double> shares; // first source frame -> expected share of the picks
     };
     const Case cases[] = {
         {kMoodNorm, false, {{0, 0.25}, {1, 0.75}}},
@@ -136,11 +137,14 @@ TEST_F(PetRecordTest, IdlePicksFollowTheMoodAndTheChances) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mood);
         if (c.allChancesZero)
-            for (auto& [name, chance] : mRecord.mChances) chance = 0;
+            for (auto& [name, chance] : mRecord.mChances)
+                chance = 0;
         mRecord.setMoodLevel(false, c.mood);
         std::map<int, int> counts;
-        for (int i = 0; i < kPicks; ++i) ++counts[pick()];
-        for (const auto& [frame, count] : counts) EXPECT_TRUE(c.shares.count(frame)) << "picked frame " << frame;
+        for (int i = 0; i < kPicks; ++i)
+            ++counts[pick()];
+        for (const auto& [frame, count] : counts)
+            EXPECT_TRUE(c.shares.count(frame)) << "picked frame " << frame;
         for (const auto& [frame, share] : c.shares)
             EXPECT_NEAR(counts[frame] / double(kPicks), share, 0.03) << "frame " << frame;
     }
@@ -154,9 +158,9 @@ TEST_F(PetRecordTest, TransitionsPlayOnceAndTheNextPickTakesTheFirstIdle) {
 
     mRecord.setMoodLevel(true, kMoodHappy);
     EXPECT_FALSE(mGraphic->isStopped());
-    EXPECT_EQ(mGraphic->mAnimation.mFrames[0].mX, 5);  // "norm_to_happy"
+    EXPECT_EQ(mGraphic->mAnimation.mFrames[0].mX, 5); // "norm_to_happy"
     EXPECT_TRUE(mRecord.mInTransition);
-    mRecord.update();  // still playing: no pick
+    mRecord.update(); // still playing: no pick
     EXPECT_EQ(mGraphic->mAnimation.mFrames[0].mX, 5);
     mGraphic->stop();
 
@@ -190,7 +194,8 @@ TEST_F(PetRecordTest, BarHeartsTargetBlinkAndAutoHide) {
         scales.push_back(state.mBar->mXScale);
         state.mBar->update(0.125f);
     }
-    EXPECT_THAT(scales, ::testing::Pointwise(::testing::FloatNear(0.001f), std::vector<float>{1.0f, 0.9f, 0.8f, 0.9f, 1.0f}));
+    EXPECT_THAT(scales, ::testing::Pointwise(::testing::FloatNear(0.001f),
+                                             std::vector<float>{1.0f, 0.9f, 0.8f, 0.9f, 1.0f}));
 
     TgPet& cavy = pet("cavy");
     state.mShown = true;
@@ -225,7 +230,9 @@ class IdeaTest : public PetRecordTest {
 protected:
     void SetUp() override {
         PetRecordTest::SetUp();
-        write("texts.xml", R"(<text id="TB_IDEA_APPLY_SET_ME_FREE_FIRST" value="twenty-characters-ab twenty-characters-cd twenty-characters-ef" />
+        write(
+            "texts.xml",
+            R"(<text id="TB_IDEA_APPLY_SET_ME_FREE_FIRST" value="twenty-characters-ab twenty-characters-cd twenty-characters-ef" />
 <text id="TB_IDEA_APPLY_NOT_FOR_PET" value="No" />)");
         mApp->texts = std::make_unique<Texts>("texts.xml");
         write("splines/tama/idea_cavy.xml", R"(<NaturalCubicSpline isClosed="0" granularity="10">
@@ -293,7 +300,8 @@ TEST_F(IdeaTest, BubblesFollowTheSplineOrStayAtTheLayerWithout) {
     ASSERT_EQ(mState->ideaBubbles().size(), 1u);
     graphic::Graphic& bubble = *mState->ideaBubbles()[0];
     EXPECT_EQ(bubble.getText(), "No");
-    for (int i = 0; i < 349; ++i) mState->update(0.01f);
+    for (int i = 0; i < 349; ++i)
+        mState->update(0.01f);
     // Half way through its life: along the spline, shrunk toward 0.7, fully shown.
     EXPECT_LT(bubble.getAbsoluteCenter().y, 180);
     EXPECT_NEAR(bubble.mXScale, 0.85f, 0.01f);

@@ -129,8 +129,9 @@ TEST_F(PetMessagesTest, ThresholdsAndRanges) {
         float value;
         int level;
     };
-    for (const Case& c : {Case{0, kMoodSad}, Case{0.3f, kMoodSad}, Case{0.3001f, kMoodNorm}, Case{0.99f, kMoodNorm},
-                          Case{0.9901f, kMoodHappy}, Case{1.0f, kMoodHappy}, Case{1.01f, kMoodNone}}) {
+    for (const Case& c :
+         {Case{0, kMoodSad}, Case{0.3f, kMoodSad}, Case{0.3001f, kMoodNorm}, Case{0.99f, kMoodNorm},
+          Case{0.9901f, kMoodHappy}, Case{1.0f, kMoodHappy}, Case{1.01f, kMoodNone}}) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(cavy.happinessLevel(c.value), c.level);
     }
@@ -193,7 +194,8 @@ TEST_F(PetMessagesTest, PenaltyCostsHappinessUnlessTakenOver) {
         cavy.setHappiness(0.5f, true);
         cavy.addWish(wish("hunger", 0, 0, 0.1f));
         mListener.mOnMessage = [&](Messaging::Message& message) {
-            if (message.mId == kMsgWishPenalty) static_cast<TamaPetWishMsg&>(message).data()->takenOver = takeOver;
+            if (message.mId == kMsgWishPenalty)
+                static_cast<TamaPetWishMsg&>(message).data()->takenOver = takeOver;
         };
         cavy.updateWishes(1);
         mListener.mOnMessage = nullptr;
@@ -208,8 +210,14 @@ TEST_F(PetMessagesTest, IdeasByResultCode) {
         const char* textId;
     };
     const Case cases[] = {
-        {3, "TB_IDEA_APPLY_SET_ME_FREE_FIRST"}, {4, "TB_IDEA_APPLY_NOT_FOR_PET"}, {5, "TB_IDEA_APPLY_NOT_FOR_PET"},
-        {6, "TB_IDEA_APPLY_NO_WISH_TO_APPLYTO"}, {0, nullptr}, {1, nullptr}, {2, nullptr}, {7, nullptr},
+        {3, "TB_IDEA_APPLY_SET_ME_FREE_FIRST"},
+        {4, "TB_IDEA_APPLY_NOT_FOR_PET"},
+        {5, "TB_IDEA_APPLY_NOT_FOR_PET"},
+        {6, "TB_IDEA_APPLY_NO_WISH_TO_APPLYTO"},
+        {0, nullptr},
+        {1, nullptr},
+        {2, nullptr},
+        {7, nullptr},
     };
     TgPet& cavy = pet("cavy");
     for (const Case& c : cases) {
@@ -248,7 +256,7 @@ TEST_F(PetMessagesTest, RegrowthStopsAtTheCapAndTheShownValueFollowsAtTheFillSpe
     petStateHapFillSpeed = 0.05f;
     mListener.mReceived.clear();
 
-    cavy.update(2);  // target 0.5 + 0.2, held at 0.6; shown 0.5 + 0.1
+    cavy.update(2); // target 0.5 + 0.2, held at 0.6; shown 0.5 + 0.1
     EXPECT_FLOAT_EQ(cavy.mTargetHappiness, 0.6f);
     EXPECT_FLOAT_EQ(cavy.mShownHappiness, 0.6f);
     ASSERT_THAT(mListener.ids(), ElementsAre(316));
@@ -256,12 +264,12 @@ TEST_F(PetMessagesTest, RegrowthStopsAtTheCapAndTheShownValueFollowsAtTheFillSpe
     cavy.setHappiness(0.2f, true);
     mListener.mReceived.clear();
     cavy.mGrowthCap = 0.4f;
-    cavy.update(1);  // target 0.3; shown 0.25
+    cavy.update(1); // target 0.3; shown 0.25
     EXPECT_FLOAT_EQ(cavy.mTargetHappiness, 0.3f);
     EXPECT_FLOAT_EQ(cavy.mShownHappiness, 0.25f);
     EXPECT_TRUE(mListener.mReceived.empty());
     cavy.mGrowthOn = false;
-    cavy.update(2);  // no regrowth; shown reaches 0.3
+    cavy.update(2); // no regrowth; shown reaches 0.3
     EXPECT_FLOAT_EQ(cavy.mTargetHappiness, 0.3f);
     EXPECT_THAT(mListener.ids(), ElementsAre(316));
 }

@@ -75,11 +75,13 @@ protected:
     }
     // Runs frame updates for that many seconds.
     static void run(PetTooltipFrameDialog& frame, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5f); ++i) frame.Update();
+        for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5f); ++i)
+            frame.Update();
     }
     static std::vector<float> xs(const PetTooltipFrameDialog& frame) {
         std::vector<float> out;
-        for (const auto& entry : frame.mWishViews) out.push_back(entry.view->getAbsoluteCenter().x);
+        for (const auto& entry : frame.mWishViews)
+            out.push_back(entry.view->getAbsoluteCenter().x);
         return out;
     }
 
@@ -95,9 +97,9 @@ TEST_F(PetTooltipsTest, FramePlacementsOnTheScreen) {
     };
     // A 200 × 80 frame pointing at (10, 100).
     const Case cases[] = {
-        {"top", {0, 136, 200, 80}},               // below the point
-        {"bottom", {0, 100 - 37 - 80, 200, 80}},  // its bottom edge 37 above the point
-        {"left", {10 - 40 - 200, 53, 200, 80}},   // its right edge 40 left of the point
+        {"top", {0, 136, 200, 80}},              // below the point
+        {"bottom", {0, 100 - 37 - 80, 200, 80}}, // its bottom edge 37 above the point
+        {"left", {10 - 40 - 200, 53, 200, 80}},  // its right edge 40 left of the point
         {"right", {51, 53, 200, 80}},
     };
     for (const Case& c : cases) {
@@ -127,16 +129,11 @@ TEST_F(PetTooltipsTest, ArrowPlacementsWithTheirClamps) {
         Kit::Rect expected;
     };
     const Case cases[] = {
-        {"top", 400, 300, {372, 307, 30, 40}},
-        {"top", 10, 300, {30, 307, 30, 40}},
-        {"top", 900, 300, {750, 307, 30, 40}},
-        {"bottom", 400, 300, {393, 253, 30, 40}},
-        {"bottom", 0, 300, {15, 253, 30, 40}},
-        {"bottom", 1000, 300, {740, 253, 30, 40}},
-        {"left", 400, 300, {350, 277, 40, 30}},
-        {"left", 400, 0, {350, 21, 40, 30}},
-        {"left", 400, 700, {350, 549, 40, 30}},
-        {"right", 400, 300, {412, 277, 40, 30}},
+        {"top", 400, 300, {372, 307, 30, 40}},  {"top", 10, 300, {30, 307, 30, 40}},
+        {"top", 900, 300, {750, 307, 30, 40}},  {"bottom", 400, 300, {393, 253, 30, 40}},
+        {"bottom", 0, 300, {15, 253, 30, 40}},  {"bottom", 1000, 300, {740, 253, 30, 40}},
+        {"left", 400, 300, {350, 277, 40, 30}}, {"left", 400, 0, {350, 21, 40, 30}},
+        {"left", 400, 700, {350, 549, 40, 30}}, {"right", 400, 300, {412, 277, 40, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.placement) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
@@ -163,7 +160,8 @@ TEST_F(PetTooltipsTest, WishesSpreadEvenlySlideInAndCloseUpWhenOneLeaves) {
     EXPECT_EQ(frame.mWishViews[2].view->mColor.mAlpha, 0);
     run(frame, 0.5f);
     // spacing (250 − 150) / 4 = 25: centres at 25 + 25, 100 + 25, 175 + 25 from the origin.
-    EXPECT_THAT(xs(frame), ::testing::Pointwise(::testing::FloatNear(0.5f), std::vector<float>{65, 140, 215}));
+    EXPECT_THAT(xs(frame),
+                ::testing::Pointwise(::testing::FloatNear(0.5f), std::vector<float>{65, 140, 215}));
     EXPECT_EQ(frame.mWishViews[2].view->mColor.mAlpha, 255);
 
     cavy.removeWish("play");
@@ -289,7 +287,7 @@ TEST_F(PetTooltipsTest, TheAppearBoxGrowsFromTheStartRectInsideTheFullBox) {
     PetTooltipFrameDialog frame(frameImage, "", 0.3f);
     EXPECT_EQ(frame.mStartRect, Kit::Rect(0, 0, 40, 20));
     frame.mBackgroundInsets = Kit::Insets(5, 5, 5, 5);
-    frame.place("top", 210, 110, 10, 100);  // at (0, 136); the point lies above its left part
+    frame.place("top", 210, 110, 10, 100); // at (0, 136); the point lies above its left part
     EXPECT_EQ(frame.appearBox(0), Kit::Rect(5, 5, 40, 20));
     EXPECT_EQ(frame.appearBox(0.5f), Kit::Rect(5, 5, 120, 60));
     EXPECT_EQ(frame.appearBox(1), Kit::Rect(5, 5, 200, 100));
@@ -298,7 +296,9 @@ TEST_F(PetTooltipsTest, TheAppearBoxGrowsFromTheStartRectInsideTheFullBox) {
 TEST_F(PetTooltipsTest, WishSlotsAcrossThePublishedAreaPlaceFixedWishes) {
     publishedWishArea = Kit::Rect(10, 20, 250, 160);
     publishedWishSize[0] = 50;
-    write("slots.xml", R"(<PetTooltips><WishSlot wishId="hunger" /><WishSlot wishId="play" /><WishSlot wishId="sleep" /></PetTooltips>)");
+    write(
+        "slots.xml",
+        R"(<PetTooltips><WishSlot wishId="hunger" /><WishSlot wishId="play" /><WishSlot wishId="sleep" /></PetTooltips>)");
     const XmlDocument document("slots.xml");
     loadWishSlots(document.child("PetTooltips"));
     ASSERT_EQ(wishSlots().size(), 3u);

@@ -21,7 +21,9 @@ using physics::World;
 
 constexpr float kStep = 1.0f / 60.0f;
 
-World downwardWorld() { return World(Vec{0.0f, -10.0f}, true, Vec{-100.0f, -100.0f}, Vec{100.0f, 100.0f}); }
+World downwardWorld() {
+    return World(Vec{0.0f, -10.0f}, true, Vec{-100.0f, -100.0f}, Vec{100.0f, 100.0f});
+}
 
 BodyId dynamicBox(World& world, Vec at, float half = 0.5f) {
     BodyDef def;
@@ -147,7 +149,8 @@ TEST(PhysicsWorld, DegenerateShapesNeverReachBox2D) {
     } refused[] = {
         // A wall along an edge shorter than a pixel (0.01 world units), 10 pixels thick: its
         // two ends lie closer than Box2D welds.
-        {"edge of a fraction of a pixel", {Vec{0.002f, 0.05f}, Vec{0.002f, -0.05f}, Vec{0.0f, -0.05f}, Vec{0.0f, 0.05f}}},
+        {"edge of a fraction of a pixel",
+         {Vec{0.002f, 0.05f}, Vec{0.002f, -0.05f}, Vec{0.0f, -0.05f}, Vec{0.0f, 0.05f}}},
         {"all points on a line", {Vec{0.0f, 0.0f}, Vec{1.0f, 0.0f}, Vec{2.0f, 0.0f}, Vec{3.0f, 0.0f}}},
         {"one point four times", {Vec{1.0f, 1.0f}, Vec{1.0f, 1.0f}, Vec{1.0f, 1.0f}, Vec{1.0f, 1.0f}}},
         {"not a number", {Vec{NAN, 0.0f}, Vec{1.0f, 0.0f}, Vec{1.0f, 1.0f}, Vec{0.0f, 1.0f}}},
@@ -157,7 +160,8 @@ TEST(PhysicsWorld, DegenerateShapesNeverReachBox2D) {
     EXPECT_TRUE(world.bodiesAt(Vec{0.0f, 0.0f}, false).empty()) << "no fixture was made";
 
     // A one-pixel edge is still a wall.
-    const std::array<Vec, 4> pixel{Vec{0.01f, 0.05f}, Vec{0.01f, -0.05f}, Vec{0.0f, -0.05f}, Vec{0.0f, 0.05f}};
+    const std::array<Vec, 4> pixel{Vec{0.01f, 0.05f}, Vec{0.01f, -0.05f}, Vec{0.0f, -0.05f},
+                                   Vec{0.0f, 0.05f}};
     EXPECT_NE(world.addPolygon(body, pixel, material), physics::kNone);
     world.step(kStep, 10);
 }

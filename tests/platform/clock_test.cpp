@@ -45,7 +45,7 @@ TEST(ManualClock, WithAStepperAnotherThreadsSleepWaitsForItsSteps) {
         std::this_thread::yield();
     EXPECT_EQ(clock.TickCount(), 1000u) << "the other thread's sleep moved no time";
     clock.Advance(10);
-    clock.Sleep(10);  // the stepper's own sleep moves the time
+    clock.Sleep(10); // the stepper's own sleep moves the time
     EXPECT_EQ(clock.TickCount(), 1020u);
     EXPECT_TRUE(clock.HasWaitingSleeper());
     EXPECT_FALSE(woke);

@@ -52,27 +52,49 @@ void CrashHookMark() {
     (void)!::write(STDERR_FILENO, mark, sizeof mark - 1);
 }
 
-enum class Trigger { RaiseSegv, RaiseBus, RaiseFpe, RaiseIll, Abort, UnmappedWrite, StackOverflow, ThreadStackOverflow };
+enum class Trigger {
+    RaiseSegv,
+    RaiseBus,
+    RaiseFpe,
+    RaiseIll,
+    Abort,
+    UnmappedWrite,
+    StackOverflow,
+    ThreadStackOverflow
+};
 
 struct Case {
     const char* name;
     Trigger trigger;
     int signal;
     const char* signalLine;
-    const char* namedFrame;  // a function the backtrace must name, or null
+    const char* namedFrame; // a function the backtrace must name, or null
 };
 
 [[noreturn]] void Crash(const std::string& folder, Trigger trigger) {
     platform::SetCrashHook(&CrashHookMark);
     platform::InstallCrashHandler(folder);
     switch (trigger) {
-    case Trigger::RaiseSegv: std::raise(SIGSEGV); break;
-    case Trigger::RaiseBus: std::raise(SIGBUS); break;
-    case Trigger::RaiseFpe: std::raise(SIGFPE); break;
-    case Trigger::RaiseIll: std::raise(SIGILL); break;
-    case Trigger::Abort: std::abort();
-    case Trigger::UnmappedWrite: crash_report_test::WriteThroughUnmappedPointer(); break;
-    case Trigger::StackOverflow: (void)crash_report_test::RecurseWithoutEnd(1); break;
+    case Trigger::RaiseSegv:
+        std::raise(SIGSEGV);
+        break;
+    case Trigger::RaiseBus:
+        std::raise(SIGBUS);
+        break;
+    case Trigger::RaiseFpe:
+        std::raise(SIGFPE);
+        break;
+    case Trigger::RaiseIll:
+        std::raise(SIGILL);
+        break;
+    case Trigger::Abort:
+        std::abort();
+    case Trigger::UnmappedWrite:
+        crash_report_test::WriteThroughUnmappedPointer();
+        break;
+    case Trigger::StackOverflow:
+        (void)crash_report_test::RecurseWithoutEnd(1);
+        break;
     case Trigger::ThreadStackOverflow: {
         // The handler must find a stack of the overflowing thread's own to run on.
         std::thread thread = platform::StartThread([] { (void)crash_report_test::RecurseWithoutEnd(1); });

@@ -38,10 +38,12 @@ std::vector<std::uint8_t> MakeCur(const CurImage& img, int hotX, int hotY, std::
     Put16(image, 1);
     Put16(image, static_cast<unsigned>(img.bits));
     Put32(image, img.compression);
-    for (int i = 0; i < 3; ++i) Put32(image, 0);
+    for (int i = 0; i < 3; ++i)
+        Put32(image, 0);
     Put32(image, img.colorsUsed);
     Put32(image, 0);
-    for (std::uint32_t c : img.palette) Put32(image, c);
+    for (std::uint32_t c : img.palette)
+        Put32(image, c);
     image.insert(image.end(), img.colorRows.begin(), img.colorRows.end());
     image.insert(image.end(), img.andRows.begin(), img.andRows.end());
 
@@ -80,7 +82,8 @@ TEST(CursorFile, MonochromeCursorWithHotSpot) {
     EXPECT_EQ(shape.hotSpot, (Point{5, 6}));
     ASSERT_EQ(shape.pixels.size(), 32u * 32u);
     EXPECT_EQ(shape.pixels[0], 0xFFFFFFFFu);
-    for (std::size_t i = 1; i < shape.pixels.size(); ++i) ASSERT_EQ(shape.pixels[i], 0u) << i;
+    for (std::size_t i = 1; i < shape.pixels.size(); ++i)
+        ASSERT_EQ(shape.pixels[i], 0u) << i;
 }
 
 TEST(CursorFile, TrueColourWithAlphaKeepsItsAlpha) {
@@ -89,7 +92,7 @@ TEST(CursorFile, TrueColourWithAlphaKeepsItsAlpha) {
     img.height = 2;
     img.bits = 32;
     // Bottom row first: (0,1) (1,1), then (0,0) (1,0); bytes are B, G, R, A.
-    img.colorRows = {0x01, 0x02, 0x03, 0x80, 0x00, 0x00, 0x00, 0x00,  //
+    img.colorRows = {0x01, 0x02, 0x03, 0x80, 0x00, 0x00, 0x00, 0x00, //
                      0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF, 0xFF, 0x40};
     img.andRows.assign(2 * 4, 0);
     CursorShape shape;

@@ -13,12 +13,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : mName(name) {
         if (const char* old = std::getenv(name)) mOld = old;
-        if (value != nullptr) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
-        if (mOld) ::setenv(mName, mOld->c_str(), 1);
-        else ::unsetenv(mName);
+        if (mOld)
+            ::setenv(mName, mOld->c_str(), 1);
+        else
+            ::unsetenv(mName);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -47,7 +51,11 @@ TEST(DataFolder, FollowsTheEnvironment) {
 
 TEST(DataFolder, NamesStayInsideTheRoot) {
     platform::SetUserDataRoot("/data/root/");
-    struct Case { const char* company; const char* product; const char* out; };
+    struct Case {
+        const char* company;
+        const char* product;
+        const char* out;
+    };
     const Case cases[] = {
         {"Company", "Game", "/data/root/Company/Game"},
         {"..", "..", "/data/root/_/_"},

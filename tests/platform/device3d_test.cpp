@@ -18,10 +18,10 @@ using platform::Device3D;
 using platform::DeviceCall;
 using platform::DeviceVertex;
 using platform::PrimitiveType;
+using platform::Surface3D;
 using platform::SurfaceDesc;
 using platform::SurfaceKind;
 using platform::SurfaceRequest;
-using platform::Surface3D;
 
 // Every test starts without a device and with the process-wide hooks at rest.
 class Device3DTest : public ::testing::Test {
@@ -43,7 +43,8 @@ protected:
     Device3D& MakeWindowed(int width, int height) {
         Device3D* device = Device3D::Create();
         EXPECT_NE(device, nullptr);
-        EXPECT_EQ(device->CreateSurface({SurfaceKind::Primary, width, height}, mPrimary), platform::kDeviceOk);
+        EXPECT_EQ(device->CreateSurface({SurfaceKind::Primary, width, height}, mPrimary),
+                  platform::kDeviceOk);
         EXPECT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
         return *device;
     }
@@ -52,7 +53,8 @@ protected:
     Device3D& MakeWidescreen(int width, int height, int displayWidth, int displayHeight) {
         Device3D* device = Device3D::Create();
         EXPECT_EQ(device->SetDisplayMode(displayWidth, displayHeight, 32), platform::kDeviceOk);
-        EXPECT_EQ(device->CreateSurface({SurfaceKind::Primary, width, height}, mPrimary), platform::kDeviceOk);
+        EXPECT_EQ(device->CreateSurface({SurfaceKind::Primary, width, height}, mPrimary),
+                  platform::kDeviceOk);
         EXPECT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
         EXPECT_TRUE(device->CreateWidescreenRenderTarget(width, height));
         return *device;
@@ -68,17 +70,20 @@ protected:
     };
     // One frame of the widescreen target: the texels of the blocks given new colours from `seed`
     // (points at pixel centres), then presented; what the sink shows.
-    std::vector<std::uint32_t> PresentRecoloured(Device3D& device, std::uint32_t& seed, const std::vector<Block>& blocks) {
+    std::vector<std::uint32_t> PresentRecoloured(Device3D& device, std::uint32_t& seed,
+                                                 const std::vector<Block>& blocks) {
         device.SelectWidescreenRenderTarget();
         std::vector<DeviceVertex> points;
         for (const Block& b : blocks)
             for (int y = b.y0; y < b.y1; ++y)
                 for (int x = b.x0; x < b.x1; ++x) {
                     seed = seed * 1103515245u + 12345u;
-                    points.push_back({static_cast<float>(x), static_cast<float>(y), 0, 1, 0xFF000000u | (seed >> 8), 0, 0, 0});
+                    points.push_back({static_cast<float>(x), static_cast<float>(y), 0, 1,
+                                      0xFF000000u | (seed >> 8), 0, 0, 0});
                 }
         if (!points.empty()) {
-            EXPECT_EQ(device.DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()), platform::kDeviceOk);
+            EXPECT_EQ(device.DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()),
+                      platform::kDeviceOk);
         }
         EXPECT_EQ(device.Present(mPrimary), platform::kDeviceOk);
         return platform::GetHeadlessFrameSink().LastFrame().pixels;
@@ -232,7 +237,8 @@ TEST_F(Device3DTest, DrawsIntoTheBackBufferWithTheStatesSet) {
     ASSERT_EQ(device.DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4), platform::kDeviceOk);
     // An additive untextured point on the right.
     ASSERT_EQ(device.SetTexture(nullptr), platform::kDeviceOk);
-    ASSERT_EQ(device.SetRenderState(platform::RenderState::DestBlend, platform::kBlendOne), platform::kDeviceOk);
+    ASSERT_EQ(device.SetRenderState(platform::RenderState::DestBlend, platform::kBlendOne),
+              platform::kDeviceOk);
     const DeviceVertex point{3, 1, 0, 1, 0xFF0F0F0Fu, 0, 0, 0};
     ASSERT_EQ(device.DrawPrimitive(PrimitiveType::PointList, &point, 1), platform::kDeviceOk);
     // Accepted-and-ignored states are remembered.
@@ -258,9 +264,12 @@ TEST_F(Device3DTest, InjectedFailuresHitOneCallEach) {
     EXPECT_EQ(device.DrawPrimitive(PrimitiveType::PointList, &point, 1), platform::kDeviceFailed);
     EXPECT_EQ(device.DrawPrimitive(PrimitiveType::PointList, &point, 1), platform::kDeviceOk);
     Device3D::InjectFailure(DeviceCall::SetTextureStageState, 2);
-    EXPECT_LT(device.SetTextureStageState(platform::TextureStageState::MagFilter, platform::kFilterLinear), 0);
-    EXPECT_LT(device.SetTextureStageState(platform::TextureStageState::MinFilter, platform::kFilterLinear), 0);
-    EXPECT_EQ(device.SetTextureStageState(platform::TextureStageState::MipFilter, platform::kFilterLinear), 0);
+    EXPECT_LT(device.SetTextureStageState(platform::TextureStageState::MagFilter, platform::kFilterLinear),
+              0);
+    EXPECT_LT(device.SetTextureStageState(platform::TextureStageState::MinFilter, platform::kFilterLinear),
+              0);
+    EXPECT_EQ(device.SetTextureStageState(platform::TextureStageState::MipFilter, platform::kFilterLinear),
+              0);
     ReleasePrimary();
 }
 
@@ -290,7 +299,9 @@ TEST_F(Device3DTest, PresentHandsTheBackBufferToTheSink) {
 
     // A sink that cannot show the frame makes the present fail.
     struct Refusing : platform::FrameSink {
-        bool PresentFrame(platform::WindowHandle, const std::uint32_t*, int, int, int) override { return false; }
+        bool PresentFrame(platform::WindowHandle, const std::uint32_t*, int, int, int) override {
+            return false;
+        }
     } refusing;
     platform::SetFrameSink(&refusing);
     EXPECT_LT(device.Present(mPrimary), 0);
@@ -300,7 +311,8 @@ TEST_F(Device3DTest, PresentHandsTheBackBufferToTheSink) {
 TEST_F(Device3DTest, WidescreenPassStretchesTheTargetIntoThePresentation) {
     Device3D* device = &MakeWidescreen(4, 3, 8, 3);
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(mLog, (std::vector<std::string>{"Widescreen RenderTarget created\n", "Widescreen RenderTarget cleared\n"}));
+    EXPECT_EQ(mLog, (std::vector<std::string>{"Widescreen RenderTarget created\n",
+                                              "Widescreen RenderTarget cleared\n"}));
     EXPECT_TRUE(device->CreateWidescreenRenderTarget(4, 3)); // exists already
 
     // The presentation is 1:1 at x 2, so the pass must copy the target exactly; the letterbox
@@ -312,8 +324,10 @@ TEST_F(Device3DTest, WidescreenPassStretchesTheTargetIntoThePresentation) {
         ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendInvSrcAlpha),
                   platform::kDeviceOk);
         const DeviceVertex bar[4] = {
-            {-0.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0}, {-0.5f, 2.5f, 0, 1, 0xFF000000u, 0, 0, 0},
-            {1.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0},  {1.5f, 2.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+            {-0.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+            {-0.5f, 2.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+            {1.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+            {1.5f, 2.5f, 0, 1, 0xFF000000u, 0, 0, 0},
         };
         ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, bar, 4), platform::kDeviceOk);
     });
@@ -328,10 +342,13 @@ TEST_F(Device3DTest, WidescreenPassStretchesTheTargetIntoThePresentation) {
                               0xFF000000u | static_cast<std::uint32_t>(x * 0x40 + 0x10) << 16 |
                                   static_cast<std::uint32_t>(y * 0x40 + 0x10),
                               0, 0, 0});
-    ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendInvSrcAlpha), platform::kDeviceOk);
-    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()), platform::kDeviceOk);
+    ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendInvSrcAlpha),
+              platform::kDeviceOk);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()),
+              platform::kDeviceOk);
     // The frame's last draw leaves an additive blend behind; the picture must not wash out.
-    ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendOne), platform::kDeviceOk);
+    ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendOne),
+              platform::kDeviceOk);
     ASSERT_EQ(device->Present(mPrimary), platform::kDeviceOk);
     EXPECT_EQ(letterboxCalls, 1);
 
@@ -340,7 +357,8 @@ TEST_F(Device3DTest, WidescreenPassStretchesTheTargetIntoThePresentation) {
     for (int y = 0; y < 3; ++y) {
         EXPECT_EQ(frame.At(0, y), 0xFF000000u); // letterbox
         EXPECT_EQ(frame.At(1, y), 0xFF000000u);
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(frame.At(2 + x, y), points[static_cast<std::size_t>(y * 4 + x)].diffuse);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(frame.At(2 + x, y), points[static_cast<std::size_t>(y * 4 + x)].diffuse);
         EXPECT_EQ(frame.At(6, y), 0xFFFFFFFFu); // the pass's white background, no bar drawn
         EXPECT_EQ(frame.At(7, y), 0xFFFFFFFFu);
     }
@@ -368,21 +386,26 @@ TEST_F(Device3DTest, AWidescreenPassAfterAnUntouchedOneStretchesOnlyWhatChanged)
         ++letterboxCalls;
         ASSERT_EQ(device->SetTexture(nullptr), platform::kDeviceOk);
         const DeviceVertex bar[4] = {
-            {-0.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0}, {-0.5f, 8.5f, 0, 1, 0xFF000000u, 0, 0, 0},
-            {0.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0},  {0.5f, 8.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+            {-0.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+            {-0.5f, 8.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+            {0.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+            {0.5f, 8.5f, 0, 1, 0xFF000000u, 0, 0, 0},
         };
         ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, bar, 4), platform::kDeviceOk);
     };
     device->SetPresentation(1, 0, 12, 9, letterbox);
-    ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendInvSrcAlpha), platform::kDeviceOk);
+    ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendInvSrcAlpha),
+              platform::kDeviceOk);
     std::uint32_t seed = 1;
-    const auto present = [&](int x0, int y0, int x1, int y1) { return PresentRecoloured(*device, seed, {{x0, y0, x1, y1}}); };
+    const auto present = [&](int x0, int y0, int x1, int y1) {
+        return PresentRecoloured(*device, seed, {{x0, y0, x1, y1}});
+    };
     (void)present(0, 0, kW, kH);
     struct Case {
         const char* name;
         int x0, y0, x1, y1;
-        bool touchedBefore;  // the back buffer reached between the frames
-        bool partial;        // drawn without a whole pass
+        bool touchedBefore; // the back buffer reached between the frames
+        bool partial;       // drawn without a whole pass
     };
     const Case cases[] = {
         {"nothing changed", 0, 0, 0, 0, false, true},
@@ -397,7 +420,7 @@ TEST_F(Device3DTest, AWidescreenPassAfterAnUntouchedOneStretchesOnlyWhatChanged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.touchedBefore) {
-            ASSERT_EQ(device->Clear(0xFF123456u), platform::kDeviceOk);  // the back buffer: no target chosen
+            ASSERT_EQ(device->Clear(0xFF123456u), platform::kDeviceOk); // the back buffer: no target chosen
         }
         const int callsBefore = letterboxCalls;
         const std::vector<std::uint32_t> shown = present(c.x0, c.y0, c.x1, c.y1);
@@ -419,13 +442,15 @@ TEST_F(Device3DTest, AChangedPartPassOverManyBandsShowsWhatAWholePassShows) {
     ASSERT_FALSE(HasFailure());
     device->SetPresentation(0, 0, 15, 150, nullptr);
     std::uint32_t seed = 7;
-    const auto present = [&](const std::vector<Block>& blocks) { return PresentRecoloured(*device, seed, blocks); };
+    const auto present = [&](const std::vector<Block>& blocks) {
+        return PresentRecoloured(*device, seed, blocks);
+    };
     (void)present({{0, 0, kW, kH}});
     const std::vector<std::vector<Block>> cases = {
-        {{0, 0, 1, 1}, {kW - 1, kH - 1, kW, kH}},     // opposite corners
-        {{3, 31, 5, 33}},                              // across the first band's edge
-        {{0, 10, 2, 12}, {8, 40, 10, 41}, {4, 90, 6, 99}},  // one block in each of three bands
-        {{0, 0, kW, kH}},                              // everything
+        {{0, 0, 1, 1}, {kW - 1, kH - 1, kW, kH}},          // opposite corners
+        {{3, 31, 5, 33}},                                  // across the first band's edge
+        {{0, 10, 2, 12}, {8, 40, 10, 41}, {4, 90, 6, 99}}, // one block in each of three bands
+        {{0, 0, kW, kH}},                                  // everything
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -448,22 +473,26 @@ TEST_F(Device3DTest, AChangedPartPassTellsTheSinkItsBandsAsPieces) {
     struct Recording : platform::FrameSink {
         platform::Rect changed;
         std::vector<platform::Rect> pieces;
-        bool PresentFrame(platform::WindowHandle w, const std::uint32_t* p, int width, int height, int pitch) override {
+        bool PresentFrame(platform::WindowHandle w, const std::uint32_t* p, int width, int height,
+                          int pitch) override {
             pieces.clear();
             return platform::GetHeadlessFrameSink().PresentFrame(w, p, width, height, pitch);
         }
-        bool PresentFrameChanged(platform::WindowHandle w, const std::uint32_t* p, int width, int height, int pitch,
-                                 const platform::Rect& box, std::span<const platform::Rect> parts) override {
+        bool PresentFrameChanged(platform::WindowHandle w, const std::uint32_t* p, int width, int height,
+                                 int pitch, const platform::Rect& box,
+                                 std::span<const platform::Rect> parts) override {
             changed = box;
             pieces.assign(parts.begin(), parts.end());
-            return platform::GetHeadlessFrameSink().PresentFrameChanged(w, p, width, height, pitch, box, parts);
+            return platform::GetHeadlessFrameSink().PresentFrameChanged(w, p, width, height, pitch, box,
+                                                                        parts);
         }
     } recording;
     platform::SetFrameSink(&recording);
     std::uint32_t seed = 5;
     (void)PresentRecoloured(*device, seed, {{0, 0, kW, kH}});
     std::vector<Block> everyOtherBand;
-    for (int band = 0; band * 32 < kH; band += 2) everyOtherBand.push_back({1, band * 32 + 5, 3, band * 32 + 7});
+    for (int band = 0; band * 32 < kH; band += 2)
+        everyOtherBand.push_back({1, band * 32 + 5, 3, band * 32 + 7});
     const std::vector<std::uint32_t> shown = PresentRecoloured(*device, seed, everyOtherBand);
     ASSERT_GT(everyOtherBand.size(), 16u);
     ASSERT_FALSE(recording.pieces.empty());
@@ -497,7 +526,8 @@ TEST_F(Device3DTest, SurfaceCopyClipsAndHandlesOverlap) {
     ASSERT_EQ(device.CreateSurface({SurfaceKind::Texture, 3, 3}, src), platform::kDeviceOk);
     SurfaceDesc d;
     ASSERT_EQ(src->Lock(d), platform::kDeviceOk);
-    for (int i = 0; i < 9; ++i) static_cast<std::uint32_t*>(d.bits)[i] = 0xFF000000u + static_cast<std::uint32_t>(i);
+    for (int i = 0; i < 9; ++i)
+        static_cast<std::uint32_t*>(d.bits)[i] = 0xFF000000u + static_cast<std::uint32_t>(i);
     ASSERT_EQ(src->Unlock(), platform::kDeviceOk);
 
     // Into the back buffer at (2, -1): only the source's rows 1..2, columns 0..1 land.
@@ -561,17 +591,20 @@ TEST(HeadlessFrameSinkTest, TakesOnlyTheChangedPartOfAFrameFromTheSamePixels) {
     std::vector<std::uint32_t> other = frame;
     const platform::Rect corner{4, 2, 6, 4};
     const auto at = [&](int x, int y) { return sink.LastFrame().At(x, y); };
-    ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch, corner, {}));
+    ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch,
+                                         corner, {}));
     EXPECT_EQ(at(0, 0), 0xFF102030u) << "the first frame is copied whole, made opaque";
     struct Case {
         const char* name;
         std::function<void()> between;
         bool samePixels;
-        bool whole;  // the pixels outside the rectangle copied too
+        bool whole; // the pixels outside the rectangle copied too
     };
     const Case cases[] = {
         {"the same pixels again", [] {}, true, false},
-        {"after a plain present", [&] { (void)sink.PresentFrame(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch); }, true, true},
+        {"after a plain present",
+         [&] { (void)sink.PresentFrame(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch); },
+         true, true},
         {"after a reset", [&] { sink.Reset(); }, true, true},
         {"from other pixels", [] {}, false, true},
     };
@@ -582,7 +615,8 @@ TEST(HeadlessFrameSinkTest, TakesOnlyTheChangedPartOfAFrameFromTheSamePixels) {
         std::vector<std::uint32_t>& pixels = c.samePixels ? frame : other;
         ++colour;
         std::fill(pixels.begin(), pixels.end(), colour);
-        ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, pixels.data(), kWidth, kHeight, kPitch, corner, {}));
+        ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, pixels.data(), kWidth, kHeight,
+                                             kPitch, corner, {}));
         EXPECT_EQ(at(4, 2), 0xFF000000u | colour);
         EXPECT_EQ(at(5, 3), 0xFF000000u | colour);
         EXPECT_EQ(at(0, 0) == (0xFF000000u | colour), c.whole);
@@ -591,7 +625,8 @@ TEST(HeadlessFrameSinkTest, TakesOnlyTheChangedPartOfAFrameFromTheSamePixels) {
     // Pieces inside the box: only they are taken, as a window would show them.
     std::fill(frame.begin(), frame.end(), 0x00ABCDEFu);
     ASSERT_TRUE(sink.PresentFrame(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch));
-    ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch, corner, {}));
+    ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch,
+                                         corner, {}));
     std::fill(frame.begin(), frame.end(), 0x00123456u);
     const platform::Rect pieces[] = {{0, 0, 2, 1}, {5, 3, 6, 4}};
     ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch,
@@ -620,22 +655,27 @@ TEST(ShownFrameTest, TellsTheSmallestRectangleThatChanged) {
         {"inside what earlier rows span", {{2, 1}, {60, 3}, {30, 8}}, {2, 1, 61, 9}},
     };
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(kPitch) * kHeight);
-    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u);
     platform::ShownFrame shown;
     EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kPitch), (platform::Rect{0, 0, kWidth, kHeight}))
         << "the first frame is new as a whole";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const platform::Point& p : c.changed) frame[static_cast<std::size_t>(p.y) * kPitch + p.x] ^= 0x00010101u;
+        for (const platform::Point& p : c.changed)
+            frame[static_cast<std::size_t>(p.y) * kPitch + p.x] ^= 0x00010101u;
         // Padding past the width is no part of the picture.
         frame[kWidth + 1] ^= 0xFFu;
         EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kPitch), c.want);
-        EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kPitch), platform::Rect{}) << "the same frame again";
+        EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kPitch), platform::Rect{})
+            << "the same frame again";
     }
-    EXPECT_EQ(shown.Update(frame.data(), kWidth - 1, kHeight, kPitch), (platform::Rect{0, 0, kWidth - 1, kHeight}))
+    EXPECT_EQ(shown.Update(frame.data(), kWidth - 1, kHeight, kPitch),
+              (platform::Rect{0, 0, kWidth - 1, kHeight}))
         << "another size";
     shown.Forget();
-    EXPECT_EQ(shown.Update(frame.data(), kWidth - 1, kHeight, kPitch), (platform::Rect{0, 0, kWidth - 1, kHeight}))
+    EXPECT_EQ(shown.Update(frame.data(), kWidth - 1, kHeight, kPitch),
+              (platform::Rect{0, 0, kWidth - 1, kHeight}))
         << "after Forget";
 }
 
@@ -644,7 +684,8 @@ TEST(ShownFrameTest, TellsTheSmallestRectangleThatChanged) {
 TEST(ShownFrameTest, ComparesOnlyWhereTheFrameMayDiffer) {
     constexpr int kWidth = 40, kHeight = 12;
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
-    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 40503u);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 40503u);
     platform::ShownFrame shown;
     (void)shown.Update(frame.data(), kWidth, kHeight, kWidth);
     struct Case {
@@ -663,7 +704,8 @@ TEST(ShownFrameTest, ComparesOnlyWhereTheFrameMayDiffer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const platform::Point& p : c.changed) frame[static_cast<std::size_t>(p.y) * kWidth + p.x] ^= 0x00010101u;
+        for (const platform::Point& p : c.changed)
+            frame[static_cast<std::size_t>(p.y) * kWidth + p.x] ^= 0x00010101u;
         EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth, c.within), c.want);
         EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth), platform::Rect{}) << "kept up to date";
     }
@@ -678,14 +720,16 @@ TEST(ShownFrameTest, ComparesOnlyWhereTheFrameMayDiffer) {
 TEST(ShownFrameTest, ComparesOnlyInsideThePiecesItIsGiven) {
     constexpr int kWidth = 70, kHeight = 100;
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
-    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 40503u);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 40503u);
     platform::ShownFrame shown;
     std::vector<platform::Rect> bands;
     (void)shown.Update(frame.data(), kWidth, kHeight, kWidth);
     for (const platform::Point p : {platform::Point{10, 4}, platform::Point{45, 60}, platform::Point{30, 30}})
         frame[static_cast<std::size_t>(p.y) * kWidth + p.x] ^= 0x00010101u;
     const platform::Rect pieces[] = {{5, 2, 20, 9}, {40, 50, 90, 70}, {0, 0, 0, 0}};
-    EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth, pieces, bands), (platform::Rect{10, 4, 46, 61}));
+    EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth, pieces, bands),
+              (platform::Rect{10, 4, 46, 61}));
     EXPECT_EQ(bands, (std::vector<platform::Rect>{{10, 4, 11, 5}, {45, 60, 46, 61}}));
     EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth), (platform::Rect{30, 30, 31, 31}))
         << "the change outside the pieces was never read";
@@ -698,7 +742,8 @@ TEST(ShownFrameTest, TellsTheChangedPartBandByBand) {
     constexpr int kWidth = 70, kHeight = 100, kBand = platform::ShownFrame::kBandRows;
     static_assert(kHeight > 2 * kBand, "the frame spans three bands at least");
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
-    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 40503u);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 40503u);
     platform::ShownFrame shown;
     std::vector<platform::Rect> bands;
     EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth, {0, 0, kWidth, kHeight}, bands),
@@ -712,26 +757,38 @@ TEST(ShownFrameTest, TellsTheChangedPartBandByBand) {
     };
     const Case cases[] = {
         {"nothing", {0, 0, kWidth, kHeight}, {}, {}},
-        {"opposite corners", {0, 0, kWidth, kHeight}, {{0, 0}, {kWidth - 1, kHeight - 1}},
+        {"opposite corners",
+         {0, 0, kWidth, kHeight},
+         {{0, 0}, {kWidth - 1, kHeight - 1}},
          {{0, 0, 1, 1}, {kWidth - 1, kHeight - 1, kWidth, kHeight}}},
-        {"two pixels of one band", {0, 0, kWidth, kHeight}, {{10, kBand + 1}, {40, kBand + 9}},
+        {"two pixels of one band",
+         {0, 0, kWidth, kHeight},
+         {{10, kBand + 1}, {40, kBand + 9}},
          {{10, kBand + 1, 41, kBand + 10}}},
         // Two blocks of 16 unchanged columns between them: each side on its own, cut at blocks.
-        {"the two sides of one band", {0, 0, kWidth, kHeight}, {{2, kBand + 1}, {60, kBand + 3}},
+        {"the two sides of one band",
+         {0, 0, kWidth, kHeight},
+         {{2, kBand + 1}, {60, kBand + 3}},
          {{2, kBand + 1, 16, kBand + 4}, {48, kBand + 1, 61, kBand + 4}}},
-        {"across a band's edge", {0, 0, kWidth, kHeight}, {{20, kBand - 1}, {21, kBand}},
+        {"across a band's edge",
+         {0, 0, kWidth, kHeight},
+         {{20, kBand - 1}, {21, kBand}},
          {{20, kBand - 1, 21, kBand}, {21, kBand, 22, kBand + 1}}},
-        {"a part that starts inside a band", {3, kBand + 5, 60, kHeight}, {{5, kBand + 6}, {6, 3 * kBand}},
+        {"a part that starts inside a band",
+         {3, kBand + 5, 60, kHeight},
+         {{5, kBand + 6}, {6, 3 * kBand}},
          {{5, kBand + 6, 6, kBand + 7}, {6, 3 * kBand, 7, 3 * kBand + 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const platform::Point& p : c.changed) frame[static_cast<std::size_t>(p.y) * kWidth + p.x] ^= 0x00010101u;
+        for (const platform::Point& p : c.changed)
+            frame[static_cast<std::size_t>(p.y) * kWidth + p.x] ^= 0x00010101u;
         const platform::Rect all = shown.Update(frame.data(), kWidth, kHeight, kWidth, c.within, bands);
         EXPECT_EQ(bands, c.want);
         platform::Rect box = c.want.empty() ? platform::Rect{} : c.want.front();
         for (const platform::Rect& r : c.want)
-            box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
+            box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                   std::max(box.bottom, r.bottom)};
         EXPECT_EQ(all, box);
         EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth), platform::Rect{}) << "kept up to date";
     }

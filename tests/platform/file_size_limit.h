@@ -26,7 +26,7 @@ public:
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit mOld {};
+    rlimit mOld{};
     void (*mOldHandler)(int) = nullptr;
 };
 

@@ -20,12 +20,17 @@ using platform_test::TempFolder;
 
 std::vector<std::string> names(const std::vector<platform::FolderEntry>& entries) {
     std::vector<std::string> out;
-    for (const auto& e : entries) out.push_back(e.name);
+    for (const auto& e : entries)
+        out.push_back(e.name);
     return out;
 }
 
 TEST(MatchWildcard, Cases) {
-    struct Case { const char* pattern; const char* name; bool match; };
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
     const Case cases[] = {
         {"*.*", "readme", true},
         {"*.*", "a.b.c", true},
@@ -63,7 +68,8 @@ TEST(ListFolder, FiltersAndSortsByNameWithoutCase) {
               (std::vector<std::string>{"Base1.dmo", "base10.dmo", "base2.dmo"}));
     EXPECT_EQ(names(platform::ListFolder(tmp / "DEMOS/*.png")), (std::vector<std::string>{"A.png", "b.png"}));
     EXPECT_EQ(names(platform::ListFolder(tmp / "Demos/*.*")),
-              (std::vector<std::string>{"A.png", "b.png", "Base1.dmo", "base10.dmo", "base2.dmo", "other.dmo", "sub"}));
+              (std::vector<std::string>{"A.png", "b.png", "Base1.dmo", "base10.dmo", "base2.dmo", "other.dmo",
+                                        "sub"}));
     EXPECT_TRUE(platform::ListFolder(tmp / "missing/*.*").empty());
 
     const auto entries = platform::ListFolder(tmp / "Demos/*.*");

@@ -13,29 +13,33 @@ namespace {
 
 using platform_test::TempFolder;
 
-const char kSample[] =
-    "; a comment line\r\n"
-    "stray=before any section\r\n"
-    "[Settings]\r\n"
-    "  MusicVolume =  dw:50  \r\n"
-    "Quoted=\"  spaced  \"\r\n"
-    "Single='x'\r\n"
-    "Inner=a \"b\" c\r\n"
-    "Half=\"open\r\n"
-    "Empty=\r\n"
-    "NoEquals\r\n"
-    "Dup=first\r\n"
-    "Dup=second\r\n"
-    "\r\n"
-    "[ Test3D ]\r\n"
-    "RuntimeError=Present: device lost\r\n"
-    "[settings]\r\n"
-    "Later=ignored, only the first section counts\r\n";
+const char kSample[] = "; a comment line\r\n"
+                       "stray=before any section\r\n"
+                       "[Settings]\r\n"
+                       "  MusicVolume =  dw:50  \r\n"
+                       "Quoted=\"  spaced  \"\r\n"
+                       "Single='x'\r\n"
+                       "Inner=a \"b\" c\r\n"
+                       "Half=\"open\r\n"
+                       "Empty=\r\n"
+                       "NoEquals\r\n"
+                       "Dup=first\r\n"
+                       "Dup=second\r\n"
+                       "\r\n"
+                       "[ Test3D ]\r\n"
+                       "RuntimeError=Present: device lost\r\n"
+                       "[settings]\r\n"
+                       "Later=ignored, only the first section counts\r\n";
 
 TEST(IniFile, ReadsValuesByTheRules) {
     TempFolder tmp;
     const std::string file = tmp.Write("Settings.ini", kSample);
-    struct Case { const char* name; const char* section; const char* key; const char* out; };
+    struct Case {
+        const char* name;
+        const char* section;
+        const char* key;
+        const char* out;
+    };
     const Case cases[] = {
         {"blanks trimmed, case ignored", "SETTINGS", "musicvolume", "dw:50"},
         {"one pair of quotes stripped", "settings", "Quoted", "  spaced  "},
@@ -56,7 +60,8 @@ TEST(IniFile, ReadsValuesByTheRules) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform::GetIniString(c.section, c.key, "default", file), c.out);
     }
-    EXPECT_EQ(platform::GetIniString("settings", "x", "  padded default  ", tmp / "missing.ini"), "padded default");
+    EXPECT_EQ(platform::GetIniString("settings", "x", "  padded default  ", tmp / "missing.ini"),
+              "padded default");
     // The resolver finds the file in any case.
     EXPECT_EQ(platform::GetIniString("settings", "Single", "", tmp / "SETTINGS.INI"), "x");
 }
@@ -65,7 +70,11 @@ TEST(IniFile, TruncatesToTheBuffer) {
     TempFolder tmp;
     const std::string file = tmp.Write("a.ini", "[s]\nk=abcdefg\n");
     char buf[8];
-    struct Case { std::uint32_t size; std::uint32_t result; const char* text; };
+    struct Case {
+        std::uint32_t size;
+        std::uint32_t result;
+        const char* text;
+    };
     const Case cases[] = {{8, 7, "abcdefg"}, {5, 4, "abcd"}, {2, 1, "a"}, {1, 0, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -113,7 +122,10 @@ TEST(IniFile, KeepsTheRestOfAnExistingFile) {
 TEST(IniFile, RefusesWritesThatWouldInjectLines) {
     TempFolder tmp;
     const std::string file = tmp.Write("a.ini", "[s]\nk=v\n");
-    struct Case { const char* name; std::string section, key, value; };
+    struct Case {
+        const char* name;
+        std::string section, key, value;
+    };
     const Case cases[] = {
         {"line break in value", "s", "k", "x\n[admin]\nk=1"},
         {"carriage return in key", "s", "k\r", "v"},
@@ -134,7 +146,8 @@ TEST(IniFile, RefusesWritesThatWouldInjectLines) {
 
 TEST(IniFile, ListsSectionsInFileOrder) {
     TempFolder tmp;
-    const std::string file = tmp.Write("amb.ini", "\xEF\xBB\xBF[birds]\nvolume=1\n[Wind]\n[BIRDS]\n[ water ]\n");
+    const std::string file =
+        tmp.Write("amb.ini", "\xEF\xBB\xBF[birds]\nvolume=1\n[Wind]\n[BIRDS]\n[ water ]\n");
     EXPECT_EQ(platform::GetIniSectionNames(file), (std::vector<std::string>{"birds", "Wind", "water"}));
     EXPECT_TRUE(platform::GetIniSectionNames(tmp / "missing.ini").empty());
 
@@ -160,7 +173,7 @@ TEST(IniFile, WritesThatChangeNothingLeaveTheFileAlone) {
     const std::string file = tmp.Write("s.ini", "[a]\nk=v\n");
     const std::uint64_t before = InodeOf(file);
     ASSERT_TRUE(platform::WriteIniString("a", "k", "v", file));
-    EXPECT_EQ(InodeOf(file), before);  // a safe write would have renamed a new file in
+    EXPECT_EQ(InodeOf(file), before); // a safe write would have renamed a new file in
     ASSERT_TRUE(platform::WriteIniString("a", "k", "w", file));
     EXPECT_NE(InodeOf(file), before);
     EXPECT_EQ(platform::GetIniString("a", "k", "", file), "w");
@@ -177,7 +190,7 @@ TEST(IniFile, BatchWritesOnceAtItsEndAndReadsSeeItMeanwhile) {
         ASSERT_TRUE(platform::DeleteIniKey("a", "k", file));
         ASSERT_TRUE(platform::WriteIniString("a", "k", "3", file));
         EXPECT_EQ(platform::GetIniString("b", "n", "", file), "2");
-        EXPECT_EQ(tmp.Read("s.ini"), "[a]\nk=v\n");  // nothing on disk yet
+        EXPECT_EQ(tmp.Read("s.ini"), "[a]\nk=v\n"); // nothing on disk yet
         // Other files are written at once; a nested batch does nothing.
         ASSERT_TRUE(platform::WriteIniString("x", "y", "z", other));
         EXPECT_EQ(platform::GetIniString("x", "y", "", other), "z");
@@ -220,8 +233,9 @@ TEST(IniFile, ReadsOnlyRegularFilesOfBoundedSize) {
     const std::string file = tmp.Write("big.ini", big);
     testing::internal::CaptureStdout();
     EXPECT_EQ(platform::GetIniString("a", "k", "default", file), "default");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "ini file \"" + file + "\" not read: larger than " + std::to_string(platform::kMaxIniFileSize) + " bytes\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ini file \"" + file + "\" not read: larger than " +
+                                                          std::to_string(platform::kMaxIniFileSize) +
+                                                          " bytes\n");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(platform::WriteIniString("a", "k", "w", file));
     {

@@ -86,14 +86,13 @@ TEST_F(KeyValueStoreTest, StringsSurviveTheFileAsTheyAre) {
 
 TEST_F(KeyValueStoreTest, ReadsHandWrittenAndDamagedValues) {
     platform::SetKeyValueStorePath(mTmp / "reg.ini");
-    mTmp.Write("reg.ini",
-               "[Key]\n"
-               "plain=written by hand\n"
-               "big=dw:4294967296\n"
-               "neg=dw:-1\n"
-               "odd=hex:abc\n"
-               "nothex=hex:zz\n"
-               "max=dw:4294967295\n");
+    mTmp.Write("reg.ini", "[Key]\n"
+                          "plain=written by hand\n"
+                          "big=dw:4294967296\n"
+                          "neg=dw:-1\n"
+                          "odd=hex:abc\n"
+                          "nothex=hex:zz\n"
+                          "max=dw:4294967295\n");
     auto key = platform::RegistryKey::Open("key");
     ASSERT_TRUE(key.has_value());
     EXPECT_EQ(key->QueryString("plain"), "written by hand");

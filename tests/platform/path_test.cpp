@@ -16,7 +16,11 @@ using platform_test::ScopedCurrentFolder;
 using platform_test::TempFolder;
 
 TEST(NormalizePath, Cases) {
-    struct Case { const char* name; const char* in; const char* out; };
+    struct Case {
+        const char* name;
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"backslashes", "images\\Menu\\bg.png", "images/Menu/bg.png"},
         {"dot and doubles", ".\\images\\\\bg.png", "images/bg.png"},
@@ -43,7 +47,11 @@ TEST(ResolvePath, MatchesComponentsWithoutCase) {
     tmp.Write("images/Menu/bg.png", "x");
     tmp.Write("fonts/Windsor8.txt", "x");
     ScopedCurrentFolder cwd(tmp.Path());
-    struct Case { const char* name; std::string in; std::string out; };
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
     const Case cases[] = {
         {"exact", "images/Menu/bg.png", "images/Menu/bg.png"},
         {"data spelling", ".\\IMAGES\\menu\\\\BG.PNG", "images/Menu/bg.png"},
@@ -86,7 +94,8 @@ TEST(ResolvePath, KeptListingsFollowFolderChanges) {
         EXPECT_EQ(platform::ResolvePath(base + "/later.PNG"), base + "/later.PNG");
 
         tmp.Write(std::string(folder) + "/Later.png", "x");
-        EXPECT_EQ(platform::ResolvePath(base + "/later.PNG"), base + "/Later.png") << "a file added after a miss";
+        EXPECT_EQ(platform::ResolvePath(base + "/later.PNG"), base + "/Later.png")
+            << "a file added after a miss";
 
         ASSERT_EQ(std::remove((base + "/Keep.png").c_str()), 0);
         EXPECT_EQ(platform::ResolvePath(base + "/KEEP.png"), base + "/KEEP.png") << "a removed file";
@@ -100,7 +109,12 @@ TEST(ResolvePath, KeptListingsFollowFolderChanges) {
 TEST(IsInsideFolder, Cases) {
     TempFolder tmp;
     ScopedCurrentFolder cwd(tmp.Path());
-    struct Case { const char* name; std::string folder; std::string path; bool inside; };
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string path;
+        bool inside;
+    };
     const Case cases[] = {
         {"plain file", "profiles", "profiles/Ann1.profile", true},
         {"backslashes and case", "profiles", ".\\Profiles\\Ann1.profile", true},

@@ -14,7 +14,8 @@ using platform::MessageBoxKind;
 
 TEST(CrtRandom, FollowsTheClassicSequence) {
     platform::SRand(1);
-    EXPECT_EQ((std::vector<int>{platform::Rand(), platform::Rand(), platform::Rand(), platform::Rand(), platform::Rand()}),
+    EXPECT_EQ((std::vector<int>{platform::Rand(), platform::Rand(), platform::Rand(), platform::Rand(),
+                                platform::Rand()}),
               (std::vector<int>{41, 18467, 6334, 26500, 19169}));
     platform::SRand(0);
     EXPECT_EQ(platform::Rand(), 38);
@@ -26,7 +27,8 @@ TEST(CrtRandom, FollowsTheClassicSequence) {
         EXPECT_LE(first.back(), platform::kRandMax);
     }
     platform::SRand(12345);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(platform::Rand(), first[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(platform::Rand(), first[static_cast<std::size_t>(i)]);
 }
 
 TEST(CrtRandom, ThreadsShareOneUntornSequence) {
@@ -35,13 +37,15 @@ TEST(CrtRandom, ThreadsShareOneUntornSequence) {
     constexpr int kPerThread = 2000;
     platform::SRand(7);
     std::vector<int> expected;
-    for (int i = 0; i < 4 * kPerThread + 1; ++i) expected.push_back(platform::Rand());
+    for (int i = 0; i < 4 * kPerThread + 1; ++i)
+        expected.push_back(platform::Rand());
     platform::SRand(7);
     {
         std::vector<platform::Thread> threads(4);
         for (auto& t : threads) {
             ASSERT_TRUE(t.Start([] {
-                for (int i = 0; i < kPerThread; ++i) (void)platform::Rand();
+                for (int i = 0; i < kPerThread; ++i)
+                    (void)platform::Rand();
             }));
         }
     }
@@ -49,10 +53,13 @@ TEST(CrtRandom, ThreadsShareOneUntornSequence) {
 }
 
 TEST(MessageBox, KindsFromStyleFlags) {
-    struct Case { std::uint32_t flags; MessageBoxKind kind; };
+    struct Case {
+        std::uint32_t flags;
+        MessageBoxKind kind;
+    };
     const Case cases[] = {
-        {0x00, MessageBoxKind::Ok},     {0x10, MessageBoxKind::Error}, {0x30, MessageBoxKind::Warning},
-        {0x24, MessageBoxKind::YesNo},  {0x14, MessageBoxKind::YesNo}, {0x40, MessageBoxKind::Ok},
+        {0x00, MessageBoxKind::Ok},    {0x10, MessageBoxKind::Error}, {0x30, MessageBoxKind::Warning},
+        {0x24, MessageBoxKind::YesNo}, {0x14, MessageBoxKind::YesNo}, {0x40, MessageBoxKind::Ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -106,7 +113,7 @@ TEST(MessageBox, HeadlessBeepsAreRecordedSilently) {
     platform::MessageBeep(0x30);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(sink.Beeps(), (std::vector<std::uint32_t>{0xFFFFFFFFu, 0x30}));
-    EXPECT_TRUE(sink.Records().empty());  // a beep is no box
+    EXPECT_TRUE(sink.Records().empty()); // a beep is no box
 
     // A sink without a beep of its own stays silent; the headless record does not grow.
     struct Quiet : platform::MessageBoxSink {

@@ -505,7 +505,8 @@ TEST(Raster3DPaths, BilinearAtTexelCentresIsPointSampling) {
             for (int tint = 0; tint < raster::kTints; ++tint)
                 for (BlendOp blend : kBlends)
                     for (int trial = 0; trial < 30; ++trial) {
-                        const auto& size = kTextureSizes[rng.Int(0, static_cast<int>(std::size(kTextureSizes)) - 1)];
+                        const auto& size =
+                            kTextureSizes[rng.Int(0, static_cast<int>(std::size(kTextureSizes)) - 1)];
                         const Texture texture(rng, size[0], size[1], opaque);
                         const platform::TexelView view = texture.View();
                         const int count = rng.Chance(70) ? rng.Int(1, 40) : rng.Int(41, 150);
@@ -527,12 +528,12 @@ TEST(Raster3DPaths, BilinearAtTexelCentresIsPointSampling) {
                             p = rng.Chance(12) ? rng.Bits() : (rng.Bits() | 0xFF000000u);
                         std::vector<std::uint32_t> actual = expected;
                         const auto t = static_cast<raster::Tint>(tint);
-                        kernels->Select(opaque ? raster::Sampler::PointOpaque : raster::Sampler::Point, t, blend)(
-                            expected.data(), count, in, &view);
-                        kernels->Select(opaque ? raster::Sampler::LinearOpaque : raster::Sampler::Linear, t, blend)(
-                            actual.data(), count, in, &view);
-                        ASSERT_EQ(actual, expected) << Name(kTints[tint]) << "/" << Name(blend) << " trial " << trial
-                                                    << (opaque ? " opaque" : "");
+                        kernels->Select(opaque ? raster::Sampler::PointOpaque : raster::Sampler::Point, t,
+                                        blend)(expected.data(), count, in, &view);
+                        kernels->Select(opaque ? raster::Sampler::LinearOpaque : raster::Sampler::Linear, t,
+                                        blend)(actual.data(), count, in, &view);
+                        ASSERT_EQ(actual, expected) << Name(kTints[tint]) << "/" << Name(blend) << " trial "
+                                                    << trial << (opaque ? " opaque" : "");
                     }
     }
 }
@@ -586,8 +587,8 @@ TEST(Raster3DPaths, StretchedPicturesInOneCallMatchTheReference) {
             state.blend = kBlends[rng.Int(0, 2)];
             state.linearFilter = true;
             state.texture = &view;
-            platform::RasterizePrimitive(RasterPath::Reference, reference.View(), state, PrimitiveType::TriangleList,
-                                         list.data(), list.size());
+            platform::RasterizePrimitive(RasterPath::Reference, reference.View(), state,
+                                         PrimitiveType::TriangleList, list.data(), list.size());
             ASSERT_TRUE(platform::RasterizePrimitive(path, actual.View(), state, PrimitiveType::TriangleList,
                                                      list.data(), list.size()));
             ASSERT_EQ(actual.pixels, reference.pixels) << "trial " << trial;
@@ -606,15 +607,16 @@ TEST(Raster3DPaths, StretchFormsMatchTheReference) {
         platform::BilinearStretch stretch;
         for (int trial = 0; trial < 60; ++trial) {
             const int shape = trial % 4;
-            const Texture texture(rng, shape == 0 ? 1 : rng.Int(1, 90), shape == 1 ? 1 : rng.Int(1, 70), true);
+            const Texture texture(rng, shape == 0 ? 1 : rng.Int(1, 90), shape == 1 ? 1 : rng.Int(1, 70),
+                                  true);
             PathTarget reference(rng, rng.Int(1, 140), rng.Int(1, 100));
             PathTarget actual = reference;
             const int width = shape == 2 ? texture.width : rng.Int(1, reference.width * 2);
             const int height = shape == 2 ? texture.height : rng.Int(1, reference.height * 2);
             const int left = rng.Int(-width, reference.width);
             const int top = rng.Int(-height, reference.height);
-            platform::BilinearStretch().Draw(RasterPath::Reference, reference.View(), left, top, width, height,
-                                             texture.View());
+            platform::BilinearStretch().Draw(RasterPath::Reference, reference.View(), left, top, width,
+                                             height, texture.View());
             ASSERT_TRUE(stretch.Draw(path, actual.View(), left, top, width, height, texture.View()));
             ASSERT_EQ(actual.pixels, reference.pixels) << "trial " << trial;
         }
@@ -635,7 +637,8 @@ TEST(Raster3DPaths, StretchSamplesAsTheFittedQuad) {
     Rng rng(9);
     for (int trial = 0; trial < 12; ++trial) {
         Texture texture(rng, rng.Int(2, 60), rng.Int(2, 50), true);
-        for (std::uint32_t& t : texture.texels) t |= 0xFF000000u;
+        for (std::uint32_t& t : texture.texels)
+            t |= 0xFF000000u;
         PathTarget quad(rng, rng.Int(10, 120), rng.Int(10, 100));
         PathTarget stretched = quad;
         const int width = trial == 0 ? texture.width : rng.Int(1, quad.width);
@@ -643,7 +646,8 @@ TEST(Raster3DPaths, StretchSamplesAsTheFittedQuad) {
         const int left = rng.Int(0, quad.width - width), top = rng.Int(0, quad.height - height);
         const float x0 = static_cast<float>(left), y0 = static_cast<float>(top);
         const float x1 = x0 + static_cast<float>(width), y1 = y0 + static_cast<float>(height);
-        const float du = 0.5f / static_cast<float>(texture.width), dv = 0.5f / static_cast<float>(texture.height);
+        const float du = 0.5f / static_cast<float>(texture.width),
+                    dv = 0.5f / static_cast<float>(texture.height);
         const DeviceVertex strip[4] = {{x0, y0, 0, 1, 0xFFFFFFFFu, 0, du, dv},
                                        {x1, y0, 0, 1, 0xFFFFFFFFu, 0, 1 + du, dv},
                                        {x0, y1, 0, 1, 0xFFFFFFFFu, 0, du, 1 + dv},
@@ -653,8 +657,10 @@ TEST(Raster3DPaths, StretchSamplesAsTheFittedQuad) {
         state.blend = BlendOp::Replace;
         state.linearFilter = true;
         state.texture = &view;
-        platform::RasterizePrimitive(RasterPath::Reference, quad.View(), state, PrimitiveType::TriangleStrip, strip, 4);
-        platform::BilinearStretch().Draw(RasterPath::Reference, stretched.View(), left, top, width, height, view);
+        platform::RasterizePrimitive(RasterPath::Reference, quad.View(), state, PrimitiveType::TriangleStrip,
+                                     strip, 4);
+        platform::BilinearStretch().Draw(RasterPath::Reference, stretched.View(), left, top, width, height,
+                                         view);
         int worst = 0;
         for (std::size_t i = 0; i < quad.pixels.size(); ++i)
             for (int shift = 0; shift < 32; shift += 8)
@@ -695,13 +701,16 @@ TEST(Raster3DPaths, AWriteWindowKeepsThePixelsOfTheWholeDrawInsideAndNothingOuts
             const std::size_t pitch = static_cast<std::size_t>(scene.target.pitch);
             for (std::size_t i = 0; i < part.size(); ++i) {
                 const int x = static_cast<int>(i % frame % pitch), y = static_cast<int>(i % frame / pitch);
-                const bool inside = x >= window.left && x < window.right && x < w && y >= window.top && y < window.bottom;
+                const bool inside =
+                    x >= window.left && x < window.right && x < w && y >= window.top && y < window.bottom;
                 const std::uint32_t expected = inside ? whole[i] : scene.target.pixels[i % frame];
                 if (part[i] == expected) continue;
                 char text[200];
-                std::snprintf(text, sizeof text, "draw %zu, pixel (%d, %d) %s the window [%d, %d) x [%d, %d): %08X, expected %08X",
-                              i / frame, x, y, inside ? "inside" : "outside", window.left, window.right, window.top,
-                              window.bottom, part[i], expected);
+                std::snprintf(
+                    text, sizeof text,
+                    "draw %zu, pixel (%d, %d) %s the window [%d, %d) x [%d, %d): %08X, expected %08X",
+                    i / frame, x, y, inside ? "inside" : "outside", window.left, window.right, window.top,
+                    window.bottom, part[i], expected);
                 ADD_FAILURE() << scene.name << ": " << text;
                 ++failures;
                 break;
@@ -744,8 +753,8 @@ TEST(Raster3DPaths, StretchedSpanHoldsExactlyThePixelsThatReadAChange) {
             }
         }
         const platform::StretchSpan span = platform::StretchedSpan(first, end, size, origin, length);
-        SCOPED_TRACE(testing::Message() << "size " << size << ", length " << length << ", changed " << first << ".."
-                                        << end);
+        SCOPED_TRACE(testing::Message()
+                     << "size " << size << ", length " << length << ", changed " << first << ".." << end);
         if (hi == 0) {
             EXPECT_EQ(span.first, span.end) << "shrunk, no pixel reads the changed texels";
         } else {

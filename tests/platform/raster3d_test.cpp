@@ -25,7 +25,9 @@ struct Target {
     Target(int w, int h, std::uint32_t fill = kBlack)
         : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
     [[nodiscard]] platform::PixelView View() { return {pixels.data(), width, height, width}; }
-    [[nodiscard]] std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    [[nodiscard]] std::uint32_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * width + x)];
+    }
     void Draw(const RasterState& state, PrimitiveType type, const std::vector<DeviceVertex>& v) {
         platform::RasterizePrimitive(View(), state, type, v.data(), v.size());
     }
@@ -33,7 +35,8 @@ struct Target {
     [[nodiscard]] std::string Mask(std::uint32_t fill = kBlack) const {
         std::string out;
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) out += At(x, y) == fill ? '.' : '#';
+            for (int x = 0; x < width; ++x)
+                out += At(x, y) == fill ? '.' : '#';
             out += '\n';
         }
         return out;
@@ -47,7 +50,8 @@ DeviceVertex V(float x, float y, std::uint32_t colour = 0xFFFFFFFFu, float u = 0
 // A quad as a four-vertex strip: left-top, left-bottom, right-top, right-bottom.
 std::vector<DeviceVertex> Quad(float x0, float y0, float x1, float y1, std::uint32_t colour = 0xFFFFFFFFu,
                                float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
-    return {V(x0, y0, colour, u0, v0), V(x0, y1, colour, u0, v1), V(x1, y0, colour, u1, v0), V(x1, y1, colour, u1, v1)};
+    return {V(x0, y0, colour, u0, v0), V(x0, y1, colour, u0, v1), V(x1, y0, colour, u1, v0),
+            V(x1, y1, colour, u1, v1)};
 }
 
 RasterState Additive() {
@@ -71,8 +75,7 @@ TEST(Raster3D, QuadEdgesFollowIntegerPixelCentres) {
          "......\n.###..\n.###..\n......\n"},
         {"narrower than a pixel centre-to-centre: nothing", 1.1f, 1.1f, 1.9f, 3.9f,
          "......\n......\n......\n......\n"},
-        {"off the target on the left and top", -10, -10, 2, 1,
-         "##....\n......\n......\n......\n"},
+        {"off the target on the left and top", -10, -10, 2, 1, "##....\n......\n......\n......\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +252,8 @@ TEST(Raster3D, VertexColoursAreInterpolated) {
     RasterState s;
     s.blend = BlendOp::Replace;
     t.Draw(s, PrimitiveType::TriangleStrip,
-           {V(0, -0.5f, 0xFF000000u), V(0, 0.5f, 0xFF000000u), V(4, -0.5f, 0xFFFFFFFFu), V(4, 0.5f, 0xFFFFFFFFu)});
+           {V(0, -0.5f, 0xFF000000u), V(0, 0.5f, 0xFF000000u), V(4, -0.5f, 0xFFFFFFFFu),
+            V(4, 0.5f, 0xFFFFFFFFu)});
     // The right edge (x = 4) is excluded by the fill rule.
     EXPECT_EQ(t.At(0, 0), 0xFF000000u);
     EXPECT_EQ(t.At(1, 0), 0xFF404040u);
@@ -274,7 +278,9 @@ TEST(Raster3D, LinesLeaveOutTheirLastPixel) {
         {"right to left", PrimitiveType::LineList, {V(3, 2), V(0, 2)}, "....\n....\n.###\n....\n"},
         {"vertical", PrimitiveType::LineList, {V(1, 0), V(1, 3)}, ".#..\n.#..\n.#..\n....\n"},
         {"diagonal", PrimitiveType::LineList, {V(0, 0), V(3, 3)}, "#...\n.#..\n..#.\n....\n"},
-        {"line list pairs", PrimitiveType::LineList, {V(0, 0), V(1, 0), V(3, 3), V(3, 1), V(0, 3)},
+        {"line list pairs",
+         PrimitiveType::LineList,
+         {V(0, 0), V(1, 0), V(3, 3), V(3, 1), V(0, 3)},
          "#...\n....\n...#\n...#\n"},
         {"points", PrimitiveType::PointList, {V(0, 0), V(2.4f, 1.6f), V(9, 9)}, "#...\n....\n..#.\n....\n"},
     };

@@ -22,7 +22,8 @@ using platform_test::TempFolder;
 
 std::size_t entryCount(const std::string& folder) {
     std::size_t n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder))
+        ++n;
     return n;
 }
 
@@ -100,18 +101,20 @@ TEST(SafeWrite, StaleTemporaryFilesOfEndedWritersAreRemoved) {
     };
     const std::vector<std::string> kept = {
         "settings.ini",
-        "settings.ini.tmp" + self + "-1",          // this process may be writing it
-        "settings.ini.tmp" + alive + "-1",         // so may a process that exists
-        "settings.ini.tmp" + dead + "-",           // not the exact form
+        "settings.ini.tmp" + self + "-1",  // this process may be writing it
+        "settings.ini.tmp" + alive + "-1", // so may a process that exists
+        "settings.ini.tmp" + dead + "-",   // not the exact form
         "settings.ini.tmp" + dead + "-1x",
         "settings.ini.tmp-" + dead,
         "settings.ini.tmpx" + dead + "-1",
-        ".tmp" + dead + "-1",                      // no target name
-        "settings.ini.tmp99999999999999999999-1",  // no process id
+        ".tmp" + dead + "-1",                     // no target name
+        "settings.ini.tmp99999999999999999999-1", // no process id
         "notes.tmp" + dead + "-1.txt",
     };
-    for (const std::string& name : stale) tmp.Write(name, "partial");
-    for (const std::string& name : kept) tmp.Write(name, "keep");
+    for (const std::string& name : stale)
+        tmp.Write(name, "partial");
+    for (const std::string& name : kept)
+        tmp.Write(name, "keep");
     // Only files go: a folder or a link of that name stays.
     std::filesystem::create_directories(tmp / ("folder.tmp" + dead + "-1"));
     ASSERT_EQ(::symlink((tmp / "settings.ini").c_str(), (tmp / ("link.tmp" + dead + "-1")).c_str()), 0);
@@ -119,10 +122,12 @@ TEST(SafeWrite, StaleTemporaryFilesOfEndedWritersAreRemoved) {
     std::vector<std::string> removed = platform::RemoveStaleTempFiles(tmp.Path());
     std::sort(removed.begin(), removed.end());
     std::vector<std::string> expected;
-    for (const std::string& name : stale) expected.push_back(tmp / name);
+    for (const std::string& name : stale)
+        expected.push_back(tmp / name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(removed, expected);
-    for (const std::string& name : kept) EXPECT_EQ(tmp.Read(name), "keep") << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(tmp.Read(name), "keep") << name;
     EXPECT_TRUE(std::filesystem::is_directory(tmp / ("folder.tmp" + dead + "-1")));
     EXPECT_TRUE(std::filesystem::is_symlink(tmp / ("link.tmp" + dead + "-1")));
     EXPECT_TRUE(platform::RemoveStaleTempFiles(tmp / "missing").empty());

@@ -21,8 +21,9 @@ TEST(SdlAudioOutput, TheCallbackPullsTheMixer) {
     std::unique_ptr<platform::SdlAudioOutput> output = platform::SdlAudioOutput::Open();
     ASSERT_NE(output, nullptr);
     platform::AudioMixer& mixer = output->Mixer();
-    std::vector<std::int16_t> pcm(2205, 1000);  // 50 ms at 44,100 Hz
-    const int voice = mixer.CreateVoice(platform::AudioSamples::FromPcm(pcm.data(), pcm.size() * 2, 1, 16, 44100));
+    std::vector<std::int16_t> pcm(2205, 1000); // 50 ms at 44,100 Hz
+    const int voice =
+        mixer.CreateVoice(platform::AudioSamples::FromPcm(pcm.data(), pcm.size() * 2, 1, 16, 44100));
     mixer.PlayVoice(voice, false);
     // The callback plays it to its end; give SDL's thread generous time.
     for (int i = 0; i < 500 && mixer.IsVoicePlaying(voice); ++i)
@@ -45,7 +46,8 @@ int SdlAudioThreads() {
 
 // A new thread names itself once it runs: waited for, with a bound only a hang reaches.
 int SdlAudioThreadsOnceStarted() {
-    for (int i = 0; i < 500 && SdlAudioThreads() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && SdlAudioThreads() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return SdlAudioThreads();
 }
 
@@ -60,8 +62,9 @@ TEST(SdlAudioOutput, RestingClosesTheDeviceAndTheSoundWaits) {
     output->SetResting(true);
     EXPECT_TRUE(output->IsResting());
     EXPECT_EQ(SdlAudioThreads(), 0) << "closing the device joins SDL's thread";
-    std::vector<std::int16_t> pcm(441, 1000);  // 10 ms
-    const int voice = mixer.CreateVoice(platform::AudioSamples::FromPcm(pcm.data(), pcm.size() * 2, 1, 16, 44100));
+    std::vector<std::int16_t> pcm(441, 1000); // 10 ms
+    const int voice =
+        mixer.CreateVoice(platform::AudioSamples::FromPcm(pcm.data(), pcm.size() * 2, 1, 16, 44100));
     mixer.PlayVoice(voice, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(mixer.IsVoicePlaying(voice)) << "nothing pulls at rest";

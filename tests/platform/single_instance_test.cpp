@@ -93,7 +93,8 @@ TEST_F(SingleInstanceTest, TheWindowSystemBroadcastsTheRequest) {
                                       seen.push_back(m.message);
                                       return 0;
                                   }}));
-    const WindowHandle w = ws.CreateWindow({"MainWindow", "", WindowKind::Windowed, {0, 0}, {10, 10}, false, false});
+    const WindowHandle w =
+        ws.CreateWindow({"MainWindow", "", WindowKind::Windowed, {0, 0}, {10, 10}, false, false});
     ASSERT_NE(w, WindowHandle::None);
     const std::uint32_t notify = ws.RegisterWindowMessage("QuendalNotify");
     ws.WatchSingleInstance(&first, notify);
@@ -122,7 +123,7 @@ TEST_F(SingleInstanceTest, TheWindowSystemReadsRequestsAtMostEveryTenthOfASecond
               WindowHandle::None);
     const std::uint32_t notify = ws.RegisterWindowMessage("QuendalNotify");
     ws.WatchSingleInstance(&first, notify);
-    ws.PumpMessages();  // the first peek after the watch reads: nothing yet
+    ws.PumpMessages(); // the first peek after the watch reads: nothing yet
 
     SingleInstance second;
     ASSERT_EQ(second.Acquire(folder, "Quendal"), SingleInstance::Result::HeldElsewhere);

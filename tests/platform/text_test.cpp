@@ -11,9 +11,16 @@ namespace {
 TEST(Utf8, RoundTripsAndReplacesInvalidInput) {
     const std::wstring wide = L"Gr\u00fc\u00dfe \u20ac \U0001F600";
     EXPECT_EQ(platform::Utf8ToWide(platform::WideToUtf8(wide)), wide);
-    struct Case { const char* name; std::string in; std::wstring out; };
+    struct Case {
+        const char* name;
+        std::string in;
+        std::wstring out;
+    };
     const Case cases[] = {
-        {"lone continuation", "a\x80" "b", L"a\uFFFDb"},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         L"a\uFFFDb"},
         {"truncated at end", "a\xE2\x82", L"a\uFFFD"},
         {"overlong", "\xC0\xAF", L"\uFFFD"},
         {"surrogate", "\xED\xA0\x80", L"\uFFFD"},

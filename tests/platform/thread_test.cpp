@@ -76,7 +76,8 @@ TEST(Thread, DestructorJoinsAndIdsAreUnique) {
     }
     ASSERT_EQ(ids.size(), 4u);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        for (std::size_t j = i + 1; j < ids.size(); ++j) EXPECT_NE(ids[i], ids[j]);
+        for (std::size_t j = i + 1; j < ids.size(); ++j)
+            EXPECT_NE(ids[i], ids[j]);
     }
 }
 

@@ -35,7 +35,8 @@ protected:
         };
         ASSERT_TRUE(ws.RegisterClass({"MainWindow", CS_DBLCLKS, record}));
         ASSERT_TRUE(ws.RegisterClass({"InvisWindow", 0, record}));
-        main = ws.CreateWindow({"MainWindow", "Test", WindowKind::Windowed, {100, 100}, {640, 480}, false, true});
+        main = ws.CreateWindow(
+            {"MainWindow", "Test", WindowKind::Windowed, {100, 100}, {640, 480}, false, true});
         ASSERT_NE(main, WindowHandle::None);
         Drain();
     }
@@ -61,47 +62,64 @@ protected:
 
 std::vector<std::uint32_t> Codes(const std::vector<Seen>& s) {
     std::vector<std::uint32_t> codes;
-    for (const Seen& m : s) codes.push_back(m.message);
+    for (const Seen& m : s)
+        codes.push_back(m.message);
     return codes;
 }
 
 constexpr std::intptr_t kUp = KF_REPEAT_BIT | KF_UP_BIT;
 
 TEST_F(WindowSystemTest, KeyMessagesCarryCodesAndLParamBits) {
-    struct Step { int vk; bool down; bool extended; };
-    struct Expect { std::uint32_t message; int vk; std::intptr_t lParam; };
+    struct Step {
+        int vk;
+        bool down;
+        bool extended;
+    };
+    struct Expect {
+        std::uint32_t message;
+        int vk;
+        std::intptr_t lParam;
+    };
     struct Case {
         const char* name;
         std::vector<Step> steps;
         std::vector<Expect> expected;
     };
     const Case cases[] = {
-        {"plain press", {{'A', true, false}, {'A', false, false}},
+        {"plain press",
+         {{'A', true, false}, {'A', false, false}},
          {{WM_KEYDOWN, 'A', 1}, {WM_KEYUP, 'A', 1 | kUp}}},
-        {"auto-repeat is a repeated down", {{'A', true, false}, {'A', true, false}, {'A', false, false}},
+        {"auto-repeat is a repeated down",
+         {{'A', true, false}, {'A', true, false}, {'A', false, false}},
          {{WM_KEYDOWN, 'A', 1}, {WM_KEYDOWN, 'A', 1 | KF_REPEAT_BIT}, {WM_KEYUP, 'A', 1 | kUp}}},
-        {"Alt makes system keys", {{VK_MENU, true, false}, {'X', true, false}, {'X', false, false}, {VK_MENU, false, false}},
+        {"Alt makes system keys",
+         {{VK_MENU, true, false}, {'X', true, false}, {'X', false, false}, {VK_MENU, false, false}},
          {{WM_SYSKEYDOWN, VK_MENU, 1 | KF_ALTDOWN_BIT},
           {WM_SYSKEYDOWN, 'X', 1 | KF_ALTDOWN_BIT},
           {WM_SYSKEYUP, 'X', 1 | KF_ALTDOWN_BIT | kUp},
           {WM_SYSKEYUP, VK_MENU, 1 | KF_ALTDOWN_BIT | kUp}}},
-        {"F10 alone is a system key", {{VK_F10, true, false}, {VK_F10, false, false}},
+        {"F10 alone is a system key",
+         {{VK_F10, true, false}, {VK_F10, false, false}},
          {{WM_SYSKEYDOWN, VK_F10, 1}, {WM_SYSKEYUP, VK_F10, 1 | kUp}}},
         {"Control with Alt is not a system key",
          {{VK_CONTROL, true, false}, {VK_MENU, true, false}, {'D', true, false}},
          {{WM_KEYDOWN, VK_CONTROL, 1},
           {WM_KEYDOWN, VK_MENU, 1 | KF_ALTDOWN_BIT},
           {WM_KEYDOWN, 'D', 1 | KF_ALTDOWN_BIT}}},
-        {"right Control is extended", {{VK_CONTROL, true, true}},
+        {"right Control is extended",
+         {{VK_CONTROL, true, true}},
          {{WM_KEYDOWN, VK_CONTROL, 1 | KF_EXTENDED_BIT}}},
-        {"left and right Shift are two keys", {{VK_SHIFT, true, false}, {VK_SHIFT, true, true}},
+        {"left and right Shift are two keys",
+         {{VK_SHIFT, true, false}, {VK_SHIFT, true, true}},
          {{WM_KEYDOWN, VK_SHIFT, 1}, {WM_KEYDOWN, VK_SHIFT, 1 | KF_EXTENDED_BIT}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const Step& s : c.steps) {
-            if (s.down) ws.InjectKeyDown(s.vk, s.extended);
-            else ws.InjectKeyUp(s.vk, s.extended);
+            if (s.down)
+                ws.InjectKeyDown(s.vk, s.extended);
+            else
+                ws.InjectKeyUp(s.vk, s.extended);
         }
         const std::vector<Seen> got = Drain({WM_SETCURSOR, WM_PAINT, WM_ACTIVATEAPP, WM_CHAR, WM_SYSCHAR});
         ASSERT_EQ(got.size(), c.expected.size());
@@ -150,14 +168,17 @@ TEST_F(WindowSystemTest, CharactersAreWindows1252BytesAndControlCharactersComeOn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int m : c.modifiers) ws.InjectKeyDown(m);
+        for (int m : c.modifiers)
+            ws.InjectKeyDown(m);
         if (c.vk) ws.InjectKeyDown(c.vk);
         ws.InjectText(c.text);
         if (c.vk) ws.InjectKeyUp(c.vk);
-        for (int m : c.modifiers) ws.InjectKeyUp(m);
+        for (int m : c.modifiers)
+            ws.InjectKeyUp(m);
         std::vector<std::pair<std::uint32_t, int>> chars;
         for (const Seen& s : Drain())
-            if (s.message == WM_CHAR || s.message == WM_SYSCHAR) chars.emplace_back(s.message, static_cast<int>(s.wParam));
+            if (s.message == WM_CHAR || s.message == WM_SYSCHAR)
+                chars.emplace_back(s.message, static_cast<int>(s.wParam));
         EXPECT_EQ(chars, c.expected);
     }
 }
@@ -166,7 +187,8 @@ TEST_F(WindowSystemTest, RepeatedEnterRepeatsItsCharacter) {
     ws.InjectKeyDown(VK_RETURN);
     ws.InjectKeyDown(VK_RETURN);
     ws.InjectKeyUp(VK_RETURN);
-    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    EXPECT_EQ(Codes(Drain()),
+              (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
 }
 
 TEST(WindowSystemWheel, WholeNotchesAndKeptFractions) {
@@ -189,12 +211,15 @@ TEST(WindowSystemWheel, WholeNotchesAndKeptFractions) {
         HeadlessWindowSystem ws([] { return 0u; });
         std::vector<int> deltas;
         ASSERT_TRUE(ws.RegisterClass({"MainWindow", 0, [&deltas](const Message& m) -> std::intptr_t {
-                                          if (m.message == WM_MOUSEWHEEL) deltas.push_back(SignedHighWord(m.wParam));
+                                          if (m.message == WM_MOUSEWHEEL)
+                                              deltas.push_back(SignedHighWord(m.wParam));
                                           return 0;
                                       }}));
-        const WindowHandle w = ws.CreateWindow({"MainWindow", "", WindowKind::Windowed, {0, 0}, {100, 100}, false, true});
+        const WindowHandle w =
+            ws.CreateWindow({"MainWindow", "", WindowKind::Windowed, {0, 0}, {100, 100}, false, true});
         ws.InjectMouseMove(ws.ClientToScreen(w, {10, 10}));
-        for (double m : c.moves) ws.InjectWheel(m);
+        for (double m : c.moves)
+            ws.InjectWheel(m);
         ws.PumpMessages();
         EXPECT_EQ(deltas, c.deltas);
     }
@@ -250,8 +275,8 @@ TEST_F(WindowSystemTest, ThirdClickStartsOverAndButtonFlagsFollowThePress) {
     std::vector<Seen> got;
     for (const Seen& s : Drain())
         if (s.message != WM_MOUSEMOVE) got.push_back(s);
-    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
-                                                      WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+                                                      WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
     EXPECT_EQ(got[0].wParam, MK_LBUTTON);
     EXPECT_EQ(got[1].wParam, 0u);
     EXPECT_EQ(SignedLowWord(static_cast<std::uintptr_t>(got[0].lParam)), 20);
@@ -308,7 +333,8 @@ TEST_F(WindowSystemTest, AltF4ClosesThroughTheDefaultProcessing) {
     ws.InjectKeyDown(VK_MENU);
     ws.InjectKeyDown(VK_F4);
     const std::vector<Seen> got = Drain({WM_SETCURSOR, WM_PAINT, WM_ACTIVATEAPP});
-    EXPECT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    EXPECT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE,
+                                                      WM_DESTROY}));
     EXPECT_FALSE(ws.IsWindow(main));
 }
 
@@ -323,7 +349,8 @@ TEST_F(WindowSystemTest, CaptureTakesTheMouseOutsideTheWindow) {
     ws.InjectMouseMove(outside);
     ws.InjectMouseButton(MouseButton::Left, false);
     std::vector<Seen> got = Drain({});
-    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_MOUSEMOVE, WM_LBUTTONUP})) << "no WM_SETCURSOR while captured";
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_MOUSEMOVE, WM_LBUTTONUP}))
+        << "no WM_SETCURSOR while captured";
     EXPECT_EQ(SignedLowWord(static_cast<std::uintptr_t>(got[0].lParam)), -30);
     EXPECT_EQ(SignedHighWord(static_cast<std::uintptr_t>(got[0].lParam)), 700);
 
@@ -403,7 +430,8 @@ TEST_F(WindowSystemTest, MaximiseFillsTheWorkAreaAndRestoreReturns) {
 }
 
 TEST_F(WindowSystemTest, ActivationIsToldToEveryWindow) {
-    const WindowHandle invisible = ws.CreateWindow({"InvisWindow", "Test", WindowKind::MessageOnly, {}, {}, false, false});
+    const WindowHandle invisible =
+        ws.CreateWindow({"InvisWindow", "Test", WindowKind::MessageOnly, {}, {}, false, false});
     ws.InjectActivation(false);
     std::set<WindowHandle> told;
     for (const Seen& s : Drain({}))
@@ -440,7 +468,8 @@ TEST_F(WindowSystemTest, GeometryOfWindowedAndFullScreenWindows) {
     EXPECT_EQ(ws.WindowFromPoint({1900, 1000}), WindowHandle::None);
 
     // A full-screen window is topmost and its client area is the screen.
-    const WindowHandle full = ws.CreateWindow({"MainWindow", "Full", WindowKind::FullScreen, {}, {1024, 768}, false, true});
+    const WindowHandle full =
+        ws.CreateWindow({"MainWindow", "Full", WindowKind::FullScreen, {}, {1024, 768}, false, true});
     EXPECT_EQ(ws.GetWindowRect(full), (Rect{0, 0, 1024, 768}));
     EXPECT_EQ(ws.ClientToScreen(full, {5, 6}), (Point{5, 6}));
     ws.BringWindowToTop(main);
@@ -464,7 +493,8 @@ TEST_F(WindowSystemTest, DesktopAndDisplayModes) {
 
     const std::vector<DisplayMode> modes = ws.EnumDisplayModes();
     EXPECT_NE(std::find(modes.begin(), modes.end(), DisplayMode{1024, 768, 32, 60}), modes.end());
-    for (const DisplayMode& m : modes) EXPECT_TRUE(m.width <= 1920 && m.height <= 1080);
+    for (const DisplayMode& m : modes)
+        EXPECT_TRUE(m.width <= 1920 && m.height <= 1080);
 
     EXPECT_FALSE(ws.ChangeDisplayMode(1000, 700));
     EXPECT_FALSE(ws.ChangeDisplayMode(2560, 1440)) << "larger than the desktop";
@@ -500,7 +530,7 @@ TEST_F(WindowSystemTest, CursorsAndClipboard) {
     // A 32×32 cursor: an opaque white square with a black border at the top-left.
     std::vector<std::uint8_t> andMask(MaskRowBytes(32) * 32, 0xFF), xorMask(MaskRowBytes(32) * 32, 0);
     for (int y = 0; y < 4; ++y) {
-        andMask[static_cast<std::size_t>(y) * 4] = 0x0F;                         // x 0..3 opaque
+        andMask[static_cast<std::size_t>(y) * 4] = 0x0F;                        // x 0..3 opaque
         xorMask[static_cast<std::size_t>(y) * 4] = y == 0 || y == 3 ? 0 : 0x60; // x 1, 2 white inside
     }
     const CursorHandle hand = ws.CreateMaskCursor(32, 32, {11, 4}, andMask, xorMask);
@@ -592,8 +622,7 @@ class ShiftModifier final : public WinCurWrapper::BaseCoordsModifier {
 public:
     ShiftModifier(int dx, int dy, int* deleted = nullptr) : mDx(dx), mDy(dy), mDeleted(deleted) {}
     ~ShiftModifier() override {
-        if (mDeleted)
-            ++*mDeleted;
+        if (mDeleted) ++*mDeleted;
     }
     void toScreen(int& x, int& y) override {
         x -= mDx;
@@ -648,7 +677,7 @@ TEST(WinCurWrapper, FirstInstalledModifierBendsEveryRead) {
     EXPECT_FALSE(wrapper.removeModifier(&second));
     EXPECT_EQ(deleted, 0);
     ASSERT_TRUE(wrapper.getCursorPos(p));
-    EXPECT_EQ(p.x, 40);  // exactly the system's again
+    EXPECT_EQ(p.x, 40); // exactly the system's again
     wrapper.installModifier(nullptr);
     EXPECT_FALSE(wrapper.hasModifier());
 

@@ -37,14 +37,15 @@ inline void CompareWithReferenceFile(const std::uint32_t* pixels, int width, int
     for (std::size_t i = 0; i < out.mBits.size(); ++i) {
         if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
             ADD_FAILURE() << relativePath << " pixel " << i % static_cast<std::size_t>(width) << ","
-                          << i / static_cast<std::size_t>(width) << ": " << std::hex << out.mBits[i] << " expected "
-                          << reference->GetBits()[i];
+                          << i / static_cast<std::size_t>(width) << ": " << std::hex << out.mBits[i]
+                          << " expected " << reference->GetBits()[i];
     }
     EXPECT_EQ(differences, 0) << relativePath;
 }
 
 // tests/data/render/<name>.png.
-inline void CompareWithReference(const std::uint32_t* pixels, int width, int height, const std::string& name) {
+inline void CompareWithReference(const std::uint32_t* pixels, int width, int height,
+                                 const std::string& name) {
     CompareWithReferenceFile(pixels, width, height, "render/" + name + ".png");
 }
 

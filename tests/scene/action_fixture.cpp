@@ -12,9 +12,13 @@ ispy::Object* ScriptScene::add(const std::string& name) {
     return level.addObject(std::move(object));
 }
 
-ispy::Flags& ScriptScene::flags() { return level.getFlags(); }
+ispy::Flags& ScriptScene::flags() {
+    return level.getFlags();
+}
 
-void ScriptScene::runDeferred() { EXPECT_TRUE(level.update(0.01f)); }
+void ScriptScene::runDeferred() {
+    EXPECT_TRUE(level.update(0.01f));
+}
 
 XmlNode parseElement(XmlDocument& document, std::string_view xml, const std::string& element) {
     EXPECT_TRUE(document.loadFromText(xml, "test.xml")) << xml;

@@ -19,12 +19,10 @@ namespace {
 
 // The dynamic type of what a pointer points at; read through a reference, because typeid of an
 // expression that calls a function (a smart pointer's operator*) draws a warning.
-template <class Pointer>
-const std::type_info& dynamicType(const Pointer& pointer) {
+template <class Pointer> const std::type_info& dynamicType(const Pointer& pointer) {
     const auto& object = *pointer;
     return typeid(object);
 }
-
 
 using scene_test::makeAction;
 using scene_test::parseElement;
@@ -43,7 +41,8 @@ TEST(Action, CommonAttributesInTheirReadingOrder) {
     };
     const Case kCases[] = {
         {"defaults", "<Action/>", false, "", "", false, "", 1},
-        {"all set", R"(<Action defer="1" condition="a &amp; b" target="{t}" once="1" sound="s" soundAction="stop"/>)",
+        {"all set",
+         R"(<Action defer="1" condition="a &amp; b" target="{t}" once="1" sound="s" soundAction="stop"/>)",
          true, "a & b", "{t}", true, "s", 2},
         // Booleans are numbers: words read false.
         {"words are false", R"(<Action defer="true" once="yes"/>)", false, "", "", false, "", 1},
@@ -87,8 +86,9 @@ TEST(Action, CreatedByKeyWithoutRegardToCaseAndPlainOtherwise) {
         EXPECT_EQ(action->describe(), "ispy::ChangeFlagAction");
     }
     // Missing or empty "name", an unknown key and "sound" all give a plain action, loaded.
-    for (const char* xml : {R"(<Action once="1"/>)", R"(<Action name="" once="1"/>)",
-                            R"(<Action name="nosuchaction" once="1"/>)", R"(<Action name="SOUND" once="1"/>)"}) {
+    for (const char* xml :
+         {R"(<Action once="1"/>)", R"(<Action name="" once="1"/>)",
+          R"(<Action name="nosuchaction" once="1"/>)", R"(<Action name="SOUND" once="1"/>)"}) {
         SCOPED_TRACE(xml);
         auto action = makeAction(xml, owner);
         ASSERT_NE(action, nullptr);
@@ -117,7 +117,8 @@ TEST(ActionList, LoadPutsTheAttributesActionFirstAndAppends) {
     EXPECT_NE(dynamic_cast<ispy::VariableAction*>(list[1]), nullptr);
     EXPECT_EQ(dynamicType(list[2]), typeid(ispy::Action));
     EXPECT_EQ(list[2]->mSound, "s");
-    for (const auto& action : list) EXPECT_EQ(action->mOwner, owner);
+    for (const auto& action : list)
+        EXPECT_EQ(action->mOwner, owner);
 
     // Not cleared first.
     list.load(owner, node);
@@ -248,7 +249,7 @@ TEST(Action, TargetLookupExpandsAndFindsByExactName) {
     action.mTarget = "{nothing}";
     EXPECT_EQ(action.getTarget(), nullptr);
     EXPECT_EQ(action.expandText("x{chosen}"), "xdoor");
-    EXPECT_EQ(action.expandText("'quoted'"), "'quoted'");  // no "{": unchanged
+    EXPECT_EQ(action.expandText("'quoted'"), "'quoted'"); // no "{": unchanged
 
     // A named target of an action without owner, or whose owner has no level, is not found.
     ispy::Object loose;
@@ -280,7 +281,8 @@ TEST(Action, BaseExecutionPlaysOrStopsThroughTheApplicationAndRunsOnce) {
     makeAction(R"(<Action sound="door_open" soundAction="stop"/>)", owner)->execute();
     makeAction(R"(<Action sound="door_open" soundAction="pause"/>)", owner)->execute();
     makeAction(R"(<Action soundAction="stop"/>)", owner)->execute();
-    EXPECT_EQ(calls->mCalls, (std::vector<std::string>{"play door_open", "stop door_open", "play door_open"}));
+    EXPECT_EQ(calls->mCalls,
+              (std::vector<std::string>{"play door_open", "stop door_open", "play door_open"}));
 
     auto once = makeAction(R"(<Action once="1"/>)", owner);
     once->execute();

@@ -33,7 +33,8 @@ constexpr const char* kSquares =
     "<System><ParticleEmitter><GeneralSettings name=\"sq\" maxParticles=\"5\" timeForGenerate=\"0\""
     " numGenerateParticle=\"1\" minLifeTime=\"0.05\" maxLifeTime=\"0.05\"/>"
     "<VisualParams partType=\"0\" startSize0=\"4\" startSize1=\"4\" endSize=\"4\" color1A=\"1\" color2A=\"1\""
-    " color3A=\"1\" dtColor=\"0.5\" dtAlpha=\"0.5\"/><MovingAandDynamic posType=\"1\"/></ParticleEmitter></System>";
+    " color3A=\"1\" dtColor=\"0.5\" dtAlpha=\"0.5\"/><MovingAandDynamic "
+    "posType=\"1\"/></ParticleEmitter></System>";
 
 // A level with a layer "lamp" (a 10 × 10 picture centred at (100, 50)) owned by the object
 // "lamp", and a second layer "sign".
@@ -68,7 +69,8 @@ protected:
 
     // One layer update of `step` seconds, `times` times.
     void run(ispy::Layer* layer, float seconds, float step = 0.01f) {
-        for (float t = 0; t < seconds - step / 2; t += step) layer->update(step);
+        for (float t = 0; t < seconds - step / 2; t += step)
+            layer->update(step);
     }
 
     platform_test::TempFolder mFolder;
@@ -134,7 +136,8 @@ TEST_F(ClockedEffects, ParticleFollowsItsLayerOnlyWhenLinked) {
     auto linked = make(R"(<Effect name="particle" path="sq.ps" linked="1" x="1"/>)");
     auto loose = make(R"(<Effect name="particle" path="sq.ps" x="1"/>)");
     auto screen = make(R"(<Effect name="particle" path="sq.ps" align="screen" linked="1"/>)");
-    for (auto* e : {linked.get(), loose.get(), screen.get()}) e->start();
+    for (auto* e : {linked.get(), loose.get(), screen.get()})
+        e->start();
     mLamp->Graphic->setCenter(200, 70);
     mLamp->update(0.01f);
     EXPECT_FLOAT_EQ(dynamic_cast<ispy::ParticleEffect&>(*linked).getWrapper()->getSystem()->getX(), 201);
@@ -148,20 +151,21 @@ TEST_F(ClockedEffects, ParticleStartsAgainOnlyOnceItsParticlesAreGone) {
     effect->start();
     ParticlesWrapper* first = particles.getWrapper();
     run(mLamp, 0.1f);
-    effect->start();  // still emitting: ignored
+    effect->start(); // still emitting: ignored
     EXPECT_EQ(particles.getWrapper(), first);
     EXPECT_NEAR(first->getElapsed(), 0.1f, 1e-4);
 
-    effect->finish();  // emission stops, the squares run out
+    effect->finish(); // emission stops, the squares run out
     EXPECT_FALSE(effect->isFinished());
-    for (int i = 0; i < 10; ++i) particles.update(0.01f);
+    for (int i = 0; i < 10; ++i)
+        particles.update(0.01f);
     EXPECT_TRUE(effect->isFinished());
     effect->start();
     EXPECT_NE(particles.getWrapper(), nullptr);
     EXPECT_FALSE(particles.getWrapper()->isStopped());
     EXPECT_EQ(particles.getWrapper()->getElapsed(), 0.0f);
 
-    effect->stop();  // killed at once
+    effect->stop(); // killed at once
     EXPECT_TRUE(particles.getWrapper()->isStopped());
 }
 
@@ -186,7 +190,8 @@ TEST_F(ClockedEffects, ParticleWithoutOwnerOrLayerDoesNothingAndWaitsForItsDelay
 // Four frames at 10 per second, not looping.
 graphic::GraphicPtr onceAnimation() {
     auto* animation = new graphic::AnimatedImageGraphic();
-    for (int i = 0; i < 4; ++i) animation->mAnimation.addFrame(effects_test::makeImage(4, 4, 0xFFFFFFFFu));
+    for (int i = 0; i < 4; ++i)
+        animation->mAnimation.addFrame(effects_test::makeImage(4, 4, 0xFFFFFFFFu));
     animation->mAnimation.useAllFrames();
     animation->setFps(10);
     animation->setLoop(false);
@@ -206,7 +211,7 @@ TEST_F(ClockedEffects, AnimateShowsTheFirstFrameThenPlaysAndStopsOnSchedule) {
     EXPECT_TRUE(animation->isStopped());
     run(layer, 0.02f);
     EXPECT_FALSE(animation->isStopped());
-    animation->setLoop(true);  // keeps playing until told to stop
+    animation->setLoop(true); // keeps playing until told to stop
     run(layer, 2.98f);
     EXPECT_FALSE(animation->isStopped());
     EXPECT_TRUE(attached(layer, effect.get()));
@@ -232,7 +237,7 @@ TEST_F(ClockedEffects, VisibleChangesTheLayerAfterItsDelay) {
     auto hide = make(R"(<Effect name="visible" target_layer="sign"/>)");
     hide->start();
     EXPECT_TRUE(mSign->Visible);
-    mSign->update(0.01f);  // the first update after start
+    mSign->update(0.01f); // the first update after start
     EXPECT_FALSE(mSign->Visible);
     EXPECT_FALSE(attached(mSign, hide.get()));
 
@@ -279,8 +284,8 @@ TEST_F(CursorChangeEffectTest, ActsAfterItsDelayWithoutTheCommonStart) {
     app.sfxSystem = std::move(sounds);
 
     XmlDocument doc;
-    XmlNode now = scene_test::parseElement(doc, R"(<Effect name="cursorchange" show="0" effect_id="hide"/>)",
-                                           "Effect");
+    XmlNode now =
+        scene_test::parseElement(doc, R"(<Effect name="cursorchange" show="0" effect_id="hide"/>)", "Effect");
     auto immediate = ispy::createEffect("cursorchange", now, owner, 0, 0);
     immediate->start();
     EXPECT_TRUE(layer->NamedEffects.empty());
@@ -291,12 +296,13 @@ TEST_F(CursorChangeEffectTest, ActsAfterItsDelayWithoutTheCommonStart) {
     EXPECT_FALSE(attached(layer, immediate.get()));
 
     XmlDocument doc2;
-    XmlNode later = scene_test::parseElement(doc2, R"(<Effect name="cursorchange" show="1" delay="0.5" sound="s"/>)",
-                                             "Effect");
+    XmlNode later = scene_test::parseElement(
+        doc2, R"(<Effect name="cursorchange" show="1" delay="0.5" sound="s"/>)", "Effect");
     auto delayed = ispy::createEffect("cursorchange", later, owner, 0, 0);
     auto& change = dynamic_cast<ispy::CursorChangeEffect&>(*delayed);
     delayed->start();
-    for (int i = 0; i < 49; ++i) layer->update(0.01f);
+    for (int i = 0; i < 49; ++i)
+        layer->update(0.01f);
     EXPECT_TRUE(cursors->mLocked);
     layer->update(0.02f);
     EXPECT_FALSE(cursors->mLocked);

@@ -46,12 +46,13 @@ protected:
         mApp->Init();
         mApp->mLog.clear();
         std::ofstream("scene.xml", std::ios::binary)
-            << objectElement(R"(name="lamp")", "")                                     // no Target: the object "lamp"
-            << objectElement("", R"(<Target type="object" object="door"/>)")           // an object part
-            << objectElement("", R"(<Target type="layer" layer="sky"/>)")              // a layer part
-            << objectElement("", R"(<Target type="layer" layer="moon"/>)")             // a layer that is missing
-            << objectElement("", R"(<Target type="imgae" path="x.png"/>)")             // misspelt: no part
-            << objectElement("", R"(<Target type="image" path="x.png" target_layer=""/>)")  // the owner's layer
+            << objectElement(R"(name="lamp")", "")                           // no Target: the object "lamp"
+            << objectElement("", R"(<Target type="object" object="door"/>)") // an object part
+            << objectElement("", R"(<Target type="layer" layer="sky"/>)")    // a layer part
+            << objectElement("", R"(<Target type="layer" layer="moon"/>)")   // a layer that is missing
+            << objectElement("", R"(<Target type="imgae" path="x.png"/>)")   // misspelt: no part
+            << objectElement("",
+                             R"(<Target type="image" path="x.png" target_layer=""/>)") // the owner's layer
             << objectElement("", R"(<Target type="particle" path="none.ps" target_layer="sky"/>)")
             << objectElement("", R"(<Target type="animation" target_layer="sky"/>)");
         for (const char* name : {"lamp", "door", "sky", "owner"}) {
@@ -76,10 +77,11 @@ protected:
 
     std::unique_ptr<ispy::CompositeGroupEffect> make(const std::string& path) {
         XmlDocument doc;
-        XmlNode node =
-            scene_test::parseElement(doc, R"(<Effect name="composite_file" path=")" + path + "\"/>", "Effect");
+        XmlNode node = scene_test::parseElement(
+            doc, R"(<Effect name="composite_file" path=")" + path + "\"/>", "Effect");
         std::unique_ptr<ispy::Effect> made = ispy::createEffect("composite_file", node, nullptr, 0, 0);
-        return std::unique_ptr<ispy::CompositeGroupEffect>(dynamic_cast<ispy::CompositeGroupEffect*>(made.release()));
+        return std::unique_ptr<ispy::CompositeGroupEffect>(
+            dynamic_cast<ispy::CompositeGroupEffect*>(made.release()));
     }
 
     std::unique_ptr<kit_test::LoggingDisplayApp> mApp;
@@ -100,11 +102,11 @@ TEST_F(CompositeFile, PartsAreMadeByTargetTypeAndResolvedByTheOwner) {
     EXPECT_NE(dynamic_cast<ispy::CompositeEffectImage*>(effect->mGraphicParts[0].get()), nullptr);
     EXPECT_NE(dynamic_cast<graphic::ParticleGraphic*>(effect->mGraphicParts[1]->mGraphic.get()), nullptr);
     EXPECT_NE(dynamic_cast<ispy::CompositeEffectAnimation*>(effect->mGraphicParts[2].get()), nullptr);
-    EXPECT_TRUE(mApp->mLog.empty());  // the misspelt type says nothing
+    EXPECT_TRUE(mApp->mLog.empty()); // the misspelt type says nothing
 
     effect->setOwner(mObjects[1]);
     EXPECT_EQ(effect->mObjectParts[0]->getOwner(), mObjects[0]);
-    EXPECT_EQ(effect->mObjectParts[1]->getOwner(), nullptr);  // no object "door"
+    EXPECT_EQ(effect->mObjectParts[1]->getOwner(), nullptr); // no object "door"
     EXPECT_EQ(effect->mLayerParts[0]->mLayer, mLevel.findLayer("sky"));
     EXPECT_EQ(effect->mLayerParts[1]->mLayer, nullptr);
     EXPECT_EQ(effect->mGraphicParts[0]->mLayer, mLevel.findLayer("owner"));
@@ -132,14 +134,15 @@ TEST_F(CompositeFile, EachStartReplacesTheRunningClones) {
     effect->start();
     ASSERT_EQ(lamp->mEffectors.size(), 1u);
     EXPECT_NE(lamp->mEffectors[0], first);
-    EXPECT_NE(lamp->mEffectors[0]->mTimeRange.mEnd, first->mTimeRange.mEnd);  // a new random delay
+    EXPECT_NE(lamp->mEffectors[0]->mTimeRange.mEnd, first->mTimeRange.mEnd); // a new random delay
     EXPECT_EQ(sky->mEffectors.size(), 1u);
     EXPECT_EQ(ownerLayer->AssignedEffects.size(), 1u);
     ASSERT_EQ(effect->mGraphicParts[0]->mGraphic->mEffectors.size(), 1u);
 
     // The clones run out on their graphics (at most 1 s of fade after a 5 s delay).
     for (int i = 0; i < 700; ++i) {
-        for (ispy::Layer* layer : mLayers) layer->update(0.01f);
+        for (ispy::Layer* layer : mLayers)
+            layer->update(0.01f);
     }
     EXPECT_TRUE(effect->isFinished());
     EXPECT_TRUE(ownerLayer->AssignedEffects.empty());
@@ -154,14 +157,15 @@ TEST_F(CompositeFile, EachStartReplacesTheRunningClones) {
 
 TEST_F(CompositeFile, WithoutOwnerOrFileThereIsNothingToRun) {
     auto effect = make("scene.xml");
-    effect->start();  // parts never resolved
+    effect->start(); // parts never resolved
     EXPECT_TRUE(effect->isFinished());
     for (ispy::Layer* layer : mLayers) {
         EXPECT_TRUE(layer->getGraphic()->mEffectors.empty());
         EXPECT_TRUE(layer->AssignedEffects.empty());
     }
     auto missing = make("missing.xml");
-    EXPECT_TRUE(missing->mObjectParts.empty() && missing->mLayerParts.empty() && missing->mGraphicParts.empty());
+    EXPECT_TRUE(missing->mObjectParts.empty() && missing->mLayerParts.empty() &&
+                missing->mGraphicParts.empty());
     missing->setOwner(mObjects[1]);
     missing->start();
     EXPECT_TRUE(missing->isFinished());

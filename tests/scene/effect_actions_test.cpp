@@ -55,15 +55,18 @@ TEST_F(EffectActions, StartEffectWhoseTargetComesLaterGetsItsOwnerWhenItRuns) {
                              owner);
     auto& start = dynamic_cast<ispy::StartEffectAction&>(*action);
     ASSERT_EQ(start.Effects.size(), 2u);
-    for (const auto& effect : start.Effects) EXPECT_EQ(effect->getOwner(), nullptr);
+    for (const auto& effect : start.Effects)
+        EXPECT_EQ(effect->getOwner(), nullptr);
 
     // Still missing: only the base execution.
     action->execute();
-    for (const auto& effect : start.Effects) EXPECT_EQ(effect->getOwner(), nullptr);
+    for (const auto& effect : start.Effects)
+        EXPECT_EQ(effect->getOwner(), nullptr);
 
     ispy::Object* lamp = object("lamp");
     action->execute();
-    for (const auto& effect : start.Effects) EXPECT_EQ(effect->getOwner(), lamp);
+    for (const auto& effect : start.Effects)
+        EXPECT_EQ(effect->getOwner(), lamp);
     // Started: the effect with an id registered on the lamp's layer.
     EXPECT_EQ(lamp->currentLayer()->NamedEffects, std::vector<ispy::Effect*>{start.Effects[0].get()});
 
@@ -107,7 +110,8 @@ TEST_F(EffectActions, StopEffectsFinishesOrFreezesTheLayersEffectors) {
     spin.mEffectId = "spin";
     vase->currentLayer()->addNamedEffect(&glow);
     vase->currentLayer()->addNamedEffect(&spin);
-    makeAction(R"(<Action name="stopeffects" target="vase" effects="glow; other" finish="1"/>)", owner)->execute();
+    makeAction(R"(<Action name="stopeffects" target="vase" effects="glow; other" finish="1"/>)", owner)
+        ->execute();
     EXPECT_EQ(glow.mTerminations, std::vector<bool>{true});
     EXPECT_TRUE(spin.mTerminations.empty());
     EXPECT_EQ(vase->currentLayer()->NamedEffects, std::vector<ispy::Effect*>{&spin});
@@ -122,7 +126,8 @@ TEST_F(EffectActions, StopEffectsDescribesWhereItsLayerCameFrom) {
         {R"(<Action name="stopeffects" target="nobody"/>)", "StopEffects: failed (no object or layer"},
         {R"(<Action name="stopeffects" target_layer="gone"/>)", "StopEffects: failed (no object or layer"},
     };
-    for (const auto& [xml, text] : cases) EXPECT_EQ(makeAction(xml, owner)->describe(), text) << xml;
+    for (const auto& [xml, text] : cases)
+        EXPECT_EQ(makeAction(xml, owner)->describe(), text) << xml;
     // Nothing to stop: the base execution alone.
     auto once = makeAction(R"(<Action name="stopeffects" target="nobody" once="1"/>)", owner);
     once->execute();
@@ -136,7 +141,7 @@ struct AnimationCase {
     int frameBefore;
     bool playingAfter;
     int frameAfter;
-    std::vector<int> sequence;  // empty: the six frames in order
+    std::vector<int> sequence; // empty: the six frames in order
     bool reverse, loop;
     float fps = 12.0f;
 };
@@ -152,7 +157,8 @@ TEST_F(EffectActions, AnimationReconfiguresRewindsAndPlaysOnlyWhatIsGiven) {
         {"a sequence keeps playing", R"(sequence="5;0,5")", true, 4, true, 0, {5, 0, 5}, false, true},
         {"frame survives the rewind", R"(frame="4")", true, 1, true, 4, all, false, true},
         {"frame in reverse", R"(frame="1" rev="1" play="0")", true, 3, false, 1, all, true, true},
-        {"loop and fps alone leave it running", R"(loop="0" fps="24")", true, 2, true, 2, all, false, false, 24.0f},
+        {"loop and fps alone leave it running", R"(loop="0" fps="24")", true, 2, true, 2, all, false, false,
+         24.0f},
         {"fps with a reconfiguration", R"(fps="6" range="0 1")", true, 1, true, 0, {0, 1}, false, true, 6.0f},
         {"pp stops, rewinds and plays again", R"(pp="1" loop="1")", true, 4, true, 0, all, false, true},
         {"by layer name", R"(layer="{strip}" play="0")", true, 3, false, 3, all, false, true},
@@ -162,15 +168,16 @@ TEST_F(EffectActions, AnimationReconfiguresRewindsAndPlaysOnlyWhatIsGiven) {
     for (const AnimationCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto* strip = new graphic::AnimatedImageGraphic();
-        for (int i = 0; i < 6; ++i) strip->mAnimation.addFrame(effects_test::makeImage(4, 4, 0xFF000000u + i));
+        for (int i = 0; i < 6; ++i)
+            strip->mAnimation.addFrame(effects_test::makeImage(4, 4, 0xFF000000u + i));
         strip->mAnimation.useAllFrames();
         reel->currentLayer()->Graphic = graphic::GraphicPtr(strip);
         strip->setFrame(c.frameBefore);
         if (c.playingBefore) strip->startPlaying();
 
         const bool named = std::string(c.attributes).find("layer=") != std::string::npos;
-        makeAction(std::string(R"(<Action name="animation" )") + (named ? "" : R"(target="reel" )") + c.attributes +
-                       "/>",
+        makeAction(std::string(R"(<Action name="animation" )") + (named ? "" : R"(target="reel" )") +
+                       c.attributes + "/>",
                    owner)
             ->execute();
         EXPECT_EQ(!strip->isStopped(), c.playingAfter);
@@ -184,7 +191,8 @@ TEST_F(EffectActions, AnimationReconfiguresRewindsAndPlaysOnlyWhatIsGiven) {
 
 TEST_F(EffectActions, AnimationOnAStillImageOrWithoutALayerDoesOnlyItsBaseExecution) {
     ispy::Object* still = object("still");
-    still->currentLayer()->Graphic = graphic::GraphicPtr(new graphic::ImageGraphic(effects_test::makeImage(4, 4, 0)));
+    still->currentLayer()->Graphic =
+        graphic::GraphicPtr(new graphic::ImageGraphic(effects_test::makeImage(4, 4, 0)));
     const char* cases[] = {
         R"(<Action name="animation" target="still" play="1" range="0 3" once="1"/>)",
         R"(<Action name="animation" target="nobody" play="1" once="1"/>)",

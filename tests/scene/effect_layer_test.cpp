@@ -36,7 +36,8 @@ constexpr const char* kFountain =
 int liveParticles(const ParticlesWrapper& wrapper) {
     int live = 0;
     if (wrapper.getSystem())
-        for (const auto& emitter : wrapper.getSystem()->emitters()) live += emitter->liveCount();
+        for (const auto& emitter : wrapper.getSystem()->emitters())
+            live += emitter->liveCount();
     return live;
 }
 
@@ -78,10 +79,10 @@ TEST_F(EffectLayerTest, ShakersStoreTheirPivotArithmetic) {
     };
     // A 10 × 6 picture at (90, 45) + offset (10.5, 5.5) → top-left (100, 50).
     const Case cases[] = {
-        {"", 100, 50, 5, 3},                                    // about the top-left corner
+        {"", 100, 50, 5, 3}, // about the top-left corner
         {R"(cx="2" cy="1")", 102, 51, 3, 2},
-        {R"(cx="2" cy="1" rotate_by_center="1")", 105, 53, 0, 0},  // about the centre
-        {R"(cy="4")", 100, 50, 5, 3},                            // "cy" alone is not read
+        {R"(cx="2" cy="1" rotate_by_center="1")", 105, 53, 0, 0}, // about the centre
+        {R"(cy="4")", 100, 50, 5, 3},                             // "cy" alone is not read
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -149,10 +150,10 @@ TEST(EffectLayerScroller, WrapsPerAxisBySpeedDirection) {
     };
     // Bounds [−30, 70].
     const Case cases[] = {
-        {-10, -25, 0.5f, -30},  // reaches from, not below it: stays
-        {-10, -21, 1, 70},      // below from with a negative speed: to
-        {10, 65, 1, -30},       // beyond to with a positive speed: from
-        {10, -35, 1, -25},      // below from while moving up: no wrap
+        {-10, -25, 0.5f, -30}, // reaches from, not below it: stays
+        {-10, -21, 1, 70},     // below from with a negative speed: to
+        {10, 65, 1, -30},      // beyond to with a positive speed: from
+        {10, -35, 1, -25},     // below from while moving up: no wrap
         {0, 500, 1, 500},
     };
     for (const Case& c : cases) {
@@ -197,7 +198,8 @@ TEST(EffectLayerScroller, TilesCoverTheScreenFromAnyPositionAndSkipAnAxisWithout
 }
 
 TEST_F(EffectLayerTest, ParticlesOnTheScreenCentreNeverHitAndStopTwoWays) {
-    auto layer = load(R"(<Effect name="fountain" particles="ps/fountain.ps" screen="1" x="-12" y="16" visible="0"/>)");
+    auto layer =
+        load(R"(<Effect name="fountain" particles="ps/fountain.ps" screen="1" x="-12" y="16" visible="0"/>)");
     EXPECT_FALSE(layer->Visible);
     ParticlesWrapper* particles = layer->getParticles();
     ASSERT_NE(particles, nullptr);
@@ -213,12 +215,14 @@ TEST_F(EffectLayerTest, ParticlesOnTheScreenCentreNeverHitAndStopTwoWays) {
     EXPECT_EQ(left, 510);
     EXPECT_EQ(right, 510);
 
-    for (int i = 0; i < 10; ++i) layer->update(0.01f);
+    for (int i = 0; i < 10; ++i)
+        layer->update(0.01f);
     EXPECT_GT(liveParticles(*particles), 0);
     EXPECT_FALSE(layer->isIdle());
     // Never hit, wherever the particles are.
     layer->Visible = true;
-    for (int x = 500; x < 520; ++x) EXPECT_FALSE(layer->hitTest(x, 420));
+    for (int x = 500; x < 520; ++x)
+        EXPECT_FALSE(layer->hitTest(x, 420));
 
     // The cloud moves rigidly with the offset.
     const Particle first = particles->getSystem()->emitters()[0]->particleFromFront(0);
@@ -228,23 +232,25 @@ TEST_F(EffectLayerTest, ParticlesOnTheScreenCentreNeverHitAndStopTwoWays) {
     EXPECT_EQ(moved.y, first.y - 5);
     EXPECT_EQ(particles->getSystem()->getX(), 515.0f);
 
-    layer->stopEffects(false);  // the cloud empties at once
+    layer->stopEffects(false); // the cloud empties at once
     EXPECT_EQ(liveParticles(*particles), 0);
     layer->update(0.01f);
-    EXPECT_GT(liveParticles(*particles), 0);  // still emitting
+    EXPECT_GT(liveParticles(*particles), 0); // still emitting
 
-    layer->stopEffects(true);  // no more spawning; the live ones die out
+    layer->stopEffects(true); // no more spawning; the live ones die out
     const int live = liveParticles(*particles);
     EXPECT_GT(live, 0);
     layer->update(0.01f);
     EXPECT_LE(liveParticles(*particles), live);
-    for (int i = 0; i < 60; ++i) layer->update(0.01f);
+    for (int i = 0; i < 60; ++i)
+        layer->update(0.01f);
     EXPECT_EQ(liveParticles(*particles), 0);
     EXPECT_TRUE(layer->isIdle());
 }
 
 TEST_F(EffectLayerTest, WithoutParticlesTheExtentIsLeftAndTheLayerIsIdle) {
-    auto layer = load(R"(<Effect><Shakers><Shaker path="sign.png" amp="0.1" speed="5" rnd="1"/></Shakers></Effect>)");
+    auto layer =
+        load(R"(<Effect><Shakers><Shaker path="sign.png" amp="0.1" speed="5" rnd="1"/></Shakers></Effect>)");
     EXPECT_EQ(layer->getName(), "");
     ASSERT_TRUE(layer->mShakers);
     ASSERT_EQ(layer->mShakers->size(), 1u);
@@ -257,7 +263,7 @@ TEST_F(EffectLayerTest, WithoutParticlesTheExtentIsLeftAndTheLayerIsIdle) {
     EXPECT_NE((*layer->mShakers)[0]->mPhase, 0.0f);
     EXPECT_TRUE(layer->isIdle());
     EXPECT_FALSE(layer->getImage());
-    layer->stopEffects(true);  // nothing to stop
+    layer->stopEffects(true); // nothing to stop
 }
 
 TEST_F(EffectLayerTest, TheLoaderNamesEffectObjectsAndLayersByElementPosition) {
@@ -277,11 +283,14 @@ TEST_F(EffectLayerTest, TheLoaderNamesEffectObjectsAndLayersByElementPosition) {
     (void)testing::internal::GetCapturedStdout();
 
     std::vector<std::string> layers;
-    for (const auto& layer : level.getLayers()) layers.push_back(layer->getName());
+    for (const auto& layer : level.getLayers())
+        layers.push_back(layer->getName());
     EXPECT_EQ(layers, (std::vector<std::string>{"sky", "clouds", "hill", "", "[top]"}));
     std::vector<std::string> objects;
-    for (const auto& object : level.getObjects()) objects.push_back(object->getName());
-    EXPECT_EQ(objects, (std::vector<std::string>{"EffectObject0", "EffectObject2", "EffectObject3", "[top]"}));
+    for (const auto& object : level.getObjects())
+        objects.push_back(object->getName());
+    EXPECT_EQ(objects,
+              (std::vector<std::string>{"EffectObject0", "EffectObject2", "EffectObject3", "[top]"}));
     EXPECT_NE(dynamic_cast<ispy::EffectLayer*>(level.findLayer("clouds")), nullptr);
 
     // Their effects were started at once: the sky moves and fades.

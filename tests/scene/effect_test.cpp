@@ -47,7 +47,8 @@ class EffectTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mDoc.load(std::string(TEST_DATA_DIR) + "/scene/effects.xml"));
-        EffectFactory().registerCreator("scene_test_effect", [] { return std::unique_ptr<ispy::Effect>(new OffsetEffect); });
+        EffectFactory().registerCreator("scene_test_effect",
+                                        [] { return std::unique_ptr<ispy::Effect>(new OffsetEffect); });
     }
 
     // A layer of that name with a picture of the size, its centre at (cx, cy).
@@ -72,7 +73,8 @@ protected:
 // Records the position hook's calls.
 class HookLevel : public ispy::Level {
 public:
-    void adjustTargetPosition(Vec2f& position, ispy::Layer* target, ispy::Layer* named, const std::string& extra) override {
+    void adjustTargetPosition(Vec2f& position, ispy::Layer* target, ispy::Layer* named,
+                              const std::string& extra) override {
         mCalls.push_back(extra);
         mNamed = named;
         mTarget = target;
@@ -86,16 +88,17 @@ public:
 
 TEST_F(EffectTest, ListsTakeTheAttributesEffectFirstThenTheChildren) {
     ispy::EffectList list;
-    list.push_back(std::make_unique<ispy::Effect>());  // the list is appended to
+    list.push_back(std::make_unique<ispy::Effect>()); // the list is appended to
     ispy::Object owner(&mLevel);
     ispy::loadEffects(list, &owner, mDoc.child("Effects").child("List"), 3, 4);
     ASSERT_EQ(list.size(), 5u);
     const char* ids[] = {"", "from attribute", "first child", "nameless", "unregistered"};
-    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i]->getEffectId(), ids[i]) << i;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i]->getEffectId(), ids[i]) << i;
     for (std::size_t i : {1u, 2u}) {
         auto* made = dynamic_cast<OffsetEffect*>(list[i].get());
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->mOffsetAtLoad, Vec2f(3, 4));  // setOffset came before load
+        EXPECT_EQ(made->mOffsetAtLoad, Vec2f(3, 4)); // setOffset came before load
         EXPECT_EQ(made->getOwner(), &owner);
     }
     for (std::size_t i : {3u, 4u}) {
@@ -130,10 +133,10 @@ TEST_F(EffectTest, TargetLayerIsExpandedOnlyWhenItHoldsABrace) {
     bare.load(owner, effectNamed(mDoc, "bare"));
     ownerless.load(nullptr, effectNamed(mDoc, "braced"));
     EXPECT_EQ(braced.getTargetLayer(), kitchen);
-    EXPECT_EQ(plain.getTargetLayer(), quoted);  // expansion would have dropped the quote
-    EXPECT_EQ(bare.getTargetLayer(), own);      // empty: the owner's current layer
+    EXPECT_EQ(plain.getTargetLayer(), quoted); // expansion would have dropped the quote
+    EXPECT_EQ(bare.getTargetLayer(), own);     // empty: the owner's current layer
     EXPECT_EQ(ownerless.getTargetLayer(), nullptr);
-    owner->ActiveLayer = 1;  // out of range: no current layer
+    owner->ActiveLayer = 1; // out of range: no current layer
     EXPECT_EQ(bare.getTargetLayer(), nullptr);
 }
 
@@ -150,7 +153,7 @@ TEST_F(EffectTest, StartedTwiceRegistersTwiceAndIsTerminatedOncePerEntry) {
     EXPECT_EQ(effect.mTerminations, (std::vector<bool>{false, false}));
     EXPECT_TRUE(layer->NamedEffects.empty());
 
-    ispy::Effect noLayer;  // a target that is not found registers nowhere
+    ispy::Effect noLayer; // a target that is not found registers nowhere
     noLayer.load(owner, effectNamed(mDoc, "braced"));
     mLevel.getFlags().setVariable("room", "attic");
     noLayer.start();
@@ -160,7 +163,7 @@ TEST_F(EffectTest, StartedTwiceRegistersTwiceAndIsTerminatedOncePerEntry) {
 TEST_F(EffectTest, StartPlaysTheSoundThroughTheApplication) {
     ispy::Effect effect;
     effect.load(nullptr, effectNamed(mDoc, "braced"));
-    effect.start();  // no application: nothing plays, nothing fails
+    effect.start(); // no application: nothing plays, nothing fails
 
     platform_test::TempFolder folder;
     platform_test::ScopedCurrentFolder inFolder(folder.Path());
@@ -277,15 +280,11 @@ TEST(PositionSpec, ResolvesAgainstObjectsLayersAndTheBase) {
         Vec2f out;
     };
     const Case cases[] = {
-        {"abs", true, Vec2f(10, 0)},
-        {"obj:vase", true, Vec2f(61, 62)},
-        {"obj:{which}", true, Vec2f(61, 62)},
-        {"layer:shelf", true, Vec2f(61, 62)},
-        {"rel", true, Vec2f(110, 100)},
-        {"", true, Vec2f(110, 100)},
-        {"obj:nobody", false, kept},
-        {"layer:nothing", false, kept},
-        {"OBJ:vase", true, Vec2f(110, 100)},  // kinds compare exactly
+        {"abs", true, Vec2f(10, 0)},          {"obj:vase", true, Vec2f(61, 62)},
+        {"obj:{which}", true, Vec2f(61, 62)}, {"layer:shelf", true, Vec2f(61, 62)},
+        {"rel", true, Vec2f(110, 100)},       {"", true, Vec2f(110, 100)},
+        {"obj:nobody", false, kept},          {"layer:nothing", false, kept},
+        {"OBJ:vase", true, Vec2f(110, 100)}, // kinds compare exactly
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);
@@ -297,7 +296,7 @@ TEST(PositionSpec, ResolvesAgainstObjectsLayersAndTheBase) {
 
     Vec2f out = kept;
     EXPECT_TRUE(ispy::resolveTargetPosition("layer,front:shelf", p, base, nullptr, &level, out));
-    EXPECT_EQ(out, Vec2f(61, 62));  // the hook leaves it unchanged
+    EXPECT_EQ(out, Vec2f(61, 62)); // the hook leaves it unchanged
     EXPECT_EQ(level.mCalls, (std::vector<std::string>{"front"}));
     EXPECT_EQ(level.mNamed, shelf);
     out = kept;

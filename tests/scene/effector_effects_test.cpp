@@ -26,7 +26,9 @@ constexpr float kDegree = 3.1415927f / 180.0f;
 constexpr float kTwoPi = 6.2831855f;
 
 // A rotation of the graphic, brought to (−π, π].
-float signedRotation(float radians) { return radians > kTwoPi / 2 ? radians - kTwoPi : radians; }
+float signedRotation(float radians) {
+    return radians > kTwoPi / 2 ? radians - kTwoPi : radians;
+}
 
 class EffectorEffectTest : public ::testing::Test {
 protected:
@@ -44,8 +46,7 @@ protected:
     }
 
     // The effect of the element's "name", loaded for the owner.
-    template <class T = ispy::Effect>
-    std::unique_ptr<T> make(const std::string& xml) {
+    template <class T = ispy::Effect> std::unique_ptr<T> make(const std::string& xml) {
         XmlDocument document;
         EXPECT_TRUE(document.loadFromText(xml, "effect.xml"));
         const XmlNode node = document.child("Effect");
@@ -62,7 +63,8 @@ protected:
     // binary, so windows end on the frame they should).
     void run(float seconds, float dt = 0.125f) {
         const long steps = std::lround(seconds / dt);
-        for (long i = 0; i < steps; ++i) target().update(dt);
+        for (long i = 0; i < steps; ++i)
+            target().update(dt);
     }
 
     ispy::Level mLevel;
@@ -76,7 +78,7 @@ TEST_F(EffectorEffectTest, EveryKeyMakesItsClassWithAnInactiveEffector) {
         const char* type;
     };
     const Case cases[] = {
-        {"rotate", "ispy::RotateEffect"},       {"move", "ispy::MoveEffect"},
+        {"rotate", "ispy::RotateEffect"},        {"move", "ispy::MoveEffect"},
         {"move_ex", "ispy::EnhancedMoveEffect"}, {"move_spline", "ispy::SplineMoveEffect"},
         {"alpha", "ispy::AlphaEffect"},          {"scale", "ispy::ScaleEffect"},
         {"sound", "ispy::SoundEffect"},          {"composite", "ispy::CompositeEffect"},
@@ -94,7 +96,8 @@ TEST_F(EffectorEffectTest, EveryKeyMakesItsClassWithAnInactiveEffector) {
 }
 
 TEST_F(EffectorEffectTest, RotateWithSpeedSetsTheEndOfItsWindow) {
-    auto effect = make<ispy::RotateEffect>(R"(<Effect name="rotate" src="0" dst="-90" speed="45" start="1"/>)");
+    auto effect =
+        make<ispy::RotateEffect>(R"(<Effect name="rotate" src="0" dst="-90" speed="45" start="1"/>)");
     EXPECT_FLOAT_EQ(effect->getEffector()->mTimeRange.mStart, 1.0f);
     EXPECT_FLOAT_EQ(effect->getEffector()->mTimeRange.mEnd, 3.0f);
     effect->start();
@@ -139,9 +142,11 @@ TEST_F(EffectorEffectTest, MoveEndPointsAreAbsoluteOnlyWithAbsAndTheirAxisAttrib
     };
     const Case cases[] = {
         // A plain "src" is relative even with "abs"; "dst_x"/"dst_y" are absolute.
-        {R"(<Effect name="move" abs="1" src="10" dst_x="300" dst_y="200" end="1"/>)", Vec2f(110, 60), Vec2f(300, 200)},
+        {R"(<Effect name="move" abs="1" src="10" dst_x="300" dst_y="200" end="1"/>)", Vec2f(110, 60),
+         Vec2f(300, 200)},
         // Without "abs" both are relative.
-        {R"(<Effect name="move" src="10" dst_x="300" dst_y="200" end="1"/>)", Vec2f(110, 60), Vec2f(400, 250)},
+        {R"(<Effect name="move" src="10" dst_x="300" dst_y="200" end="1"/>)", Vec2f(110, 60),
+         Vec2f(400, 250)},
         {R"(<Effect name="move" abs="1" src_x="5" dst="-10" end="1"/>)", Vec2f(5, 0), Vec2f(90, 40)},
     };
     for (const Case& c : cases) {
@@ -187,7 +192,7 @@ TEST_F(EffectorEffectTest, AbsoluteSplinesKeepTheirPathAndRelativePointsFollowTh
         target().setCenter(from.x, from.y);
         fixed->start();
         fixed->finish();
-        EXPECT_NEAR(target().mCenter.x, 100.0f, 0.5f);  // truncated to whole pixels at load
+        EXPECT_NEAR(target().mCenter.x, 100.0f, 0.5f); // truncated to whole pixels at load
         EXPECT_NEAR(target().mCenter.y, 0.0f, 0.5f);
         EXPECT_FLOAT_EQ(fixed->getEffector()->mSpline.getLength(), length);
     }
@@ -214,9 +219,9 @@ TEST_F(EffectorEffectTest, AlphaDeltaIsHeldToTheAlphaRangeAndAMissingDstStaysMin
     const Case cases[] = {
         {R"(<Effect name="alpha" delta="-100" end="1"/>)", 60, 60, 0},
         {R"(<Effect name="alpha" delta="300" end="1"/>)", 60, 60, 255},
-        {R"(<Effect name="alpha" dst="200" end="1"/>)", 60, 60, 200},             // no src: the present alpha
+        {R"(<Effect name="alpha" dst="200" end="1"/>)", 60, 60, 200}, // no src: the present alpha
         {R"(<Effect name="alpha" src="10" dst="200" end="1"/>)", 60, 10, 200},
-        {R"(<Effect name="alpha" src="255" end="1"/>)", 60, 255, -1},             // no dst: toward −1
+        {R"(<Effect name="alpha" src="255" end="1"/>)", 60, 255, -1}, // no dst: toward −1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -259,7 +264,7 @@ TEST_F(EffectorEffectTest, ARunningEffectIsNotRestartedAndAFinishedOneRunsItsWho
     EXPECT_EQ(target().mEffectors.size(), 1u);
     run(0.5f);
     EXPECT_TRUE(effect->isFinished());
-    EXPECT_NEAR(target().mCenter.x, 200.0f, 1e-3f);  // from 100 to 200, as prepared at the first start
+    EXPECT_NEAR(target().mCenter.x, 200.0f, 1e-3f); // from 100 to 200, as prepared at the first start
     effect->start();
     EXPECT_FLOAT_EQ(effect->getEffector()->mElapsed, 0.0f);
     effect->finish();

@@ -162,7 +162,6 @@ TEST_F(FlagActions, RandomVarDrawsFromTheRuntimesGenerator) {
     EXPECT_EQ(var("down"), "q");
 }
 
-
 TEST_F(FlagActions, VarListNumbersWrapAroundIn32Bits) {
     const VarListCase kCases[] = {
         {"add", "num+", "7", "5", "12"},
@@ -204,7 +203,8 @@ TEST_F(FlagActions, VarListListOperations) {
         {"xor", "xor", "a, b, a, c", "a, d, c, d", "b, a, d, d"},
         {"size", "size", "a; b;; c", "", "3"},
         {"size of nothing", "size", "", "", "0"},
-        {"find moves matches in pattern order", "find", "apple, bean, pear, plum", "pl, ea", "apple, plum, bean, pear"},
+        {"find moves matches in pattern order", "find", "apple, bean, pear, plum", "pl, ea",
+         "apple, plum, bean, pear"},
         {"find_all may repeat", "find_all", "apple, bean, pear", "p, ea", "apple, pear, bean, pear"},
         {"find_first walks once", "find_first", "ab, cd, ab, ef", "ab, ef, ab", "ab, ef"},
         {"find_first needs the first pattern first", "find_first", "cd, ab", "cd, ab, zz", "cd, ab"},

@@ -89,7 +89,8 @@ TEST(FlagsCondition, Table) {
         SCOPED_TRACE(c.name);
         Flags flags;
         flags.setFlags(c.flags);
-        for (const auto& [name, value] : c.variables) flags.setVariable(name, value);
+        for (const auto& [name, value] : c.variables)
+            flags.setVariable(name, value);
         flags.Changed = false;
         EXPECT_EQ(flags.checkCondition(c.expression), c.expected) << '"' << c.expression << '"';
         EXPECT_FALSE(flags.Changed);
@@ -154,7 +155,8 @@ TEST(FlagsExpansion, Modes) {
         {"{n'}", "q"},
         {"x}y", "x}y"},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(flags.expandVariables(text), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(flags.expandVariables(text), expected) << text;
 }
 
 TEST(FlagsList, SetClearToggleAndChanged) {

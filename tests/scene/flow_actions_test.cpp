@@ -88,17 +88,21 @@ TEST_F(FlowActions, CompleteTaskReportsTheGivenTaskOrTheTargetsOwn) {
     scene.add("coin")->taskName = "coins";
     const std::vector<CallCase> cases = {
         {"task, no target", R"(<Action name="completetask" task="t1"/>)", {"taskObjectFound t1 owner"}},
-        {"task, missing target", R"(<Action name="completetask" task="t1" target="ghost"/>)",
+        {"task, missing target",
+         R"(<Action name="completetask" task="t1" target="ghost"/>)",
          {"taskObjectFound t1 (none)"}},
-        {"no task: the owner's task", R"(<Action name="completetask"/>)", {"taskObjectFound owner_task owner"}},
-        {"no task: the target's task", R"(<Action name="completetask" target="coin"/>)",
+        {"no task: the owner's task",
+         R"(<Action name="completetask"/>)",
+         {"taskObjectFound owner_task owner"}},
+        {"no task: the target's task",
+         R"(<Action name="completetask" target="coin"/>)",
          {"taskObjectFound coins coin"}},
         {"no task, no target", R"(<Action name="completetask" target="ghost"/>)", {}},
     };
     runCases(cases, ui, [this](const std::string& xml) { return run(xml); });
 
     scene.level.setSceneInterface(nullptr);
-    EXPECT_TRUE(run(R"(<Action name="completetask" task="t1"/>)"));  // only the base execution
+    EXPECT_TRUE(run(R"(<Action name="completetask" task="t1"/>)")); // only the base execution
     EXPECT_TRUE(ui.mCalls.empty());
 }
 
@@ -110,9 +114,12 @@ TEST_F(FlowActions, FindObjectFindsTheTargetOrEveryNameOfTheList) {
     const std::vector<CallCase> cases = {
         {"the owner", R"(<Action name="findobject"/>)", {"findObject owner"}},
         {"an expanded name", R"(<Action name="findobject" target="{chosen}"/>)", {"findObject coin"}},
-        {"a list, missing names skipped", R"(<Action name="findobject" target="key, ring,, coin"/>)",
+        {"a list, missing names skipped",
+         R"(<Action name="findobject" target="key, ring,, coin"/>)",
          {"findObject key", "findObject coin"}},
-        {"an expanded list", R"(<Action name="findobject" target="{list}"/>)", {"findObject key", "findObject coin"}},
+        {"an expanded list",
+         R"(<Action name="findobject" target="{list}"/>)",
+         {"findObject key", "findObject coin"}},
         {"nothing found", R"(<Action name="findobject" target="ring"/>)", {}},
     };
     runCases(cases, ui, [this](const std::string& xml) { return run(xml); });
@@ -127,15 +134,16 @@ TEST_F(FlowActions, SublocationOpensClosesAndWaitsForTheOpenOneToClose) {
     // show="0" without a location closes whatever is open.
     EXPECT_TRUE(run(R"(<Action name="sublocation" show="0"/>)"));
     EXPECT_EQ(takeCalls(), Calls{"setSublocationShown cellar 0"});
-    EXPECT_TRUE(run(R"(<Action name="sublocation" show="0"/>)"));  // none open: nothing
+    EXPECT_TRUE(run(R"(<Action name="sublocation" show="0"/>)")); // none open: nothing
     EXPECT_EQ(takeCalls(), Calls{});
-    EXPECT_TRUE(run(R"(<Action name="sublocation" location="nowhere"/>)"));  // unknown: nothing shown
+    EXPECT_TRUE(run(R"(<Action name="sublocation" location="nowhere"/>)")); // unknown: nothing shown
     EXPECT_EQ(takeCalls(), Calls{});
 
     // Waiting: queued for the end of each update while "attic" stays open; no base execution.
     scene.level.showSublocation("attic", true);
     takeCalls();
-    auto wait = makeAction(R"(<Action name="sublocation" location="cellar" wait_close="1" once="1"/>)", owner);
+    auto wait =
+        makeAction(R"(<Action name="sublocation" location="cellar" wait_close="1" once="1"/>)", owner);
     wait->execute();
     EXPECT_TRUE(wait->Active);
     EXPECT_EQ(takeCalls(), Calls{});
@@ -164,7 +172,7 @@ TEST_F(FlowActions, TimerOfTwoSecondsRepeatsEveryTwoSecondsAndStopsByIdOnly) {
     ASSERT_EQ(scene.level.getTimers().size(), 1u);
     const ispy::Level::lvlTimer& timer = scene.level.getTimers().front();
     EXPECT_EQ(timer.Interval, 2.0f);
-    EXPECT_EQ(timer.MaxInterval, 2.0f);  // time_max defaults to time: no random spread
+    EXPECT_EQ(timer.MaxInterval, 2.0f); // time_max defaults to time: no random spread
     EXPECT_EQ(timer.Multi, 1);
     EXPECT_EQ(timer.NextTick, scene.level.getElapsedTime() + 2.0f);
 
@@ -174,7 +182,7 @@ TEST_F(FlowActions, TimerOfTwoSecondsRepeatsEveryTwoSecondsAndStopsByIdOnly) {
     EXPECT_EQ(ticks, 4);
     EXPECT_EQ(scene.level.getTimers().front().NextTick, 11.0f);
 
-    EXPECT_TRUE(run(R"(<Action name="timer" id="other" stop="1"/>)"));  // unknown id: nothing
+    EXPECT_TRUE(run(R"(<Action name="timer" id="other" stop="1"/>)")); // unknown id: nothing
     ASSERT_EQ(scene.level.getTimers().size(), 1u);
     EXPECT_TRUE(run(R"(<Action name="timer" id="blink" stop="1"/>)"));
     EXPECT_TRUE(scene.level.getTimers().empty());
@@ -186,11 +194,17 @@ TEST_F(FlowActions, InventoryAddsRemovesAndChecks) {
         {"bare: adds", R"(<Action name="inventory" target="box"/>)", {"addToInventory box"}},
         {"remove", R"(<Action name="inventory" target="box" remove="1"/>)", {"itemRemoved box"}},
         {"add 0", R"(<Action name="inventory" target="box" add="0"/>)", {"itemRemoved box"}},
-        {"remove wins over add", R"(<Action name="inventory" target="box" remove="1" add="1"/>)",
+        {"remove wins over add",
+         R"(<Action name="inventory" target="box" remove="1" add="1"/>)",
          {"itemRemoved box"}},
-        {"remove 0 adds", R"(<Action name="inventory" target="box" add="0" remove="0"/>)", {"addToInventory box"}},
-        {"reset first", R"(<Action name="inventory" reset="1" target="box"/>)", {"dropHeldItem", "addToInventory box"}},
-        {"missing target, adding: only the drop", R"(<Action name="inventory" reset="1" target="ghost"/>)",
+        {"remove 0 adds",
+         R"(<Action name="inventory" target="box" add="0" remove="0"/>)",
+         {"addToInventory box"}},
+        {"reset first",
+         R"(<Action name="inventory" reset="1" target="box"/>)",
+         {"dropHeldItem", "addToInventory box"}},
+        {"missing target, adding: only the drop",
+         R"(<Action name="inventory" reset="1" target="ghost"/>)",
          {"dropHeldItem"}},
     };
     runCases(cases, ui, [this](const std::string& xml) { return run(xml); });
@@ -200,11 +214,13 @@ TEST_F(FlowActions, InventoryAddsRemovesAndChecks) {
     XmlDocument document;
     auto check = ispy::createAction(
         "inventory", owner,
-        parseElement(document, R"(<Action target="box" check="{wanted}" once="1"><Action name="changeflag" set="opened"/></Action>)"));
+        parseElement(
+            document,
+            R"(<Action target="box" check="{wanted}" once="1"><Action name="changeflag" set="opened"/></Action>)"));
     scene.flags().setVariable("wanted", "key");
     check->execute();
     EXPECT_FALSE(scene.flags().checkCondition("opened"));
-    EXPECT_TRUE(check->Active);  // nothing more: not even the base execution
+    EXPECT_TRUE(check->Active); // nothing more: not even the base execution
     ui.mItems.insert("key");
     check->execute();
     EXPECT_TRUE(scene.flags().checkCondition("opened"));
@@ -217,11 +233,11 @@ TEST_F(FlowActions, InventoryRemovesByNameAnItemWhoseObjectIsGone) {
     elsewhere.add("gem");
     ui.setCurrentLevel(&elsewhere.level);
     ui.mItems.insert("gem");
-    EXPECT_TRUE(run(R"(<Action name="inventory" target="gem" remove="0"/>)"));  // adding: nothing but the base
+    EXPECT_TRUE(run(R"(<Action name="inventory" target="gem" remove="0"/>)")); // adding: nothing but the base
     EXPECT_EQ(takeCalls(), Calls{});
     EXPECT_TRUE(run(R"(<Action name="inventory" target="gem" remove="1"/>)"));
     EXPECT_EQ(takeCalls(), Calls{"itemRemoved gem"});
-    EXPECT_TRUE(run(R"(<Action name="inventory" target="gem" remove="1"/>)"));  // no longer held
+    EXPECT_TRUE(run(R"(<Action name="inventory" target="gem" remove="1"/>)")); // no longer held
     EXPECT_EQ(takeCalls(), Calls{});
 }
 
@@ -246,14 +262,16 @@ TEST_F(InventoryNesting, AnElementNamingItselfLoadsItsChildrenButNoNestedCopy) {
     ASSERT_NE(inventory, nullptr);
     ASSERT_EQ(inventory->mActions.size(), 1u);
     EXPECT_NE(dynamic_cast<ispy::ChangeFlagAction*>(inventory->mActions[0]), nullptr);
-    EXPECT_EQ(app.mLog, Calls{"inventory: <Click> at line 1 names itself in its \"action\" attribute; the nested "
-                              "inventory action is not built"});
+    EXPECT_EQ(app.mLog,
+              Calls{"inventory: <Click> at line 1 names itself in its \"action\" attribute; the nested "
+                    "inventory action is not built"});
 
     // Without a check nothing is loaded into the own list and nothing is logged.
     app.mLog.clear();
     XmlDocument plain;
     ispy::ActionList bare;
-    bare.load(owner, parseElement(plain, R"(<Click action="INVENTORY"><Action name="changeflag"/></Click>)", "Click"));
+    bare.load(owner, parseElement(plain, R"(<Click action="INVENTORY"><Action name="changeflag"/></Click>)",
+                                  "Click"));
     ASSERT_EQ(bare.size(), 2u);
     EXPECT_TRUE(dynamic_cast<ispy::InventoryAction*>(bare[0])->mActions.empty());
     EXPECT_TRUE(app.mLog.empty());
@@ -274,10 +292,15 @@ TEST_F(FlowActions, FunctionParametersAreLocalsUnlessGlobalOrExisting) {
     ispy::NamedAction open;
     open.Name = "open";
     XmlDocument document;
-    open.Actions.load(box, parseElement(document, R"(<Function><Action name="variable" var="seen" value="{n}/{score}/{empty}"/></Function>)", "Function"));
+    open.Actions.load(
+        box, parseElement(
+                 document,
+                 R"(<Function><Action name="variable" var="seen" value="{n}/{score}/{empty}"/></Function>)",
+                 "Function"));
     box->FunctionsActions.push_back(std::move(open));
 
-    EXPECT_TRUE(run(R"(<Action name="function" target="box" function="open" params=" n = 3 ;; [global]score=10; empty "/>)"));
+    EXPECT_TRUE(run(
+        R"(<Action name="function" target="box" function="open" params=" n = 3 ;; [global]score=10; empty "/>)"));
     EXPECT_EQ(scene.flags().getVariable("seen"), "3/10/");
     EXPECT_EQ(scene.flags().Variables.count("n"), 0u);
     EXPECT_EQ(scene.flags().Variables.count("empty"), 0u);
@@ -309,19 +332,26 @@ TEST_F(FlowActions, FunctionDescribesItsCall) {
 
 TEST_F(FlowActions, SystemStateTogglesTwiceBackAndIgnoresSoundAndOnce) {
     ui.mHoverUpdates = true;
-    EXPECT_FALSE(run(R"(<Action name="systemstate" hoverUpdatesEnabled="toggle" hoverUpdatesTimeout="2.5" sound="s"/>)"));
+    EXPECT_FALSE(run(
+        R"(<Action name="systemstate" hoverUpdatesEnabled="toggle" hoverUpdatesTimeout="2.5" sound="s"/>)"));
     EXPECT_FALSE(ui.mHoverUpdates);
     EXPECT_FALSE(run(R"(<Action name="systemstate" hoverUpdatesEnabled="toggle"/>)"));
     EXPECT_TRUE(ui.mHoverUpdates);
     EXPECT_EQ(takeCalls(), (Calls{"setHoverTracking 0", "setHoverTrackingTime 2.5", "setHoverTracking 1",
                                   "setHoverTrackingTime -1"}));
     const std::vector<CallCase> cases = {
-        {"on", R"(<Action name="systemstate" hoverUpdatesEnabled="1"/>)",
-         {"setHoverTracking 1", "setHoverTrackingTime -1"}, false},
-        {"off", R"(<Action name="systemstate" hoverUpdatesEnabled="0"/>)",
-         {"setHoverTracking 0", "setHoverTrackingTime -1"}, false},
-        {"other text: unchanged", R"(<Action name="systemstate" hoverUpdatesEnabled="true" hoverUpdatesTimeout="0"/>)",
-         {"setHoverTrackingTime 0"}, false},
+        {"on",
+         R"(<Action name="systemstate" hoverUpdatesEnabled="1"/>)",
+         {"setHoverTracking 1", "setHoverTrackingTime -1"},
+         false},
+        {"off",
+         R"(<Action name="systemstate" hoverUpdatesEnabled="0"/>)",
+         {"setHoverTracking 0", "setHoverTrackingTime -1"},
+         false},
+        {"other text: unchanged",
+         R"(<Action name="systemstate" hoverUpdatesEnabled="true" hoverUpdatesTimeout="0"/>)",
+         {"setHoverTrackingTime 0"},
+         false},
     };
     runCases(cases, ui, [this](const std::string& xml) { return run(xml); });
 }

@@ -109,7 +109,8 @@ TEST_F(HighlightTest, AMissingFileLeavesAnEmptyRegistryWithMaskScaleOne) {
 TEST_F(HighlightTest, TheApplicationSlotFillsAndDeletesTheRegistry) {
     std::unique_ptr<HighlightRegistryService> service = ispy::createHighlightRegistryService();
     XmlDocument doc;
-    service->loadProfiles(scene_test::parseElement(doc, R"(<Profiles><Highlight name="a"/></Profiles>)", "Profiles"));
+    service->loadProfiles(
+        scene_test::parseElement(doc, R"(<Profiles><Highlight name="a"/></Profiles>)", "Profiles"));
     EXPECT_NE(ispy::findHighlightDefinition("a"), nullptr);
     service->clear();
     EXPECT_EQ(ispy::findHighlightDefinition("a"), nullptr);
@@ -193,7 +194,8 @@ TEST_F(HighlightTest, SpawnMasksAreBuiltOncePerSourcePictureAndFitTheMinimumSide
     effect->start();
     EXPECT_EQ(effect->maskBuilds(), 1);
     // Another picture builds them anew.
-    static_cast<graphic::SharedImageGraphic*>(mLayer->Graphic.get())->setImage(effects_test::makeImage(40, 40, 0xFFFFFFFFu));
+    static_cast<graphic::SharedImageGraphic*>(mLayer->Graphic.get())
+        ->setImage(effects_test::makeImage(40, 40, 0xFFFFFFFFu));
     effect->start();
     EXPECT_EQ(effect->maskBuilds(), 2);
     EXPECT_EQ(effect->maskImageWidth(), 40);
@@ -260,7 +262,8 @@ TEST_F(HighlightTest, FinishedOnlyAfterFinishOnceEveryParticleDied) {
     effect->finish();
     EXPECT_FALSE(effect->isActive());
     EXPECT_FALSE(effect->isFinished()); // the special system's squares still live
-    for (int i = 0; i < 10; ++i) effect->update(0.01f);
+    for (int i = 0; i < 10; ++i)
+        effect->update(0.01f);
     EXPECT_TRUE(effect->isFinished());
 
     // Killing the particles stops every system at once.
@@ -274,8 +277,8 @@ TEST_F(HighlightTest, FinishedOnlyAfterFinishOnceEveryParticleDied) {
 
 TEST_F(HighlightTest, AnEffectWithoutAnOwnerLayerDoesNothingOnStart) {
     XmlDocument doc;
-    const XmlNode node = scene_test::parseElement(doc, R"(<Highlight cursor="3"><Colorize color="FF0000FF"/></Highlight>)",
-                                                  "Highlight");
+    const XmlNode node = scene_test::parseElement(
+        doc, R"(<Highlight cursor="3"><Colorize color="FF0000FF"/></Highlight>)", "Highlight");
     ispy::HighlightEffect ownerless;
     ownerless.load(nullptr, node);
     ownerless.start();
@@ -301,7 +304,8 @@ TEST_F(HighlightTest, ObjectsReadOneHighlightOrOnePerLook) {
         object->load(&mLevel, scene_test::parseElement(doc, xml, "Object"));
         return object;
     };
-    auto single = load(R"(<Object name="one"><Layer name="vase" active="1"/><Highlight type="t" auto="1"/></Object>)");
+    auto single =
+        load(R"(<Object name="one"><Layer name="vase" active="1"/><Highlight type="t" auto="1"/></Object>)");
     ASSERT_EQ(single->highlightEffects.size(), 1u);
     EXPECT_EQ(single->currentHighlight(), single->highlightEffects[0].get());
     EXPECT_EQ(single->currentHighlight()->getOwner(), single.get());

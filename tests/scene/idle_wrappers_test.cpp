@@ -59,7 +59,8 @@ class IdleWrappers : public ::testing::Test {
 protected:
     IdleWrappers() {
         ispy::registerSceneKeys();
-        EffectFactory().registerCreator("idle_test", [] { return std::unique_ptr<ispy::Effect>(new TimedEffect); });
+        EffectFactory().registerCreator("idle_test",
+                                        [] { return std::unique_ptr<ispy::Effect>(new TimedEffect); });
         auto layer = std::make_unique<ispy::Layer>();
         layer->setName("bottle");
         mLayer = mLevel.addLayer(std::move(layer));
@@ -70,9 +71,11 @@ protected:
     // The object "bottle" loaded from its `Effects` element's `Idle` child.
     ispy::Object* load(const std::string& idle) {
         XmlDocument doc;
-        XmlNode node = scene_test::parseElement(
-            doc, R"(<Object name="bottle"><Layer name="bottle" active="1"/><Effects>)" + idle + "</Effects></Object>",
-            "Object");
+        XmlNode node =
+            scene_test::parseElement(doc,
+                                     R"(<Object name="bottle"><Layer name="bottle" active="1"/><Effects>)" +
+                                         idle + "</Effects></Object>",
+                                     "Object");
         auto object = std::make_unique<ispy::Object>(&mLevel);
         object->load(&mLevel, node);
         return mLevel.addObject(std::move(object));
@@ -98,7 +101,8 @@ TimedEffect& wrappedIn(const std::unique_ptr<ispy::Effect>& effect) {
 }
 
 TEST_F(IdleWrappers, PausesSpreadAroundTheTimeout) {
-    ispy::Object* bottle = load(R"(<Idle timeout="3" timeoutrand="1"><Effect name="idle_test" length="0.5"/></Idle>)");
+    ispy::Object* bottle =
+        load(R"(<Idle timeout="3" timeoutrand="1"><Effect name="idle_test" length="0.5"/></Idle>)");
     ASSERT_EQ(bottle->IdleEffects.size(), 1u);
     TimedEffect& glint = wrappedIn(bottle->IdleEffects[0]);
     bottle->startIdleEffects();
@@ -110,9 +114,11 @@ TEST_F(IdleWrappers, PausesSpreadAroundTheTimeout) {
         pauses.push_back(glint.mStarts[i] - glint.mStarts[i - 1] - 0.5f);
     EXPECT_GE(*std::min_element(pauses.begin(), pauses.end()), 2.0f - 0.03f);
     EXPECT_LE(*std::max_element(pauses.begin(), pauses.end()), 4.0f + 0.03f);
-    EXPECT_GT(*std::max_element(pauses.begin(), pauses.end()) - *std::min_element(pauses.begin(), pauses.end()), 1.0f);
+    EXPECT_GT(*std::max_element(pauses.begin(), pauses.end()) -
+                  *std::min_element(pauses.begin(), pauses.end()),
+              1.0f);
     EXPECT_FALSE(bottle->IdleEffects[0]->isFinished());
-    EXPECT_EQ(glint.mFinishes, 0);  // no ttl: runs end by themselves
+    EXPECT_EQ(glint.mFinishes, 0); // no ttl: runs end by themselves
 }
 
 TEST_F(IdleWrappers, FirstDelayAndLifetime) {
@@ -170,7 +176,8 @@ TEST_F(IdleWrappers, AGroupWaitsForItsLongestEffect) {
 }
 
 TEST_F(IdleWrappers, IdleEffectsWithoutTimingArePlainAndRunOnce) {
-    ispy::Object* bottle = load(R"(<Idle effect="idle_test" length="0.3" delay="2"><Effect name="idle_test" length="0.5"/></Idle>)");
+    ispy::Object* bottle = load(
+        R"(<Idle effect="idle_test" length="0.3" delay="2"><Effect name="idle_test" length="0.5"/></Idle>)");
     ASSERT_EQ(bottle->IdleEffects.size(), 2u);
     for (const auto& effect : bottle->IdleEffects) {
         EXPECT_NE(dynamic_cast<TimedEffect*>(effect.get()), nullptr);
@@ -178,7 +185,7 @@ TEST_F(IdleWrappers, IdleEffectsWithoutTimingArePlainAndRunOnce) {
     }
     bottle->startIdleEffects();
     EXPECT_EQ(dynamic_cast<TimedEffect&>(*bottle->IdleEffects[0]).mStarts.size(), 1u);
-    EXPECT_TRUE(mLayer->AssignedEffects.empty());  // nothing to time them
+    EXPECT_TRUE(mLayer->AssignedEffects.empty()); // nothing to time them
 }
 
 TEST_F(IdleWrappers, StopFinishAndDestructionKeepTheLayersListRight) {
@@ -187,17 +194,17 @@ TEST_F(IdleWrappers, StopFinishAndDestructionKeepTheLayersListRight) {
     TimedEffect& effect = wrappedIn(bottle->IdleEffects[0]);
     bottle->startIdleEffects();
     run(0.5f);
-    wrapper->stop();  // the effect stops, the wrapper stays on its layer
+    wrapper->stop(); // the effect stops, the wrapper stays on its layer
     EXPECT_EQ(mLayer->AssignedEffects, std::vector<ispy::Effect*>{wrapper});
     wrapper->finish();
     EXPECT_EQ(effect.mFinishes, 1);
     EXPECT_TRUE(mLayer->AssignedEffects.empty());
     bottle->startIdleEffects();
-    mLayer->stopEffects(false);  // the layer's stop-all finishes it and takes it off
+    mLayer->stopEffects(false); // the layer's stop-all finishes it and takes it off
     EXPECT_EQ(effect.mFinishes, 2);
     EXPECT_TRUE(mLayer->AssignedEffects.empty());
     bottle->startIdleEffects();
-    bottle->releaseData();  // deleted: off the layer
+    bottle->releaseData(); // deleted: off the layer
     EXPECT_TRUE(mLayer->AssignedEffects.empty());
 }
 

@@ -38,8 +38,9 @@ class GameSceneInterface : public ispy::RecordingSceneInterface, public SmallHin
 public:
     void showSmallHint(const SmallHintRequest& r) override {
         char line[256];
-        std::snprintf(line, sizeof line, "smallHint flags=%d kind=%s target=%s time=%g pos=%d,%d maxWidth=%d text=",
-                      r.flags, r.kind.c_str(), nameOf(r.target).c_str(), static_cast<double>(r.time), r.x, r.y,
+        std::snprintf(line, sizeof line,
+                      "smallHint flags=%d kind=%s target=%s time=%g pos=%d,%d maxWidth=%d text=", r.flags,
+                      r.kind.c_str(), nameOf(r.target).c_str(), static_cast<double>(r.time), r.x, r.y,
                       r.maxWidth);
         record(line + r.text);
     }
@@ -107,7 +108,8 @@ TEST_F(InterfaceActions, MessageIsTheScenesUntilTheGameReplacesIt) {
     EXPECT_TRUE(run(R"(<Action name="message" message=":lvl:door_text"/>)"));
     EXPECT_TRUE(run(R"(<Action name="message" message="m" target="door"/>)"));
     EXPECT_TRUE(run(R"(<Action name="message" message="m" target="ghost"/>)"));
-    EXPECT_EQ(takeCalls(), (Calls{"showMessage (none) :lvl:door_text", "showMessage door m", "showMessage (none) m"}));
+    EXPECT_EQ(takeCalls(),
+              (Calls{"showMessage (none) :lvl:door_text", "showMessage door m", "showMessage (none) m"}));
 
     // The game's constructor replaces the key: both spellings build the game's message then.
     wiring.messageAction = [] { return std::unique_ptr<ispy::Action>(new TbMessageAction); };
@@ -127,21 +129,27 @@ struct MessageCase {
 };
 
 TEST_F(InterfaceActions, TbMessageFillsTheSmallHintRequest) {
-    scene.add("{door}");  // found only by a lookup that expands nothing
+    scene.add("{door}"); // found only by a lookup that expands nothing
     scene.add("door");
     scene.flags().setVariable("door", "owner");
     const std::vector<MessageCase> cases = {
-        {"plain: the owner, the text", R"(<Action message="hello"/>)",
+        {"plain: the owner, the text",
+         R"(<Action message="hello"/>)",
          {"smallHint flags=4 kind= target=owner time=0 pos=0,0 maxWidth=0 text=Hello there"}},
-        {"tooltip with time, position and size", R"(<Action message="hello" msgType="tooltip" time="2.5" bblPos="10,20" bblSize="30;40"/>)",
+        {"tooltip with time, position and size",
+         R"(<Action message="hello" msgType="tooltip" time="2.5" bblPos="10,20" bblSize="30;40"/>)",
          {"smallHint flags=15 kind=tooltip target=owner time=2.5 pos=10,20 maxWidth=30 text=Hello there"}},
-        {"bubble counts as empty; no bubble read", R"(<Action message="hello" msgType="bubble" bblPos="10,20" bblSize="1,2"/>)",
+        {"bubble counts as empty; no bubble read",
+         R"(<Action message="hello" msgType="bubble" bblPos="10,20" bblSize="1,2"/>)",
          {"smallHint flags=4 kind= target=owner time=0 pos=0,0 maxWidth=0 text=Hello there"}},
-        {"smallhint ignores the position", R"(<Action message="hello" msgType="smallhint" bblPos="10,20"/>)",
+        {"smallhint ignores the position",
+         R"(<Action message="hello" msgType="smallhint" bblPos="10,20"/>)",
          {"smallHint flags=4 kind=smallhint target=owner time=0 pos=0,0 maxWidth=0 text=Hello there"}},
-        {"target as written", R"(<Action message="hello" target="{door}"/>)",
+        {"target as written",
+         R"(<Action message="hello" target="{door}"/>)",
          {"smallHint flags=4 kind= target={door} time=0 pos=0,0 maxWidth=0 text=Hello there"}},
-        {"missing target: no object", R"(<Action message="nope" target="ghost"/>)",
+        {"missing target: no object",
+         R"(<Action message="nope" target="ghost"/>)",
          {"smallHint flags=0 kind= target=(none) time=0 pos=0,0 maxWidth=0 text=Undefined text: nope"}},
         {"hide shows nothing", R"(<Action message="hello" hide="1"/>)", {"hideSmallHint"}},
     };
@@ -159,7 +167,7 @@ TEST_F(InterfaceActions, TbMessageFillsTheSmallHintRequest) {
 }
 
 TEST_F(InterfaceActions, TbMessageWithoutTheGamesInterfaceOrOwnerOnlyRunsTheBase) {
-    ispy::RecordingSceneInterface plain;  // a mini-game's interface: no small-hint shower
+    ispy::RecordingSceneInterface plain; // a mini-game's interface: no small-hint shower
     scene.level.setSceneInterface(&plain);
     TbMessageAction action;
     action.mOwner = owner;
@@ -191,7 +199,7 @@ TEST_F(InterfaceActions, TutorialDialogStartsHelpOrDialogOrPostsAnEvent) {
 
     EXPECT_TRUE(run(R"(<Action name="tutorialdialog" custom_msg="7"/>)"));
     EXPECT_TRUE(run(R"(<Action name="tutorialdialog" custom_msg="8" msg_param="hi {who}"/>)"));
-    EXPECT_TRUE(run(R"(<Action name="tutorialdialog" msg_param="unread"/>)"));  // nothing to do
+    EXPECT_TRUE(run(R"(<Action name="tutorialdialog" msg_param="unread"/>)")); // nothing to do
     const std::vector<TutorialEvent>& events = getTutorialEventQueue().pending();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].id, 7);
@@ -216,21 +224,46 @@ struct JournalCase {
     const char* xml;
     float after;
     Calls log;
-    bool shown;  // the journal-shown mark afterwards (set before each case)
+    bool shown; // the journal-shown mark afterwards (set before each case)
 };
 
 TEST_F(InterfaceActions, JournalAdvancesTheProfileAndOpensOrClearsTheMark) {
     GameProfile* profile = addActiveProfile(0.0f);
     const std::vector<JournalCase> cases = {
         {"level rises", 2.0f, R"(<Action name="journal" level="3"/>)", 3.0f, {}, false},
-        {"level 3 at 3.5: no change, mark cleared", 3.5f, R"(<Action name="journal" level="3"/>)", 3.5f, {}, false},
+        {"level 3 at 3.5: no change, mark cleared",
+         3.5f,
+         R"(<Action name="journal" level="3"/>)",
+         3.5f,
+         {},
+         false},
         {"level within 0.01 still sets", 3.005f, R"(<Action name="journal" level="3"/>)", 3.0f, {}, false},
-        {"sub_level inside the chapter", 3.2f, R"(<Action name="journal" sub_level="0.5"/>)", 3.5f, {}, false},
+        {"sub_level inside the chapter",
+         3.2f,
+         R"(<Action name="journal" sub_level="0.5"/>)",
+         3.5f,
+         {},
+         false},
         {"sub_level below: no change", 3.7f, R"(<Action name="journal" sub_level="0.5"/>)", 3.7f, {}, false},
-        {"level then sub_level", 1.0f, R"(<Action name="journal" level="2" sub_level="0.25"/>)", 2.25f, {}, false},
-        {"show opens", 1.0f, R"(<Action name="journal" level="2" show="1"/>)", 2.0f, {"QD: shournal shown"}, true},
+        {"level then sub_level",
+         1.0f,
+         R"(<Action name="journal" level="2" sub_level="0.25"/>)",
+         2.25f,
+         {},
+         false},
+        {"show opens",
+         1.0f,
+         R"(<Action name="journal" level="2" show="1"/>)",
+         2.0f,
+         {"QD: shournal shown"},
+         true},
         {"nothing at all", 1.0f, R"(<Action name="journal" sound="s"/>)", 1.0f, {}, true},
-        {"zero values apply nothing", 1.0f, R"(<Action name="journal" level="0" sub_level="-2"/>)", 1.0f, {}, true},
+        {"zero values apply nothing",
+         1.0f,
+         R"(<Action name="journal" level="0" sub_level="-2"/>)",
+         1.0f,
+         {},
+         true},
     };
     for (const JournalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,7 +271,7 @@ TEST_F(InterfaceActions, JournalAdvancesTheProfileAndOpensOrClearsTheMark) {
         app->journalShown = true;
         app->mLog.clear();
         sounds->mCalls.clear();
-        EXPECT_FALSE(run(c.xml));  // never the base execution
+        EXPECT_FALSE(run(c.xml)); // never the base execution
         EXPECT_FLOAT_EQ(profile->journalValue, c.after);
         EXPECT_FLOAT_EQ(profile->journalShowValue, c.after);
         EXPECT_EQ(app->mLog, c.log);
@@ -250,7 +283,7 @@ TEST_F(InterfaceActions, JournalAdvancesTheProfileAndOpensOrClearsTheMark) {
 TEST_F(InterfaceActions, FinishLevelAsksOnlyAKeptBoardThatCanFinish) {
     scene_test::RecordingFinishableBoard finishable;
     scene_test::RecordingHelpBoard other;
-    EXPECT_TRUE(run(R"(<Action name="FinishLevel"/>)"));  // no kept board
+    EXPECT_TRUE(run(R"(<Action name="FinishLevel"/>)")); // no kept board
     app->keptBoard = &other;
     EXPECT_TRUE(run(R"(<Action name="FinishLevel"/>)"));
     EXPECT_TRUE(other.mCalls.empty());
@@ -261,7 +294,7 @@ TEST_F(InterfaceActions, FinishLevelAsksOnlyAKeptBoardThatCanFinish) {
 
 TEST_F(InterfaceActions, SetTotalTasksCountAndSetGoal) {
     EXPECT_TRUE(run(R"(<Action name="SetTotalTasksCount" taskCount="12" sound="s"/>)"));
-    EXPECT_TRUE(run(R"(<Action name="SetTotalTasksCount" sound="s"/>)"));  // only the sound
+    EXPECT_TRUE(run(R"(<Action name="SetTotalTasksCount" sound="s"/>)")); // only the sound
     EXPECT_TRUE(run(R"(<Action name="SetGoal" goal="x" count="3" sound="s"/>)"));
     EXPECT_EQ(takeCalls(), Calls{"setTotalTasksCount 12"});
     EXPECT_EQ(sounds->mCalls, (Calls{"play s", "play s", "play s"}));

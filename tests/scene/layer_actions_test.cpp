@@ -49,7 +49,8 @@ protected:
     }
     std::vector<std::string> zOrder() const {
         std::vector<std::string> names;
-        for (const auto& each : scene.level.getLayers()) names.push_back(each->getName());
+        for (const auto& each : scene.level.getLayers())
+            names.push_back(each->getName());
         return names;
     }
 
@@ -74,7 +75,8 @@ TEST_F(LayerActions, LayerStateFadesAndSetsTransparencyOfTheNamedLayerWhateverTh
         {"transparent on", R"(transparent="1")", true, false, false, true, true},
         {"transparent off", R"(transparent="0")", true, true, false, true, false},
         {"transparent toggle", R"(transparent="toggle")", true, true, false, true, false},
-        {"target is not used", R"(target="nobody" visible="1" transparent="toggle")", false, false, true, true, true},
+        {"target is not used", R"(target="nobody" visible="1" transparent="toggle")", false, false, true,
+         true, true},
         {"expanded name", R"(layer="{which}" visible="1")", false, false, true, true, false},
     };
     scene.flags().setVariable("which", "door");
@@ -83,7 +85,8 @@ TEST_F(LayerActions, LayerStateFadesAndSetsTransparencyOfTheNamedLayerWhateverTh
         ispy::Layer* door = layer("door", c.visibleBefore);
         door->Transparent = c.transparentBefore;
         const bool named = std::string(c.attributes).find("layer=") != std::string::npos;
-        run(std::string(R"(<Action name="layerstate" )") + (named ? "" : R"(layer="door" )") + c.attributes + "/>");
+        run(std::string(R"(<Action name="layerstate" )") + (named ? "" : R"(layer="door" )") + c.attributes +
+            "/>");
         // A fade runs: visible but inactive until it ends. An instant one has already ended.
         EXPECT_EQ(door->Active, !c.fading);
         if (c.fading) {
@@ -117,11 +120,14 @@ TEST_F(LayerActions, LayerStateKeepsRunningEffectorsAndDescribesItself) {
          "LayerState: door (v=0 (0.0, 1.0), tr=2)"},
         {R"(<Action name="layerstate" layer="door" transparent="1"/>)", "LayerState: door (tr=0)"},
         {R"(<Action name="layerstate" layer="door" transparent="0"/>)", "LayerState: door (tr=1)"},
-        {R"(<Action name="layerstate" layer="door" transparent="yes" visible="toggle"/>)", "LayerState: door (tr=3)"},
-        {R"(<Action name="layerstate" layer="gone" visible="1"/>)", "LayerState: failed: no layer (v=1 (0.0, 1.0), )"},
+        {R"(<Action name="layerstate" layer="door" transparent="yes" visible="toggle"/>)",
+         "LayerState: door (tr=3)"},
+        {R"(<Action name="layerstate" layer="gone" visible="1"/>)",
+         "LayerState: failed: no layer (v=1 (0.0, 1.0), )"},
         {R"(<Action name="layerstate"/>)", "LayerState: failed: no layer ()"},
     };
-    for (const Case& c : cases) EXPECT_EQ(makeAction(c.xml, owner)->describe(), c.text) << c.xml;
+    for (const Case& c : cases)
+        EXPECT_EQ(makeAction(c.xml, owner)->describe(), c.text) << c.xml;
     // Without an owner there is no level to look in.
     EXPECT_EQ(makeAction(cases[2].xml, nullptr)->describe(), "LayerState: failed: no layer (tr=0)");
 }
@@ -129,7 +135,8 @@ TEST_F(LayerActions, LayerStateKeepsRunningEffectorsAndDescribesItself) {
 TEST_F(LayerActions, ALayerWithoutAPictureTakesTheVisibilityAtOnce) {
     // A layer whose picture did not load has no graphic to carry a fade.
     ispy::Object* sign = object("sign", {"sign_a", "sign_b"});
-    for (ispy::Layer* look : sign->getLayers()) look->Graphic.reset();
+    for (ispy::Layer* look : sign->getLayers())
+        look->Graphic.reset();
     run(R"(<Action name="layerstate" layer="sign_a" visible="0"/>)");
     EXPECT_FALSE(sign->getLayers()[0]->Visible);
     EXPECT_TRUE(sign->getLayers()[0]->Active);
@@ -161,7 +168,8 @@ TEST_F(LayerActions, ObjectStateSetsActiveAndFadesTheCurrentLook) {
 TEST_F(LayerActions, SwitchLayerCyclesThroughTheLooksAndReplacesEffectors) {
     ispy::Object* lamp = object("lamp", {"one", "two", "three"});
     const std::vector<ispy::Layer*> looks = lamp->getLayers();
-    looks[0]->getGraphic()->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, 10, false, 255, 255)));
+    looks[0]->getGraphic()->addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffector(0, 10, false, 255, 255)));
     auto action = makeAction(R"(<Action name="switchlayer" target="lamp" fade_time="0.5"/>)", owner);
     const int expected[] = {1, 2, 0, 1};
     for (int step : expected) {
@@ -248,11 +256,13 @@ TEST(ZOrderAction, MovesTheLayerBeforeAfterOrOnTop) {
         }
         makeAction(std::string(R"(<Action name="zorder" )") + c.attributes + "/>", owner)->execute();
         std::vector<std::string> names;
-        for (const auto& each : scene.level.getLayers()) names.push_back(each->getName());
+        for (const auto& each : scene.level.getLayers())
+            names.push_back(each->getName());
         EXPECT_EQ(names, c.order);
     }
     // Nothing at all without an owner, not even the base execution.
-    auto once = makeAction(R"(<Action name="zorder" src_layer="a" layer="d" order="after" once="1"/>)", nullptr);
+    auto once =
+        makeAction(R"(<Action name="zorder" src_layer="a" layer="d" order="after" once="1"/>)", nullptr);
     once->execute();
     EXPECT_TRUE(once->Active);
 }
@@ -260,11 +270,12 @@ TEST(ZOrderAction, MovesTheLayerBeforeAfterOrOnTop) {
 TEST_F(LayerActions, CloneObjectNamesEachCloneAfterTheFirstFreeSuffixAndStoresIt) {
     {
         std::ofstream section("coins.xml");
-        section << R"(<Coin><Layer name="coin_look"/><Object name="coin"><Layer name="coin_look"/></Object></Coin>)";
+        section
+            << R"(<Coin><Layer name="coin_look"/><Object name="coin"><Layer name="coin_look"/></Object></Coin>)";
     }
     object("coin", {"coin_look"});
-    auto clone = makeAction(R"(<Action name="cloneobject" xml="coins.xml" section="Coin" object="{base}" var="made"/>)",
-                            owner);
+    auto clone = makeAction(
+        R"(<Action name="cloneobject" xml="coins.xml" section="Coin" object="{base}" var="made"/>)", owner);
     scene.flags().setVariable("base", "coin");
     clone->execute();
     EXPECT_EQ(scene.flags().getVariable("made"), "coin_1");
@@ -299,19 +310,16 @@ TEST_F(LayerActions, IgnoreKeepsTheLongerCoolDownUnlessReset) {
         float before, after;
     };
     const Case cases[] = {
-        {R"(time="5")", 8.0f, 8.0f},
-        {R"(time="5" reset="1")", 8.0f, 5.0f},
-        {R"(time="5")", 2.0f, 5.0f},
-        {R"(time="5")", -1.0f, 5.0f},
-        {R"(time="-1")", 8.0f, -1.0f},
-        {R"(time="0" reset="1")", 8.0f, 0.0f},
+        {R"(time="5")", 8.0f, 8.0f},   {R"(time="5" reset="1")", 8.0f, 5.0f},
+        {R"(time="5")", 2.0f, 5.0f},   {R"(time="5")", -1.0f, 5.0f},
+        {R"(time="-1")", 8.0f, -1.0f}, {R"(time="0" reset="1")", 8.0f, 0.0f},
     };
     ispy::Object* box = scene.add("box");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
         box->IgnoreTimer = c.before;
-        auto action = makeAction(std::string(R"(<Action name="ignore" target="box" once="1" )") + c.attributes + "/>",
-                                 owner);
+        auto action = makeAction(
+            std::string(R"(<Action name="ignore" target="box" once="1" )") + c.attributes + "/>", owner);
         action->execute();
         EXPECT_FLOAT_EQ(box->IgnoreTimer, c.after);
         // No base execution: "once" does nothing.

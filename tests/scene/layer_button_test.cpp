@@ -28,7 +28,8 @@ protected:
         for (const char* name : {"n", "h", "d", "x"}) {
             auto look = std::make_unique<ispy::Layer>();
             look->mName = name;
-            look->Graphic.reset(new graphic::SharedImageGraphic(interface_test::makeImage(20, 10, 0xFFFFFFFFu)));
+            look->Graphic.reset(
+                new graphic::SharedImageGraphic(interface_test::makeImage(20, 10, 0xFFFFFFFFu)));
             look->Graphic->setLeftTop(100, 100);
             mLevel.addLayer(std::move(look));
         }
@@ -47,13 +48,15 @@ protected:
     ispy::Object* own(ispy::LayerButton* button) {
         auto object = std::make_unique<ispy::Object>(&mLevel);
         object->load(&mLevel, element(R"(<Object name="o"><Layer name="b" active="1"/>
-            <Click><Action name="changeflag" set="clicked"/></Click></Object>)", "Object"));
+            <Click><Action name="changeflag" set="clicked"/></Click></Object>)",
+                                      "Object"));
         EXPECT_EQ(button->getObject(), object.get());
         return mLevel.addObject(std::move(object));
     }
     [[nodiscard]] std::vector<bool> visible() {
         std::vector<bool> shown;
-        for (const char* name : {"n", "h", "d", "x"}) shown.push_back(mLevel.findLayer(name)->Visible);
+        for (const char* name : {"n", "h", "d", "x"})
+            shown.push_back(mLevel.findLayer(name)->Visible);
         return shown;
     }
     [[nodiscard]] bool clicked() const { return mLevel.getFlags().checkCondition("clicked"); }

@@ -12,7 +12,9 @@ namespace {
 
 using graphic::EffectorPtr;
 
-int alphaOf(const ispy::Layer& layer) { return layer.Graphic->mColor.mAlpha; }
+int alphaOf(const ispy::Layer& layer) {
+    return layer.Graphic->mColor.mAlpha;
+}
 
 EffectorPtr addFade(ispy::Layer& layer, float start, float end, bool visibleAfter) {
     EffectorPtr fade(new ispy::LayerFadeEffector(&layer, start, end, visibleAfter));
@@ -31,7 +33,7 @@ TEST(LayerFade, AWindowBelowOneHundredthIsAppliedAtOnceLeavingActiveAlone) {
     const Case cases[] = {
         {0.0f, 0.0f, false, true, 0},
         {0.5f, 0.509f, true, false, 255},
-        {1.0f, 0.995f, false, false, 0},  // a reversed window is as short
+        {1.0f, 0.995f, false, false, 0}, // a reversed window is as short
     };
     for (const Case& c : cases) {
         ispy::Layer layer;
@@ -96,7 +98,8 @@ TEST(LayerFade, VisibleAndInactiveWhileFadingThenTheRequestedStateAndActiveBack)
     // Explicit alphas (the object fade): from the present alpha.
     ispy::Layer object;
     object.Graphic->setAlpha(100);
-    object.Graphic->addEffector(EffectorPtr(new ispy::LayerFadeEffector(&object, 0.0f, 1.0f, true, 100.0f, 255.0f)));
+    object.Graphic->addEffector(
+        EffectorPtr(new ispy::LayerFadeEffector(&object, 0.0f, 1.0f, true, 100.0f, 255.0f)));
     object.Graphic->update(0.5f);
     EXPECT_NEAR(alphaOf(object), 177, 1);
     object.Graphic->update(1.0f);
@@ -111,7 +114,7 @@ TEST(LayerFade, ActiveComesBackWhenTheFadeIsRemovedOrStoppedEarly) {
     replaced.Graphic->update(0.3f);
     replaced.Graphic->setEffector(EffectorPtr(new graphic::AlphaEffector(0.0f, 1.0f, false, 255.0f, 0.0f)));
     EXPECT_TRUE(replaced.Active);
-    EXPECT_TRUE(replaced.Visible);  // no final step: only the flag comes back
+    EXPECT_TRUE(replaced.Visible); // no final step: only the flag comes back
 
     // Stopped without finishing: the effectors end where they stand.
     ispy::Layer stopped;
@@ -133,7 +136,7 @@ TEST(LayerFade, ActiveComesBackWhenTheFadeIsRemovedOrStoppedEarly) {
     ispy::Layer removed;
     const EffectorPtr fade = addFade(removed, 0.0f, 1.0f, false);
     removed.Graphic->removeEffector(fade);
-    EXPECT_FALSE(removed.Active);  // still held here
+    EXPECT_FALSE(removed.Active); // still held here
     EXPECT_TRUE(static_cast<ispy::LayerFadeEffector*>(fade.get())->holdsActive());
 }
 
@@ -142,7 +145,7 @@ TEST(LayerFade, OverlappingFadesRestoreTheFirstSavedFlagWhenTheLastEnds) {
     EffectorPtr first(new ispy::LayerFadeEffector(&layer, 0.0f, 1.0f, false));
     EffectorPtr second(new ispy::LayerFadeEffector(&layer, 0.0f, 2.0f, true));
     EXPECT_FALSE(layer.Active);
-    first.reset();  // removed before its end
+    first.reset(); // removed before its end
     EXPECT_FALSE(layer.Active);
     layer.Graphic->addEffector(second);
     second.reset();
@@ -179,7 +182,7 @@ TEST(LayerFade, AGraphicOutlivingItsLayerDropsTheFadeWithoutTouchingTheLayer) {
         kept = layer.Graphic;
     }
     EXPECT_EQ(static_cast<ispy::LayerFadeEffector*>(fade.get())->layer(), nullptr);
-    kept->update(2.0f);  // finishes without a layer
+    kept->update(2.0f); // finishes without a layer
     EXPECT_EQ(kept->mColor.mAlpha, 0);
     fade.reset();
     kept.reset();

@@ -58,7 +58,7 @@ private:
 };
 
 ispy::Layer* addGroupBox(ispy::Level& level, const std::string& name, float x, float y, int width, int height,
-                    const Kit::Color& fill) {
+                         const Kit::Color& fill) {
     auto layer = std::make_unique<ispy::Layer>();
     layer->mName = name;
     layer->Graphic = graphic::GraphicPtr(new BoxGraphic(width, height, fill));
@@ -69,7 +69,8 @@ ispy::Layer* addGroupBox(ispy::Level& level, const std::string& name, float x, f
 ispy::LayerGroup* addGroup(ispy::Level& level, const std::string& xml) {
     XmlDocument document;
     EXPECT_TRUE(document.loadFromText(xml, "group.xml")) << xml;
-    return static_cast<ispy::LayerGroup*>(level.addLayer(ispy::LayerGroup::build(level, document.child("Group"))));
+    return static_cast<ispy::LayerGroup*>(
+        level.addLayer(ispy::LayerGroup::build(level, document.child("Group"))));
 }
 
 // Shifts scene points by (−100, −50) into the layer, and layer points back.
@@ -101,7 +102,8 @@ TEST(LayerGroup, BuildsItsMembersAndHidesThemAsOneWhileAMemberMayShowItselfLater
     ispy::Layer* a = addPicture(level, "a", 0, 0, 10, 10);
     ispy::Layer* b = addPicture(level, "b", 20, 0, 10, 10);
     ispy::Layer* c = addPicture(level, "c", 40, 0, 10, 10);
-    ispy::LayerGroup* group = addGroup(level, R"(<Group name="grp" visible="0"><Layer name="a"/><Layer name="missing"/>
+    ispy::LayerGroup* group =
+        addGroup(level, R"(<Group name="grp" visible="0"><Layer name="a"/><Layer name="missing"/>
         <Layer name="b" assign="0"/><Layer name="c" assign="1"/><Layer name="a"/></Group>)");
     EXPECT_EQ(group->getName(), "grp");
     EXPECT_EQ(group->getMembers(), (Layers{a, b, c}));
@@ -113,7 +115,8 @@ TEST(LayerGroup, BuildsItsMembersAndHidesThemAsOneWhileAMemberMayShowItselfLater
     EXPECT_EQ(c->GroupFlags, ispy::Layer::kAssignedToGroup);
 
     // "visible" false hides every member at load.
-    for (ispy::Layer* member : {a, b, c}) EXPECT_FALSE(member->Visible);
+    for (ispy::Layer* member : {a, b, c})
+        EXPECT_FALSE(member->Visible);
     // A member shown afterwards stays shown until the group's state changes.
     a->Visible = true;
     for (int i = 0; i < 3; ++i) {
@@ -124,7 +127,8 @@ TEST(LayerGroup, BuildsItsMembersAndHidesThemAsOneWhileAMemberMayShowItselfLater
     EXPECT_FALSE(b->Visible);
     group->Visible = true;
     group->update(0);
-    for (ispy::Layer* member : {a, b, c}) EXPECT_TRUE(member->Visible);
+    for (ispy::Layer* member : {a, b, c})
+        EXPECT_TRUE(member->Visible);
     b->Visible = false;
     level.update(0.01f);
     EXPECT_FALSE(b->Visible);
@@ -132,7 +136,8 @@ TEST(LayerGroup, BuildsItsMembersAndHidesThemAsOneWhileAMemberMayShowItselfLater
     // The active state is pushed the same way.
     group->Active = false;
     level.update(0.01f);
-    for (ispy::Layer* member : {a, b, c}) EXPECT_FALSE(member->Active);
+    for (ispy::Layer* member : {a, b, c})
+        EXPECT_FALSE(member->Active);
     c->Active = true;
     level.update(0.01f);
     EXPECT_TRUE(c->Active);
@@ -142,7 +147,8 @@ TEST(LayerGroup, OnlyAssignedMembersTakeTheGroupsObject) {
     ispy::Level level;
     ispy::Layer* a = addPicture(level, "a", 0, 0, 10, 10);
     ispy::Layer* b = addPicture(level, "b", 20, 0, 10, 10);
-    ispy::LayerGroup* group = addGroup(level, R"(<Group name="grp"><Layer name="a"/><Layer name="b" assign="0"/></Group>)");
+    ispy::LayerGroup* group =
+        addGroup(level, R"(<Group name="grp"><Layer name="a"/><Layer name="b" assign="0"/></Group>)");
     ispy::Object own(&level);
     ispy::Object shared(&level);
     b->setObject(&own);
@@ -156,8 +162,9 @@ TEST(LayerGroup, APointOverAMemberHitsTheMember) {
     ispy::Level level;
     ispy::Layer* a = addPicture(level, "a", 0, 0, 10, 10);
     ispy::Layer* b = addPicture(level, "b", 20, 0, 10, 10);
-    ispy::LayerGroup* group = addGroup(level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
-    ASSERT_EQ(level.getLayers().back().get(), group);  // above its members
+    ispy::LayerGroup* group =
+        addGroup(level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
+    ASSERT_EQ(level.getLayers().back().get(), group); // above its members
     EXPECT_EQ(level.layerAt(5, 5), a);
     EXPECT_EQ(level.layerAt(25, 5), b);
     EXPECT_EQ(level.layerAt(15, 5), nullptr);
@@ -170,7 +177,8 @@ TEST(LayerGroup, AnchorsMakeOnePointEveryMembersPivot) {
     ispy::Layer* a = addPicture(level, "a", 100, 50, 40, 20);
     ispy::Layer* b = addPicture(level, "b", 0, 0, 10, 10);
     b->Graphic->setOffset(3, 4);
-    addGroup(level, R"(<Group name="grp" anchor_x="110" anchor_y="40"><Layer name="a"/><Layer name="b"/></Group>)");
+    addGroup(level,
+             R"(<Group name="grp" anchor_x="110" anchor_y="40"><Layer name="a"/><Layer name="b"/></Group>)");
     // The point (120, 60): a's centre of (20, 10) from its top-left (100, 50) is the pivot.
     EXPECT_FLOAT_EQ(a->Graphic->mAnchor.x, 0.0f);
     EXPECT_FLOAT_EQ(a->Graphic->mAnchor.y, 0.0f);
@@ -189,16 +197,19 @@ TEST(LayerGroup, GetImageRendersEveryMemberIntoOneImage) {
     ispy::Level level;
     addGroupBox(level, "red", 10, 10, 2, 2, Kit::Color(255, 0, 0));
     addGroupBox(level, "blue", 13, 11, 1, 1, Kit::Color(0, 0, 255));
-    ispy::LayerGroup* group = addGroup(level, R"(<Group name="grp"><Layer name="red"/><Layer name="blue"/></Group>)");
+    ispy::LayerGroup* group =
+        addGroup(level, R"(<Group name="grp"><Layer name="red"/><Layer name="blue"/></Group>)");
     const ispy::Layer::ImagePtr image = group->getImage();
     ASSERT_TRUE(image);
     auto* memory = dynamic_cast<Kit::MemoryImage*>(image.get());
     ASSERT_NE(memory, nullptr);
     ASSERT_EQ(memory->mWidth, 4);
     ASSERT_EQ(memory->mHeight, 2);
-    const std::uint32_t expected[2][4] = {{0xFFFF0000u, 0xFFFF0000u, 0, 0}, {0xFFFF0000u, 0xFFFF0000u, 0, 0xFF0000FFu}};
+    const std::uint32_t expected[2][4] = {{0xFFFF0000u, 0xFFFF0000u, 0, 0},
+                                          {0xFFFF0000u, 0xFFFF0000u, 0, 0xFF0000FFu}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(pixelAt(*memory, x, y), expected[y][x]) << x << ", " << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixelAt(*memory, x, y), expected[y][x]) << x << ", " << y;
 
     // Scaled graphics from data may cover any area: the sides are bounded.
     level.findLayer("blue")->Graphic->setXScale(1.0e6f);
@@ -211,8 +222,9 @@ TEST(LayerGroup, GetImageRendersEveryMemberIntoOneImage) {
 
 TEST(LayerGroup, WithoutMembersItHasNoParentAndItsForwardsDoNothing) {
     ispy::Level level;
-    ispy::LayerGroup* group =
-        addGroup(level, R"(<Group name="empty" anchor_x="5" anchor_y="5" visible="0"><Layer name="missing"/></Group>)");
+    ispy::LayerGroup* group = addGroup(
+        level,
+        R"(<Group name="empty" anchor_x="5" anchor_y="5" visible="0"><Layer name="missing"/></Group>)");
     EXPECT_TRUE(group->getMembers().empty());
     EXPECT_EQ(group->getGraphic(), nullptr);
     EXPECT_EQ(group->getParent(), nullptr);
@@ -292,7 +304,8 @@ TEST(LayerGroup, AFadeOutOfTheGroupHidesItsMembersWhenItEnds) {
     ispy::Level level;
     ispy::Layer* a = addPicture(level, "a", 0, 0, 10, 10);
     ispy::Layer* b = addPicture(level, "b", 20, 0, 10, 10);
-    ispy::LayerGroup* group = addGroup(level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
+    ispy::LayerGroup* group =
+        addGroup(level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
     group->Graphic->addEffector(graphic::EffectorPtr(new ispy::LayerFadeEffector(group, 0, 0.05f, false)));
     level.update(0.01f);
     // While it fades the members are shown and take no clicks.
@@ -300,7 +313,8 @@ TEST(LayerGroup, AFadeOutOfTheGroupHidesItsMembersWhenItEnds) {
         EXPECT_TRUE(member->Visible);
         EXPECT_FALSE(member->Active);
     }
-    for (int i = 0; i < 10; ++i) level.update(0.01f);
+    for (int i = 0; i < 10; ++i)
+        level.update(0.01f);
     EXPECT_FALSE(group->Visible);
     for (ispy::Layer* member : {a, b}) {
         EXPECT_FALSE(member->Visible);
@@ -317,7 +331,8 @@ TEST(LayerGroup, ALayerstateFadeOfTheGroupFadesEveryMemberAndHidesOrShowsThemAtI
     ispy::Object* owner = scene.add("owner");
     ispy::Layer* a = addPicture(scene.level, "a", 0, 0, 10, 10);
     ispy::Layer* b = addPicture(scene.level, "b", 20, 0, 10, 10);
-    ispy::LayerGroup* group = addGroup(scene.level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
+    ispy::LayerGroup* group =
+        addGroup(scene.level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
     struct Step {
         const char* visible;
         int alphaHalfWay;
@@ -326,16 +341,19 @@ TEST(LayerGroup, ALayerstateFadeOfTheGroupFadesEveryMemberAndHidesOrShowsThemAtI
     };
     for (const Step& step : {Step{"0", 127, false, 0}, Step{"1", 127, true, 255}}) {
         SCOPED_TRACE(step.visible);
-        scene_test::makeAction(std::string(R"(<Action name="layerstate" layer="grp" fade_time="0.1" visible=")") +
-                                   step.visible + "\"/>",
-                               owner)
+        scene_test::makeAction(
+            std::string(R"(<Action name="layerstate" layer="grp" fade_time="0.1" visible=")") + step.visible +
+                "\"/>",
+            owner)
             ->execute();
-        for (int i = 0; i < 5; ++i) scene.level.update(0.01f);
+        for (int i = 0; i < 5; ++i)
+            scene.level.update(0.01f);
         for (ispy::Layer* member : {a, b}) {
             EXPECT_TRUE(member->Visible);
             EXPECT_NEAR(member->Graphic->mColor.mAlpha, step.alphaHalfWay, 30);
         }
-        for (int i = 0; i < 10; ++i) scene.level.update(0.01f);
+        for (int i = 0; i < 10; ++i)
+            scene.level.update(0.01f);
         EXPECT_EQ(group->Visible, step.visibleAfter);
         for (ispy::Layer* member : {a, b}) {
             EXPECT_EQ(member->Visible, step.visibleAfter);
@@ -352,12 +370,14 @@ TEST(LayerGroup, AGroupHiddenOrShownAtOnceTakesItsMembersAlongAtTheNextUpdate) {
     ispy::Object* owner = scene.add("owner");
     ispy::Layer* a = addPicture(scene.level, "a", 0, 0, 10, 10);
     ispy::Layer* b = addPicture(scene.level, "b", 20, 0, 10, 10);
-    ispy::LayerGroup* group = addGroup(scene.level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
+    ispy::LayerGroup* group =
+        addGroup(scene.level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
     for (const char* visible : {"0", "1"}) {
         SCOPED_TRACE(visible);
-        scene_test::makeAction(std::string(R"(<Action name="layerstate" layer="grp" fade_time="0" visible=")") + visible +
-                                   "\"/>",
-                               owner)
+        scene_test::makeAction(
+            std::string(R"(<Action name="layerstate" layer="grp" fade_time="0" visible=")") + visible +
+                "\"/>",
+            owner)
             ->execute();
         scene.level.update(0.01f);
         EXPECT_EQ(group->Visible, *visible == '1');
@@ -406,7 +426,8 @@ TEST_F(ChangeGroup, AddsAndRemovesNamedLayers) {
 
     run(R"(<Action name="changegroup" group="grp" remove="b;missing"/>)");
     EXPECT_EQ(group->getMembers(), (Layers{a, c}));
-    EXPECT_EQ(group->getMetaGraphic().mChildren, (std::vector<graphic::Graphic*>{a->Graphic.get(), c->Graphic.get()}));
+    EXPECT_EQ(group->getMetaGraphic().mChildren,
+              (std::vector<graphic::Graphic*>{a->Graphic.get(), c->Graphic.get()}));
 
     // A layer that is no group, or a missing one, is left alone.
     run(R"(<Action name="changegroup" group="a" add="b"/>)");

@@ -104,16 +104,17 @@ TEST(LayerLoad, AttributesInReadingOrder) {
 
 TEST(LayerLoad, OptionalAttributesKeepWhatAnEarlierReadingSet) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.loadFromText(R"(<Layers><Layer name="a" by_rect="1" alpha_ref="7" additive="1" visible="0"/>
+    ASSERT_TRUE(
+        doc.loadFromText(R"(<Layers><Layer name="a" by_rect="1" alpha_ref="7" additive="1" visible="0"/>
                                     <Layer name="b"/></Layers>)",
-                                 "layers.xml"));
+                         "layers.xml"));
     ispy::Layer layer;
     layer.load(layerNamed(doc, "a"), 0, 0);
     layer.load(layerNamed(doc, "b"), 0, 0);
     EXPECT_TRUE(layer.mByRect);
     EXPECT_EQ(layer.mAlphaRef, 7);
     EXPECT_TRUE(layer.Additive);
-    EXPECT_FALSE(layer.Visible);  // only a present, false "visible" changes it
+    EXPECT_FALSE(layer.Visible); // only a present, false "visible" changes it
 }
 
 TEST(LayerLoad, FrameOrImageChildrenMakeAnAnimationWhateverPathSays) {
@@ -136,7 +137,8 @@ TEST(LayerHitTest, AlphaAboveTheThresholdHitsAndTheGuardsComeFirst) {
     layer.setPosition(10, 10);
     // alpha 128 is exactly the threshold and does not hit; 129 does.
     const bool expected[] = {false, false, true, true};
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(layer.hitTest(10 + x, 10), expected[x]) << x;
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(layer.hitTest(10 + x, 10), expected[x]) << x;
     EXPECT_FALSE(layer.hitTest(14, 10));
     layer.mByRect = true;
     EXPECT_TRUE(layer.hitTest(10, 10));
@@ -148,8 +150,8 @@ TEST(LayerHitTest, AlphaAboveTheThresholdHitsAndTheGuardsComeFirst) {
     EXPECT_FALSE(layer.hitTest(13, 10));
     layer.Visible = true;
     layer.mByRect = false;
-    EXPECT_TRUE(layer.hitTestRect(Kit::Rect(8, 9, 5, 2)));   // covers (12, 10)
-    EXPECT_FALSE(layer.hitTestRect(Kit::Rect(8, 9, 4, 2)));  // only alphas 0 and 128
+    EXPECT_TRUE(layer.hitTestRect(Kit::Rect(8, 9, 5, 2)));  // covers (12, 10)
+    EXPECT_FALSE(layer.hitTestRect(Kit::Rect(8, 9, 4, 2))); // only alphas 0 and 128
 }
 
 TEST(LayerHitTest, MaskReplacesThePictureAndSitsAtItsOffset) {
@@ -157,24 +159,25 @@ TEST(LayerHitTest, MaskReplacesThePictureAndSitsAtItsOffset) {
     layer.Graphic = graphic::GraphicPtr(new graphic::SharedImageGraphic(makeImage(10, 10, 0xFFFFFFFFu)));
     layer.setPosition(0, 0);
     layer.mMask = alphaRamp();
-    layer.mMaskOffset = Vec2f(2.9f, 3);  // truncated to (2, 3)
+    layer.mMaskOffset = Vec2f(2.9f, 3); // truncated to (2, 3)
     struct Case {
         int x, y;
         bool alpha;
         bool byRect;
     };
-    const Case cases[] = {{2, 3, false, true}, {3, 3, false, true}, {4, 3, true, true}, {5, 3, true, true},
-                          {6, 3, false, false}, {1, 3, false, false}, {4, 2, false, false}, {4, 4, false, false}};
+    const Case cases[] = {{2, 3, false, true},  {3, 3, false, true},  {4, 3, true, true},
+                          {5, 3, true, true},   {6, 3, false, false}, {1, 3, false, false},
+                          {4, 2, false, false}, {4, 4, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         layer.mByRect = false;
         EXPECT_EQ(layer.hitTest(c.x, c.y), c.alpha);
-        layer.mByRect = true;  // the whole mask rectangle hits
+        layer.mByRect = true; // the whole mask rectangle hits
         EXPECT_EQ(layer.hitTest(c.x, c.y), c.byRect);
     }
     layer.mByRect = false;
-    EXPECT_TRUE(layer.hitTestRect(Kit::Rect(0, 0, 5, 4)));   // reaches mask (2, 0)
-    EXPECT_FALSE(layer.hitTestRect(Kit::Rect(0, 0, 4, 4)));  // mask (0..1, 0): alphas 0 and 128
+    EXPECT_TRUE(layer.hitTestRect(Kit::Rect(0, 0, 5, 4)));  // reaches mask (2, 0)
+    EXPECT_FALSE(layer.hitTestRect(Kit::Rect(0, 0, 4, 4))); // mask (0..1, 0): alphas 0 and 128
 }
 
 TEST(LayerHitTest, ThroughTheParentTransform) {
@@ -204,7 +207,7 @@ TEST(LayerEffects, AttachedTwiceIsHeldOnceAtTheEndAndFinishedOnesLeave) {
     a.mFinished = false;
     c.mFinished = false;
     layer.update(0.5f);
-    EXPECT_EQ(layer.AssignedEffects, (std::vector<ispy::Effect*>{&a, &c}));  // b reported finished
+    EXPECT_EQ(layer.AssignedEffects, (std::vector<ispy::Effect*>{&a, &c})); // b reported finished
     EXPECT_EQ(a.mUpdated, 0.5f);
     layer.detachEffect(&a);
     EXPECT_EQ(layer.AssignedEffects, (std::vector<ispy::Effect*>{&c}));
@@ -247,7 +250,7 @@ TEST(LayerEffects, AHiddenLayerIsIdleWhateverEffectorsItHolds) {
     EXPECT_FALSE(layer.isIdle());
     layer.Visible = false;
     EXPECT_TRUE(layer.isIdle());
-    layer.Visible = true;  // shown again, its effectors run on
+    layer.Visible = true; // shown again, its effectors run on
     EXPECT_FALSE(layer.isIdle());
 }
 
@@ -256,7 +259,7 @@ TEST(LayerEffects, StopEffectsByIdTerminatesEachEntryOfEachId) {
     RecordingEffect twice, other, kept;
     twice.mEffectId = "glow";
     other.mEffectId = "shine";
-    kept.mEffectId = "Glow";  // ids compare exactly
+    kept.mEffectId = "Glow"; // ids compare exactly
     for (ispy::Effect* e : {static_cast<ispy::Effect*>(&twice), static_cast<ispy::Effect*>(&kept),
                             static_cast<ispy::Effect*>(&other), static_cast<ispy::Effect*>(&twice)})
         layer.addNamedEffect(e);
@@ -283,7 +286,7 @@ TEST(LayerMeasures, EmphasisScaleExtentAndPosition) {
     layer.Graphic = graphic::GraphicPtr(new effects_test::SizedGraphic(20, 10));
     layer.setPosition(5.5f, 3);
     layer.setOffset(1, 1);
-    layer.Graphic->setXScale(1.5f);  // about the centre: the top-left x becomes 0.5
+    layer.Graphic->setXScale(1.5f); // about the centre: the top-left x becomes 0.5
     int left = 0, right = 0;
     layer.getHorizontalExtent(left, right);
     EXPECT_EQ(left, 1);
@@ -313,7 +316,8 @@ TEST(SmallLayers, NullSpecAndRectLayers) {
     EXPECT_FALSE(spec.isRunning());
 
     XmlDocument doc;
-    ASSERT_TRUE(doc.loadFromText(R"(<Layer name="spot" rect="10, 20;30 40" visible="0" transparent="1"/>)", "r.xml"));
+    ASSERT_TRUE(
+        doc.loadFromText(R"(<Layer name="spot" rect="10, 20;30 40" visible="0" transparent="1"/>)", "r.xml"));
     ispy::registerSceneKeys();
     for (const char* key : {"rect", "RECT", "Rect"}) {
         auto made = createFactoryObject(key);
@@ -330,12 +334,13 @@ TEST(SmallLayers, NullSpecAndRectLayers) {
         int x, y;
         bool hit;
     } points[] = {{15, 19, true}, {44, 58, true}, {45, 19, false}, {15, 59, false}, {14, 30, false}};
-    for (const auto& p : points) EXPECT_EQ(rect.hitTest(p.x, p.y), p.hit) << p.x << "," << p.y;
+    for (const auto& p : points)
+        EXPECT_EQ(rect.hitTest(p.x, p.y), p.hit) << p.x << "," << p.y;
     ispy::RectLayer inLevel;
     XmlNode node = doc.child("Layer");
     EXPECT_TRUE(inLevel.loadInLevel(nullptr, &node, Vec2f(-2.5f, 3)));
     EXPECT_EQ(inLevel.mRect, Kit::Rect(8, 23, 30, 40));
-    EXPECT_TRUE(inLevel.Visible);  // the base attributes are not read here
+    EXPECT_TRUE(inLevel.Visible); // the base attributes are not read here
 }
 
 namespace {
@@ -355,8 +360,9 @@ TEST_F(LayerAppTest, PictureAndMaskComeFromTheApplicationAndMaskOffsetsUseLayerC
     ASSERT_TRUE(ImageLib::WritePNGImage("mask.png", mask));
 
     XmlDocument doc;
-    ASSERT_TRUE(doc.loadFromText(R"(<Layer name="m" path="pic.png" x="10" y="20" mask="mask.png" mask_x="11" mask_y="22"/>)",
-                                 "m.xml"));
+    ASSERT_TRUE(doc.loadFromText(
+        R"(<Layer name="m" path="pic.png" x="10" y="20" mask="mask.png" mask_x="11" mask_y="22"/>)",
+        "m.xml"));
     ispy::Layer layer;
     layer.load(doc.child("Layer"), 100, 0);
     ASSERT_TRUE(layer.getImage());
@@ -365,12 +371,12 @@ TEST_F(LayerAppTest, PictureAndMaskComeFromTheApplicationAndMaskOffsetsUseLayerC
     // mask_x 11 beside x 10: one pixel right of the picture's left edge, whatever the offset.
     EXPECT_EQ(layer.mMaskOffset, Vec2f(1, 2));
     EXPECT_TRUE(layer.hitTest(111, 22));
-    EXPECT_FALSE(layer.hitTest(112, 22));  // the mask's transparent pixel, over an opaque picture
-    EXPECT_FALSE(layer.hitTest(110, 20));  // outside the mask
+    EXPECT_FALSE(layer.hitTest(112, 22)); // the mask's transparent pixel, over an opaque picture
+    EXPECT_FALSE(layer.hitTest(110, 20)); // outside the mask
 
     XmlDocument missing;
     ASSERT_TRUE(missing.loadFromText(R"(<Layer name="m" path="pic.png" mask="none.png"/>)", "n.xml"));
     layer.load(missing.child("Layer"), 0, 0);
-    EXPECT_FALSE(layer.mMask);  // the picture's own test applies
+    EXPECT_FALSE(layer.mMask); // the picture's own test applies
     EXPECT_TRUE(layer.hitTest(1, 1));
 }

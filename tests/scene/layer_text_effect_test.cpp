@@ -40,7 +40,8 @@ protected:
     }
 
     ISpyLayerTextEffect* make(const std::string& attributes) {
-        mTexts.push_back(std::make_unique<ISpyLayerTextEffect>(element("<LayerText " + attributes + "/>", "LayerText")));
+        mTexts.push_back(
+            std::make_unique<ISpyLayerTextEffect>(element("<LayerText " + attributes + "/>", "LayerText")));
         return mTexts.back().get();
     }
 
@@ -74,7 +75,8 @@ TEST_F(LayerTextTest, PosWinsOverAbsPosAndPlacesFromTheLayersTopLeft) {
 }
 
 TEST_F(LayerTextTest, ColoursDefaultToTheNormalOneAndSettingTheSameLayerKeepsTheState) {
-    ISpyLayerTextEffect* text = make(R"(text=":lvl:Go" color="FF0000FF" color_o="00FF00FF" color_d="0000FFFF")");
+    ISpyLayerTextEffect* text =
+        make(R"(text=":lvl:Go" color="FF0000FF" color_o="00FF00FF" color_d="0000FFFF")");
     EXPECT_EQ(text->getColor(1), Kit::Color(0, 255, 0, 255));
     EXPECT_EQ(text->getColor(2), text->getColor(0));
     EXPECT_EQ(text->getColor(3), Kit::Color(0, 0, 255, 255));
@@ -113,7 +115,8 @@ TEST_F(LayerTextTest, WithLayerFollowsAMovingLayerAndAPlacedTextStays) {
     ISpyLayerTextEffect* following = make(R"(text=":lvl:A" with_layer="1" offset="0,3")");
     ISpyLayerTextEffect* placedOnce = make(R"(text=":lvl:B")");
     ISpyLayerTextEffect* label = make(R"(text=":lvl:C")");
-    for (ISpyLayerTextEffect* text : {following, placedOnce, label}) text->setLayer(mSign, 0);
+    for (ISpyLayerTextEffect* text : {following, placedOnce, label})
+        text->setLayer(mSign, 0);
     following->placeAtLayer(mSign);
     placedOnce->placeAtLayer(mSign);
     EXPECT_EQ(following->getTextGraphic()->getAbsoluteCenter(), Vec2f(120, 63));
@@ -132,7 +135,8 @@ TEST_F(LayerTextTest, WithLayerFollowsAMovingLayerAndAPlacedTextStays) {
 
 TEST_F(LayerTextTest, TheLoaderAttachesTextsToNamedLayersAndSkipsMissingOnes) {
     std::ofstream("lbl.xml") << R"(<Layer name="board"/>)";
-    std::ofstream("lbl_meta.xml") << R"(<LayerText layer="board" text=":lvl:Menu"/><LayerText layer="nowhere" text=":lvl:X"/>)";
+    std::ofstream("lbl_meta.xml")
+        << R"(<LayerText layer="board" text=":lvl:Menu"/><LayerText layer="nowhere" text=":lvl:X"/>)";
     ispy::registerSceneKeys();
     ispy::Level level;
     XmlDocument meta;

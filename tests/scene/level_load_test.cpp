@@ -62,12 +62,14 @@ TEST_F(LevelLoad, ReadsBothFilesInStepOrderAndEndsWithTop) {
     // Groups follow the layout layers; meta layers without before/after go above everything
     // loaded before them, and "[top]" comes last; a layer "class" naming no layer is skipped.
     // The effect layer (no "name": an empty one) goes before "sky".
-    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"", "sky", "cloud", "bush", "trees", "g", "fog", "[top]"}));
+    EXPECT_EQ(layerNames(level),
+              (std::vector<std::string>{"", "sky", "cloud", "bush", "trees", "g", "fog", "[top]"}));
     // A group sees only the layers loaded before it: "fog" comes later.
     const auto* group = dynamic_cast<const ispy::LayerGroup*>(level.findLayer("g"));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->getMembers(), (std::vector<ispy::Layer*>{level.findLayer("trees")}));
-    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"EffectObject0", "key", "door", "gate", "[top]"}));
+    EXPECT_EQ(objectNames(level),
+              (std::vector<std::string>{"EffectObject0", "key", "door", "gate", "[top]"}));
     ASSERT_EQ(level.topObject(), level.getObjects().back().get());
     ASSERT_EQ(level.topObject()->getLayers().size(), 1u);
     EXPECT_EQ(level.topObject()->getLayers()[0], level.getLayers().back().get());
@@ -179,10 +181,12 @@ TEST_F(LevelLoad, MergingLeavesOneTopLayerAndOneTopObject) {
 
     level.mergeLevel(other);
 
-    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"", "sky", "cloud", "bush", "trees", "g", "fog", "", "sky",
-                                                           "cloud", "bush", "trees", "g", "fog", "[top]"}));
-    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"EffectObject0", "key", "door", "gate", "EffectObject0",
-                                                            "key", "door", "gate", "[top]"}));
+    EXPECT_EQ(layerNames(level),
+              (std::vector<std::string>{"", "sky", "cloud", "bush", "trees", "g", "fog", "", "sky", "cloud",
+                                        "bush", "trees", "g", "fog", "[top]"}));
+    EXPECT_EQ(objectNames(level),
+              (std::vector<std::string>{"EffectObject0", "key", "door", "gate", "EffectObject0", "key",
+                                        "door", "gate", "[top]"}));
     ispy::Object* top = level.topObject();
     ASSERT_EQ(top, level.getObjects().back().get());
     ASSERT_EQ(top->getLayers().size(), 1u);
@@ -211,7 +215,8 @@ TEST_F(LevelLoad, ListsQueuedBeforeAMergeRunAfterItUnlessTheirObjectWent) {
     level.load(fixture("forest.xml"), meta, true);
     XmlDocument lists;
     ASSERT_TRUE(lists.loadFromText(R"(<Late><Action name="changeflag" defer="1" set="late"/></Late>
-<Gone><Action name="changeflag" defer="1" set="gone"/></Gone>)", "lists.xml"));
+<Gone><Action name="changeflag" defer="1" set="gone"/></Gone>)",
+                                   "lists.xml"));
     ispy::NamedAction finish{"[finish]", 0, {}};
     finish.Actions.load(level.getLevelObject(), lists.child("Late"));
     level.addNamedList(std::move(finish));
@@ -308,14 +313,17 @@ TEST_F(LevelLoad, HugeOffsetsAreHeldToTheIntRange) {
         double value;
         int held;
     };
-    const Case cases[] = {{2.9, 2}, {-2.9, -2}, {1e25, INT_MAX}, {-1e25, INT_MIN}, {HUGE_VAL, INT_MAX}, {NAN, 0}};
+    const Case cases[] = {{2.9, 2},         {-2.9, -2},          {1e25, INT_MAX},
+                          {-1e25, INT_MIN}, {HUGE_VAL, INT_MAX}, {NAN, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Kit::truncToInt32(c.value), c.held) << c.value;
 
     platform_test::TempFolder folder;
     const std::string layout = folder.Write("far.xml", R"(<Offset x="1e25" y="nan"/>
 <Layer name="r" class="rect" rect="1 2 3 4"/>)");
-    folder.Write("far_meta.xml", R"(<Object name="d"><Drag destination="2147483647 5" drop_area="1 -2147483648 3 4"/></Object>)");
+    folder.Write(
+        "far_meta.xml",
+        R"(<Object name="d"><Drag destination="2147483647 5" drop_area="1 -2147483648 3 4"/></Object>)");
     ispy::Level level;
     XmlDocument meta;
     level.load(layout, meta, true);

@@ -89,7 +89,7 @@ TEST(LevelDeferredLists, RunAtTheNextUpdateAndWhatTheyQueueAtTheOneAfter) {
     level.deferActionList(door, &first);
     EXPECT_TRUE(runs.empty());
     level.update(0.01f);
-    EXPECT_EQ(runs, (std::vector<std::string>{"first"}));  // "later" was queued while the queue ran
+    EXPECT_EQ(runs, (std::vector<std::string>{"first"})); // "later" was queued while the queue ran
     level.update(0.01f);
     EXPECT_EQ(runs, (std::vector<std::string>{"first", "later"}));
     level.update(0.01f);
@@ -124,14 +124,16 @@ BoxLayer* addBox(ispy::Level& level, const std::string& name, int left, int top,
 
 std::vector<std::string> zOrderNames(const ispy::Level& level) {
     std::vector<std::string> names;
-    for (const auto& layer : level.getLayers()) names.push_back(layer->mName);
+    for (const auto& layer : level.getLayers())
+        names.push_back(layer->mName);
     return names;
 }
 
 // Notes the level's calls, in order, with the flag set as the handler saw it.
 class RecordingObject : public ispy::Object {
 public:
-    RecordingObject(ispy::Level* level, std::vector<std::string>& calls) : ispy::Object(level), mCalls(calls) {}
+    RecordingObject(ispy::Level* level, std::vector<std::string>& calls)
+        : ispy::Object(level), mCalls(calls) {}
     void update(float) override { mCalls.push_back(mName + ":update"); }
     bool onFlagsChanged() override {
         mCalls.push_back(mName + ":flags");
@@ -159,14 +161,14 @@ TEST(LevelHitTests, SpecialListStrictMarkAndInactiveLayersBlockingBelow) {
     door->addLayer(back);
 
     EXPECT_EQ(level.layerAt(10, 10), back);
-    EXPECT_EQ(level.layerAt(60, 60), front);  // the later layer wins
-    EXPECT_EQ(level.objectAt(60, 60), nullptr);  // no owner
+    EXPECT_EQ(level.layerAt(60, 60), front);    // the later layer wins
+    EXPECT_EQ(level.objectAt(60, 60), nullptr); // no owner
     EXPECT_EQ(level.objectAt(10, 10), door);
     door->Active = false;
     EXPECT_EQ(level.objectAt(10, 10), nullptr);
     door->Active = true;
     EXPECT_EQ(level.layerAt(500, 500), nullptr);
-    EXPECT_NE(level.layerAt(500, 500), top);  // "[top]" is never hit
+    EXPECT_NE(level.layerAt(500, 500), top); // "[top]" is never hit
 
     level.moveLayer(back, "front", 1);
     EXPECT_EQ(level.layerAt(60, 60), back);
@@ -185,9 +187,9 @@ TEST(LevelHitTests, SpecialListStrictMarkAndInactiveLayersBlockingBelow) {
     EXPECT_EQ(level.layerAt(10, 10), special);
     special->Active = false;
     EXPECT_EQ(level.layerAt(10, 10), nullptr);
-    EXPECT_EQ(level.layerAt(30, 30), back);  // strict off: the z-order decides outside it
+    EXPECT_EQ(level.layerAt(30, 30), back); // strict off: the z-order decides outside it
     level.setStrictHitTest(true);
-    EXPECT_EQ(level.layerAt(30, 30), nullptr);  // strict: nothing outside the special layers
+    EXPECT_EQ(level.layerAt(30, 30), nullptr); // strict: nothing outside the special layers
     special->Active = true;
     EXPECT_EQ(level.layerAt(10, 10), special);
 }
@@ -207,7 +209,8 @@ TEST(LevelZOrder, InsertAboveBelowAndOnTopWithParents) {
     ispy::Layer* above = level.insertLayer(std::make_unique<ispy::NullLayer>("above_a"), "a", 1);
     level.insertLayer(std::make_unique<ispy::NullLayer>("unknown"), "nothing", -1);
     level.insertLayer(std::make_unique<ispy::NullLayer>("zero"), "a", 0);
-    EXPECT_EQ(zOrderNames(level), (std::vector<std::string>{"below_a", "a", "above_a", "b", "unknown", "zero"}));
+    EXPECT_EQ(zOrderNames(level),
+              (std::vector<std::string>{"below_a", "a", "above_a", "b", "unknown", "zero"}));
     EXPECT_EQ(below->getParent(), &parent);
     EXPECT_EQ(above->getParent(), &parent);
 
@@ -215,7 +218,7 @@ TEST(LevelZOrder, InsertAboveBelowAndOnTopWithParents) {
     EXPECT_EQ(detached.get(), a);
     EXPECT_FALSE(level.containsLayer(a));
     EXPECT_EQ(level.detachLayer("a"), nullptr);
-    level.moveLayer(a, "b", 1);  // not in the z-order: nothing
+    level.moveLayer(a, "b", 1); // not in the z-order: nothing
     level.moveLayer(nullptr, "b", 1);
     EXPECT_EQ(zOrderNames(level), (std::vector<std::string>{"below_a", "above_a", "b", "unknown", "zero"}));
 }
@@ -228,10 +231,10 @@ TEST(LevelZOrder, RemovedWithFinishStaysUntilIdleAndEachListHoldsALayerOnce) {
     hidden->Visible = false;
 
     level.removeLayer("fading", true);
-    level.removeLayer("fading", true);  // twice: still retiring once
+    level.removeLayer("fading", true); // twice: still retiring once
     EXPECT_EQ(fading->mStoppedWithFinish, 2);
     EXPECT_EQ(level.getRetiringLayers().size(), 1u);
-    level.removeLayer("hidden", true);  // invisible: removed at once
+    level.removeLayer("hidden", true); // invisible: removed at once
     EXPECT_FALSE(level.containsLayer(hidden));
     level.removeLayer("missing", false);
     EXPECT_EQ(level.getRemovedLayers().size(), 1u);
@@ -240,7 +243,7 @@ TEST(LevelZOrder, RemovedWithFinishStaysUntilIdleAndEachListHoldsALayerOnce) {
     EXPECT_TRUE(level.containsLayer(fading));
     EXPECT_EQ(fading->mUpdates, 1);
     gone->Visible = false;
-    EXPECT_EQ(level.layerAt(5, 5), fading);  // still drawn and hittable
+    EXPECT_EQ(level.layerAt(5, 5), fading); // still drawn and hittable
     fading->mIdle = true;
     level.update(0.1f);
     EXPECT_FALSE(level.containsLayer(fading));
@@ -254,7 +257,7 @@ TEST(LevelZOrder, RemovedWithFinishStaysUntilIdleAndEachListHoldsALayerOnce) {
     level.removeLayer("gone", false);
     EXPECT_TRUE(level.getRetiringLayers().empty());
     EXPECT_EQ(level.getRemovedLayers().size(), 3u);
-    EXPECT_EQ(gone->mUpdates, 1);  // the first update only; invisible in the second
+    EXPECT_EQ(gone->mUpdates, 1); // the first update only; invisible in the second
 }
 
 TEST(LevelZOrder, FindLayerAnywhereSearchesTheOrderFirstAndTakesFromTheListThatHeldIt) {
@@ -306,18 +309,18 @@ TEST(LevelTimers, FireOncePerUpdateAndReArmFromThatUpdate) {
     ASSERT_EQ(level.getTimers().size(), 2u);
     EXPECT_FLOAT_EQ(level.getTimers()[0].NextTick, 1.5f);
 
-    level.update(0.5f);  // time 1.0: only the one-shot is due
+    level.update(0.5f); // time 1.0: only the one-shot is due
     EXPECT_EQ(calls, (std::vector<std::string>{"o:update", "o:timer once"}));
     EXPECT_EQ(level.getTimers().size(), 1u);
     calls.clear();
-    level.update(5.0f);  // time 6.0: fires once, re-armed at 7.0
+    level.update(5.0f); // time 6.0: fires once, re-armed at 7.0
     EXPECT_EQ(calls, (std::vector<std::string>{"o:update", "o:timer tick"}));
     EXPECT_FLOAT_EQ(level.getTimers()[0].NextTick, 7.0f);
     calls.clear();
-    level.update(1.0f);  // exactly 7.0 is not past the tick
+    level.update(1.0f); // exactly 7.0 is not past the tick
     EXPECT_EQ(calls, (std::vector<std::string>{"o:update"}));
 
-    level.startTimer("tick", 2.0f, 2.0f, 0);  // the same id takes the new values
+    level.startTimer("tick", 2.0f, 2.0f, 0); // the same id takes the new values
     EXPECT_EQ(level.getTimers().size(), 1u);
     EXPECT_FLOAT_EQ(level.getTimers()[0].NextTick, 9.0f);
     level.stopTimer("tick");
@@ -356,7 +359,7 @@ TEST(LevelUpdate, FlagChangePassSeesHandlersChangesNextTimeAndRemovesAfterIt) {
     EXPECT_FALSE(level.getFlags().hasFlag("key"));
     EXPECT_TRUE(level.getFlags().hasFlag("opened"));
     EXPECT_TRUE(level.getFlags().FlagsToRemove.empty());
-    EXPECT_TRUE(level.getFlags().Changed);  // "opened" was set by a handler: seen next update
+    EXPECT_TRUE(level.getFlags().Changed); // "opened" was set by a handler: seen next update
 
     a->mSetOnChange.clear();
     a->mRemoveOnChange = "opened";
@@ -364,7 +367,7 @@ TEST(LevelUpdate, FlagChangePassSeesHandlersChangesNextTimeAndRemovesAfterIt) {
     level.update(0.1f);
     EXPECT_EQ(calls, (std::vector<std::string>{"a:update", "b:update", "a:flags", "b:flags"}));
     EXPECT_FALSE(level.getFlags().hasFlag("opened"));
-    EXPECT_FALSE(level.getFlags().Changed);  // clearing the removed names is no change
+    EXPECT_FALSE(level.getFlags().Changed); // clearing the removed names is no change
     calls.clear();
     level.update(0.1f);
     EXPECT_EQ(calls, (std::vector<std::string>{"a:update", "b:update"}));
@@ -428,7 +431,7 @@ TEST(LevelNamedLists, MatchingRulesAndTheNamelessListRunningWithEveryNamedRun) {
     EXPECT_TRUE(runs.empty());
     level.setTags("complete=won");
     level.onComplete();
-    EXPECT_EQ(runs, (std::vector<std::string>{"nameless", "star", "won"}));  // list order
+    EXPECT_EQ(runs, (std::vector<std::string>{"nameless", "star", "won"})); // list order
 }
 
 TEST(LevelSublocations, ShownByNameAttachedAtStartAndReleasedFirst) {
@@ -520,7 +523,8 @@ class RectBoxLayer : public BoxLayer {
 public:
     using BoxLayer::BoxLayer;
     [[nodiscard]] bool hitTestRect(const Kit::Rect& r) override {
-        return Visible && r.mX < mRight && r.mX + r.mWidth > mLeft && r.mY < mBottom && r.mY + r.mHeight > mTop;
+        return Visible && r.mX < mRight && r.mX + r.mWidth > mLeft && r.mY < mBottom &&
+               r.mY + r.mHeight > mTop;
     }
 };
 
@@ -553,14 +557,15 @@ TEST(LevelHitTests, RectTestPassesOverLayersThatCannotTakeTheItem) {
 
     // Every layer above the chest fails one test; unlike the point test, none blocks.
     EXPECT_EQ(level.layerAtRect(40, 40, 20, 20), chest);
-    EXPECT_EQ(level.layerAt(10, 10), nullptr);  // the inactive layer on top blocks points
+    EXPECT_EQ(level.layerAt(10, 10), nullptr); // the inactive layer on top blocks points
     EXPECT_EQ(level.layerAtRect(60, 60, 5, 5), nullptr);
     chestObject->Active = false;
     EXPECT_EQ(level.layerAtRect(40, 40, 20, 20), nullptr);
 
     level.linkObjects();
-    EXPECT_EQ(calls, (std::vector<std::string>{"chest:links", "chest:idle", "disabled:links", "disabled:idle",
-                                               "mute:links", "mute:idle", "inactive:links", "inactive:idle"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"chest:links", "chest:idle", "disabled:links", "disabled:idle",
+                                        "mute:links", "mute:idle", "inactive:links", "inactive:idle"}));
 }
 
 namespace {
@@ -578,7 +583,7 @@ public:
 } // namespace
 
 TEST(LevelSublocations, AmbientSetsByOwnNameOrPrefixedName) {
-    std::vector<std::string> calls;  // outlives the level, whose destruction notes releases
+    std::vector<std::string> calls; // outlives the level, whose destruction notes releases
     ispy::Level level;
     for (const char* name : {"own", "box", "shelf", "drawer"}) {
         auto sublocation = std::make_unique<RecordingSublocation>(calls);
@@ -590,9 +595,9 @@ TEST(LevelSublocations, AmbientSetsByOwnNameOrPrefixedName) {
     level.loadSublocationAmbients(holder, "demo_a_");
     EXPECT_EQ(holder.mLoads, (std::vector<std::string>{"rain", "demo_a_shelf", "demo_a_drawer"}));
     EXPECT_EQ(level.findSublocation("own")->getAmbientsId(), "rain");
-    EXPECT_EQ(level.findSublocation("box")->getAmbientsId(), "demo_a_box");  // already held
+    EXPECT_EQ(level.findSublocation("box")->getAmbientsId(), "demo_a_box"); // already held
     EXPECT_EQ(level.findSublocation("shelf")->getAmbientsId(), "demo_a_shelf");
-    EXPECT_EQ(level.findSublocation("drawer")->getAmbientsId(), "");  // not loaded
+    EXPECT_EQ(level.findSublocation("drawer")->getAmbientsId(), ""); // not loaded
 
     // Without a prefix only the sets the sublocations name are loaded.
     holder.mLoads.clear();
@@ -643,13 +648,13 @@ TEST(LevelTeardown, ObjectsReleaseAndGoBeforeLayersAndItemsHitByTheirPicture) {
         TeardownObject* item = static_cast<TeardownObject*>(level.addObject(std::move(key)));
 
         EXPECT_EQ(level.objectAtItem(nullptr, 10, 10), nullptr);
-        EXPECT_EQ(level.objectAtItem(item, 10, 10), nullptr);  // no picture
+        EXPECT_EQ(level.objectAtItem(item, 10, 10), nullptr); // no picture
         item->mImage = &picture;
-        EXPECT_EQ(level.objectAtItem(item, 59, 54), shelfObject);  // left 49, top 49
-        EXPECT_EQ(level.objectAtItem(item, 60, 55), nullptr);  // left 50: outside
-        level.removeLayer("shelf", false);  // removed layers go last
+        EXPECT_EQ(level.objectAtItem(item, 59, 54), shelfObject); // left 49, top 49
+        EXPECT_EQ(level.objectAtItem(item, 60, 55), nullptr);     // left 50: outside
+        level.removeLayer("shelf", false);                        // removed layers go last
         calls.clear();
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"shelf:releaseData", "key:releaseData", "shelf:deleted", "key:deleted",
-                                               "shelf:deleted"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"shelf:releaseData", "key:releaseData", "shelf:deleted",
+                                               "key:deleted", "shelf:deleted"}));
 }

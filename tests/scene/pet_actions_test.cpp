@@ -74,8 +74,8 @@ TEST_F(PetActionsTest, PetActionChangesTheNamedPet) {
         {"happ then happAdd, kept within 1", R"(happ="0.5" happAdd="0.7")", true, true, 1.0f, true},
         {"happAdd below 0", R"(happAdd="-0.7")", true, true, 0.0f, false},
         {"happ with mood untied", R"(happ="0.4" hapAndMoodTied="0")", true, true, 0.4f, false},
-        {"happ with mood tied", R"(happ="0.4" hapAndMoodTied="1" mood="happy" forceTieHapAndMood="1")", true, true,
-         0.4f, true},
+        {"happ with mood tied", R"(happ="0.4" hapAndMoodTied="1" mood="happy" forceTieHapAndMood="1")", true,
+         true, 0.4f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +138,8 @@ TEST_F(PetActionsTest, ShowPetStateDrivesTheViewEntryAndThenThePet) {
     };
     const Case cases[] = {
         {"show", R"(method="show" duration="0.5")", {"setActive 1", "fade 1 0.50"}},
-        {"hide when finished, duration 1 by default", R"(method="hideWhenProgressFinished")",
+        {"hide when finished, duration 1 by default",
+         R"(method="hideWhenProgressFinished")",
          {"setActive 1", "hideWhenProgressFinished 1 1.00"}},
         {"no method", R"(duration="2")", {}},
         {"another word", R"(method="hide")", {}},

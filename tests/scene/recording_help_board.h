@@ -18,7 +18,9 @@ public:
     void showHelp(const std::string& name, bool force) override {
         mCalls.push_back("showHelp " + name + (force ? " 1" : " 0"));
     }
-    void startCharDialogNamed(const std::string& name) override { mCalls.push_back("startCharDialogNamed " + name); }
+    void startCharDialogNamed(const std::string& name) override {
+        mCalls.push_back("startCharDialogNamed " + name);
+    }
 
     std::vector<std::string> mCalls;
 };

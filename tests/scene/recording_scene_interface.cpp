@@ -44,18 +44,17 @@ void RecordingSceneInterface::showMessage(Object* object, const std::string& mes
 }
 
 void RecordingSceneInterface::addToInventory(Object* object) {
-    if (object != nullptr)
-        mItems.insert(object->getName());
+    if (object != nullptr) mItems.insert(object->getName());
     record("addToInventory " + nameOf(object));
 }
 
 void RecordingSceneInterface::itemRemoved(Object* object) {
-    if (object != nullptr)
-        mItems.erase(object->getName());
+    if (object != nullptr) mItems.erase(object->getName());
     record("itemRemoved " + nameOf(object));
 }
 
-void RecordingSceneInterface::callFunction(const std::string& name, Object* object, const std::string& params) {
+void RecordingSceneInterface::callFunction(const std::string& name, Object* object,
+                                           const std::string& params) {
     record("callFunction " + name + " " + nameOf(object) + " " + params);
 }
 

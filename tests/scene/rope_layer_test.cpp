@@ -29,11 +29,14 @@ std::unique_ptr<ispy::RopeLayer> loadRope(ispy::Level& level, const std::string&
     return rope;
 }
 
-float distance(const Vec2f& a, const Vec2f& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance(const Vec2f& a, const Vec2f& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 TEST(RopeLayer, IsRegistered) {
     ispy::registerSceneKeys();
-    auto product = getClassRegistry().create("rope_layer", [] { return std::unique_ptr<im::FactoryObject>(); });
+    auto product =
+        getClassRegistry().create("rope_layer", [] { return std::unique_ptr<im::FactoryObject>(); });
     EXPECT_NE(dynamic_cast<ispy::RopeLayer*>(product.get()), nullptr);
 }
 
@@ -48,7 +51,8 @@ TEST(RopeLayer, SegmentLengthAndCountDefaultsAndBounds) {
         {R"(seg_length="0" seg_count="0")", 10.0f, 30},
         {R"(seg_length="-4" seg_count="-3")", 10.0f, 1},
         {R"(seg_length="6.5" seg_count="12")", 6.5f, 12},
-        {R"(seg_length="1e30" seg_count="100000")", ispy::RopeLayer::kMaxSegmentLength, ispy::RopeLayer::kMaxSegments},
+        {R"(seg_length="1e30" seg_count="100000")", ispy::RopeLayer::kMaxSegmentLength,
+         ispy::RopeLayer::kMaxSegments},
     };
     for (const Case& c : cases) {
         ispy::Level level;
@@ -56,7 +60,8 @@ TEST(RopeLayer, SegmentLengthAndCountDefaultsAndBounds) {
         EXPECT_EQ(layer->getName(), "r");
         EXPECT_FLOAT_EQ(layer->getRope()->mSegmentLength, c.length) << c.attributes;
         EXPECT_EQ(layer->getRope()->mSegmentCount, c.count) << c.attributes;
-        EXPECT_EQ(layer->getRope()->bodyPositions().size(), static_cast<std::size_t>(c.count)) << c.attributes;
+        EXPECT_EQ(layer->getRope()->bodyPositions().size(), static_cast<std::size_t>(c.count))
+            << c.attributes;
     }
 }
 
@@ -95,7 +100,8 @@ TEST(RopeLayer, AHeldEndFollowsAMovingLayerAndTheFreeEndSwings) {
         <Start type="layer:hook" x="0" y="0"/><End type="free:" x="0" y="0"/></Layer>)");
     ispy::RopeLayer* layer = static_cast<ispy::RopeLayer*>(level.addLayer(std::move(owned)));
 
-    for (int i = 0; i < 100; ++i) level.update(0.01f);
+    for (int i = 0; i < 100; ++i)
+        level.update(0.01f);
     std::vector<Vec2f> bodies = layer->getRope()->bodyPositions();
     EXPECT_LT(distance(bodies.front(), Vec2f(20, 10)), 5.0f);
     EXPECT_GT(bodies.back().y, 40.0f);
@@ -103,7 +109,8 @@ TEST(RopeLayer, AHeldEndFollowsAMovingLayerAndTheFreeEndSwings) {
     EXPECT_TRUE(layer->hitTest(static_cast<int>(bodies.front().x), static_cast<int>(bodies.front().y)));
 
     hookLayer->Graphic->setCenter(30, 0);
-    for (int i = 0; i < 20; ++i) level.update(0.01f);
+    for (int i = 0; i < 20; ++i)
+        level.update(0.01f);
     bodies = layer->getRope()->bodyPositions();
     EXPECT_LT(distance(bodies.front(), Vec2f(30, 0)), 5.0f);
 }
@@ -130,7 +137,8 @@ TEST(RopeLayer, EndsOnLayersAreWhereTheRopeStartsOut) {
     std::vector<Vec2f> bodies = layer->getRope()->bodyPositions();
     ASSERT_EQ(bodies.size(), 20u);
     EXPECT_LT(distance(bodies.front(), Vec2f(600, 430)), 5.0f);
-    for (int i = 0; i < 20; ++i) level.update(0.01f);
+    for (int i = 0; i < 20; ++i)
+        level.update(0.01f);
     bodies = layer->getRope()->bodyPositions();
     EXPECT_LT(distance(bodies.front(), Vec2f(600, 430)), 5.0f);
     EXPECT_LT(distance(bodies.back(), Vec2f(800, 430)), 5.0f);

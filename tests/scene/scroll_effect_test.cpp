@@ -30,7 +30,9 @@ namespace {
 class TileGraphic : public effects_test::SizedGraphic {
 public:
     using SizedGraphic::SizedGraphic;
-    void draw(Kit::Graphics*) override { mDrawn.push_back(Vec2f(mOffset.x + mLeftTop.x, mOffset.y + mLeftTop.y)); }
+    void draw(Kit::Graphics*) override {
+        mDrawn.push_back(Vec2f(mOffset.x + mLeftTop.x, mOffset.y + mLeftTop.y));
+    }
     std::vector<Vec2f> mDrawn;
 };
 
@@ -56,7 +58,8 @@ protected:
 
     std::unique_ptr<ispy::ScrollEffect> make(const std::string& attributes) {
         XmlDocument doc;
-        XmlNode node = scene_test::parseElement(doc, "<Effect name=\"scroll\" " + attributes + "/>", "Effect");
+        XmlNode node =
+            scene_test::parseElement(doc, "<Effect name=\"scroll\" " + attributes + "/>", "Effect");
         std::unique_ptr<ispy::Effect> made = ispy::createEffect("scroll", node, mOwner, 0, 0);
         return std::unique_ptr<ispy::ScrollEffect>(dynamic_cast<ispy::ScrollEffect*>(made.release()));
     }
@@ -68,7 +71,8 @@ protected:
 
 std::vector<float> xs(const std::vector<Vec2f>& points) {
     std::vector<float> out;
-    for (const Vec2f& p : points) out.push_back(p.x);
+    for (const Vec2f& p : points)
+        out.push_back(p.x);
     return out;
 }
 
@@ -77,20 +81,21 @@ TEST_F(ScrollEffectTest, CyclingLeftTilesTheScreenAndWrapsBelowMinusWidth) {
     auto scroll = make(R"(target_layer="clouds" speed_x="-50" cycle_x="1")");
     ASSERT_NE(scroll, nullptr);
     scroll->start();
-    EXPECT_FALSE(mLayers[0]->Draw);  // the effect draws the tiles
+    EXPECT_FALSE(mLayers[0]->Draw); // the effect draws the tiles
     EXPECT_EQ(scroll->mFromX, -800);
     EXPECT_EQ(scroll->mToX, 0);
     mLayers[0]->update(1.0f);
     mLayers[0]->draw(nullptr);
     EXPECT_EQ(xs(clouds->mDrawn), (std::vector<float>{-50, 750}));
     EXPECT_EQ(clouds->mDrawn[0].y, 20);
-    for (int i = 0; i < 15; ++i) mLayers[0]->update(1.0f);
-    EXPECT_EQ(scroll->mPosX, -800);  // not below yet
+    for (int i = 0; i < 15; ++i)
+        mLayers[0]->update(1.0f);
+    EXPECT_EQ(scroll->mPosX, -800); // not below yet
     clouds->mDrawn.clear();
     mLayers[0]->draw(nullptr);
     EXPECT_EQ(xs(clouds->mDrawn), (std::vector<float>{-800, 0, 800}));
     mLayers[0]->update(0.1f);
-    EXPECT_EQ(scroll->mPosX, 0);  // jumped to the other bound, overshoot dropped
+    EXPECT_EQ(scroll->mPosX, 0); // jumped to the other bound, overshoot dropped
     EXPECT_FALSE(scroll->isFinished());
 }
 
@@ -167,7 +172,7 @@ TEST_F(ScrollEffectTest, MissingLayerEmptyPictureAndFarPositionsDrawNothingOrThe
     auto none = make(R"(target_layer="empty" speed_x="-50" cycle="1")");
     none->start();
     none->update(1.0f);
-    mLayers.back()->draw(nullptr);  // would never leave the loop
+    mLayers.back()->draw(nullptr); // would never leave the loop
     EXPECT_TRUE(empty->mDrawn.empty());
 
     TileGraphic* strip = addLayer("strip", 300, 10);
@@ -212,7 +217,7 @@ TEST_F(ScrollEffectTest, AGroupScrollsAndTilesAsOne) {
     EXPECT_EQ(scroll->mToX, 0);
     EXPECT_EQ(scroll->mFromX, -400);
     group->update(0.5f);
-    group->draw(nullptr);  // the group itself draws no tiles
+    group->draw(nullptr); // the group itself draws no tiles
     EXPECT_TRUE(back->mDrawn.empty());
     mLayers[0]->draw(nullptr);
     mLayers[1]->draw(nullptr);

@@ -26,7 +26,9 @@ namespace {
 
 constexpr float kShakeTwoPi = 6.2831855f;
 
-float signedShakeRotation(float radians) { return radians > kShakeTwoPi / 2 ? radians - kShakeTwoPi : radians; }
+float signedShakeRotation(float radians) {
+    return radians > kShakeTwoPi / 2 ? radians - kShakeTwoPi : radians;
+}
 
 class ShakeEffectTest : public ::testing::Test {
 protected:
@@ -71,7 +73,7 @@ TEST_F(ShakeEffectTest, SwingsWithinTheAmplitudeAtAboutItsSpeed) {
         const float speed = (shake->mPhase - phase) / 0.01f;
         ASSERT_GE(speed, 9.0f - 1e-3f) << i;
         ASSERT_LE(speed, 11.0f + 1e-3f) << i;
-        EXPECT_FLOAT_EQ(shake->mJitter, 0.0f);  // rand 0 holds the jitter at 0
+        EXPECT_FLOAT_EQ(shake->mJitter, 0.0f); // rand 0 holds the jitter at 0
         lowest = std::min(lowest, signedShakeRotation(target().mRotation));
         highest = std::max(highest, signedShakeRotation(target().mRotation));
     }
@@ -82,7 +84,7 @@ TEST_F(ShakeEffectTest, SwingsWithinTheAmplitudeAtAboutItsSpeed) {
     // Endless: never finished, yet done as far as the graphic is concerned.
     EXPECT_FALSE(effect->isFinished());
     EXPECT_TRUE(target().effectorsFinished());
-    effect->finish();  // has no end to run to
+    effect->finish(); // has no end to run to
     EXPECT_EQ(target().mEffectors.size(), 1u);
 }
 
@@ -95,8 +97,8 @@ TEST_F(ShakeEffectTest, RisesDecaysAndEndsTheUpdateAfterItsMaxTimePassed) {
         float amplitude;
     };
     // Steps of 0.25 s (exact in binary).
-    const Step steps[] = {{0.25f, 0.05f}, {0.5f, 0.1f}, {0.75f, 0.1f * (1 - 0.25f / 1.5f)},
-                          {1.25f, 0.05f}, {2.0f, 0.0f}};
+    const Step steps[] = {
+        {0.25f, 0.05f}, {0.5f, 0.1f}, {0.75f, 0.1f * (1 - 0.25f / 1.5f)}, {1.25f, 0.05f}, {2.0f, 0.0f}};
     float elapsed = 0;
     for (const Step& step : steps) {
         while (elapsed < step.elapsed) {
@@ -107,11 +109,11 @@ TEST_F(ShakeEffectTest, RisesDecaysAndEndsTheUpdateAfterItsMaxTimePassed) {
         EXPECT_FLOAT_EQ(shake->mElapsed, step.elapsed);
         EXPECT_NEAR(shake->currentAmplitude(), step.amplitude, 1e-6f);
     }
-    target().update(0.25f);  // passes 2 s: still active
+    target().update(0.25f); // passes 2 s: still active
     EXPECT_TRUE(shake->mActive);
     EXPECT_FALSE(effect->isFinished());
     const float rotation = target().mRotation;
-    target().update(0.25f);  // the next one ends it, leaving the rotation as it was
+    target().update(0.25f); // the next one ends it, leaving the rotation as it was
     EXPECT_FALSE(shake->mActive);
     EXPECT_TRUE(effect->isFinished());
     EXPECT_EQ(target().mRotation, rotation);
@@ -138,9 +140,11 @@ TEST_F(ShakeEffectTest, ADecayWithoutRoomHasEnded) {
 }
 
 TEST_F(ShakeEffectTest, RestartBeginsThirtyPercentIntoTheRiseOnlyWithRestart) {
-    auto restarting = make(R"(<Effect name="shake" amp="0.1" speed="10" restart="1" max_time="2" acc_time="0.5"/>)");
+    auto restarting =
+        make(R"(<Effect name="shake" amp="0.1" speed="10" restart="1" max_time="2" acc_time="0.5"/>)");
     restarting->start();
-    for (int i = 0; i < 4; ++i) target().update(0.25f);
+    for (int i = 0; i < 4; ++i)
+        target().update(0.25f);
     restarting->start();
     EXPECT_FLOAT_EQ(restarting->getEffector()->mElapsed, 0.15f);
     EXPECT_TRUE(restarting->getEffector()->mActive);
@@ -149,7 +153,8 @@ TEST_F(ShakeEffectTest, RestartBeginsThirtyPercentIntoTheRiseOnlyWithRestart) {
 
     auto plain = make(R"(<Effect name="shake" amp="0.1" speed="10" max_time="2" acc_time="0.5"/>)");
     plain->start();
-    for (int i = 0; i < 4; ++i) target().update(0.25f);
+    for (int i = 0; i < 4; ++i)
+        target().update(0.25f);
     plain->start();
     EXPECT_FLOAT_EQ(plain->getEffector()->mElapsed, 1.0f);
 }
@@ -165,7 +170,8 @@ TEST_F(ShakeEffectTest, ReadsItsAttributesWithTheirDefaults) {
     EXPECT_FALSE(shake->mActive);
     // An absent speed never moves the phase.
     bare->start();
-    for (int i = 0; i < 10; ++i) target().update(0.1f);
+    for (int i = 0; i < 10; ++i)
+        target().update(0.1f);
     EXPECT_EQ(bare->getEffector()->mPhase, 0.0f);
     EXPECT_EQ(target().mRotation, 0.0f);
 }
@@ -204,7 +210,7 @@ TEST(Shakers, DrawTheImageTurnedAboutItsPivot) {
                std::abs(box.mWidth - expected.mWidth) <= 1 && std::abs(box.mHeight - expected.mHeight) <= 1;
     };
     effects_test::Canvas still;
-    shaker.mPhase = 0;  // no swing
+    shaker.mPhase = 0; // no swing
     shaker.draw(&still.g);
     EXPECT_TRUE(near(still.drawn(), Kit::Rect(20, 12, 10, 6)));
     const auto pivot = brightest(still);
@@ -212,19 +218,19 @@ TEST(Shakers, DrawTheImageTurnedAboutItsPivot) {
     EXPECT_NEAR(pivot.second, 15, 1);
 
     effects_test::Canvas turned;
-    shaker.mPhase = 3.1415927f / 2;  // a swing of π × 0.5: a quarter turn
+    shaker.mPhase = 3.1415927f / 2; // a swing of π × 0.5: a quarter turn
     EXPECT_NEAR(shaker.angle(), 3.1415927f / 2, 1e-5f);
     shaker.draw(&turned.g);
     const Kit::Rect box = turned.drawn();
-    EXPECT_NEAR(box.mWidth, 6, 2);  // on its side (the rotating blit softens the edges)
+    EXPECT_NEAR(box.mWidth, 6, 2); // on its side (the rotating blit softens the edges)
     EXPECT_NEAR(box.mHeight, 10, 2);
     const auto turnedPivot = brightest(turned);
-    EXPECT_NEAR(turnedPivot.first, 22, 1);  // the pivot stays where it was
+    EXPECT_NEAR(turnedPivot.first, 22, 1); // the pivot stays where it was
     EXPECT_NEAR(turnedPivot.second, 15, 1);
 
     effects_test::Canvas none;
     shaker.mImage = nullptr;
-    shaker.draw(&none.g);  // an image that did not load is skipped
+    shaker.draw(&none.g); // an image that did not load is skipped
     EXPECT_EQ(none.drawn().mWidth, 0);
 }
 

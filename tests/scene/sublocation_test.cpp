@@ -48,8 +48,12 @@ public:
 class RecordingHandler : public ispy::SublocationHandler {
 public:
     void shown(ispy::SubLocationBase* top, ispy::SubLocationBase* sublocation, bool shown) override {}
-    void opened(ispy::SubLocationBase* sublocation) override { mCalls.push_back("opened " + sublocation->getName()); }
-    void closed(ispy::SubLocationBase* sublocation) override { mCalls.push_back("closed " + sublocation->getName()); }
+    void opened(ispy::SubLocationBase* sublocation) override {
+        mCalls.push_back("opened " + sublocation->getName());
+    }
+    void closed(ispy::SubLocationBase* sublocation) override {
+        mCalls.push_back("closed " + sublocation->getName());
+    }
     Calls mCalls;
 };
 
@@ -70,15 +74,19 @@ public:
     bool mFailed = false;
 };
 
-void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void write(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 class Sublocations : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
         ispy::registerSceneKeys();
-        getClassRegistry().registerCreator("sized_test_layer", [] { return std::unique_ptr<im::FactoryObject>(new SizedLayer()); });
-        getClassRegistry().registerCreator("game_test_layer", [] { return std::unique_ptr<im::FactoryObject>(new GameLayer()); });
+        getClassRegistry().registerCreator(
+            "sized_test_layer", [] { return std::unique_ptr<im::FactoryObject>(new SizedLayer()); });
+        getClassRegistry().registerCreator(
+            "game_test_layer", [] { return std::unique_ptr<im::FactoryObject>(new GameLayer()); });
         write("texts.xml", R"(<text id="drawer_goal" value="Find the coin"/>)");
         app = std::make_unique<LoggingApp>(wiring);
         app->texts = std::make_unique<Texts>("texts.xml");
@@ -161,7 +169,7 @@ TEST_F(Sublocations, FadeKindsAskTheCreatorsAndTimesFollowTheAttributes) {
                                        {}});
     struct Case {
         const char* xml;
-        const char* asked;  // "" when the plain fader is made without asking
+        const char* asked; // "" when the plain fader is made without asking
         float timeIn;
         float timeOut;
     };
@@ -209,7 +217,8 @@ TEST_F(Sublocations, TheCreatorsFaderAndMoveHandlerAreUsed) {
                                            return fader;
                                        },
                                        [&calls](const XmlNode& fade) {
-                                           calls.push_back(std::string("src_pos ") + fade.getString("src_pos"));
+                                           calls.push_back(std::string("src_pos ") +
+                                                           fade.getString("src_pos"));
                                            return std::unique_ptr<ispy::FadeHandler>(new Handler(calls));
                                        }});
     auto moving = loadBase(R"(<SubLocation><Fade moving="1" src_pos="3 4"/></SubLocation>)");
@@ -232,7 +241,8 @@ TEST_F(Sublocations, TheBaseLoadReadsGoalFlagsInterfaceAndSounds) {
     EXPECT_EQ(plain->mShowSound, "sublocation_show");
     EXPECT_EQ(plain->mHideSound, "sublocation_hide");
 
-    auto full = loadBase(R"(<SubLocation modal="1" tags="a=1" offset="3;-4" ambientsId="rain" sound_show="open"
+    auto full =
+        loadBase(R"(<SubLocation modal="1" tags="a=1" offset="3;-4" ambientsId="rain" sound_show="open"
         sound_hide="shut"><Goal id="drawer_goal"/><Interface tags="hud" skip="1" skiptime="2.5"/></SubLocation>)");
     EXPECT_EQ(full->goal(), "Find the coin");
     EXPECT_TRUE(full->isModal());
@@ -266,7 +276,8 @@ TEST_F(Sublocations, ThePlainFaderEndsEachFadeOnceAtItsFirstUpdate) {
 
     // With graphics, a fade lasts as long as their effectors.
     fader.mFront = graphic::GraphicPtr(new effects_test::SizedGraphic(1, 1));
-    fader.mFront->addEffector(graphic::EffectorPtr(new effects_test::RecordingEffector(0.0f, 0.25f, false, nullptr)));
+    fader.mFront->addEffector(
+        graphic::EffectorPtr(new effects_test::RecordingEffector(0.0f, 0.25f, false, nullptr)));
     fader.fadeIn();
     EXPECT_EQ(fader.update(0.1f), -1);
     EXPECT_EQ(fader.update(0.1f), -1);
@@ -292,7 +303,8 @@ TEST_F(Sublocations, AnEmbeddedSceneLoadsItsFilesSharesExportsAndWarns) {
         EXPECT_EQ(drawer->findObject("key"), key);
         EXPECT_EQ(key->getLevel(), drawer);
         EXPECT_EQ(key->sublocationName, "drawer");
-        for (const ispy::Object* own : drawer->getOwnObjects()) EXPECT_NE(own, key);
+        for (const ispy::Object* own : drawer->getOwnObjects())
+            EXPECT_NE(own, key);
 
         // Exports from the element and from the meta file's `Export`; "vase" is taken in the
         // parent already and "button" is excluded: both stay inside.
@@ -302,7 +314,8 @@ TEST_F(Sublocations, AnEmbeddedSceneLoadsItsFilesSharesExportsAndWarns) {
         EXPECT_NE(parent.findObject("vase"), drawer->findObject("vase"));
         EXPECT_EQ(parent.findObject("button"), nullptr);
         std::vector<std::string> own;
-        for (const ispy::Object* object : drawer->getOwnObjects()) own.push_back(object->getName());
+        for (const ispy::Object* object : drawer->getOwnObjects())
+            own.push_back(object->getName());
         EXPECT_EQ(own, (std::vector<std::string>{"vase", "button", "[top]"}));
 
         // Params: the goal through the texts, the fade's times, the tags.
@@ -327,9 +340,8 @@ TEST_F(Sublocations, AnEmbeddedSceneLoadsItsFilesSharesExportsAndWarns) {
         EXPECT_EQ(parent.findSublocation("safe")->isModal(), true);
     }
     // Both warning lines in the game log, sublocation name last.
-    EXPECT_EQ(readFile("game.log"),
-              "WARNING: Object ghost not found for sublocation drawer\n"
-              "WARNING: Layer nowhere not found for sublocation shelf\n");
+    EXPECT_EQ(readFile("game.log"), "WARNING: Object ghost not found for sublocation drawer\n"
+                                    "WARNING: Layer nowhere not found for sublocation shelf\n");
 }
 
 TEST_F(Sublocations, OpeningAndClosingOverTheFaderCarriesTheFlagsBothWays) {
@@ -355,14 +367,14 @@ TEST_F(Sublocations, OpeningAndClosingOverTheFaderCarriesTheFlagsBothWays) {
 
     drawer->update(0.01f);
     EXPECT_EQ(handler.mCalls, (Calls{"opened drawer"}));
-    drawer->update(0.01f);  // the open lists are deferred to the end of an update
+    drawer->update(0.01f); // the open lists are deferred to the end of an update
     EXPECT_TRUE(drawer->getFlags().hasFlag("meta_open"));
     EXPECT_TRUE(drawer->getFlags().hasFlag("element_open"));
     EXPECT_FALSE(drawer->getFlags().hasFlag("start_kept"));
 
     // Inside: the hit layer's object, or the outside object beside every layer.
     EXPECT_EQ(drawer->objectAt(155, 155), drawer->findObject("coin"));
-    EXPECT_EQ(drawer->objectAt(110, 110), nullptr);  // the background has no object
+    EXPECT_EQ(drawer->objectAt(110, 110), nullptr); // the background has no object
     ispy::Object* outside = drawer->objectAt(700, 10);
     EXPECT_EQ(outside, drawer->getOwnObject());
     EXPECT_TRUE(outside->Enabled);
@@ -429,7 +441,9 @@ TEST_F(Sublocations, WithoutFadeAndWithCloseOutsideOffOrModal) {
 // and a merge that deletes the parent's earlier "[top]" objects leaves the sublocation whole.
 TEST_F(Sublocations, ExportingEverythingKeepsTheOwnTopObjectInside) {
     write("hall.xml", R"(<Layer name="wall" class="rect" rect="0 0 800 600"/>)");
-    write("hall_meta.xml", R"(<SubLocation name="nook" type="embedded_ispy" xml="nook.xml"><ExportAll all="1"/></SubLocation>)");
+    write(
+        "hall_meta.xml",
+        R"(<SubLocation name="nook" type="embedded_ispy" xml="nook.xml"><ExportAll all="1"/></SubLocation>)");
     write("nook.xml", R"(<Layer name="cup" class="rect" rect="10 10 10 10"/>)");
     write("nook_meta.xml", R"(<Object name="cup"/>)");
     ispy::Level merged;
@@ -443,7 +457,8 @@ TEST_F(Sublocations, ExportingEverythingKeepsTheOwnTopObjectInside) {
         EXPECT_NE(parent.topObject(), nook->topObject());
         EXPECT_EQ(parent.findObject("cup"), nook->findObject("cup"));
         int tops = 0;
-        for (const auto& object : parent.getObjects()) tops += object->getName() == "[top]" ? 1 : 0;
+        for (const auto& object : parent.getObjects())
+            tops += object->getName() == "[top]" ? 1 : 0;
         EXPECT_EQ(tops, 1);
         merged.mergeLevel(parent);
     }
@@ -577,7 +592,8 @@ TEST_F(Sublocations, AMinigameObjectFiresOnceAndIsFoundWhileItsGameRuns) {
 }
 
 TEST_F(Sublocations, TheScreenshotLayerShowsACaptureBlurredByOnePixelAndNotDarkened) {
-    auto product = getClassRegistry().create("screenshot", [] { return std::unique_ptr<im::FactoryObject>(); });
+    auto product =
+        getClassRegistry().create("screenshot", [] { return std::unique_ptr<im::FactoryObject>(); });
     auto* layer = dynamic_cast<ispy::ScreenShotLayer*>(product.get());
     ASSERT_NE(layer, nullptr);
     auto* capture = dynamic_cast<graphic::ScreenshotImage*>(layer->getGraphic());

@@ -138,7 +138,8 @@ TEST(DependencyTable, ListedPrerequisitesLockUntilAllAreGone) {
     ispy::Level level;
     readDependencies(level, R"(<Meta><Dependency task="t" tasks="a b|c;d"/></Meta>)");
     TestTaskList list(level);
-    for (const char* name : {"a", "b", "c", "d", "t"}) list.add(name);
+    for (const char* name : {"a", "b", "c", "d", "t"})
+        list.add(name);
     for (const char* name : {"a", "b", "c"}) {
         EXPECT_FALSE(list.unlocked("t")) << "before " << name;
         list.complete(name);
@@ -153,7 +154,8 @@ TEST(DependencyTable, ListedPrerequisitesLockUntilAllAreGone) {
 
 TEST(DependencyTable, ACompletedOrNeverAddedPrerequisiteDoesNotLock) {
     ispy::Level level;
-    readDependencies(level, R"(<Meta><Dependency task="t" tasks="done"/><Dependency task="u" tasks="absent"/></Meta>)");
+    readDependencies(
+        level, R"(<Meta><Dependency task="t" tasks="done"/><Dependency task="u" tasks="absent"/></Meta>)");
     TestTaskList list(level);
     list.add("done");
     list.add("t");
@@ -165,7 +167,8 @@ TEST(DependencyTable, ACompletedOrNeverAddedPrerequisiteDoesNotLock) {
 
 TEST(DependencyTable, AFalseConditionHoldsTheTaskLockedUntilTheFlagsChange) {
     ispy::Level level;
-    readDependencies(level, R"(<Meta><Dependency task="t" flags="lamp_on &amp; !door_locked" tasks="a"/></Meta>)");
+    readDependencies(level,
+                     R"(<Meta><Dependency task="t" flags="lamp_on &amp; !door_locked" tasks="a"/></Meta>)");
     TestTaskList list(level);
     list.add("a");
     list.add("t");

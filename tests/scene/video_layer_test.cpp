@@ -38,7 +38,8 @@ public:
     explicit FakePlayer(Script& script) : mScript(script) {
         std::vector<std::uint32_t> pixels(40 * 20, 0xFFFFFFFFu);
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 20; ++x) pixels[static_cast<std::size_t>(y) * 40 + x] = 0;
+            for (int x = 0; x < 20; ++x)
+                pixels[static_cast<std::size_t>(y) * 40 + x] = 0;
         mFrame = effects_test::makeImage(40, 20, pixels);
     }
     void advance(float dt) override { mScript.clock += dt; }
@@ -64,11 +65,12 @@ class VideoLayerTest : public ::testing::Test {
 protected:
     VideoLayerTest() {
         ispy::registerSceneKeys();
-        ispy::setVideoPlayerCreator([this](const std::string& path) -> std::unique_ptr<ispy::VideoPlayerInterface> {
-            mScript.opened.push_back(path);
-            if (path == "broken.ogv") return nullptr;
-            return std::make_unique<FakePlayer>(mScript);
-        });
+        ispy::setVideoPlayerCreator(
+            [this](const std::string& path) -> std::unique_ptr<ispy::VideoPlayerInterface> {
+                mScript.opened.push_back(path);
+                if (path == "broken.ogv") return nullptr;
+                return std::make_unique<FakePlayer>(mScript);
+            });
         mTv = addVideo(R"(<Layer class="video_layer" name="tv" path="news.ogv" x="100" y="50"/>)");
         mOwner = mScene.add("tv");
         mOwner->addLayer(mTv);
@@ -211,8 +213,8 @@ TEST_F(VideoLayerTest, TimeLoopSpeedAndTheTargetLayer) {
 
     // Made by the registry under its key.
     XmlDocument doc;
-    auto made = ispy::createAction("videocontrol", mOwner,
-                                   scene_test::parseElement(doc, R"(<Action name="videocontrol" play="1"/>)"));
+    auto made = ispy::createAction(
+        "videocontrol", mOwner, scene_test::parseElement(doc, R"(<Action name="videocontrol" play="1"/>)"));
     EXPECT_NE(dynamic_cast<ispy::VideoControlAction*>(made.get()), nullptr);
 }
 

@@ -27,9 +27,9 @@
 namespace {
 
 using scene_test::makeAction;
-using scene_test::ZoomRecordingBoard;
 using scene_test::RecordingSounds;
 using scene_test::ScriptScene;
+using scene_test::ZoomRecordingBoard;
 
 class ZoomTestApp : public BaseApp {
 public:
@@ -138,8 +138,8 @@ TEST_F(ZoomActionTest, TheSpotWaitsForItsClickWithTheInputUnlocked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scene.flags().clearFlags("done");
-        auto action = zoom(std::string(R"(<Action name="zoom" time="0.03" delay="0.5"><Click rect=")") + c.rect +
-                           R"("/><Action name="changeflag" set="done"/></Action>)");
+        auto action = zoom(std::string(R"(<Action name="zoom" time="0.03" delay="0.5"><Click rect=")") +
+                           c.rect + R"("/><Action name="changeflag" set="done"/></Action>)");
         ispy::ISpyZoomActionHandler* handler = handlerOf(action);
         ASSERT_NE(handler, nullptr);
         ASSERT_TRUE(handler->mClickWidget);
@@ -184,11 +184,12 @@ TEST_F(ZoomActionTest, ASecondZoomWhileOneRunsIsIgnoredAndItsActionsNeverRun) {
 }
 
 TEST_F(ZoomActionTest, TheSpotsParticlesSpawnOnlyFromItsPixelsOnTheScreen) {
-    std::ofstream("dots.ps") << "<System><ParticleEmitter><GeneralSettings name=\"dots\" maxParticles=\"5\""
-                                " timeForGenerate=\"0\" numGenerateParticle=\"1\"/><VisualParams partType=\"0\"/>"
-                                "<MovingAandDynamic posType=\"1\"/><GravityAndPhisic/></ParticleEmitter>"
-                                "<ParticleEmitter><GeneralSettings name=\"more\"/><VisualParams partType=\"0\"/>"
-                                "<MovingAandDynamic/><GravityAndPhisic/></ParticleEmitter></System>";
+    std::ofstream("dots.ps")
+        << "<System><ParticleEmitter><GeneralSettings name=\"dots\" maxParticles=\"5\""
+           " timeForGenerate=\"0\" numGenerateParticle=\"1\"/><VisualParams partType=\"0\"/>"
+           "<MovingAandDynamic posType=\"1\"/><GravityAndPhisic/></ParticleEmitter>"
+           "<ParticleEmitter><GeneralSettings name=\"more\"/><VisualParams partType=\"0\"/>"
+           "<MovingAandDynamic/><GravityAndPhisic/></ParticleEmitter></System>";
     struct Case {
         const char* name;
         const char* rect;
@@ -207,7 +208,8 @@ TEST_F(ZoomActionTest, TheSpotsParticlesSpawnOnlyFromItsPixelsOnTheScreen) {
     testing::internal::CaptureStdout();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto action = zoom(std::string(R"(<Action name="zoom"><Click path="dots.ps" rect=")") + c.rect + R"("/></Action>)");
+        auto action = zoom(std::string(R"(<Action name="zoom"><Click path="dots.ps" rect=")") + c.rect +
+                           R"("/></Action>)");
         ispy::ISpyZoomActionHandler* handler = handlerOf(action);
         ASSERT_NE(handler, nullptr);
         ASSERT_TRUE(handler->mParticles);
@@ -225,7 +227,8 @@ TEST_F(ZoomActionTest, TheSpotsParticlesSpawnOnlyFromItsPixelsOnTheScreen) {
         // Stopped until the wait begins.
         EXPECT_TRUE(handler->mParticles->isStopped());
         handler->setBoard(&board);
-        EXPECT_EQ(handler->onState(ispy::ISpyZoomActionHandler::kHolding), ispy::ISpyZoomActionHandler::kWaiting);
+        EXPECT_EQ(handler->onState(ispy::ISpyZoomActionHandler::kHolding),
+                  ispy::ISpyZoomActionHandler::kWaiting);
         EXPECT_FALSE(handler->mParticles->isStopped());
         handler->ButtonDepress(SpecialClickWidget::kButtonId);
         EXPECT_TRUE(handler->mParticles->isStopped());
@@ -246,10 +249,10 @@ TEST_F(ZoomActionTest, TheSpotsParticlesSpawnOnlyFromItsPixelsOnTheScreen) {
 }
 
 TEST_F(ZoomActionTest, AZoomElementNamingItselfAsItsOwnActionIsNotBuiltAgainInsideItself) {
-    const std::string script =
-        "zoom: <Script> at line 1 names \"zoom\" as its own action; the zoom inside its own list is not built";
-    const std::string action =
-        "zoom: <Action> at line 1 names \"zoom\" as its own action; the zoom inside its own list is not built";
+    const std::string script = "zoom: <Script> at line 1 names \"zoom\" as its own action; the zoom inside "
+                               "its own list is not built";
+    const std::string action = "zoom: <Action> at line 1 names \"zoom\" as its own action; the zoom inside "
+                               "its own list is not built";
     struct Case {
         const char* name;
         const char* xml;
@@ -259,15 +262,27 @@ TEST_F(ZoomActionTest, AZoomElementNamingItselfAsItsOwnActionIsNotBuiltAgainInsi
         Trace log;
     };
     const Case cases[] = {
-        {"action children", R"(<Script action="zoom"><Action name="changeflag" set="done"/></Script>)", 2, 0, 1,
+        {"action children",
+         R"(<Script action="zoom"><Action name="changeflag" set="done"/></Script>)",
+         2,
+         0,
+         1,
          {script}},
         {"a click child", "<Script action=\"ZOOM\">\n<Click rect=\"0,0,0,0\"/></Script>", 1, 0, 0, {script}},
         // The child builds its own zoom twice (inside the outer handler and in the list), each
         // stopped once.
-        {"nested twice", R"(<Script action="zoom"><Action name="zoom" action="zoom"><Click/></Action></Script>)", 2,
-         0, 1, {script, action, action}},
-        {"another action", R"(<Script action="changeflag" set="x"><Action name="zoom"><Click/></Action></Script>)", 2,
-         1, 0, {}},
+        {"nested twice",
+         R"(<Script action="zoom"><Action name="zoom" action="zoom"><Click/></Action></Script>)",
+         2,
+         0,
+         1,
+         {script, action, action}},
+        {"another action",
+         R"(<Script action="changeflag" set="x"><Action name="zoom"><Click/></Action></Script>)",
+         2,
+         1,
+         0,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

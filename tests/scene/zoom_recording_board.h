@@ -21,9 +21,9 @@ public:
     void startZoom(const Kit::Rect& source, const Kit::Rect& dest, float time, float delay,
                    ZoomHandler* handler) override {
         char line[160];
-        std::snprintf(line, sizeof line, "startZoom %d,%d,%d,%d %d,%d,%d,%d %.2f %.2f%s%s", source.mX, source.mY,
-                      source.mWidth, source.mHeight, dest.mX, dest.mY, dest.mWidth, dest.mHeight, time, delay,
-                      handler != nullptr ? " handler" : "", mZoom ? " ignored" : "");
+        std::snprintf(line, sizeof line, "startZoom %d,%d,%d,%d %d,%d,%d,%d %.2f %.2f%s%s", source.mX,
+                      source.mY, source.mWidth, source.mHeight, dest.mX, dest.mY, dest.mWidth, dest.mHeight,
+                      time, delay, handler != nullptr ? " handler" : "", mZoom ? " ignored" : "");
         mCalls.emplace_back(line);
         if (!mZoom) mZoom = std::make_unique<ZoomRun>(time, delay, handler);
     }

@@ -36,37 +36,92 @@ namespace {
 
 // Every type key of the game, as stored archives spell them.
 const char* const kKeys[] = {
-    "IspyTaskShower", "IspyTaskShower_TaskData", "tutorial_Sequence", "tutorial_FrameBase", "tutorial_Condition",
-    "ispy_Level", "ispySublocationBase", "ispyEmbeddedIspy", "ispy_Layer", "ispy_EffectLayer", "ispy_SpecLayer",
-    "ispy_NullLayer", "ispy_LayerGroup", "ispy_Action", "ispy_StartEffectAction",
-    "graphic_BaseModifier", "graphic_SinExpand", "graphic_SinDiminish", "graphic_FullArc", "graphic_InvFullArc",
-    "graphic_Effector", "graphic_AlphaEffector", "graphic_FloatEffector", "graphic_TimeModEffector",
-    "graphic_MoveEffector", "graphic_SplineMoveEffector", "graphic_RelMoveEffector", "graphic_OffsetEffector",
-    "graphic_RelRotateEffector", "graphic_RotateEffector", "graphic_ScaleEffector", "graphic_ScaleAdvEffector",
-    "graphic_AlphaEffectorEx", "graphic_ColorizeEffector", "graphic_BlinkEffector", "graphic_MegaScaleEffector",
-    "graphic_AnimationEffector", "graphic_CompositeEffector", "graphic_SoundEffector", "graphic_AnchorEffector",
-    "graphic_ParticleEffector", "graphic_SharedImageGraphic", "graphic_ImageGraphic", "graphic_Graphic",
-    "graphic_MetaGraphic", "graphic_ScaledText", "graphic_ScaledMultiLineText", "graphic_Rope",
-    "ispy_LayerFadeEffector", "ispy_ShakeEffector", "ispy_EffectIdleWrapper", "ispy_GroupIdleWrapper",
-    "ispy_MoveEffect", "ispy_RotateEffect", "ispy_enhancedMoveEffect", "ispy_SplineMoveEffect", "ispy_ScaleEffect",
-    "ispy_AlphaEffect", "ispy_VisibilityEffect", "ispy_SoundEffect", "ispy_AnimateEffect", "ispy_CompositeEffect",
-    "ispy_ShakeEffect", "ispy_ScrollEffect", "ispy_ParticleEffect", "ispy_CursorChangeEffect",
-    "ispy_GroupScrollHelper", "ispy_CompositeEffectOnGraphicBase", "ispy_CompositeEffectOnObject",
-    "ispy_CompositeEffectOnLayer", "ISpyLayerTextEffect",
+    "IspyTaskShower",
+    "IspyTaskShower_TaskData",
+    "tutorial_Sequence",
+    "tutorial_FrameBase",
+    "tutorial_Condition",
+    "ispy_Level",
+    "ispySublocationBase",
+    "ispyEmbeddedIspy",
+    "ispy_Layer",
+    "ispy_EffectLayer",
+    "ispy_SpecLayer",
+    "ispy_NullLayer",
+    "ispy_LayerGroup",
+    "ispy_Action",
+    "ispy_StartEffectAction",
+    "graphic_BaseModifier",
+    "graphic_SinExpand",
+    "graphic_SinDiminish",
+    "graphic_FullArc",
+    "graphic_InvFullArc",
+    "graphic_Effector",
+    "graphic_AlphaEffector",
+    "graphic_FloatEffector",
+    "graphic_TimeModEffector",
+    "graphic_MoveEffector",
+    "graphic_SplineMoveEffector",
+    "graphic_RelMoveEffector",
+    "graphic_OffsetEffector",
+    "graphic_RelRotateEffector",
+    "graphic_RotateEffector",
+    "graphic_ScaleEffector",
+    "graphic_ScaleAdvEffector",
+    "graphic_AlphaEffectorEx",
+    "graphic_ColorizeEffector",
+    "graphic_BlinkEffector",
+    "graphic_MegaScaleEffector",
+    "graphic_AnimationEffector",
+    "graphic_CompositeEffector",
+    "graphic_SoundEffector",
+    "graphic_AnchorEffector",
+    "graphic_ParticleEffector",
+    "graphic_SharedImageGraphic",
+    "graphic_ImageGraphic",
+    "graphic_Graphic",
+    "graphic_MetaGraphic",
+    "graphic_ScaledText",
+    "graphic_ScaledMultiLineText",
+    "graphic_Rope",
+    "ispy_LayerFadeEffector",
+    "ispy_ShakeEffector",
+    "ispy_EffectIdleWrapper",
+    "ispy_GroupIdleWrapper",
+    "ispy_MoveEffect",
+    "ispy_RotateEffect",
+    "ispy_enhancedMoveEffect",
+    "ispy_SplineMoveEffect",
+    "ispy_ScaleEffect",
+    "ispy_AlphaEffect",
+    "ispy_VisibilityEffect",
+    "ispy_SoundEffect",
+    "ispy_AnimateEffect",
+    "ispy_CompositeEffect",
+    "ispy_ShakeEffect",
+    "ispy_ScrollEffect",
+    "ispy_ParticleEffect",
+    "ispy_CursorChangeEffect",
+    "ispy_GroupScrollHelper",
+    "ispy_CompositeEffectOnGraphicBase",
+    "ispy_CompositeEffectOnObject",
+    "ispy_CompositeEffectOnLayer",
+    "ISpyLayerTextEffect",
 };
 
-template <class Archive>
-bool hasPointerSerializer(const boost::serialization::extended_type_info& type) {
+template <class Archive> bool hasPointerSerializer(const boost::serialization::extended_type_info& type) {
     return boost::archive::detail::archive_serializer_map<Archive>::find(type) != nullptr;
 }
 
-template <class T>
-const boost::serialization::extended_type_info& typeInfoOf() {
-    return boost::serialization::singleton<boost::serialization::extended_type_info_typeid<T>>::get_const_instance();
+template <class T> const boost::serialization::extended_type_info& typeInfoOf() {
+    return boost::serialization::singleton<
+        boost::serialization::extended_type_info_typeid<T>>::get_const_instance();
 }
 
 // Every byte of the stream before the point where it is cut.
-std::string truncated(const std::string& data) { return data.substr(0, data.size() * 2 / 3); }
+std::string truncated(const std::string& data) {
+    return data.substr(0, data.size() * 2 / 3);
+}
 
 } // namespace
 
@@ -75,7 +130,8 @@ TEST(TypeKeys, EveryKeyFindsItsClassWithPointerSerializersForSixArchives) {
     ASSERT_EQ(std::size(kKeys), 71u);
     for (const char* key : kKeys) {
         SCOPED_TRACE(key);
-        const boost::serialization::extended_type_info* type = boost::serialization::extended_type_info::find(key);
+        const boost::serialization::extended_type_info* type =
+            boost::serialization::extended_type_info::find(key);
         ASSERT_NE(type, nullptr);
         EXPECT_STREQ(type->get_key(), key);
         EXPECT_TRUE(hasPointerSerializer<boost::archive::xml_oarchive>(*type));
@@ -131,7 +187,8 @@ TEST(TypeKeys, TheDeclaredTypesWithoutAKeyHaveNone) {
         &typeInfoOf<std::vector<Kit::TPoint<int>>>(),
     };
     ASSERT_EQ(std::size(keyless), 38u);
-    for (std::size_t i = 0; i < std::size(keyless); ++i) EXPECT_EQ(keyless[i]->get_key(), nullptr) << "entry " << i;
+    for (std::size_t i = 0; i < std::size(keyless); ++i)
+        EXPECT_EQ(keyless[i]->get_key(), nullptr) << "entry " << i;
 }
 
 TEST(TypeKeys, TheGraphicKeyLoadsAnAnimatedImageGraphic) {
@@ -148,7 +205,7 @@ TEST(IntrusivePointer, NullLoadsEmptyAndReleasesTheHeldObject) {
         SCOPED_TRACE(ser_test::kindName(kind));
         const graphic::EffectorPtr none;
         graphic::EffectorPtr holder(new graphic::Effector);
-        graphic::EffectorPtr watcher = holder;  // sees the release
+        graphic::EffectorPtr watcher = holder; // sees the release
         ser_test::load(kind, ser_test::save(kind, none), holder);
         EXPECT_EQ(holder, nullptr);
         EXPECT_EQ(watcher->use_count(), 1);
@@ -157,8 +214,9 @@ TEST(IntrusivePointer, NullLoadsEmptyAndReleasesTheHeldObject) {
 
 TEST(IntrusivePointer, ASharedModifierIsSavedOnceAndLoadsShared) {
     const graphic::modifiers::ModifierPtr arc(new graphic::modifiers::FullArc);
-    std::vector<graphic::EffectorPtr> list{graphic::EffectorPtr(new graphic::MoveEffector(0, 1, false, {}, {}, arc)),
-                                           graphic::EffectorPtr(new graphic::OffsetEffector(0, 1, false, {}, {}, arc))};
+    std::vector<graphic::EffectorPtr> list{
+        graphic::EffectorPtr(new graphic::MoveEffector(0, 1, false, {}, {}, arc)),
+        graphic::EffectorPtr(new graphic::OffsetEffector(0, 1, false, {}, {}, arc))};
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));
         std::vector<graphic::EffectorPtr> loaded;
@@ -195,8 +253,7 @@ namespace {
 
 struct OwnerOfUnique {
     std::unique_ptr<graphic::Effector> mHeld;
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    template <class Archive> void serialize(Archive& ar, unsigned int) {
         auto holder = quendal::ser::owningPtr(mHeld);
         ar& boost::serialization::make_nvp("Prototype", holder);
     }
@@ -212,7 +269,7 @@ TEST(OwningPointer, ALoadReplacesAndDeletesTheHeldObjectAndANullEmptiesIt) {
         const std::string full = ser_test::save(kind, saved);
         OwnerOfUnique target;
         target.mHeld = std::make_unique<graphic::SoundEffector>(0, 1, false, "old");
-        ser_test::load(kind, full, target);  // ASan reports the old one if it is not deleted
+        ser_test::load(kind, full, target); // ASan reports the old one if it is not deleted
         ASSERT_NE(dynamic_cast<graphic::AlphaEffector*>(target.mHeld.get()), nullptr);
         EXPECT_EQ(static_cast<graphic::AlphaEffector&>(*target.mHeld).mAlpha.mEnd, 20);
 
@@ -240,8 +297,7 @@ namespace {
 
 // The item as a version-3 library wrote it: the header names version 3 and the collection
 // has no "item_version" (in the text form the token after the count).
-template <class T>
-void loadAsVersion3(const T& item, T& target) {
+template <class T> void loadAsVersion3(const T& item, T& target) {
     std::ostringstream out;
     {
         boost::archive::text_oarchive ar(out, boost::archive::no_header);
@@ -249,12 +305,14 @@ void loadAsVersion3(const T& item, T& target) {
     }
     std::istringstream tokens(out.str());
     std::vector<std::string> words;
-    for (std::string w; tokens >> w;) words.push_back(w);
+    for (std::string w; tokens >> w;)
+        words.push_back(w);
     ASSERT_GE(words.size(), 4u);
-    ASSERT_EQ(words[3], "0");  // tracking level, version, count, item version
+    ASSERT_EQ(words[3], "0"); // tracking level, version, count, item version
     words.erase(words.begin() + 3);
     std::string v3 = "22 serialization::archive 3";
-    for (const std::string& w : words) v3 += " " + w;
+    for (const std::string& w : words)
+        v3 += " " + w;
     std::istringstream in(v3);
     boost::archive::text_iarchive ar(in);
     ar >> target;
@@ -309,11 +367,9 @@ TEST(List, AForgedCountEndsWithTheStreamWithoutAHugeAllocation) {
 
 namespace {
 
-template <class T>
-struct InPlaceHolder {
+template <class T> struct InPlaceHolder {
     T* mObject;
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    template <class Archive> void serialize(Archive& ar, unsigned int) {
         auto item = quendal::ser::inPlace(mObject);
         ar& boost::serialization::make_nvp("Effect", item);
     }
@@ -321,8 +377,7 @@ struct InPlaceHolder {
 
 struct ListHolder {
     std::vector<graphic::Graphic*> mList;
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    template <class Archive> void serialize(Archive& ar, unsigned int) {
         auto list = quendal::ser::inPlaceList(mList, "Layer");
         ar& boost::serialization::make_nvp("Layers", list);
     }
@@ -330,8 +385,7 @@ struct ListHolder {
 
 struct OneInt {
     int mValue = 0;
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    template <class Archive> void serialize(Archive& ar, unsigned int) {
         ar& boost::serialization::make_nvp("Effect", mValue);
     }
 };
@@ -345,8 +399,7 @@ public:
 } // namespace
 
 namespace boost::serialization {
-template <class Archive>
-void serialize(Archive& ar, Unrelated& u, const unsigned int) {
+template <class Archive> void serialize(Archive& ar, Unrelated& u, const unsigned int) {
     ar& make_nvp("Value", u.mValue);
 }
 } // namespace boost::serialization
@@ -379,7 +432,8 @@ TEST(InPlace, TheObjectsOwnDeclarationOrTheDeclaredOnesAndANullAsZero) {
 
         graphic::ParticleGraphic particleTarget(nullptr);
         InPlaceHolder<graphic::Graphic> intoParticles{&particleTarget};
-        ser_test::load(kind, ser_test::save(kind, InPlaceHolder<graphic::Graphic>{&particles}), intoParticles);
+        ser_test::load(kind, ser_test::save(kind, InPlaceHolder<graphic::Graphic>{&particles}),
+                       intoParticles);
         EXPECT_EQ(particleTarget.mCenter, particles.mCenter);
 
         InPlaceHolder<graphic::Graphic> none{nullptr};
@@ -415,8 +469,7 @@ struct InPlaceThenPointer {
     graphic::AnimatedImageGraphic* mInPlace;
     graphic::AnimatedImageGraphic* mPointer;
     bool mPointerFirst = false;
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    template <class Archive> void serialize(Archive& ar, unsigned int) {
         auto item = quendal::ser::inPlace(mInPlace);
         if (mPointerFirst) ar& boost::serialization::make_nvp("Pointer", mPointer);
         ar& boost::serialization::make_nvp("Layer", item);
@@ -475,11 +528,13 @@ TEST(Failures, AStoredVersionAboveTheDeclaredOneStopsBeforeAnyItem) {
 
     std::istringstream tokens(ser_test::save(Kind::Text, saved));
     std::vector<std::string> words;
-    for (std::string w; tokens >> w;) words.push_back(w);
+    for (std::string w; tokens >> w;)
+        words.push_back(w);
     ASSERT_EQ(words[4], "0");
     words[4] = "1";
     std::string text;
-    for (const std::string& w : words) text += w + " ";
+    for (const std::string& w : words)
+        text += w + " ";
 
     for (const auto& [kind, data] : {std::pair{Kind::Xml, xml}, std::pair{Kind::Text, text}}) {
         SCOPED_TRACE(ser_test::kindName(kind));

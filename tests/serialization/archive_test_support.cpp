@@ -12,7 +12,8 @@ std::string elementNames(const std::string& xml) {
         const char next = at + 1 < xml.size() ? xml[at + 1] : '\0';
         if (next == '/' || next == '?' || next == '!') continue;
         std::size_t end = at + 1;
-        while (end < xml.size() && xml[end] != ' ' && xml[end] != '>' && xml[end] != '/') ++end;
+        while (end < xml.size() && xml[end] != ' ' && xml[end] != '>' && xml[end] != '/')
+            ++end;
         if (!names.empty()) names += ' ';
         names += xml.substr(at + 1, end - at - 1);
     }

@@ -20,8 +20,7 @@ inline constexpr Kind kKinds[] = {Kind::Xml, Kind::Text, Kind::Binary};
     return kind == Kind::Xml ? "xml" : kind == Kind::Text ? "text" : "binary";
 }
 
-template <class T>
-[[nodiscard]] std::string save(Kind kind, const T& item, const char* tag = "Item") {
+template <class T> [[nodiscard]] std::string save(Kind kind, const T& item, const char* tag = "Item") {
     std::ostringstream out;
     {
         switch (kind) {
@@ -45,8 +44,7 @@ template <class T>
     return out.str();
 }
 
-template <class T>
-void load(Kind kind, const std::string& data, T& item, const char* tag = "Item") {
+template <class T> void load(Kind kind, const std::string& data, T& item, const char* tag = "Item") {
     std::istringstream in(data);
     switch (kind) {
     case Kind::Xml: {

@@ -29,14 +29,14 @@ namespace {
 
 // The dynamic type of what a pointer points at; read through a reference, because typeid of an
 // expression that calls a function (a smart pointer's operator*) draws a warning.
-template <class Pointer>
-const std::type_info& dynamicType(const Pointer& pointer) {
+template <class Pointer> const std::type_info& dynamicType(const Pointer& pointer) {
     const auto& object = *pointer;
     return typeid(object);
 }
 
-
-modifiers::ModifierPtr sinExpand() { return modifiers::ModifierPtr(new modifiers::SinExpand); }
+modifiers::ModifierPtr sinExpand() {
+    return modifiers::ModifierPtr(new modifiers::SinExpand);
+}
 
 im::NaturalCubicSpline twoPointSpline() {
     im::NaturalCubicSpline spline;
@@ -55,21 +55,79 @@ std::vector<std::pair<const char*, std::function<EffectorPtr()>>> effectorCases(
         {"AlphaEx", [] { return EffectorPtr(new AlphaEffectorEx(0.25f, 3, true, 20, 100)); }},
         {"Rotate", [] { return EffectorPtr(new RotateEffector(0, 1.5f, false, 0.5f, 2.5f)); }},
         {"Scale", [] { return EffectorPtr(new ScaleEffector(1, 2, false, 0.5f, 1.5f)); }},
-        {"RelRotate", [] { auto* e = new RelativeRotateEffector(0, 1, false, 1, 2, Vec2f(3, 4)); e->mCenterPos = Vec2f(5, 6); return EffectorPtr(e); }},
+        {"RelRotate",
+         [] {
+             auto* e = new RelativeRotateEffector(0, 1, false, 1, 2, Vec2f(3, 4));
+             e->mCenterPos = Vec2f(5, 6);
+             return EffectorPtr(e);
+         }},
         {"Anchor", [] { return EffectorPtr(new AnchorEffector(0, 1, false, Vec2f(1, 2), Vec2f(3, 4))); }},
-        {"Float", [] { auto* e = new FloatEffector(0, 9, false, Kit::Rect(1, 2, 30, 40), 7); e->mCurPos = Vec2f(1, 1); e->mTargetPos = Vec2f(2, 3); e->mOldPos = Vec2f(4, 5); e->mLastTime = 0.75f; return EffectorPtr(e); }},
+        {"Float",
+         [] {
+             auto* e = new FloatEffector(0, 9, false, Kit::Rect(1, 2, 30, 40), 7);
+             e->mCurPos = Vec2f(1, 1);
+             e->mTargetPos = Vec2f(2, 3);
+             e->mOldPos = Vec2f(4, 5);
+             e->mLastTime = 0.75f;
+             return EffectorPtr(e);
+         }},
         {"Animation", [] { return EffectorPtr(new AnimationEffector(0, 1, false, 24, 5)); }},
         {"Sound", [] { return EffectorPtr(new SoundEffector(0.5f, 1, false, "no_such_sound")); }},
-        {"Particle", [] { auto* e = new ParticleEffector(0, 1, false, "stop", "start"); e->mEnd = 7; return EffectorPtr(e); }},
-        {"Composite", [] { auto* c = new CompositeEffector; c->mStartDelay = {0.5f, 1.5f, true}; auto* inner = new CompositeEffector; inner->addChild(EffectorPtr(new AlphaEffector(0, 1, false, 0, 9))); c->addChild(EffectorPtr(inner)); c->addChild(EffectorPtr(new MoveEffector(0, 2, false, {1, 2}, {3, 4}))); return EffectorPtr(c); }},
-        {"Move", [] { return EffectorPtr(new MoveEffector(0, 1, false, Vec2f(1, 2), Vec2f(3, 4), sinExpand())); }},
+        {"Particle",
+         [] {
+             auto* e = new ParticleEffector(0, 1, false, "stop", "start");
+             e->mEnd = 7;
+             return EffectorPtr(e);
+         }},
+        {"Composite",
+         [] {
+             auto* c = new CompositeEffector;
+             c->mStartDelay = {0.5f, 1.5f, true};
+             auto* inner = new CompositeEffector;
+             inner->addChild(EffectorPtr(new AlphaEffector(0, 1, false, 0, 9)));
+             c->addChild(EffectorPtr(inner));
+             c->addChild(EffectorPtr(new MoveEffector(0, 2, false, {1, 2}, {3, 4})));
+             return EffectorPtr(c);
+         }},
+        {"Move",
+         [] { return EffectorPtr(new MoveEffector(0, 1, false, Vec2f(1, 2), Vec2f(3, 4), sinExpand())); }},
         {"Offset", [] { return EffectorPtr(new OffsetEffector(0, 1, false, Vec2f(-1, 2), Vec2f(3, -4))); }},
-        {"ScaleAdv", [] { return EffectorPtr(new ScaleAdvEffector(0, 1, false, 1, 2, false, 3, 4, false, sinExpand())); }},
-        {"Colorize", [] { return EffectorPtr(new ColorizeEffector(0, 1, false, Kit::Color(1, 2, 3, 4), Kit::Color(5, 6, 7, 8))); }},
-        {"Spline", [] { auto* e = new MoveAlongSplineEffector(0, 2, false, {}, twoPointSpline(), 1, 5); e->mArcCur = 2; e->mArcSpeed = 0.5f; e->mMode = 2; return EffectorPtr(e); }},
-        {"RelMove", [] { auto* e = new RelativeMoveEffector(0, 1, false, {}, Vec2f(1, 2), Vec2f(3, 4)); e->mStart = Vec2f(10, 20); e->mEnd = Vec2f(30, 40); return EffectorPtr(e); }},
-        {"Blink", [] { auto* e = new BlinkEffector(0, 1, false, 0, 255); e->mDirection = false; return EffectorPtr(e); }},
-        {"MegaScale", [] { auto* e = new MegaScaleEffector(1, 2, 0.5f); e->mRising = false; return EffectorPtr(e); }},
+        {"ScaleAdv",
+         [] {
+             return EffectorPtr(new ScaleAdvEffector(0, 1, false, 1, 2, false, 3, 4, false, sinExpand()));
+         }},
+        {"Colorize",
+         [] {
+             return EffectorPtr(
+                 new ColorizeEffector(0, 1, false, Kit::Color(1, 2, 3, 4), Kit::Color(5, 6, 7, 8)));
+         }},
+        {"Spline",
+         [] {
+             auto* e = new MoveAlongSplineEffector(0, 2, false, {}, twoPointSpline(), 1, 5);
+             e->mArcCur = 2;
+             e->mArcSpeed = 0.5f;
+             e->mMode = 2;
+             return EffectorPtr(e);
+         }},
+        {"RelMove",
+         [] {
+             auto* e = new RelativeMoveEffector(0, 1, false, {}, Vec2f(1, 2), Vec2f(3, 4));
+             e->mStart = Vec2f(10, 20);
+             e->mEnd = Vec2f(30, 40);
+             return EffectorPtr(e);
+         }},
+        {"Blink",
+         [] {
+             auto* e = new BlinkEffector(0, 1, false, 0, 255);
+             e->mDirection = false;
+             return EffectorPtr(e);
+         }},
+        {"MegaScale",
+         [] {
+             auto* e = new MegaScaleEffector(1, 2, 0.5f);
+             e->mRising = false;
+             return EffectorPtr(e);
+         }},
     };
 }
 
@@ -94,7 +152,7 @@ TEST(Effectors, EveryClassRoundTripsInEveryKind) {
             ASSERT_NE(loaded, nullptr);
             EXPECT_EQ(dynamicType(loaded), dynamicType(saved));
             EXPECT_EQ(loaded->use_count(), 1);
-            EXPECT_EQ(loaded->mTarget, nullptr);  // loaded on its own: no target
+            EXPECT_EQ(loaded->mTarget, nullptr); // loaded on its own: no target
             EXPECT_EQ(loaded->mElapsed, 0.3f);
             EXPECT_TRUE(loaded->mStarted);
             // Every declared member: the loaded object writes the same archive again.
@@ -124,10 +182,11 @@ TEST(Effectors, ValuesThatMatterAfterLoading) {
         EXPECT_EQ(static_cast<ParticleEffector&>(*loadedParticle).mEnd, 7);
         ParticleGraphic particles(nullptr);
         loadedParticle->mTarget = &particles;
-        loadedParticle->update(2);  // finishes; an unknown action leaves the system alone
+        loadedParticle->update(2); // finishes; an unknown action leaves the system alone
         EXPECT_FALSE(loadedParticle->mActive);
 
-        auto spline = roundTrip(kind, EffectorPtr(new MoveAlongSplineEffector(0, 1, false, {}, twoPointSpline(), 0, 1)));
+        auto spline = roundTrip(
+            kind, EffectorPtr(new MoveAlongSplineEffector(0, 1, false, {}, twoPointSpline(), 0, 1)));
         auto& s = static_cast<MoveAlongSplineEffector&>(*spline).mSpline;
         EXPECT_EQ(quendal::ser::Access::xs(s), (std::vector<float>{10, 30, 50}));
         EXPECT_EQ(quendal::ser::Access::ys(s), (std::vector<float>{20, 40, 10}));
@@ -184,12 +243,24 @@ TEST(Effectors, ARunningEffectorResumesWithoutItsStartStepAndAFinishedOneStaysFi
 
 TEST(Effectors, DefaultConstructionsSaveNoNaNAndReadBackToTheSameBytes) {
     const std::vector<EffectorPtr> defaults{
-        EffectorPtr(new AlphaEffector), EffectorPtr(new AlphaEffectorEx), EffectorPtr(new RotateEffector),
-        EffectorPtr(new ScaleEffector), EffectorPtr(new RelativeRotateEffector), EffectorPtr(new AnchorEffector),
-        EffectorPtr(new FloatEffector), EffectorPtr(new AnimationEffector), EffectorPtr(new SoundEffector),
-        EffectorPtr(new ParticleEffector), EffectorPtr(new CompositeEffector), EffectorPtr(new MoveEffector),
-        EffectorPtr(new OffsetEffector), EffectorPtr(new ScaleAdvEffector), EffectorPtr(new ColorizeEffector),
-        EffectorPtr(new MoveAlongSplineEffector), EffectorPtr(new RelativeMoveEffector), EffectorPtr(new BlinkEffector),
+        EffectorPtr(new AlphaEffector),
+        EffectorPtr(new AlphaEffectorEx),
+        EffectorPtr(new RotateEffector),
+        EffectorPtr(new ScaleEffector),
+        EffectorPtr(new RelativeRotateEffector),
+        EffectorPtr(new AnchorEffector),
+        EffectorPtr(new FloatEffector),
+        EffectorPtr(new AnimationEffector),
+        EffectorPtr(new SoundEffector),
+        EffectorPtr(new ParticleEffector),
+        EffectorPtr(new CompositeEffector),
+        EffectorPtr(new MoveEffector),
+        EffectorPtr(new OffsetEffector),
+        EffectorPtr(new ScaleAdvEffector),
+        EffectorPtr(new ColorizeEffector),
+        EffectorPtr(new MoveAlongSplineEffector),
+        EffectorPtr(new RelativeMoveEffector),
+        EffectorPtr(new BlinkEffector),
         EffectorPtr(new MegaScaleEffector(0, 0, 0)),
     };
     for (const EffectorPtr& e : defaults) {
@@ -206,7 +277,7 @@ TEST(Effectors, DefaultConstructionsSaveNoNaNAndReadBackToTheSameBytes) {
 TEST(Graphics, EffectorsComeBackInOrderAimedAtTheGraphicWithoutTheirTargetStep) {
     const GraphicPtr saved(new AnimatedImageGraphic);
     saved->mCenter = Vec2f(100, 100);
-    saved->mLeftTop = Vec2f(-7, 3);  // disagrees with size and scale: kept as stored
+    saved->mLeftTop = Vec2f(-7, 3); // disagrees with size and scale: kept as stored
     auto* composite = new CompositeEffector;
     auto* inner = new CompositeEffector;
     inner->addChild(EffectorPtr(new MoveEffector(0, 1, false, Vec2f(50, 60), Vec2f(50, 60))));
@@ -261,8 +332,9 @@ TEST(Graphics, ImagesChildrenAndFramesAreNotWritten) {
         animated->mAnimation.mPrevFrame = 1;
         animated->mAnimation.mFPS = 24;
         animated->mAnimation.mHold = 0.25f;
-        const std::vector<GraphicPtr> saved{GraphicPtr(image), GraphicPtr(new SharedImageGraphic), GraphicPtr(meta),
-                                            GraphicPtr(animated), GraphicPtr(new Rope(std::string()))};
+        const std::vector<GraphicPtr> saved{GraphicPtr(image), GraphicPtr(new SharedImageGraphic),
+                                            GraphicPtr(meta), GraphicPtr(animated),
+                                            GraphicPtr(new Rope(std::string()))};
         std::vector<GraphicPtr> loaded;
         ser_test::load(kind, ser_test::save(kind, saved), loaded);
         ASSERT_EQ(loaded.size(), 5u);
@@ -308,7 +380,7 @@ TEST(Graphics, ALoadedAnimationOutsideItsListsAndBelowTheFpsFloorIsSafe) {
         GraphicPtr loaded;
         ser_test::load(kind, ser_test::save(kind, GraphicPtr(new AnimatedImageGraphic(saved))), loaded);
         auto& g = static_cast<AnimatedImageGraphic&>(*loaded);
-        EXPECT_FLOAT_EQ(g.mAnimation.mFrameDelay, 1.0f / 12);  // the frame time stays as it was
+        EXPECT_FLOAT_EQ(g.mAnimation.mFrameDelay, 1.0f / 12); // the frame time stays as it was
         EXPECT_EQ(g.mAnimation.mCurFrame, 2147483647);
         for (int i = 0; i < 20; ++i) {
             g.update(0.5f);
@@ -322,7 +394,8 @@ TEST(Graphics, ALoadedAnimationOutsideItsListsAndBelowTheFpsFloorIsSafe) {
 // string is: a forged length is refused before anything is allocated, and the text keeps the
 // font it had.
 TEST_F(TextGraphics, AForgedFontNameLengthInABinaryArchiveIsRefused) {
-    std::filesystem::copy(PROJECT_DATA_DIR, std::filesystem::current_path(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(PROJECT_DATA_DIR, std::filesystem::current_path(),
+                          std::filesystem::copy_options::recursive);
     AppWiring wiring;
     BaseApp app("", wiring);
     app.Init();
@@ -357,7 +430,8 @@ TEST_F(TextGraphics, AForgedFontNameLengthInABinaryArchiveIsRefused) {
 }
 
 TEST_F(TextGraphics, ATextKeepsItsFontByNameAndRendersAgain) {
-    std::filesystem::copy(PROJECT_DATA_DIR, std::filesystem::current_path(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(PROJECT_DATA_DIR, std::filesystem::current_path(),
+                          std::filesystem::copy_options::recursive);
     AppWiring wiring;
     BaseApp app("", wiring);
     app.Init();
@@ -375,7 +449,7 @@ TEST_F(TextGraphics, ATextKeepsItsFontByNameAndRendersAgain) {
         multi->mLineSpacing = 3;
         multi->mColorize = true;
         multi->setText("Two words");
-        auto* orphan = new ScaledImageText(new Kit::ImageFont);  // not in the font table
+        auto* orphan = new ScaledImageText(new Kit::ImageFont); // not in the font table
         orphan->setText("x");
         const std::vector<GraphicPtr> saved{GraphicPtr(plain), GraphicPtr(multi), GraphicPtr(orphan)};
         const std::string data = ser_test::save(kind, saved);
@@ -400,27 +474,33 @@ TEST_F(TextGraphics, ATextKeepsItsFontByNameAndRendersAgain) {
         auto& o = static_cast<ScaledImageText&>(*loaded[2]);
         EXPECT_EQ(o.mFont, nullptr);
         EXPECT_FALSE(o.hasImage());
-        for (const GraphicPtr& g : saved) g->releaseResources();
-        for (const GraphicPtr& g : loaded) g->releaseResources();
+        for (const GraphicPtr& g : saved)
+            g->releaseResources();
+        for (const GraphicPtr& g : loaded)
+            g->releaseResources();
     }
     app.Shutdown();
 }
 
 TEST(Goldens, ElementNames) {
-    const std::string alpha = ser_test::elementNames(
-        ser_test::save(Kind::Xml, AlphaEffector(0, 1, false, 0, 1)));
-    EXPECT_EQ(alpha, "boost_serialization Item Effector TimeRange Start End Forever Elapsed Active Started Alpha Start "
-                     "End Forever");
+    const std::string alpha =
+        ser_test::elementNames(ser_test::save(Kind::Xml, AlphaEffector(0, 1, false, 0, 1)));
+    EXPECT_EQ(
+        alpha,
+        "boost_serialization Item Effector TimeRange Start End Forever Elapsed Active Started Alpha Start "
+        "End Forever");
 
     Graphic graphic;
     graphic.mEffectors.push_back(EffectorPtr(new Effector));
-    EXPECT_EQ(ser_test::elementNames(ser_test::save(Kind::Xml, graphic)),
-              "boost_serialization Item Center X Y LeftTop X Y Offset X Y Anchor X Y Color R G B A XScale YScale "
-              "Rotation Effectors count item_version item intrusive_ptr TimeRange Start End Forever Elapsed Active "
-              "Started");
+    EXPECT_EQ(
+        ser_test::elementNames(ser_test::save(Kind::Xml, graphic)),
+        "boost_serialization Item Center X Y LeftTop X Y Offset X Y Anchor X Y Color R G B A XScale YScale "
+        "Rotation Effectors count item_version item intrusive_ptr TimeRange Start End Forever Elapsed Active "
+        "Started");
 
-    EXPECT_EQ(ser_test::elementNames(ser_test::save(Kind::Xml, twoPointSpline())),
-              "boost_serialization Item Closed Granularity Points count item_version item X Y item X Y item X Y");
+    EXPECT_EQ(
+        ser_test::elementNames(ser_test::save(Kind::Xml, twoPointSpline())),
+        "boost_serialization Item Closed Granularity Points count item_version item X Y item X Y item X Y");
 }
 
 TEST(Goldens, AFloatEffectorsTextAndBinaryForms) {
@@ -431,9 +511,10 @@ TEST(Goldens, AFloatEffectorsTextAndBinaryForms) {
     e.mLastTime = 12;
     // After the base: four ints, six floats, two floats.
     const std::string text = ser_test::save(Kind::Text, e);
-    EXPECT_NE(text.find(" 1 2 3 4 6.000000000e+00 7.000000000e+00 8.000000000e+00 9.000000000e+00 1.000000000e+01 "
-                        "1.100000000e+01 1.200000000e+01 5.000000000e+00"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(" 1 2 3 4 6.000000000e+00 7.000000000e+00 8.000000000e+00 9.000000000e+00 1.000000000e+01 "
+                  "1.100000000e+01 1.200000000e+01 5.000000000e+00"),
+        std::string::npos)
         << text;
     const std::string binary = ser_test::save(Kind::Binary, e);
     const std::int32_t ints[] = {1, 2, 3, 4};
@@ -447,7 +528,8 @@ TEST(Goldens, AFloatEffectorsTextAndBinaryForms) {
 TEST(Identity, SaveLoadSaveIsByteIdenticalForAGraphicHoldingEveryEffectorKind) {
     const GraphicPtr g(new AnimatedImageGraphic);
     const modifiers::ModifierPtr shared(new modifiers::InvFullArc);
-    for (const auto& entry : effectorCases()) g->mEffectors.push_back(entry.second());
+    for (const auto& entry : effectorCases())
+        g->mEffectors.push_back(entry.second());
     g->mEffectors.push_back(EffectorPtr(new MoveEffector(0, 1, false, {}, {}, shared)));
     g->mEffectors.push_back(EffectorPtr(new OffsetEffector(0, 1, false, {}, {}, shared)));
     for (Kind kind : kKinds) {

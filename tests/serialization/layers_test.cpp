@@ -42,7 +42,8 @@ void loadLayer(Kind kind, const std::string& data, ispy::Level* level, ispy::Lay
 }
 
 constexpr const char* kPlainLayerItems =
-    "Graphic Center X Y LeftTop X Y Offset X Y Anchor X Y Color R G B A XScale YScale Rotation Effectors count "
+    "Graphic Center X Y LeftTop X Y Offset X Y Anchor X Y Color R G B A XScale YScale Rotation Effectors "
+    "count "
     "item_version Visible Active Transparent Draw Additive GroupFlags AssignedEffects count item_version "
     "NamedEffects count item_version";
 
@@ -64,7 +65,8 @@ TEST(LayerDeclarations, KindsWithoutItemsOfTheirOwnWriteOnlyTheirLayerPart) {
     ispy::NullLayer null("[top]");
     ispy::LayerGroup group;
     for (ispy::Layer* layer : std::vector<ispy::Layer*>{&spec, &null}) {
-        EXPECT_EQ(ser_test::itemNames(saveLayer(Kind::Xml, nullptr, layer)), std::string("Layer ") + kPlainLayerItems);
+        EXPECT_EQ(ser_test::itemNames(saveLayer(Kind::Xml, nullptr, layer)),
+                  std::string("Layer ") + kPlainLayerItems);
     }
     EXPECT_EQ(ser_test::itemNames(saveLayer(Kind::Xml, nullptr, &group)).substr(0, 15), "Layer Graphic G");
     // A class without a declaration of its own goes through the plain layer's.
@@ -270,10 +272,11 @@ TEST(LayerDeclarations, SaveLoadSaveIsIdenticalAfterPlay) {
         ASSERT_FALSE(first.layer("grove").AssignedEffects.empty());
 
         const std::string saved = ser_test::saveLayers(kind, first);
-        for (const char* key : {"ispy_MoveEffect", "ispy_RotateEffect", "ispy_AlphaEffect", "ispy_VisibilityEffect",
-                                "ispy_AnimateEffect", "ispy_ParticleEffect", "ispy_CursorChangeEffect",
-                                "ispy_ScrollEffect", "ispy_GroupScrollHelper", "ispy_CompositeEffectOnObject",
-                                "ispy_CompositeEffectOnLayer", "ISpyLayerTextEffect", "ispy_LayerFadeEffector"}) {
+        for (const char* key :
+             {"ispy_MoveEffect", "ispy_RotateEffect", "ispy_AlphaEffect", "ispy_VisibilityEffect",
+              "ispy_AnimateEffect", "ispy_ParticleEffect", "ispy_CursorChangeEffect", "ispy_ScrollEffect",
+              "ispy_GroupScrollHelper", "ispy_CompositeEffectOnObject", "ispy_CompositeEffectOnLayer",
+              "ISpyLayerTextEffect", "ispy_LayerFadeEffector"}) {
             if (kind != Kind::Binary) {
                 EXPECT_NE(saved.find(key), std::string::npos) << key;
             }
@@ -284,7 +287,6 @@ TEST(LayerDeclarations, SaveLoadSaveIsIdenticalAfterPlay) {
         EXPECT_EQ(ser_test::saveLayers(kind, second), saved);
         EXPECT_FALSE(second.layer("pond").Active);
         second.play(0.5f);
-
     }
 }
 
@@ -304,7 +306,8 @@ TEST(LayerDeclarations, TheHarnessSeedsAreRoundTripArchivesOfTheFixture) {
             yard.play(2);
             std::vector<ispy::Layer*> layers{&yard.layer("hill"), &yard.layer("breeze")};
             const std::string data =
-                prefix + ser_test::saveIn(kind, &yard.level, quendal::ser::inPlaceList(layers, "LayerState"), "Layers");
+                prefix + ser_test::saveIn(kind, &yard.level, quendal::ser::inPlaceList(layers, "LayerState"),
+                                          "Layers");
             std::ofstream(name, std::ios::binary) << data;
             std::ofstream(name + "_cut", std::ios::binary) << data.substr(0, data.size() / 2);
         }

@@ -58,30 +58,48 @@ public:
     EmptyParticles() : ParticlesWrapper(std::make_unique<ParticleSystem>()) {}
 };
 
-template <class Archive>
-void expectPointerSerializers(const boost::serialization::extended_type_info& type) {
+template <class Archive> void expectPointerSerializers(const boost::serialization::extended_type_info& type) {
     using boost::archive::detail::archive_serializer_map;
     EXPECT_NE(archive_serializer_map<Archive>::find(type), nullptr) << typeid(Archive).name();
 }
 
-template <class T>
-const char* keyOf() {
-    return boost::serialization::singleton<boost::serialization::extended_type_info_typeid<T>>::get_const_instance()
+template <class T> const char* keyOf() {
+    return boost::serialization::singleton<
+               boost::serialization::extended_type_info_typeid<T>>::get_const_instance()
         .get_key();
 }
 
 } // namespace
 
 TEST(SceneKeys, TheTwentyEightResolveWithPointerSerializersAndTheHelpersHaveNone) {
-    const char* keys[] = {
-        "ispy_LayerFadeEffector", "ispy_ShakeEffector", "ispy_EffectIdleWrapper", "ispy_GroupIdleWrapper",
-        "ispy_MoveEffect", "ispy_RotateEffect", "ispy_enhancedMoveEffect", "ispy_SplineMoveEffect",
-        "ispy_ScaleEffect", "ispy_AlphaEffect", "ispy_VisibilityEffect", "ispy_SoundEffect",
-        "ispy_AnimateEffect", "ispy_CompositeEffect", "ispy_ShakeEffect", "ispy_ScrollEffect",
-        "ispy_ParticleEffect", "ispy_CursorChangeEffect", "ispy_GroupScrollHelper",
-        "ispy_CompositeEffectOnGraphicBase", "ispy_CompositeEffectOnObject", "ispy_CompositeEffectOnLayer",
-        "ISpyLayerTextEffect", "ispy_Layer", "ispy_EffectLayer", "ispy_SpecLayer", "ispy_NullLayer",
-        "ispy_LayerGroup"};
+    const char* keys[] = {"ispy_LayerFadeEffector",
+                          "ispy_ShakeEffector",
+                          "ispy_EffectIdleWrapper",
+                          "ispy_GroupIdleWrapper",
+                          "ispy_MoveEffect",
+                          "ispy_RotateEffect",
+                          "ispy_enhancedMoveEffect",
+                          "ispy_SplineMoveEffect",
+                          "ispy_ScaleEffect",
+                          "ispy_AlphaEffect",
+                          "ispy_VisibilityEffect",
+                          "ispy_SoundEffect",
+                          "ispy_AnimateEffect",
+                          "ispy_CompositeEffect",
+                          "ispy_ShakeEffect",
+                          "ispy_ScrollEffect",
+                          "ispy_ParticleEffect",
+                          "ispy_CursorChangeEffect",
+                          "ispy_GroupScrollHelper",
+                          "ispy_CompositeEffectOnGraphicBase",
+                          "ispy_CompositeEffectOnObject",
+                          "ispy_CompositeEffectOnLayer",
+                          "ISpyLayerTextEffect",
+                          "ispy_Layer",
+                          "ispy_EffectLayer",
+                          "ispy_SpecLayer",
+                          "ispy_NullLayer",
+                          "ispy_LayerGroup"};
     for (const char* key : keys) {
         SCOPED_TRACE(key);
         const auto* type = boost::serialization::extended_type_info::find(key);
@@ -122,14 +140,16 @@ TEST(LevelEffectGoldens, ElementNamesOfTheBasesAndTheirOwnItems) {
     EXPECT_EQ(ser_test::elementNames(saveEffect(Kind::Xml, nullptr, &cursor)),
               "boost_serialization Item Effect Object timer");
     const graphic::EffectorPtr shake(new ispy::ShakeEffector);
-    EXPECT_NE(ser_test::elementNames(ser_test::save(Kind::Xml, shake))
-                  .find("Effector TimeRange Start End Forever Elapsed Active Started Amp Time Randomness Speed "
-                        "SpeedRand MaxTime AccTime TimeModifier"),
-              std::string::npos);
+    EXPECT_NE(
+        ser_test::elementNames(ser_test::save(Kind::Xml, shake))
+            .find("Effector TimeRange Start End Forever Elapsed Active Started Amp Time Randomness Speed "
+                  "SpeedRand MaxTime AccTime TimeModifier"),
+        std::string::npos);
 
     // A null entry of an in-place list is the integer alone.
     std::vector<ispy::Effect*> entries{nullptr};
-    const std::string xml = ser_test::saveIn(Kind::Xml, nullptr, quendal::ser::inPlaceList(entries, "Effect"));
+    const std::string xml =
+        ser_test::saveIn(Kind::Xml, nullptr, quendal::ser::inPlaceList(entries, "Effect"));
     EXPECT_NE(xml.find("<Effect>0</Effect>"), std::string::npos) << xml;
 }
 
@@ -176,7 +196,8 @@ TEST(LayerFadeDeclaration, LayerByNameOnlyWhenThereIsOne) {
     EXPECT_NE(ser_test::elementNames(ser_test::saveIn(Kind::Xml, &yard.level, withLayer))
                   .find("Alpha Start End Forever haveLayer Layer Show Active"),
               std::string::npos);
-    EXPECT_NE(ser_test::elementNames(ser_test::saveIn(Kind::Xml, &yard.level, without)).find("Alpha Start End Forever haveLayer Show Active"),
+    EXPECT_NE(ser_test::elementNames(ser_test::saveIn(Kind::Xml, &yard.level, without))
+                  .find("Alpha Start End Forever haveLayer Show Active"),
               std::string::npos);
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));
@@ -205,7 +226,8 @@ TEST(LayerFadeDeclaration, LoadedFadesShareTheLayersHoldAndGiveTheFlagBackOnceAt
             Yard second;
             ispy::Layer& loaded = second.layer("pond");
             auto graphic = quendal::ser::inPlace(loaded.Graphic.get());
-            ser_test::loadIn(kind, ser_test::saveIn(kind, &first.level, quendal::ser::inPlace(pond.Graphic.get())),
+            ser_test::loadIn(kind,
+                             ser_test::saveIn(kind, &first.level, quendal::ser::inPlace(pond.Graphic.get())),
                              &second.level, graphic);
             ASSERT_EQ(loaded.Graphic->mEffectors.size(), 2u);
             auto* shortFade = dynamic_cast<ispy::LayerFadeEffector*>(loaded.Graphic->mEffectors[0].get());
@@ -220,12 +242,12 @@ TEST(LayerFadeDeclaration, LoadedFadesShareTheLayersHoldAndGiveTheFlagBackOnceAt
             EXPECT_FALSE(loaded.Active);
 
             if (ending == 0) {
-                loaded.Graphic->update(2.0f);  // the short one ends
+                loaded.Graphic->update(2.0f); // the short one ends
             } else if (ending == 1) {
                 const graphic::EffectorPtr first = loaded.Graphic->mEffectors[0];
-                loaded.Graphic->removeEffector(first);  // stopped first
+                loaded.Graphic->removeEffector(first); // stopped first
             } else {
-                loaded.Graphic->mEffectors.erase(loaded.Graphic->mEffectors.begin());  // deleted first
+                loaded.Graphic->mEffectors.erase(loaded.Graphic->mEffectors.begin()); // deleted first
             }
             EXPECT_FALSE(loaded.Active) << "the other fade still runs";
             loaded.Graphic->update(4.0f);
@@ -273,7 +295,8 @@ TEST(IdleWrapperDeclaration, EffectStateOnlyWhenBothSidesHoldAnEffect) {
     full.mRunning = true;
     full.mRemaining = 0.75f;
     EXPECT_EQ(ser_test::elementNames(saveEffect(Kind::Xml, nullptr, &full)),
-              "boost_serialization Item Effect Object Started NextTime DurationTime EffectState Effect Object Elapsed");
+              "boost_serialization Item Effect Object Started NextTime DurationTime EffectState Effect "
+              "Object Elapsed");
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));
         auto into = std::make_unique<ispy::VisibilityEffect>();
@@ -312,10 +335,12 @@ TEST(IdleWrapperDeclaration, AGroupReadsOneEntryPerEffectItHolds) {
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));
         ispy::GroupIdleWrapper loaded;
-        for (int i = 0; i < 3; ++i) loaded.mEffects.push_back(std::make_unique<ispy::VisibilityEffect>());
+        for (int i = 0; i < 3; ++i)
+            loaded.mEffects.push_back(std::make_unique<ispy::VisibilityEffect>());
         loadEffect(kind, saveEffect(kind, nullptr, &saved), nullptr, &loaded);
         for (std::size_t i = 0; i < 3; ++i)
-            EXPECT_FLOAT_EQ(static_cast<ispy::VisibilityEffect*>(loaded.mEffects[i].get())->mElapsed, 0.5f + i);
+            EXPECT_FLOAT_EQ(static_cast<ispy::VisibilityEffect*>(loaded.mEffects[i].get())->mElapsed,
+                            0.5f + i);
     }
 }
 
@@ -355,7 +380,7 @@ TEST(ScrollDeclaration, HelpersAreRebuiltOffTheirLayersAndPointBack) {
         EXPECT_EQ(other->getMemberDrawers()[1]->getMember(), &second.layer("bush"));
         EXPECT_FLOAT_EQ(other->mPosX, scroll->mPosX);
         EXPECT_FLOAT_EQ(other->mToY, scroll->mToY);
-        second.play(0.5f);  // the member layers update and would reach a freed helper
+        second.play(0.5f); // the member layers update and would reach a freed helper
 
         // A scroll effect on a plain layer has no helpers.
         ispy::ScrollEffect plain;
@@ -453,9 +478,10 @@ TEST(LevelEffectDeclarations, TheEffectorEffectBaseRefusesANewerVersion) {
         const std::size_t version = xml.find("version=\"0\"", at);
         ASSERT_LT(version, xml.find('>', at));
         xml.replace(version, 11, "version=\"1\"");
-        std::unique_ptr<ispy::Effect> loaded(saved == &alpha   ? static_cast<ispy::Effect*>(new ispy::AlphaEffect)
-                                             : saved == &move ? static_cast<ispy::Effect*>(new ispy::EnhancedMoveEffect)
-                                                              : static_cast<ispy::Effect*>(new ispy::ShakeEffect));
+        std::unique_ptr<ispy::Effect> loaded(
+            saved == &alpha  ? static_cast<ispy::Effect*>(new ispy::AlphaEffect)
+            : saved == &move ? static_cast<ispy::Effect*>(new ispy::EnhancedMoveEffect)
+                             : static_cast<ispy::Effect*>(new ispy::ShakeEffect));
         try {
             loadEffect(Kind::Xml, xml, &yard.level, loaded.get());
             ADD_FAILURE() << "loaded";
@@ -469,8 +495,8 @@ TEST(LevelEffectDeclarations, TheEffectorEffectBaseRefusesANewerVersion) {
 
 TEST(LevelEffectDeclarations, ALoadedEffectorWithoutTargetStopsAndFinishes) {
     ispy::MoveEffect move;
-    quendal::ser::Access::effectorOf(move) =
-        boost::intrusive_ptr<graphic::MoveEffector>(new graphic::MoveEffector(0, 1, false, Vec2f(1, 2), Vec2f(3, 4)));
+    quendal::ser::Access::effectorOf(move) = boost::intrusive_ptr<graphic::MoveEffector>(
+        new graphic::MoveEffector(0, 1, false, Vec2f(1, 2), Vec2f(3, 4)));
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));
         for (ispy::Effect* saved : std::vector<ispy::Effect*>{&move}) {

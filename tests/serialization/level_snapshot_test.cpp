@@ -43,8 +43,7 @@ struct SceneState {
     ispy::Level* mLevel;
     ispy::ISpyTaskShower* mTasks;
 
-    template <class Archive>
-    void save(Archive& ar, unsigned int) const {
+    template <class Archive> void save(Archive& ar, unsigned int) const {
         const ispy::Level& level = *mLevel;
         ar << boost::serialization::make_nvp("Level", level);
         if (mTasks != nullptr) {
@@ -52,8 +51,7 @@ struct SceneState {
             ar << boost::serialization::make_nvp("TaskShower", tasks);
         }
     }
-    template <class Archive>
-    void load(Archive& ar, unsigned int) {
+    template <class Archive> void load(Archive& ar, unsigned int) {
         ar >> boost::serialization::make_nvp("Level", *mLevel);
         if (mTasks != nullptr) ar >> boost::serialization::make_nvp("TaskShower", *mTasks);
     }
@@ -81,7 +79,8 @@ struct Scene {
             panel->setTasksAddMode(meta.child("TaskShowerParams").getInt("tasksAddMode"));
             panel->prepareTasks();
             for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
-                listedAtStart.emplace_back(task->name, std::vector<ispy::Object*>(task->objects.begin(), task->objects.end()));
+                listedAtStart.emplace_back(
+                    task->name, std::vector<ispy::Object*>(task->objects.begin(), task->objects.end()));
         }
         level.start();
     }
@@ -93,9 +92,11 @@ struct Scene {
         if (!panel) return;
         for (const auto& [name, objects] : listedAtStart) {
             const auto& tasks = panel->getTasks();
-            const bool listed = std::any_of(tasks.begin(), tasks.end(), [&name = name](const auto* t) { return t->name == name; });
+            const bool listed = std::any_of(tasks.begin(), tasks.end(),
+                                            [&name = name](const auto* t) { return t->name == name; });
             if (!listed)
-                for (ispy::Object* object : objects) object->Enabled = false;
+                for (ispy::Object* object : objects)
+                    object->Enabled = false;
         }
     }
 
@@ -133,19 +134,20 @@ std::string number(float value) {
     return text;
 }
 
-template <class List>
-std::string effectsOf(const List& list) {
+template <class List> std::string effectsOf(const List& list) {
     std::string text = "[";
     for (const auto& effect : list)
-        text += effect == nullptr ? std::string(" null") : " " + effect->getTypeName() + (effect->isFinished() ? ":done" : ":on");
+        text += effect == nullptr ? std::string(" null")
+                                  : " " + effect->getTypeName() + (effect->isFinished() ? ":done" : ":on");
     return text + " ]";
 }
 
 std::string layerText(const ispy::Layer& layer) {
-    return layer.getName() + " visible=" + std::to_string(layer.Visible) + " active=" + std::to_string(layer.Active) +
-           " transparent=" + std::to_string(layer.Transparent) + " draw=" + std::to_string(layer.Draw) +
-           " additive=" + std::to_string(layer.Additive) + " group=" + std::to_string(layer.GroupFlags) +
-           " assigned=" + effectsOf(layer.AssignedEffects) + " named=" + effectsOf(layer.NamedEffects) + "\n";
+    return layer.getName() + " visible=" + std::to_string(layer.Visible) +
+           " active=" + std::to_string(layer.Active) + " transparent=" + std::to_string(layer.Transparent) +
+           " draw=" + std::to_string(layer.Draw) + " additive=" + std::to_string(layer.Additive) +
+           " group=" + std::to_string(layer.GroupFlags) + " assigned=" + effectsOf(layer.AssignedEffects) +
+           " named=" + effectsOf(layer.NamedEffects) + "\n";
 }
 
 // Everything a snapshot restores, one line per item.
@@ -155,26 +157,31 @@ std::string describe(Scene& s) {
     out << "flags: " << level.getFlags().describe() << "\n";
     out << "time: " << number(level.getElapsedTime()) << "\n";
     for (const ispy::Level::lvlTimer& t : level.getTimers())
-        out << "timer " << t.Id << " " << number(t.Interval) << " " << number(t.MaxInterval) << " " << (t.Multi != 0)
-            << " " << number(t.NextTick) << "\n";
+        out << "timer " << t.Id << " " << number(t.Interval) << " " << number(t.MaxInterval) << " "
+            << (t.Multi != 0) << " " << number(t.NextTick) << "\n";
     for (const auto& o : level.getObjects()) {
         out << "object " << o->getName() << " enabled=" << o->Enabled << " active=" << o->Active
             << " found=" << o->Found << " layer=" << o->ActiveLayer << " cool=" << number(o->IgnoreTimer);
         if (o->inventory) {
             out << " inventory=" << o->inventory->Found << o->inventory->Active;
-            for (const auto& part : o->inventory->parts) out << part.PartFound;
+            for (const auto& part : o->inventory->parts)
+                out << part.PartFound;
         }
         if (o->drag) out << " dragged=" << o->drag->Completed;
         out << " idle=" << effectsOf(o->IdleEffects) << " hover=" << effectsOf(o->HoverEffects)
             << " click=" << effectsOf(o->ClickEffects) << "\n";
     }
     out << "order:";
-    for (const auto& layer : level.getLayers()) out << " " << layer->getName();
+    for (const auto& layer : level.getLayers())
+        out << " " << layer->getName();
     out << "\nremoved:";
-    for (const auto& layer : level.getRemovedLayers()) out << " " << layer->getName();
+    for (const auto& layer : level.getRemovedLayers())
+        out << " " << layer->getName();
     out << "\n";
-    for (const auto& layer : level.getLayers()) out << layerText(*layer);
-    for (const auto& layer : level.getRemovedLayers()) out << layerText(*layer);
+    for (const auto& layer : level.getLayers())
+        out << layerText(*layer);
+    for (const auto& layer : level.getRemovedLayers())
+        out << layerText(*layer);
     for (const auto& sublocation : level.getSublocations())
         out << "sublocation " << sublocation->getName() << " skipped=" << sublocation->mSkipped
             << " elapsed=" << number(sublocation->mSkipElapsed) << "\n";
@@ -182,7 +189,8 @@ std::string describe(Scene& s) {
         for (const ispy::ISpyTaskShower::TaskData* task : s.panel->getTasks()) {
             out << "task " << task->name << " active=" << task->active << " count=" << task->count
                 << " available=" << task->lastAvailable << " objects:";
-            for (const ispy::Object* object : task->objects) out << " " << (object ? object->getName() : "null");
+            for (const ispy::Object* object : task->objects)
+                out << " " << (object ? object->getName() : "null");
             out << "\n";
         }
     }
@@ -303,7 +311,8 @@ TEST_F(LevelSnapshots, EveryScenePlayedSavedAndLoadedComesBackTheSame) {
              s.play(0.5f);
          }},
     };
-    for (const SceneCase& c : cases) check(c);
+    for (const SceneCase& c : cases)
+        check(c);
 }
 
 // The scene levels of the story chain beside the hall: the three story levels (the fruit
@@ -315,7 +324,8 @@ TEST_F(LevelSnapshots, EveryStoryChainScenePlayedSavedAndLoadedComesBackTheSame)
         {"(01)_Tollamberine_01_Fruits", "levels/tollamberine_01_fruits.xml", true,
          [](Scene& s) {
              s.play(0.3f);
-             for (const char* name : {"apple_1", "apple_2", "apple_3", "pear", "grapes"}) s.find(name);
+             for (const char* name : {"apple_1", "apple_2", "apple_3", "pear", "grapes"})
+                 s.find(name);
              s.play(0.2f);
          }},
         {"(02)_Tollamberine_03_Verandah", "levels/tollamberine_03_verandah.xml", true,
@@ -328,7 +338,8 @@ TEST_F(LevelSnapshots, EveryStoryChainScenePlayedSavedAndLoadedComesBackTheSame)
         {"(02)_Tollamberine_02_Harbour", "levels/tollamberine_02_harbour.xml", true,
          [](Scene& s) {
              s.play(0.2f);
-             for (const char* name : {"oar", "lifebuoy", "anchor", "fish"}) s.find(name);
+             for (const char* name : {"oar", "lifebuoy", "anchor", "fish"})
+                 s.find(name);
              s.play(0.2f);
          }},
         // The close-up opened and shut again, the garage opened.
@@ -363,7 +374,8 @@ TEST_F(LevelSnapshots, EveryStoryChainScenePlayedSavedAndLoadedComesBackTheSame)
              s.play(0.3f);
          }},
     };
-    for (const SceneCase& c : cases) check(c);
+    for (const SceneCase& c : cases)
+        check(c);
 }
 
 // What no archive can hold (the save fails with the library's unregistered-class error, see

@@ -50,8 +50,7 @@ ispy::Object* addObject(ispy::Level& level, const std::string& name) {
     return level.addObject(std::move(object));
 }
 
-template <class T = ispy::SubLocationBase>
-T* addSublocation(ispy::Level& level, const std::string& name) {
+template <class T = ispy::SubLocationBase> T* addSublocation(ispy::Level& level, const std::string& name) {
     auto sublocation = std::make_unique<T>();
     sublocation->mName = name;
     T* added = sublocation.get();
@@ -74,13 +73,15 @@ void addLayers(ispy::Level& level, const std::vector<std::string>& names) {
 
 std::string namesOf(const std::vector<std::unique_ptr<ispy::Layer>>& list) {
     std::string names;
-    for (const auto& layer : list) names += (names.empty() ? "" : " ") + layer->getName();
+    for (const auto& layer : list)
+        names += (names.empty() ? "" : " ") + layer->getName();
     return names;
 }
 
 std::vector<const ispy::Layer*> pointersOf(const std::vector<std::unique_ptr<ispy::Layer>>& list) {
     std::vector<const ispy::Layer*> pointers;
-    for (const auto& layer : list) pointers.push_back(layer.get());
+    for (const auto& layer : list)
+        pointers.push_back(layer.get());
     return pointers;
 }
 
@@ -304,10 +305,11 @@ TEST(LevelArchive, AnEmbeddedLevelSavesItsSublocationPartThenItsWholeLevel) {
 
     const std::string xml = saveLevel(Kind::Xml, saved.level);
     const std::string location = namesFrom(xml, "Location");
-    EXPECT_EQ(location.rfind("Location SublocationBase Skipped SkipElapsed Level FlagsVariables", 0), 0u) << location;
+    EXPECT_EQ(location.rfind("Location SublocationBase Skipped SkipElapsed Level FlagsVariables", 0), 0u)
+        << location;
     const std::string inner = location.substr(location.find(" Level "));
-    for (const char* item : {"ElapsedTime", "Timers", "ObjectCount", "ObjectState", "TextEffects", "LayerCount",
-                             "LayerState", "Sublocations", "Location Skipped SkipElapsed"})
+    for (const char* item : {"ElapsedTime", "Timers", "ObjectCount", "ObjectState", "TextEffects",
+                             "LayerCount", "LayerState", "Sublocations", "Location Skipped SkipElapsed"})
         EXPECT_NE(inner.find(item), std::string::npos) << item;
 
     for (Kind kind : kKinds) {
@@ -400,7 +402,8 @@ TEST(LevelArchiveFailures, ABrokenArchiveMidwayThroughTheLayersPutsTheListsBack)
         SCOPED_TRACE(ser_test::kindName(kind));
         const std::string data = saveLevel(kind, saved.level);
         Layered level;
-        failedLoad(kind, data.substr(0, data.size() * 2 / 3), level.level, archive_exception::input_stream_error);
+        failedLoad(kind, data.substr(0, data.size() * 2 / 3), level.level,
+                   archive_exception::input_stream_error);
     }
     std::string xml = saveLevel(Kind::Xml, saved.level);
     const std::size_t second = xml.find("<LayerState", xml.find("<LayerState") + 1);
@@ -408,8 +411,8 @@ TEST(LevelArchiveFailures, ABrokenArchiveMidwayThroughTheLayersPutsTheListsBack)
     xml.replace(second, std::string("<LayerState").size(), "<LayerStale");
     xml.replace(xml.find("</LayerState>", second), std::string("</LayerState>").size(), "</LayerStale>");
     Layered level;
-    failedLoad<boost::archive::xml_archive_exception>(Kind::Xml, xml, level.level,
-                                                      boost::archive::xml_archive_exception::xml_archive_tag_mismatch);
+    failedLoad<boost::archive::xml_archive_exception>(
+        Kind::Xml, xml, level.level, boost::archive::xml_archive_exception::xml_archive_tag_mismatch);
 }
 
 TEST(LevelArchiveFailures, ANameTheLevelCannotResolveStopsTheLoad) {
@@ -468,8 +471,7 @@ TEST(LevelArchiveFailures, AnOuterLayerSharingAnEmbeddedObjectsEffectIsAPointerC
 namespace {
 
 // The fixture level and then its task list in one archive, as a scene snapshot saves them.
-template <class Archive>
-std::string saveSnapshot(ispy::Level& level, ispy::ISpyTaskShower& tasks) {
+template <class Archive> std::string saveSnapshot(ispy::Level& level, ispy::ISpyTaskShower& tasks) {
     std::ostringstream out;
     {
         Archive ar(out);
@@ -530,4 +532,3 @@ TEST(LevelArchive, TheHarnessSeedsAreSnapshotsOfTheFixture) {
         EXPECT_TRUE(quendal::ser::archiveLevels().empty());
     }
 }
-

@@ -162,10 +162,12 @@ TEST(ObjectDeclarations, EveryItemComesBackIntoTheEntriesTheLoadingObjectHolds) 
 
         if (kind == Kind::Xml) {
             const std::string names = ser_test::itemNames(ser_test::save(kind, saved.object));
-            EXPECT_NE(names.find(" ApplyActions NamedActions Name State Actions Action Active NamedActions Name State "
-                                 "Actions Action Active HoverActions FlagActions TimerActions NamedActions Name State "
-                                 "Actions FunctionsActions IdleEffects Effect "),
-                      std::string::npos)
+            EXPECT_NE(
+                names.find(
+                    " ApplyActions NamedActions Name State Actions Action Active NamedActions Name State "
+                    "Actions Action Active HoverActions FlagActions TimerActions NamedActions Name State "
+                    "Actions FunctionsActions IdleEffects Effect "),
+                std::string::npos)
                 << names;
         }
         // Saving the loaded object writes what the first one wrote.
@@ -181,11 +183,12 @@ TEST(ObjectDeclarations, RecordsAreWrittenOnlyWhenHeldAndReadOnlyWhenTheLoadingO
     withBoth.inventory = std::make_unique<ispy::Object::InventoryData>();
     withBoth.inventory->parts.resize(3);
     withBoth.drag = std::make_unique<ispy::Object::DragData>();
-    EXPECT_EQ(ser_test::itemNames(ser_test::save(Kind::Xml, withBoth)),
-              "Enabled Active Found ActiveLayer IgnoreTimer InventoryState Tasks count item_version Found Active "
-              "PartFound PartFound PartFound DragState Completed Actions ClickActions UseActions RefuseUseActions "
-              "ApplyActions HoverActions FlagActions TimerActions FunctionsActions IdleEffects HoverEffects "
-              "ClickEffects");
+    EXPECT_EQ(
+        ser_test::itemNames(ser_test::save(Kind::Xml, withBoth)),
+        "Enabled Active Found ActiveLayer IgnoreTimer InventoryState Tasks count item_version Found Active "
+        "PartFound PartFound PartFound DragState Completed Actions ClickActions UseActions RefuseUseActions "
+        "ApplyActions HoverActions FlagActions TimerActions FunctionsActions IdleEffects HoverEffects "
+        "ClickEffects");
 
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));
@@ -198,7 +201,8 @@ TEST(ObjectDeclarations, RecordsAreWrittenOnlyWhenHeldAndReadOnlyWhenTheLoadingO
         ispy::Object without;
         without.ClickActions.add(message(true));
         if (kind == Kind::Xml) {
-            EXPECT_THROW(ser_test::load(kind, ser_test::save(kind, saver), without), boost::archive::archive_exception);
+            EXPECT_THROW(ser_test::load(kind, ser_test::save(kind, saver), without),
+                         boost::archive::archive_exception);
         } else {
             // Text and binary read the record's first items as the action entry: no error, and
             // the entry is not what was saved.
@@ -231,12 +235,15 @@ TEST(ObjectDeclarations, InPlaceListsWriteNoCountAndANullEntryIsOneZero) {
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));
         const std::string bare = bareArchive(kind);
-        const std::string emptySaved = ser_test::save(kind, quendal::ser::inPlaceEach<ispy::Action>(empty, "Action"));
-        const std::string nullSaved = ser_test::save(kind, quendal::ser::inPlaceEach<ispy::Action>(oneNull, "Action"));
+        const std::string emptySaved =
+            ser_test::save(kind, quendal::ser::inPlaceEach<ispy::Action>(empty, "Action"));
+        const std::string nullSaved =
+            ser_test::save(kind, quendal::ser::inPlaceEach<ispy::Action>(oneNull, "Action"));
         switch (kind) {
         case Kind::Xml:
             EXPECT_NE(withoutSpace(emptySaved).find("<Item></Item>"), std::string::npos) << emptySaved;
-            EXPECT_NE(withoutSpace(nullSaved).find("<Item><Action>0</Action></Item>"), std::string::npos) << nullSaved;
+            EXPECT_NE(withoutSpace(nullSaved).find("<Item><Action>0</Action></Item>"), std::string::npos)
+                << nullSaved;
             break;
         case Kind::Text:
             EXPECT_EQ(emptySaved, bare) << "nothing at all";
@@ -255,7 +262,8 @@ TEST(ObjectDeclarations, InPlaceListsWriteNoCountAndANullEntryIsOneZero) {
         std::vector<ispy::Action*> savedList{nullptr, &off};
         spare.Active = true;
         auto into = quendal::ser::inPlaceEach<ispy::Action>(nullThenAction, "Action");
-        ser_test::load(kind, ser_test::save(kind, quendal::ser::inPlaceEach<ispy::Action>(savedList, "Action")), into);
+        ser_test::load(
+            kind, ser_test::save(kind, quendal::ser::inPlaceEach<ispy::Action>(savedList, "Action")), into);
         EXPECT_FALSE(spare.Active);
     }
 }
@@ -267,9 +275,10 @@ TEST(ObjectDeclarations, ActionsWithoutADeclarationSaveOnlyTheirEnabledFlag) {
     start->Effects.push_back(std::make_unique<ispy::VisibilityEffect>());
     object.ClickActions.add(std::move(start));
     const std::string names = ser_test::itemNames(ser_test::save(Kind::Xml, object));
-    EXPECT_NE(names.find("ClickActions Action Active Action Action Active Effects Effect Effect Object Elapsed "
-                         "UseActions"),
-              std::string::npos)
+    EXPECT_NE(
+        names.find("ClickActions Action Active Action Action Active Effects Effect Effect Object Elapsed "
+                   "UseActions"),
+        std::string::npos)
         << names;
 }
 
@@ -278,10 +287,12 @@ TEST(ObjectDeclarations, AListReadsAsManyEntriesAsTheLoadingListHolds) {
         SCOPED_TRACE(ser_test::kindName(kind));
         // Three saved, three loaded; the IgnoreTimer before and the list after stay in step.
         ispy::Object saver;
-        for (int i = 0; i < 3; ++i) saver.UseActions.add(message(i != 1));
+        for (int i = 0; i < 3; ++i)
+            saver.UseActions.add(message(i != 1));
         saver.RefuseUseActions.add(message(false));
         ispy::Object loader;
-        for (int i = 0; i < 3; ++i) loader.UseActions.add(message(false));
+        for (int i = 0; i < 3; ++i)
+            loader.UseActions.add(message(false));
         loader.RefuseUseActions.add(message(true));
         ser_test::load(kind, ser_test::save(kind, saver), loader);
         EXPECT_TRUE(loader.UseActions[0]->Active);
@@ -358,9 +369,9 @@ TEST(FlagDeclarations, FlagsAndVariablesAreWrittenInTheirOrdersAndReplacedWholly
     saved.setVariable("alpha", "two", true);
     saved.FlagsToRemove = "mango,zebra";
     const std::string xml = ser_test::save(Kind::Xml, saved);
-    EXPECT_EQ(ser_test::itemNames(xml),
-              "Changed Flags count item_version item item item FlagsToRemove Variables count item_version item first "
-              "second Value Global item first second Value Global");
+    EXPECT_EQ(ser_test::itemNames(xml), "Changed Flags count item_version item item item FlagsToRemove "
+                                        "Variables count item_version item first "
+                                        "second Value Global item first second Value Global");
     const auto apple = xml.find(">Apple<");
     const auto mango = xml.find(">mango<");
     const auto zebra = xml.find(">zebra<");

@@ -31,12 +31,14 @@ struct Yard {
     // Every layer in z-order.
     [[nodiscard]] std::vector<ispy::Layer*> layers() const {
         std::vector<ispy::Layer*> all;
-        for (const auto& l : level.getLayers()) all.push_back(l.get());
+        for (const auto& l : level.getLayers())
+            all.push_back(l.get());
         return all;
     }
     // Plays the level for `seconds` in steps of a tenth.
     void play(float seconds) {
-        for (float t = 0; t < seconds - 0.05f; t += 0.1f) level.update(0.1f);
+        for (float t = 0; t < seconds - 0.05f; t += 0.1f)
+            level.update(0.1f);
     }
 
     XmlDocument meta;

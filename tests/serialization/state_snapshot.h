@@ -31,8 +31,7 @@ struct StateYard : Yard {
 struct StateItems {
     StateYard& yard;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    template <class Archive> void serialize(Archive& ar, unsigned int) {
         ar& boost::serialization::make_nvp("Object", yard.object("crow"));
         ar& boost::serialization::make_nvp("Tasks", yard.shower);
         ar& boost::serialization::make_nvp("Tutorial", yard.tutorial);

@@ -40,14 +40,19 @@ struct Shower : ispy::ISpyTaskShower {
     }
     [[nodiscard]] std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const TaskData* t : tasks) out.push_back(t->name);
+        for (const TaskData* t : tasks)
+            out.push_back(t->name);
         return out;
     }
     [[nodiscard]] ispy::ISpyTaskShower& base() { return *this; }
 };
 
-std::string save(Kind kind, Shower& s) { return ser_test::save(kind, s.base()); }
-void load(Kind kind, const std::string& data, Shower& s) { ser_test::load(kind, data, s.base()); }
+std::string save(Kind kind, Shower& s) {
+    return ser_test::save(kind, s.base());
+}
+void load(Kind kind, const std::string& data, Shower& s) {
+    ser_test::load(kind, data, s.base());
+}
 
 bool retired(const Shower& s, const TaskData* task) {
     for (const auto& held : s.getRetiredTasks())
@@ -64,7 +69,8 @@ TEST(TaskShowerDeclarations, ARecordHoldsItsFourItemsAndTheNameStandsBesideIt) {
     lamp->objects.push_back(&object);
     EXPECT_EQ(ser_test::itemNames(save(Kind::Xml, s)),
               "Tasks Name Task Active Count Unlocked RefObjects count item_version item Enabled Active Found "
-              "ActiveLayer IgnoreTimer ClickActions UseActions RefuseUseActions ApplyActions HoverActions FlagActions "
+              "ActiveLayer IgnoreTimer ClickActions UseActions RefuseUseActions ApplyActions HoverActions "
+              "FlagActions "
               "TimerActions FunctionsActions IdleEffects HoverEffects ClickEffects");
     Shower empty;
     EXPECT_EQ(ser_test::itemNames(save(Kind::Xml, empty)), "Tasks");
@@ -113,7 +119,8 @@ TEST(TaskShowerDeclarations, AStoredVersionZeroLeavesTheListAsItWas) {
             words[4] = "0";
             words.resize(6);
             data.clear();
-            for (const std::string& word : words) data += word + " ";
+            for (const std::string& word : words)
+                data += word + " ";
         }
         Shower s;
         TaskData* oil = s.add("oil", 1, true);
@@ -143,7 +150,8 @@ TEST(TaskShowerDeclarations, StoredTasksAreMatchedByNameAndTheListKeepsItsOrder)
         TaskData* oil = s.add("oil");
         TaskData* secondLamp = s.add("lamp");
         load(kind, data, s);
-        EXPECT_EQ(s.names(), (std::vector<std::string>{"lamp", "oil"})) << "the list's order, never the archive's";
+        EXPECT_EQ(s.names(), (std::vector<std::string>{"lamp", "oil"}))
+            << "the list's order, never the archive's";
         EXPECT_EQ(lamp->count, 3);
         EXPECT_TRUE(lamp->active);
         EXPECT_EQ(oil->count, 4) << "a name stored twice: the later record";
@@ -187,8 +195,7 @@ struct Snapshot {
     ispy::Object* object;
     ispy::ISpyTaskShower* shower;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    template <class Archive> void serialize(Archive& ar, unsigned int) {
         ar& boost::serialization::make_nvp("Object", *object);
         ar& boost::serialization::make_nvp("Shower", *shower);
     }
@@ -246,7 +253,8 @@ TEST(TaskShowerDeclarations, ATruncatedArchiveFailsWithoutLeavingMadeObjectsBehi
             }
             // Whatever was read: every object a record points at is alive (ASan) and owned
             // (LSan).
-            for (const ispy::Object* object : loading->objects) EXPECT_FALSE(object->Found);
+            for (const ispy::Object* object : loading->objects)
+                EXPECT_FALSE(object->Found);
         }
     }
 }
@@ -256,7 +264,8 @@ TEST(TaskShowerDeclarations, StoredVersionsAboveTheDeclaredOnesAreRefused) {
     saver.add("lamp");
     std::string data = save(Kind::Xml, saver);
     // The list's own version 1 raised to 2, and its record's version 0 raised to 1.
-    const std::vector<std::string> versions{"version=\"1\"", "Task class_id=\"1\" tracking_level=\"1\" version=\"0\""};
+    const std::vector<std::string> versions{"version=\"1\"",
+                                            "Task class_id=\"1\" tracking_level=\"1\" version=\"0\""};
     for (const std::string& from : versions) {
         std::string forged = data;
         const std::size_t at = forged.find(from);

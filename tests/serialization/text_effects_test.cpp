@@ -83,10 +83,11 @@ protected:
 };
 
 // Replaces the n-th (from 0) occurrence of `from` after `after`.
-std::string replaceNth(std::string text, const std::string& after, const std::string& from, const std::string& to,
-                       int n) {
+std::string replaceNth(std::string text, const std::string& after, const std::string& from,
+                       const std::string& to, int n) {
     std::size_t at = text.find(after);
-    for (int i = 0; i <= n && at != std::string::npos; ++i) at = text.find(from, i == 0 ? at : at + 1);
+    for (int i = 0; i <= n && at != std::string::npos; ++i)
+        at = text.find(from, i == 0 ? at : at + 1);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
@@ -100,13 +101,15 @@ TEST_F(TextLevel, AssignIsWrittenTwiceAndTheSecondValueIsKept) {
     saved->placeAtLayer(mSign);
     ASSERT_TRUE(saved->isPlaced());
     const std::string xml = saveTextEffect(Kind::Xml, &mLevel, saved.get());
-    EXPECT_EQ(ser_test::elementNames(xml).rfind("boost_serialization Item Effect Object State Text Assign Offset X Y "
-                                                "Colors count item R G B A item R G B A item R G B A item R G B A "
-                                                "Font Preview",
-                                                0),
+    EXPECT_EQ(ser_test::elementNames(xml).rfind(
+                  "boost_serialization Item Effect Object State Text Assign Offset X Y "
+                  "Colors count item R G B A item R G B A item R G B A item R G B A "
+                  "Font Preview",
+                  0),
               0u);
     std::size_t assigns = 0;
-    for (std::size_t at = xml.find("<Assign>"); at != std::string::npos; at = xml.find("<Assign>", at + 1)) ++assigns;
+    for (std::size_t at = xml.find("<Assign>"); at != std::string::npos; at = xml.find("<Assign>", at + 1))
+        ++assigns;
     EXPECT_EQ(assigns, 2u);
     EXPECT_NE(xml.find("<Layer>sign</Layer>\n"), std::string::npos);
     EXPECT_NE(xml.find("<PosLayer>sign</PosLayer>"), std::string::npos);
@@ -128,7 +131,7 @@ TEST_F(TextLevel, AssignIsWrittenTwiceAndTheSecondValueIsKept) {
 TEST_F(TextLevel, PlacingAgainFollowsTheLoadingLevelsPositionLayer) {
     struct Case {
         const char* attributes;
-        Vec2f expected;  // the preview's left-top or centre in the second level
+        Vec2f expected; // the preview's left-top or centre in the second level
         bool centre;
     };
     // The second level's "sign" is 60 × 30 at (10, 20).
@@ -186,7 +189,8 @@ TEST_F(TextLevel, LayersThatDoNotResolveAreNullAndAPlacedTextWithoutOneIsNotPlac
         placed->setLayer(mSign, 0);
         placed->placeAtLayer(mSign);
         ispy::Level elsewhere;
-        const std::unique_ptr<ispy::Effect> moved = throughPointer(kind, savePointer(kind, &mLevel, placed.get()), &elsewhere);
+        const std::unique_ptr<ispy::Effect> moved =
+            throughPointer(kind, savePointer(kind, &mLevel, placed.get()), &elsewhere);
         ASSERT_NE(asText(moved), nullptr);
         EXPECT_FALSE(asText(moved)->isPlaced());
         EXPECT_EQ(asText(moved)->getLayer(), nullptr);
@@ -210,7 +214,8 @@ TEST_F(TextLevel, ColorsAreAFixedArrayOfFour) {
     std::string three = replaceNth(xml, "<Colors", "<count>4</count>", "<count>3</count>", 0);
     const std::size_t fourth = [&] {
         std::size_t at = three.find("<Colors");
-        for (int i = 0; i < 4; ++i) at = three.find("<item", at + 1);
+        for (int i = 0; i < 4; ++i)
+            at = three.find("<item", at + 1);
         return at;
     }();
     three.erase(fourth, three.find("</item>", fourth) + 7 - fourth);
@@ -232,7 +237,8 @@ TEST_F(TextLevel, ColorsAreAFixedArrayOfFour) {
 
 TEST_F(TextLevel, AStoredStateOutsideTheFourColoursIsHeldToThem) {
     auto saved = text("");
-    const std::string xml = replaceNth(saveTextEffect(Kind::Xml, &mLevel, saved.get()), "<Effect", "<State>0", "<State>7", 0);
+    const std::string xml =
+        replaceNth(saveTextEffect(Kind::Xml, &mLevel, saved.get()), "<Effect", "<State>0", "<State>7", 0);
     auto loaded = text("");
     loadTextEffect(Kind::Xml, xml, &mLevel, loaded.get());
     EXPECT_EQ(loaded->getColorState(), 3);
@@ -275,12 +281,13 @@ TEST_F(TextLevel, CompositeOnEffectsResolveTheirLayerAndLetGoOfWhatTheyHeld) {
         // The object kind keeps its target's name and resolves nothing.
         ispy::CompositeEffectOnObject onObject;
         onObject.mTargetName = "sign";
-        const std::unique_ptr<ispy::Effect> object = throughPointer(kind, savePointer(kind, &mLevel, &onObject), &mLevel);
+        const std::unique_ptr<ispy::Effect> object =
+            throughPointer(kind, savePointer(kind, &mLevel, &onObject), &mLevel);
         auto* o = dynamic_cast<ispy::CompositeEffectOnObject*>(object.get());
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->mTargetName, "sign");
         EXPECT_EQ(o->mPrototype, nullptr);
-        o->start();  // no prototype: nothing to run
+        o->start(); // no prototype: nothing to run
     }
 }
 
@@ -289,10 +296,12 @@ TEST_F(TextLevel, AGraphicPartMadeOnLoadReadsOneIntegerForItsGraphic) {
     part.mTargetLayerName = "door";
     const std::string xml = saveTextEffect(Kind::Xml, &mLevel, &part);
     EXPECT_NE(xml.find("<Graphic>0</Graphic>"), std::string::npos);
-    EXPECT_EQ(ser_test::elementNames(xml), "boost_serialization Item Effect Object Target ProtoEffector t_ptr Graphic");
+    EXPECT_EQ(ser_test::elementNames(xml),
+              "boost_serialization Item Effect Object Target ProtoEffector t_ptr Graphic");
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));
-        const std::unique_ptr<ispy::Effect> loaded = throughPointer(kind, savePointer(kind, &mLevel, &part), &mLevel);
+        const std::unique_ptr<ispy::Effect> loaded =
+            throughPointer(kind, savePointer(kind, &mLevel, &part), &mLevel);
         auto* p = dynamic_cast<ispy::CompositeEffectOnGraphicBase*>(loaded.get());
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->mLayer, mDoor);

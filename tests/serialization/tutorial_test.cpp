@@ -40,8 +40,7 @@ std::unique_ptr<tutorial::Sequence> sequence(std::size_t frames, bool met = fals
 }
 
 // The text a load threw as the bare text; "" when it threw nothing.
-template <class T>
-std::string thrownText(Kind kind, const std::string& data, T& into) {
+template <class T> std::string thrownText(Kind kind, const std::string& data, T& into) {
     try {
         ser_test::load(kind, data, into);
     } catch (const char* text) {
@@ -183,12 +182,14 @@ TEST(TutorialDeclarations, ANegativeConditionCountFailsBeforeAnythingIsRead) {
     // Tokens: the header (three), the frame's tracking level, version and object id, then
     // "Conditions".
     std::istringstream tokens(ser_test::save(Kind::Text, saved));
-    std::vector<std::string> words{std::istream_iterator<std::string>(tokens), std::istream_iterator<std::string>()};
+    std::vector<std::string> words{std::istream_iterator<std::string>(tokens),
+                                   std::istream_iterator<std::string>()};
     ASSERT_GT(words.size(), 6u);
     ASSERT_EQ(words[6], "1");
     words[6] = "-1";
     std::string text;
-    for (const std::string& word : words) text += word + " ";
+    for (const std::string& word : words)
+        text += word + " ";
     tutorial::FrameBase loaded;
     loaded.conditions.push_back(std::make_unique<tutorial::MsgCondition>());
     EXPECT_EQ(thrownText(Kind::Text, text, loaded), kFrameMismatch) << text;

@@ -18,7 +18,8 @@ namespace test_support {
 // The log's text so far. The logger keeps its first rows in a buffer; ten filler rows first
 // make sure every row logged before reaches the file.
 inline std::string GameLogText() {
-    for (int i = 0; i < 10; ++i) Kit::GetGameLogger()->Log("Test", Kit::Logger::Debug, "test log filler %d", i);
+    for (int i = 0; i < 10; ++i)
+        Kit::GetGameLogger()->Log("Test", Kit::Logger::Debug, "test log filler %d", i);
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         const std::string target = std::filesystem::read_symlink(entry.path(), error).string();

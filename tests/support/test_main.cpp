@@ -25,7 +25,8 @@ public:
         // parent's sandbox, which the parent removes.
         if (std::getenv("QUENDAL_TEST_SANDBOX") != nullptr) return;
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quendal-test-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quendal-test-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) return;
         mRoot = pattern;
         const std::filesystem::path work = mRoot / "work";
@@ -58,7 +59,8 @@ public:
             for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
                 entries.push_back(entry.path());
             }
-            for (const std::filesystem::path& entry : entries) std::filesystem::remove_all(entry, ec);
+            for (const std::filesystem::path& entry : entries)
+                std::filesystem::remove_all(entry, ec);
         }
     }
 

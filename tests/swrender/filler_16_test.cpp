@@ -36,7 +36,8 @@ std::uint16_t TexturedPixel16(int index, std::uint32_t texel, std::uint16_t dst,
     return canvas.At(0, 0);
 }
 
-std::uint16_t VertexPixel16(int index, std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b, std::uint16_t dst) {
+std::uint16_t VertexPixel16(int index, std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b,
+                            std::uint16_t dst) {
     Canvas16 canvas(1, 1, dst);
     DrawOne(index, canvas, 0, 0, nullptr, {}, a, r, g, b);
     return canvas.At(0, 0);
@@ -48,7 +49,8 @@ TEST_F(SWTri16, FillRuleIsTheSharedWalk) {
             SCOPED_TRACE(std::string(c.name) + " group " + std::to_string(group));
             Canvas16 canvas(6, 6, 0);
             DrawEntry(group + SWTri_VertexColors, canvas, WithColor(Vtx(c.v[0][0], c.v[0][1]), 0xFFFFFFFF),
-                      WithColor(Vtx(c.v[1][0], c.v[1][1]), 0xFFFFFFFF), WithColor(Vtx(c.v[2][0], c.v[2][1]), 0xFFFFFFFF));
+                      WithColor(Vtx(c.v[1][0], c.v[1][1]), 0xFFFFFFFF),
+                      WithColor(Vtx(c.v[2][0], c.v[2][1]), 0xFFFFFFFF));
             EXPECT_EQ(Coverage(canvas, std::uint16_t{0}), c.expected);
         }
     }
@@ -68,8 +70,8 @@ TEST_F(SWTri16, PointBlendSamples) {
         {"black alpha 9, k = 30", kTexBlend, 0x09000000u, 0xFFFF, 0xEF7D, 0x7FFF, 0x77BD, {}},
         {"alpha 240 replaces", kTexBlend, 0xF0123456u, 0xFFFF, 0x11AA, 0x7FFF, 0x08CA, {}},
         {"alpha 239 still blends, k = 2", kTexBlend, 0xEF000000u, 0xFFFF, 0x0861, 0x7FFF, 0x0421, {}},
-        {"colour alpha 0 is not skipped: k = 31", kTexBlendModulated, 0xFFFFFFFFu, 0xFFFF, 0xF7BE, 0x7FFF, 0x7BDE,
-         Argb(0x00FFFFFF)},
+        {"colour alpha 0 is not skipped: k = 31", kTexBlendModulated, 0xFFFFFFFFu, 0xFFFF, 0xF7BE, 0x7FFF,
+         0x7BDE, Argb(0x00FFFFFF)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +111,9 @@ TEST_F(SWTri16, UntexturedThresholds) {
     EXPECT_EQ(VertexPixel16(k565 + SWTri_VertexColors, 0x00080000, white, white, white, 0x1234), 0x1234);
     EXPECT_EQ(VertexPixel16(k555 + SWTri_VertexColors, -1, white, 0, 0, 0x0000), 0x7C00);
     // The opaque branch packs straight from the 16.16 channels.
-    EXPECT_EQ(VertexPixel16(k555 + SWTri_VertexColors, 0x00FF0000, 0x00FFFFFF, 0x0080FFFF, 0x0007FFFF, 0x0000), 0x7E00);
+    EXPECT_EQ(
+        VertexPixel16(k555 + SWTri_VertexColors, 0x00FF0000, 0x00FFFFFF, 0x0080FFFF, 0x0007FFFF, 0x0000),
+        0x7E00);
 }
 
 TEST_F(SWTri16, FilteredOpaqueWhiteComesOutPremultiplied) {
@@ -156,12 +160,13 @@ TEST_F(SWTri16, Bit15Of555) {
 TEST_F(SWTri16, OddPitchAddressesRowsHalfThePitchApart) {
     // A pitch of 9 bytes addresses rows 4 pixels (8 bytes) apart.
     Canvas16 canvas(4, 3, 0, 9);
-    DrawEntry(k565 + SWTri_VertexColors, canvas, WithColor(Vtx(0, 0), 0xFFFFFFFF), WithColor(Vtx(2, 0), 0xFFFFFFFF),
-              WithColor(Vtx(0, 2), 0xFFFFFFFF));
-    DrawEntry(k565 + SWTri_VertexColors, canvas, WithColor(Vtx(2, 0), 0xFFFFFFFF), WithColor(Vtx(2, 2), 0xFFFFFFFF),
-              WithColor(Vtx(0, 2), 0xFFFFFFFF));
+    DrawEntry(k565 + SWTri_VertexColors, canvas, WithColor(Vtx(0, 0), 0xFFFFFFFF),
+              WithColor(Vtx(2, 0), 0xFFFFFFFF), WithColor(Vtx(0, 2), 0xFFFFFFFF));
+    DrawEntry(k565 + SWTri_VertexColors, canvas, WithColor(Vtx(2, 0), 0xFFFFFFFF),
+              WithColor(Vtx(2, 2), 0xFFFFFFFF), WithColor(Vtx(0, 2), 0xFFFFFFFF));
     std::string bytes;
-    for (std::uint8_t b : canvas.bytes) bytes += b == 0xFF ? '#' : '.';
+    for (std::uint8_t b : canvas.bytes)
+        bytes += b == 0xFF ? '#' : '.';
     EXPECT_EQ(bytes, "####....####...............");
 }
 

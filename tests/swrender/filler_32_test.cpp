@@ -36,13 +36,14 @@ std::uint32_t TexturedPixel32(int index, std::uint32_t texel, std::uint32_t dst,
     Texture tex(1, 1, texel);
     DrawOne(index, canvas, 0, 0, &tex.info, color, static_cast<std::int32_t>((vertexColor >> 24) << 16),
             static_cast<std::int32_t>(((vertexColor >> 16) & 0xFF) << 16),
-            static_cast<std::int32_t>(((vertexColor >> 8) & 0xFF) << 16), static_cast<std::int32_t>((vertexColor & 0xFF) << 16));
+            static_cast<std::int32_t>(((vertexColor >> 8) & 0xFF) << 16),
+            static_cast<std::int32_t>((vertexColor & 0xFF) << 16));
     return canvas.At(0, 0);
 }
 
 // One untextured pixel with raw 8.16 channels.
-std::uint32_t VertexPixel32(int index, std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b, std::uint32_t dst,
-                            SWTri_ColorARGB color = {}) {
+std::uint32_t VertexPixel32(int index, std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b,
+                            std::uint32_t dst, SWTri_ColorARGB color = {}) {
     Canvas32 canvas(1, 1, dst);
     DrawOne(index, canvas, 0, 0, nullptr, color, a, r, g, b);
     return canvas.At(0, 0);
@@ -54,7 +55,8 @@ TEST_F(SWTri32, FillRuleFollowsTopLeftCeilings) {
             SCOPED_TRACE(std::string(c.name) + " group " + std::to_string(group));
             Canvas32 canvas(6, 6, 0x00000000u);
             DrawEntry(group + SWTri_VertexColors, canvas, WithColor(Vtx(c.v[0][0], c.v[0][1]), 0xFFFFFFFF),
-                      WithColor(Vtx(c.v[1][0], c.v[1][1]), 0xFFFFFFFF), WithColor(Vtx(c.v[2][0], c.v[2][1]), 0xFFFFFFFF));
+                      WithColor(Vtx(c.v[1][0], c.v[1][1]), 0xFFFFFFFF),
+                      WithColor(Vtx(c.v[2][0], c.v[2][1]), 0xFFFFFFFF));
             EXPECT_EQ(Coverage(canvas, 0u), c.expected);
         }
     }
@@ -96,12 +98,11 @@ TEST_F(SWTri32, TableHoldsOneFillerPerCombination) {
 // Records the index of the entry that a dispatch reaches.
 int gReachedIndex = -1;
 template <int Index>
-void RecordIndex(const SWTri_FixedVertex*, void*, std::uint32_t, const SWTri_TextureInfo*, const SWTri_ColorARGB*,
-                 const SWTri_PixelClip*) {
+void RecordIndex(const SWTri_FixedVertex*, void*, std::uint32_t, const SWTri_TextureInfo*,
+                 const SWTri_ColorARGB*, const SWTri_PixelClip*) {
     gReachedIndex = Index;
 }
-template <std::size_t... I>
-void InstallRecorders(std::index_sequence<I...>) {
+template <std::size_t... I> void InstallRecorders(std::index_sequence<I...>) {
     ((SWTri_DrawFuncs[I].store(&RecordIndex<static_cast<int>(I)>)), ...);
 }
 
@@ -129,8 +130,8 @@ TEST_F(SWTri32, DispatchBuildsTheIndexFromFlagsAndFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gReachedIndex = -1;
-        SWTri_Dispatch(c.textured, c.vertexColors, c.modulated, c.alpha, nullptr, nullptr, 0, nullptr, nullptr, c.format,
-                       c.bilinear, nullptr);
+        SWTri_Dispatch(c.textured, c.vertexColors, c.modulated, c.alpha, nullptr, nullptr, 0, nullptr,
+                       nullptr, c.format, c.bilinear, nullptr);
         EXPECT_EQ(gReachedIndex, c.index);
     }
     SWTri_InitDrawFuncs();
@@ -139,7 +140,8 @@ TEST_F(SWTri32, DispatchBuildsTheIndexFromFlagsAndFormat) {
 // Exits with 0 when the table is empty and a dispatched triangle changed no pixel.
 [[noreturn]] void DrawBeforeInitAndExit() {
     bool empty = true;
-    for (const auto& entry : SWTri_DrawFuncs) empty = empty && entry.load() == nullptr;
+    for (const auto& entry : SWTri_DrawFuncs)
+        empty = empty && entry.load() == nullptr;
     Canvas32 canvas(4, 4, 0x12345678u);
     const SWTri_FixedVertex v[3] = {WithColor(Vtx(0, 0), 0xFFFFFFFF), WithColor(Vtx(4, 0), 0xFFFFFFFF),
                                     WithColor(Vtx(0, 4), 0xFFFFFFFF)};
@@ -172,8 +174,12 @@ TEST_F(SWTri32, UntexturedAlphaThresholdsCompareUnsigned) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(VertexPixel32(k8888 + SWTri_VertexColors, c.alpha, 200 << 16, 100 << 16, 50 << 16, 0x80102030u), c.expect8888);
-        EXPECT_EQ(VertexPixel32(k888 + SWTri_VertexColors, c.alpha, 200 << 16, 100 << 16, 50 << 16, 0x80102030u), c.expect888);
+        EXPECT_EQ(
+            VertexPixel32(k8888 + SWTri_VertexColors, c.alpha, 200 << 16, 100 << 16, 50 << 16, 0x80102030u),
+            c.expect8888);
+        EXPECT_EQ(
+            VertexPixel32(k888 + SWTri_VertexColors, c.alpha, 200 << 16, 100 << 16, 50 << 16, 0x80102030u),
+            c.expect888);
     }
 }
 
@@ -181,18 +187,21 @@ TEST_F(SWTri32, UntexturedBlendOf8888KeepsRedAndGreenFractions) {
     // 1.99 in every channel at alpha 200 over opaque black: T.r = ((V.r × sa) >> 24) × 256 and
     // T.g = (((V.g >> 8) × sa) >> 16) × 256 give 1, while blue and the 0x888 blend use the
     // whole part 1, (1 × 200) >> 8 = 0.
-    EXPECT_EQ(VertexPixel32(k8888 + SWTri_VertexColors, 200 << 16, 0x1FFFF, 0x1FFFF, 0x1FFFF, 0xFF000000u), 0xFF010100u);
-    EXPECT_EQ(VertexPixel32(k888 + SWTri_VertexColors, 200 << 16, 0x1FFFF, 0x1FFFF, 0x1FFFF, 0xFF000000u), 0xFF000000u);
+    EXPECT_EQ(VertexPixel32(k8888 + SWTri_VertexColors, 200 << 16, 0x1FFFF, 0x1FFFF, 0x1FFFF, 0xFF000000u),
+              0xFF010100u);
+    EXPECT_EQ(VertexPixel32(k888 + SWTri_VertexColors, 200 << 16, 0x1FFFF, 0x1FFFF, 0x1FFFF, 0xFF000000u),
+              0xFF000000u);
 }
 
 TEST_F(SWTri32, UntexturedModulationScalesTheVertexColours) {
     // 8.16 channel × K >> 8: alpha 255 × 128 gives 127.5 (blended), red 255 × 255 → 254.
-    const std::uint32_t out = VertexPixel32(k888 + SWTri_VertexColors + SWTri_Modulated, 255 << 16, 255 << 16, 0, 0,
-                                            0xFF000000u, Argb(0x80FF0000));
+    const std::uint32_t out = VertexPixel32(k888 + SWTri_VertexColors + SWTri_Modulated, 255 << 16, 255 << 16,
+                                            0, 0, 0xFF000000u, Argb(0x80FF0000));
     // sa = 127, T.r = (254 × 127) >> 8 = 126.
     EXPECT_EQ(out, 0xFF7E0000u);
     // Alpha 255 × K.a 241 stays above 240.0: written opaque, red 254.
-    EXPECT_EQ(VertexPixel32(k8888 + SWTri_VertexColors + SWTri_Modulated, 255 << 16, 255 << 16, 0, 0, 0u, Argb(0xF1FFFFFF)),
+    EXPECT_EQ(VertexPixel32(k8888 + SWTri_VertexColors + SWTri_Modulated, 255 << 16, 255 << 16, 0, 0, 0u,
+                            Argb(0xF1FFFFFF)),
               0xFFFE0000u);
 }
 
@@ -254,7 +263,8 @@ TEST_F(SWTri32, VertexColourAndModulationFactors) {
     EXPECT_EQ(TexturedPixel32(k888 + 28, 0xFF80C0FFu, 0xFF000000u, {}, 0x80FF8040u), 0xFF3F2F1Fu);
     // Offset 30 (both): F.c = (K.c × V.c) >> 24 with V in 8.16, K = 0x80808080, V all 255:
     // F = 127, c = 0xFF ⊗ 127 = 126, sa = 255 ⊗ 127 = 126 → straight blend: (126 × 126) >> 8 = 62.
-    EXPECT_EQ(TexturedPixel32(k888 + 30, 0xFFFFFFFFu, 0xFF000000u, Argb(0x80808080), 0xFFFFFFFFu), 0xFF3E3E3Eu);
+    EXPECT_EQ(TexturedPixel32(k888 + 30, 0xFFFFFFFFu, 0xFF000000u, Argb(0x80808080), 0xFFFFFFFFu),
+              0xFF3E3E3Eu);
     // Offset 20 (no texture alpha, vertex colours): base alpha 255, sa = 255 ⊗ int(V.a).
     EXPECT_EQ(TexturedPixel32(k888 + 20, 0x00FFFFFFu, 0xFF000000u, {}, 0xF1FF0000u), 0xFFFE0000u);
 }
@@ -348,7 +358,7 @@ TEST_F(SWTri32, PremultipliedBlendFamilies) {
     Canvas32 over888(1, 1, 0x00640000u);
     DrawOne(k8888 + 25, over8888, 0, 0, &tex.info, {}, 0, 0, 0, 0);
     DrawOne(k888 + 25, over888, 0, 0, &tex.info, {}, 0, 0, 0, 0);
-    EXPECT_EQ(over8888.At(0, 0), 0xFF630000u);           // T = 99 × 256, l = 256
+    EXPECT_EQ(over8888.At(0, 0), 0xFF630000u);              // T = 99 × 256, l = 256
     EXPECT_EQ(over888.At(0, 0), 0xFF630000u + (50u << 16)); // 99 + ((100 × 128) >> 8)
     // With a colour factor the premultiplied colour is multiplied by F.a once more:
     // K = 0x80FFFFFF → c = ((99 × 255) >> 8) × 128 >> 8 = 49, sa = (127 × 128) >> 8 = 63.
@@ -376,18 +386,22 @@ void CompareWithReference(const std::vector<int>& groups, std::uint32_t seed) {
             const int index = group + offset;
             SCOPED_TRACE(index);
             for (int trial = 0; trial < 12; ++trial) {
-                for (std::uint32_t& t : tex.texels) t = (alphaByte() << 24) | (rng() & 0xFFFFFF);
+                for (std::uint32_t& t : tex.texels)
+                    t = (alphaByte() << 24) | (rng() & 0xFFFFFF);
                 SWTri_FixedVertex v[3];
                 for (SWTri_FixedVertex& x : v) {
-                    x = WithTexel(Vtx(uniform(0, kSize - 1), uniform(0, kSize - 1)), uniform(-1, 6), uniform(-1, 5));
+                    x = WithTexel(Vtx(uniform(0, kSize - 1), uniform(0, kSize - 1)), uniform(-1, 6),
+                                  uniform(-1, 5));
                     x = WithColor(x, (alphaByte() << 24) | (rng() & 0xFFFFFF));
                     x.r += static_cast<std::int32_t>(rng() & 0xFFFF); // fraction bits too
                     x.g += static_cast<std::int32_t>(rng() & 0xFFFF);
                 }
-                const SWTri_ColorARGB k{static_cast<std::int32_t>(alphaByte()), static_cast<std::int32_t>(byte()),
-                                        static_cast<std::int32_t>(byte()), static_cast<std::int32_t>(byte())};
+                const SWTri_ColorARGB k{static_cast<std::int32_t>(alphaByte()),
+                                        static_cast<std::int32_t>(byte()), static_cast<std::int32_t>(byte()),
+                                        static_cast<std::int32_t>(byte())};
                 std::vector<std::uint8_t> background(static_cast<std::size_t>(kSize) * kSize * 4);
-                for (std::uint8_t& b : background) b = static_cast<std::uint8_t>(rng());
+                for (std::uint8_t& b : background)
+                    b = static_cast<std::uint8_t>(rng());
                 const std::uint32_t pitch = wide ? kSize * 4 : kSize * 2;
                 std::vector<std::uint8_t> expected = background;
                 std::vector<std::uint8_t> actual = background;
@@ -400,6 +414,8 @@ void CompareWithReference(const std::vector<int>& groups, std::uint32_t seed) {
     }
 }
 
-TEST_F(SWTri32, EveryEntryMatchesTheScalarReference) { CompareWithReference({0, 32, 64, 96}, 1234); }
+TEST_F(SWTri32, EveryEntryMatchesTheScalarReference) {
+    CompareWithReference({0, 32, 64, 96}, 1234);
+}
 
 } // namespace

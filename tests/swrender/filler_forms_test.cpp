@@ -57,9 +57,10 @@ TEST(SWTriForms, EveryEntryOfEveryFormDrawsWhatTheScalarFormDraws) {
                     c.g = between(0, 255 << 16);
                     c.b = between(0, 255 << 16);
                 }
-                const SWTri_ColorARGB colour{between(0, 255), between(0, 255), between(0, 255), between(0, 255)};
-                const SWTri_PixelClip clip{between(0, width / 2), between(0, height / 2), between(width / 2, width),
-                                           between(height / 2, height)};
+                const SWTri_ColorARGB colour{between(0, 255), between(0, 255), between(0, 255),
+                                             between(0, 255)};
+                const SWTri_PixelClip clip{between(0, width / 2), between(0, height / 2),
+                                           between(width / 2, width), between(height / 2, height)};
                 scalar(v, expected.data(), pitch, &texture, &colour, &clip);
                 vector(v, actual.data(), pitch, &texture, &colour, &clip);
                 ASSERT_EQ(actual, expected) << "entry " << index << ", trial " << trial;

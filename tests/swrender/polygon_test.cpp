@@ -36,8 +36,7 @@ void Record(const SWTri_FixedVertex* v, void*, std::uint32_t pitch, const SWTri_
             const SWTri_ColorARGB* color, const SWTri_PixelClip* clip) {
     gCalls.push_back({Index, {v[0], v[1], v[2]}, *color, *tex, *clip, pitch});
 }
-template <std::size_t... I>
-void InstallCallRecorders(std::index_sequence<I...>) {
+template <std::size_t... I> void InstallCallRecorders(std::index_sequence<I...>) {
     ((SWTri_DrawFuncs[I].store(&Record<static_cast<int>(I)>)), ...);
 }
 
@@ -64,7 +63,9 @@ protected:
     void SetUp() override { SWTri_InitDrawFuncs(); }
 };
 
-bool SamePosition(const SWTri_FixedVertex& a, const SWTri_FixedVertex& b) { return a.x == b.x && a.y == b.y; }
+bool SamePosition(const SWTri_FixedVertex& a, const SWTri_FixedVertex& b) {
+    return a.x == b.x && a.y == b.y;
+}
 SWTri_FixedVertex At(float x, float y) {
     SWTri_FixedVertex v;
     v.x = static_cast<std::int32_t>(x * 65536.0f);
@@ -73,7 +74,8 @@ SWTri_FixedVertex At(float x, float y) {
 }
 
 TEST_F(SWTriPolygonCalls, StripAlternatesItsWinding) {
-    const std::vector<Kit::TriVertex> v = {{1, 1, 0, 0}, {5, 1, 0, 0}, {1, 5, 0, 0}, {5, 5, 0, 0}, {1, 9, 0, 0}};
+    const std::vector<Kit::TriVertex> v = {
+        {1, 1, 0, 0}, {5, 1, 0, 0}, {1, 5, 0, 0}, {5, 5, 0, 0}, {1, 9, 0, 0}};
     const std::pair<int, std::vector<std::vector<int>>> cases[] = {
         {5, {{0, 1, 2}, {1, 3, 2}, {2, 3, 4}}},
         {4, {{0, 1, 2}, {1, 3, 2}}},
@@ -86,12 +88,15 @@ TEST_F(SWTriPolygonCalls, StripAlternatesItsWinding) {
         SCOPED_TRACE(count);
         gCalls.clear();
         std::uint32_t pixel = 0;
-        SWTri_DrawPolygon(Kit::Rect(0, 0, 100, 100), Kit::Color::White, v.data(), count, nullptr, &pixel, 400, 0, 0, 1);
+        SWTri_DrawPolygon(Kit::Rect(0, 0, 100, 100), Kit::Color::White, v.data(), count, nullptr, &pixel, 400,
+                          0, 0, 1);
         ASSERT_EQ(gCalls.size(), triangles.size());
         for (std::size_t t = 0; t < triangles.size(); ++t) {
             for (int k = 0; k < 3; ++k) {
-                const Kit::TriVertex& expected = v[static_cast<std::size_t>(triangles[t][static_cast<std::size_t>(k)])];
-                EXPECT_TRUE(SamePosition(gCalls[t].v[k], At(expected.x, expected.y))) << "triangle " << t << " corner " << k;
+                const Kit::TriVertex& expected =
+                    v[static_cast<std::size_t>(triangles[t][static_cast<std::size_t>(k)])];
+                EXPECT_TRUE(SamePosition(gCalls[t].v[k], At(expected.x, expected.y)))
+                    << "triangle " << t << " corner " << k;
             }
         }
     }
@@ -112,14 +117,17 @@ TEST_F(SWTriPolygonCalls, ChoosesTheFillerFromItsArguments) {
     };
     const Kit::Color white = Kit::Color::White;
     const Case cases[] = {
-        {"untextured, no vertex colours: the empty entry", nullptr, Kit::Color(1, 2, 3, 4), 0x8888, 1, 0, 2 | 1},
-        {"untextured with vertex colours: no alpha even with linear blend", nullptr, white, 0x8888, 1, 1, 4 | 1},
+        {"untextured, no vertex colours: the empty entry", nullptr, Kit::Color(1, 2, 3, 4), 0x8888, 1, 0,
+         2 | 1},
+        {"untextured with vertex colours: no alpha even with linear blend", nullptr, white, 0x8888, 1, 1,
+         4 | 1},
         {"opaque texture", &plain, white, 0x8888, 0, 0, 16},
         {"opaque texture on 0x888", &plain, white, 0x888, 0, 0, 32 + 16},
         {"fully transparent pixels give alpha", &withTrans, white, 0x8888, 0, 0, 16 | 8},
         {"partly transparent pixels give alpha", &withAlpha, white, 0x8888, 0, 0, 16 | 8},
         {"linear blend gives alpha and bilinear", &plain, white, 0x565, 1, 0, 0x59},
-        {"any colour but opaque white modulates", &plain, Kit::Color(255, 255, 255, 254), 0x555, 0, 0, 96 + 16 + 2},
+        {"any colour but opaque white modulates", &plain, Kit::Color(255, 255, 255, 254), 0x555, 0, 0,
+         96 + 16 + 2},
         {"vertex colours", &plain, white, 0x8888, 0, 2, 16 | 4},
     };
     for (const Case& c : cases) {
@@ -134,8 +142,8 @@ TEST_F(SWTriPolygonCalls, ChoosesTheFillerFromItsArguments) {
 TEST_F(SWTriPolygonCalls, ConvertsToFixedPoint) {
     std::vector<std::uint32_t> texels(12, 0xFFFFFFFFu);
     const SWTri_TextureView tex{texels.data(), 3, 4, false, false};
-    Draw({{1.5f, 2.25f, 0.5f, 0.25f, 0x80FF4020u}, {5, 1, 1, 1, 0}, {1, 5, -0.5f, 2, 0}}, &tex, Kit::Color(10, 20, 30, 40),
-         0x8888, 0, 1, Kit::Rect(0, 0, 100, 100));
+    Draw({{1.5f, 2.25f, 0.5f, 0.25f, 0x80FF4020u}, {5, 1, 1, 1, 0}, {1, 5, -0.5f, 2, 0}}, &tex,
+         Kit::Color(10, 20, 30, 40), 0x8888, 0, 1, Kit::Rect(0, 0, 100, 100));
     ASSERT_EQ(gCalls.size(), 1u);
     const Call& call = gCalls[0];
     EXPECT_EQ(call.v[0].x, 0x18000);
@@ -173,7 +181,8 @@ TEST_F(SWTriPolygonCalls, TexelCoordinatesSaturate) {
 
 TEST_F(SWTriPolygonCalls, ClippingSplitsOnlyWhatCrosses) {
     // Entirely inside, or touching a bound from inside: one call with the vertices unchanged.
-    Draw({{0, 0, 0, 0}, {9, 0, 0, 0}, {0, 9, 0, 0}}, nullptr, Kit::Color::White, 0, 0, 1, Kit::Rect(0, 0, 10, 10));
+    Draw({{0, 0, 0, 0}, {9, 0, 0, 0}, {0, 9, 0, 0}}, nullptr, Kit::Color::White, 0, 0, 1,
+         Kit::Rect(0, 0, 10, 10));
     ASSERT_EQ(gCalls.size(), 1u);
     EXPECT_TRUE(SamePosition(gCalls[0].v[0], At(0, 0)));
     EXPECT_TRUE(SamePosition(gCalls[0].v[1], At(9, 0)));
@@ -181,8 +190,8 @@ TEST_F(SWTriPolygonCalls, ClippingSplitsOnlyWhatCrosses) {
 
     // Crossing a corner and three sides: a heptagon drawn as five fan triangles.
     gCalls.clear();
-    Draw({{11.5f, 4.5f, 0, 0}, {3.5f, -7.5f, 0, 0}, {-5.5f, 14.5f, 0, 0}}, nullptr, Kit::Color::White, 0, 0, 1,
-         Kit::Rect(0, 0, 10, 10));
+    Draw({{11.5f, 4.5f, 0, 0}, {3.5f, -7.5f, 0, 0}, {-5.5f, 14.5f, 0, 0}}, nullptr, Kit::Color::White, 0, 0,
+         1, Kit::Rect(0, 0, 10, 10));
     ASSERT_EQ(gCalls.size(), 5u);
     for (std::size_t i = 0; i < gCalls.size(); ++i) {
         EXPECT_TRUE(SamePosition(gCalls[i].v[0], gCalls[0].v[0]));
@@ -194,7 +203,8 @@ TEST_F(SWTriPolygonCalls, ClippingSplitsOnlyWhatCrosses) {
 
     // Entirely outside: nothing.
     gCalls.clear();
-    Draw({{20, 20, 0, 0}, {30, 20, 0, 0}, {20, 30, 0, 0}}, nullptr, Kit::Color::White, 0, 0, 1, Kit::Rect(0, 0, 10, 10));
+    Draw({{20, 20, 0, 0}, {30, 20, 0, 0}, {20, 30, 0, 0}}, nullptr, Kit::Color::White, 0, 0, 1,
+         Kit::Rect(0, 0, 10, 10));
     EXPECT_TRUE(gCalls.empty());
 }
 
@@ -230,27 +240,30 @@ TEST(SWTriClip, CrossingsInterpolateEveryField) {
 TEST(SWTriClip, DropsWhatLeavesTooFewVertices) {
     const SWTri_ClipBounds bounds{0, 9, 0, 9};
     Kit::TriVertex out[SWTri_MaxClipVertices];
-    EXPECT_EQ(SWTri_ClipPolygon({-5, 0, 0, 0}, {-1, 0, 0, 0}, {-3, 5, 0, 0}, bounds, out), 0);  // left
-    EXPECT_EQ(SWTri_ClipPolygon({10, 0, 0, 0}, {12, 0, 0, 0}, {11, 5, 0, 0}, bounds, out), 0);  // right
-    EXPECT_EQ(SWTri_ClipPolygon({0, -5, 0, 0}, {5, -5, 0, 0}, {3, -1, 0, 0}, bounds, out), 0);  // top
-    EXPECT_EQ(SWTri_ClipPolygon({0, 10, 0, 0}, {5, 10, 0, 0}, {3, 15, 0, 0}, bounds, out), 0);  // bottom
-    EXPECT_EQ(SWTri_ClipPolygon({0, 0, 0, 0}, {9, 0, 0, 0}, {0, 9, 0, 0}, bounds, out), 3);     // on the lines
+    EXPECT_EQ(SWTri_ClipPolygon({-5, 0, 0, 0}, {-1, 0, 0, 0}, {-3, 5, 0, 0}, bounds, out), 0); // left
+    EXPECT_EQ(SWTri_ClipPolygon({10, 0, 0, 0}, {12, 0, 0, 0}, {11, 5, 0, 0}, bounds, out), 0); // right
+    EXPECT_EQ(SWTri_ClipPolygon({0, -5, 0, 0}, {5, -5, 0, 0}, {3, -1, 0, 0}, bounds, out), 0); // top
+    EXPECT_EQ(SWTri_ClipPolygon({0, 10, 0, 0}, {5, 10, 0, 0}, {3, 15, 0, 0}, bounds, out), 0); // bottom
+    EXPECT_EQ(SWTri_ClipPolygon({0, 0, 0, 0}, {9, 0, 0, 0}, {0, 9, 0, 0}, bounds, out), 3);    // on the lines
 }
 
 TEST_F(SWTriPolygon, CoveringTheClipLeavesItsLastColumnAndRow) {
     Canvas32 canvas(8, 8, 0);
-    const Kit::TriVertex v[3] = {{-100, -100, 0, 0, 0xFFFFFFFFu}, {300, -100, 0, 0, 0xFFFFFFFFu}, {-100, 300, 0, 0, 0xFFFFFFFFu}};
-    SWTri_DrawPolygon(Kit::Rect(1, 1, 6, 5), Kit::Color::White, v, 3, nullptr, canvas.Bits(), static_cast<int>(canvas.pitch),
-                      0x8888, 0, 1);
+    const Kit::TriVertex v[3] = {
+        {-100, -100, 0, 0, 0xFFFFFFFFu}, {300, -100, 0, 0, 0xFFFFFFFFu}, {-100, 300, 0, 0, 0xFFFFFFFFu}};
+    SWTri_DrawPolygon(Kit::Rect(1, 1, 6, 5), Kit::Color::White, v, 3, nullptr, canvas.Bits(),
+                      static_cast<int>(canvas.pitch), 0x8888, 0, 1);
     EXPECT_EQ(Coverage(canvas, 0u),
-              (std::vector<std::string>{"........", ".#####..", ".#####..", ".#####..", ".#####..", "........", "........",
-                                        "........"}));
+              (std::vector<std::string>{"........", ".#####..", ".#####..", ".#####..", ".#####..",
+                                        "........", "........", "........"}));
 }
 
 TEST_F(SWTriPolygon, UntexturedWithoutVertexColoursDrawsNothing) {
     Canvas32 canvas(4, 4, 0x11223344u);
-    const Kit::TriVertex v[3] = {{0, 0, 0, 0, 0xFFFFFFFFu}, {4, 0, 0, 0, 0xFFFFFFFFu}, {0, 4, 0, 0, 0xFFFFFFFFu}};
-    SWTri_DrawPolygon(Kit::Rect(0, 0, 4, 4), Kit::Color(255, 0, 0), v, 3, nullptr, canvas.Bits(), 16, 0x8888, 1, 0);
+    const Kit::TriVertex v[3] = {
+        {0, 0, 0, 0, 0xFFFFFFFFu}, {4, 0, 0, 0, 0xFFFFFFFFu}, {0, 4, 0, 0, 0xFFFFFFFFu}};
+    SWTri_DrawPolygon(Kit::Rect(0, 0, 4, 4), Kit::Color(255, 0, 0), v, 3, nullptr, canvas.Bits(), 16, 0x8888,
+                      1, 0);
     EXPECT_EQ(canvas.Count(0x11223344u), 16);
 }
 
@@ -261,7 +274,8 @@ TEST_F(SWTriPolygon, EveryFanTriangleIsModulatedOnce) {
         SCOPED_TRACE(format);
         const int bytesPerPixel = format == 0x565 ? 2 : 4;
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(100 * bytesPerPixel), 0);
-        const Kit::TriVertex v[3] = {{11.5f, 4.5f, 0, 0, 0xFFFF8040u}, {3.5f, -7.5f, 0, 0, 0xFFFF8040u},
+        const Kit::TriVertex v[3] = {{11.5f, 4.5f, 0, 0, 0xFFFF8040u},
+                                     {3.5f, -7.5f, 0, 0, 0xFFFF8040u},
                                      {-5.5f, 14.5f, 0, 0, 0xFFFF8040u}};
         SWTri_DrawPolygon(Kit::Rect(0, 0, 10, 10), Kit::Color(128, 128, 128), v, 3, nullptr, pixels.data(),
                           10 * bytesPerPixel, format, 0, 1);
@@ -269,7 +283,8 @@ TEST_F(SWTriPolygon, EveryFanTriangleIsModulatedOnce) {
         int drawn = 0;
         for (std::size_t i = 0; i < 100; ++i) {
             std::uint32_t p = 0;
-            std::memcpy(&p, pixels.data() + i * static_cast<std::size_t>(bytesPerPixel), static_cast<std::size_t>(bytesPerPixel));
+            std::memcpy(&p, pixels.data() + i * static_cast<std::size_t>(bytesPerPixel),
+                        static_cast<std::size_t>(bytesPerPixel));
             if (p == 0) continue;
             if (drawn++ == 0) colour = p;
             EXPECT_EQ(p, colour) << i;
@@ -282,11 +297,13 @@ TEST_F(SWTriPolygon, EveryFanTriangleIsModulatedOnce) {
 
 TEST_F(SWTriPolygon, TexturedTriangleInsideTheClipDrawsAsTheFillerAlone) {
     std::vector<std::uint32_t> texels(16);
-    for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = 0x80000000u | static_cast<std::uint32_t>(i * 0x0F0D0B);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0x80000000u | static_cast<std::uint32_t>(i * 0x0F0D0B);
     const SWTri_TextureView view{texels.data(), 4, 4, true, false};
     const Kit::TriVertex v[3] = {{0, 0, 0, 0}, {7, 1, 1, 0.25f}, {2, 7, 0.5f, 1}};
     Canvas32 viaPolygon(8, 8, 0xFF202020u);
-    SWTri_DrawPolygon(Kit::Rect(0, 0, 8, 8), Kit::Color::White, v, 3, &view, viaPolygon.Bits(), 32, 0x8888, 1, 0);
+    SWTri_DrawPolygon(Kit::Rect(0, 0, 8, 8), Kit::Color::White, v, 3, &view, viaPolygon.Bits(), 32, 0x8888, 1,
+                      0);
 
     Canvas32 direct(8, 8, 0xFF202020u);
     SWTri_TextureInfo info{texels.data(), 4, 16};
@@ -333,15 +350,15 @@ TEST_F(SWTriPolygon, AWindowWritesOnlyInsideItEachPixelAsWithoutIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Canvas32 whole(40, 32, 0xFF202020u);
-        SWTri_DrawPolygon(clip, c.color, quad, 4, c.textured ? &view : nullptr, whole.Bits(), 160, 0x8888, c.linear,
-                          c.vertexColors);
+        SWTri_DrawPolygon(clip, c.color, quad, 4, c.textured ? &view : nullptr, whole.Bits(), 160, 0x8888,
+                          c.linear, c.vertexColors);
         EXPECT_LT(whole.Count(0xFF202020u), 40 * 32 - 200) << "the strip covers much of the clip";
         for (const Kit::Rect& window : windows) {
-            SCOPED_TRACE(::testing::Message() << "window " << window.mX << "," << window.mY << " " << window.mWidth
-                                              << "x" << window.mHeight);
+            SCOPED_TRACE(::testing::Message() << "window " << window.mX << "," << window.mY << " "
+                                              << window.mWidth << "x" << window.mHeight);
             Canvas32 part(40, 32, 0xFF202020u);
-            SWTri_DrawPolygon(clip, c.color, quad, 4, c.textured ? &view : nullptr, part.Bits(), 160, 0x8888, c.linear,
-                              c.vertexColors, &window);
+            SWTri_DrawPolygon(clip, c.color, quad, 4, c.textured ? &view : nullptr, part.Bits(), 160, 0x8888,
+                              c.linear, c.vertexColors, &window);
             int wrong = 0;
             for (int y = 0; y < 32; ++y)
                 for (int x = 0; x < 40; ++x) {
@@ -381,7 +398,8 @@ TEST_F(SWTriPolygon, FlatEdgeSpansStayInsideTheClip) {
         SWTri_DrawFuncs[SWTri_VertexColors].load()(v, canvas.Bits(), canvas.pitch, nullptr, &color, &clip);
         int outside = 0;
         for (int y : {0, 2})
-            for (int x = 0; x < kWidth; ++x) outside += canvas.At(x, y) != 0 ? 1 : 0;
+            for (int x = 0; x < kWidth; ++x)
+                outside += canvas.At(x, y) != 0 ? 1 : 0;
         EXPECT_EQ(outside, 0);
         EXPECT_GT(canvas.Count(0xFFFFFFFFu), 0);
     }
@@ -390,22 +408,27 @@ TEST_F(SWTriPolygon, FlatEdgeSpansStayInsideTheClip) {
 TEST_F(SWTriPolygon, FlatEdgeThroughThePolygonEntryStaysInItsRow) {
     // Through the entry, with the whole destination as clip: only row 1 holds a row centre.
     Canvas32 canvas(20001, 3, 0);
-    const Kit::TriVertex v[3] = {{0, 0.5f, 0, 0, 0xFFFFFFFFu}, {20000, 0.5f, 0, 0, 0xFFFFFFFFu},
+    const Kit::TriVertex v[3] = {{0, 0.5f, 0, 0, 0xFFFFFFFFu},
+                                 {20000, 0.5f, 0, 0, 0xFFFFFFFFu},
                                  {20000, 1.0f + 1.0f / 65536, 0, 0, 0xFFFFFFFFu}};
     SWTri_DrawPolygon(Kit::Rect(0, 0, 20001, 3), Kit::Color::White, v, 3, nullptr, canvas.Bits(),
                       static_cast<int>(canvas.pitch), 0x8888, 0, 1);
     int row0 = 0;
-    for (int x = 0; x < canvas.width; ++x) row0 += canvas.At(x, 0) != 0 ? 1 : 0;
+    for (int x = 0; x < canvas.width; ++x)
+        row0 += canvas.At(x, 0) != 0 ? 1 : 0;
     EXPECT_EQ(row0, 0);
 }
 
 TEST_F(SWTriPolygon, ClipBeforeTheFirstPixelIsCut) {
     // A clip rectangle reaching left of or above the destination's first pixel never lets a
     // filler write before it.
-    const Kit::TriVertex v[3] = {{-50, -50, 0, 0, 0xFFFFFFFFu}, {150, -50, 0, 0, 0xFFFFFFFFu}, {-50, 150, 0, 0, 0xFFFFFFFFu}};
+    const Kit::TriVertex v[3] = {
+        {-50, -50, 0, 0, 0xFFFFFFFFu}, {150, -50, 0, 0, 0xFFFFFFFFu}, {-50, 150, 0, 0, 0xFFFFFFFFu}};
     std::vector<std::uint32_t> guarded(4 * 4 + 16, 0);
-    SWTri_DrawPolygon(Kit::Rect(-8, -8, 12, 12), Kit::Color::White, v, 3, nullptr, guarded.data() + 8, 16, 0x8888, 0, 1);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(guarded[static_cast<std::size_t>(i)], 0u) << i;
+    SWTri_DrawPolygon(Kit::Rect(-8, -8, 12, 12), Kit::Color::White, v, 3, nullptr, guarded.data() + 8, 16,
+                      0x8888, 0, 1);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(guarded[static_cast<std::size_t>(i)], 0u) << i;
     EXPECT_NE(guarded[8], 0u);
 }
 
@@ -413,7 +436,8 @@ TEST_F(SWTriPolygon, ThreadsDrawingAtOnceDoNotShareScratchState) {
     // Each call clips, converts and fans on its own stack: two threads drawing clipped
     // polygons at the same time get what one thread alone gets.
     std::vector<std::uint32_t> texels(64);
-    for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = 0xC0000000u | static_cast<std::uint32_t>(i * 0x030507);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xC0000000u | static_cast<std::uint32_t>(i * 0x030507);
     const SWTri_TextureView view{texels.data(), 8, 8, true, false};
     auto scene = [&](std::uint32_t seed) {
         std::vector<std::uint32_t> pixels(32 * 32, seed);
@@ -423,8 +447,9 @@ TEST_F(SWTriPolygon, ThreadsDrawingAtOnceDoNotShareScratchState) {
                                          {40 - o, 3, 1, 0, 0x80FFFFFFu},
                                          {2, 38 - o, 0, 1, 0xFF00FF00u},
                                          {36, 36 + o, 1, 1, 0x40FF0000u}};
-            SWTri_DrawPolygon(Kit::Rect(2, 3, 27, 25), Kit::Color(200, 220, 240, 230), v, 4, &view, pixels.data(), 128,
-                              i % 2 == 0 ? 0x8888 : 0x888, static_cast<std::uint8_t>(i % 3 == 0), 1);
+            SWTri_DrawPolygon(Kit::Rect(2, 3, 27, 25), Kit::Color(200, 220, 240, 230), v, 4, &view,
+                              pixels.data(), 128, i % 2 == 0 ? 0x8888 : 0x888,
+                              static_cast<std::uint8_t>(i % 3 == 0), 1);
         }
         return pixels;
     };

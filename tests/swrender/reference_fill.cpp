@@ -6,15 +6,27 @@
 namespace swtri_ref {
 namespace {
 
-std::int32_t Lo(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v))); }
+std::int32_t Lo(std::int64_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
 std::int64_t Mul(std::int64_t a, std::int64_t b) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
 }
-std::int32_t Wrap(std::int64_t v) { return Lo(v); }
-std::int32_t Ceil(std::int32_t a) { return Wrap(std::int64_t{a} + 0xFFFF) >> 16; }
-std::int64_t Recip(std::int32_t d) { return (std::int64_t{1} << 48) / d; }
-std::int32_t SlopeOf(std::int32_t delta, std::int64_t r) { return Lo(Mul(delta, r) >> 32); }
-std::int32_t Prod16(std::int32_t a, std::int32_t b) { return Lo((std::int64_t{a} * b) >> 16); }
+std::int32_t Wrap(std::int64_t v) {
+    return Lo(v);
+}
+std::int32_t Ceil(std::int32_t a) {
+    return Wrap(std::int64_t{a} + 0xFFFF) >> 16;
+}
+std::int64_t Recip(std::int32_t d) {
+    return (std::int64_t{1} << 48) / d;
+}
+std::int32_t SlopeOf(std::int32_t delta, std::int64_t r) {
+    return Lo(Mul(delta, r) >> 32);
+}
+std::int32_t Prod16(std::int32_t a, std::int32_t b) {
+    return Lo((std::int64_t{a} * b) >> 16);
+}
 
 // Attribute k of a vertex: 0 u, 1 v, 2 a, 3 r, 4 g, 5 b.
 std::int32_t Attr(const SWTri_FixedVertex& v, int k) {
@@ -32,13 +44,17 @@ std::uint32_t Load32(const std::uint8_t* p) {
     std::memcpy(&v, p, 4);
     return v;
 }
-void Store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+void Store32(std::uint8_t* p, std::uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
 std::uint16_t Load16(const std::uint8_t* p) {
     std::uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
 }
-void Store16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
+void Store16(std::uint8_t* p, std::uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
 
 std::uint32_t Pack16(int format, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     const std::uint32_t c = ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
@@ -161,10 +177,12 @@ void TexturedPixel(Pixel px, const Flags& f, const std::uint32_t q[6], const SWT
                 factor[i] = kc[i];
             }
         }
-        for (int i = 0; i < 3; ++i) c[i] = (c[i] * factor[1 + i]) >> 8;
+        for (int i = 0; i < 3; ++i)
+            c[i] = (c[i] * factor[1 + i]) >> 8;
         sa = (base * factor[0]) >> 8;
         if (f.bilinear) {
-            for (int i = 0; i < 3; ++i) c[i] = (c[i] * factor[0]) >> 8;
+            for (int i = 0; i < 3; ++i)
+                c[i] = (c[i] * factor[0]) >> 8;
         }
     }
     if (sa >= 240) {
@@ -188,7 +206,8 @@ std::uint32_t Bilinear(const SWTri_TextureInfo& tex, std::uint32_t u, std::uint3
     const std::int32_t vs = Wrap(std::int64_t{static_cast<std::int32_t>(v)} - 0x8000);
     const std::int32_t fu = SWTri_FloorFixed(us);
     const std::int32_t fv = SWTri_FloorFixed(vs);
-    const std::uint32_t base = static_cast<std::uint32_t>(fv >> 16) * tex.width + static_cast<std::uint32_t>(fu >> 16);
+    const std::uint32_t base =
+        static_cast<std::uint32_t>(fv >> 16) * tex.width + static_cast<std::uint32_t>(fu >> 16);
     const std::uint32_t fx = (static_cast<std::uint32_t>(us - fu) & 0xFFFE) + 1;
     const std::uint32_t fy = (static_cast<std::uint32_t>(vs - fv) & 0xFFFE) + 1;
     const std::uint32_t index[4] = {base, base + 1, base + tex.width, base + tex.width + 1};
@@ -203,14 +222,15 @@ std::uint32_t Bilinear(const SWTri_TextureInfo& tex, std::uint32_t u, std::uint3
     for (int c = 0; c < 3; ++c) {
         const int shift = 16 - 8 * c;
         std::uint32_t sum = 0;
-        for (int i = 0; i < 4; ++i) sum += ((t[i] >> shift) & 0xFF) * weight[i];
+        for (int i = 0; i < 4; ++i)
+            sum += ((t[i] >> shift) & 0xFF) * weight[i];
         out |= ((sum >> 8) & 0xFF) << shift;
     }
     return out;
 }
 
-void Fill(int index, const SWTri_FixedVertex* in, std::uint8_t* bits, std::uint32_t pitch, const SWTri_TextureInfo& tex,
-          const SWTri_ColorARGB& k) {
+void Fill(int index, const SWTri_FixedVertex* in, std::uint8_t* bits, std::uint32_t pitch,
+          const SWTri_TextureInfo& tex, const SWTri_ColorARGB& k) {
     const int format = index >> 5;
     const Flags f{(index & 16) != 0, (index & 8) != 0, (index & 4) != 0, (index & 2) != 0, (index & 1) != 0};
     if (!f.textured && !f.vertexColors) return;
@@ -218,10 +238,14 @@ void Fill(int index, const SWTri_FixedVertex* in, std::uint8_t* bits, std::uint3
     SWTri_FixedVertex v[3] = {in[0], in[1], in[2]};
     if (!f.textured && f.modulated) {
         for (SWTri_FixedVertex& x : v) {
-            x.a = static_cast<std::int32_t>((static_cast<std::uint32_t>(x.a) * static_cast<std::uint32_t>(k.a)) >> 8);
-            x.r = static_cast<std::int32_t>((static_cast<std::uint32_t>(x.r) * static_cast<std::uint32_t>(k.r)) >> 8);
-            x.g = static_cast<std::int32_t>((static_cast<std::uint32_t>(x.g) * static_cast<std::uint32_t>(k.g)) >> 8);
-            x.b = static_cast<std::int32_t>((static_cast<std::uint32_t>(x.b) * static_cast<std::uint32_t>(k.b)) >> 8);
+            x.a = static_cast<std::int32_t>(
+                (static_cast<std::uint32_t>(x.a) * static_cast<std::uint32_t>(k.a)) >> 8);
+            x.r = static_cast<std::int32_t>(
+                (static_cast<std::uint32_t>(x.r) * static_cast<std::uint32_t>(k.r)) >> 8);
+            x.g = static_cast<std::int32_t>(
+                (static_cast<std::uint32_t>(x.g) * static_cast<std::uint32_t>(k.g)) >> 8);
+            x.b = static_cast<std::int32_t>(
+                (static_cast<std::uint32_t>(x.b) * static_cast<std::uint32_t>(k.b)) >> 8);
         }
     }
 
@@ -237,7 +261,8 @@ void Fill(int index, const SWTri_FixedVertex* in, std::uint8_t* bits, std::uint3
     const std::int64_t rl = Recip(Wrap(std::int64_t{b->y} - t->y));
     const std::int32_t dx = SlopeOf(Wrap(std::int64_t{b->x} - t->x), rl);
     std::int32_t dq[6];
-    for (int i = 0; i < 6; ++i) dq[i] = SlopeOf(Wrap(std::int64_t{Attr(*b, i)} - Attr(*t, i)), rl);
+    for (int i = 0; i < 6; ++i)
+        dq[i] = SlopeOf(Wrap(std::int64_t{Attr(*b, i)} - Attr(*t, i)), rl);
     const std::int32_t hm = Wrap(std::int64_t{m->y} - t->y);
     const std::int32_t xlm = Wrap(std::int64_t{t->x} + Prod16(dx, hm));
     if (xlm == m->x) return;
@@ -251,7 +276,8 @@ void Fill(int index, const SWTri_FixedVertex* in, std::uint8_t* bits, std::uint3
     const std::int32_t pre = Wrap((std::int64_t{yT} << 16) - t->y);
     std::int32_t xl = Wrap(std::int64_t{t->x} + Prod16(dx, pre));
     std::int32_t ql[6];
-    for (int i = 0; i < 6; ++i) ql[i] = Wrap(std::int64_t{Attr(*t, i)} + Prod16(dq[i], pre));
+    for (int i = 0; i < 6; ++i)
+        ql[i] = Wrap(std::int64_t{Attr(*t, i)} + Prod16(dq[i], pre));
 
     const std::size_t rowBytes = format >= 2 ? (pitch >> 1) * 2 : pitch;
     const std::size_t pixelBytes = format >= 2 ? 2 : 4;
@@ -266,8 +292,10 @@ void Fill(int index, const SWTri_FixedVertex* in, std::uint8_t* bits, std::uint3
             if (n > 0) {
                 std::uint32_t q[6];
                 for (int i = 0; i < 6; ++i)
-                    q[i] = static_cast<std::uint32_t>(Wrap(std::int64_t{ql[i]} + Prod16(gq[i], Wrap(std::int64_t{x0} - xl))));
-                std::uint8_t* p = bits + static_cast<std::size_t>(r) * rowBytes + static_cast<std::size_t>(x0 >> 16) * pixelBytes;
+                    q[i] = static_cast<std::uint32_t>(
+                        Wrap(std::int64_t{ql[i]} + Prod16(gq[i], Wrap(std::int64_t{x0} - xl))));
+                std::uint8_t* p = bits + static_cast<std::size_t>(r) * rowBytes +
+                                  static_cast<std::size_t>(x0 >> 16) * pixelBytes;
                 for (std::int32_t i = 0; i < n; ++i, p += pixelBytes) {
                     const Pixel px{p, format};
                     if (f.textured) {
@@ -275,20 +303,24 @@ void Fill(int index, const SWTri_FixedVertex* in, std::uint8_t* bits, std::uint3
                     } else {
                         UntexturedPixel(px, q);
                     }
-                    for (int j = 0; j < 6; ++j) q[j] += static_cast<std::uint32_t>(gq[j]);
+                    for (int j = 0; j < 6; ++j)
+                        q[j] += static_cast<std::uint32_t>(gq[j]);
                 }
             }
             xl = Wrap(std::int64_t{xl} + dx);
-            for (int i = 0; i < 6; ++i) ql[i] = Wrap(std::int64_t{ql[i]} + dq[i]);
+            for (int i = 0; i < 6; ++i)
+                ql[i] = Wrap(std::int64_t{ql[i]} + dq[i]);
             xs = Wrap(std::int64_t{xs} + sx);
         }
     };
     if (yM != yT) {
-        const std::int32_t sx = SlopeOf(Wrap(std::int64_t{m->x} - t->x), Recip(Wrap(std::int64_t{m->y} - t->y)));
+        const std::int32_t sx =
+            SlopeOf(Wrap(std::int64_t{m->x} - t->x), Recip(Wrap(std::int64_t{m->y} - t->y)));
         rows(yT, yM, Wrap(std::int64_t{t->x} + Prod16(sx, pre)), sx);
     }
     if (yB != yM) {
-        const std::int32_t sx = SlopeOf(Wrap(std::int64_t{b->x} - m->x), Recip(Wrap(std::int64_t{b->y} - m->y)));
+        const std::int32_t sx =
+            SlopeOf(Wrap(std::int64_t{b->x} - m->x), Recip(Wrap(std::int64_t{b->y} - m->y)));
         const std::int32_t pm = Wrap((std::int64_t{yM} << 16) - m->y);
         rows(yM, yB, Wrap(std::int64_t{m->x} + Prod16(sx, pm)), sx);
     }

@@ -33,18 +33,19 @@ inline SWTri_FixedVertex WithTexel(SWTri_FixedVertex v, double u, double vv) {
 }
 
 // A destination of Pixel (std::uint32_t or std::uint16_t), every pixel set to fill.
-template <class Pixel>
-struct Canvas {
+template <class Pixel> struct Canvas {
     int width;
     int height;
     std::uint32_t pitch; // bytes
     std::vector<std::uint8_t> bytes;
 
     Canvas(int w, int h, Pixel fill, std::uint32_t pitchBytes = 0)
-        : width(w), height(h), pitch(pitchBytes != 0 ? pitchBytes : static_cast<std::uint32_t>(w * sizeof(Pixel))),
+        : width(w), height(h),
+          pitch(pitchBytes != 0 ? pitchBytes : static_cast<std::uint32_t>(w * sizeof(Pixel))),
           bytes(static_cast<std::size_t>(pitch) * h) {
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) Set(x, y, fill);
+            for (int x = 0; x < w; ++x)
+                Set(x, y, fill);
     }
     std::size_t Offset(int x, int y) const {
         const std::size_t rowBytes = sizeof(Pixel) == 2 ? (pitch >> 1) * 2 : pitch;
@@ -61,7 +62,8 @@ struct Canvas {
     int Count(Pixel value) const {
         int n = 0;
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) n += At(x, y) == value ? 1 : 0;
+            for (int x = 0; x < width; ++x)
+                n += At(x, y) == value ? 1 : 0;
         return n;
     }
 };
@@ -99,9 +101,9 @@ void DrawEntry(int index, Canvas<Pixel>& canvas, const SWTri_FixedVertex& a, con
 // Draws the rectangle [x0, x1) × [y0, y1) as two triangles through entry `index`, with the
 // texel coordinates given at its corners (u0, v0) and (u1, v1) and one vertex colour.
 template <class Pixel>
-void DrawQuad(int index, Canvas<Pixel>& canvas, double x0, double y0, double x1, double y1, double u0, double v0,
-              double u1, double v1, const SWTri_TextureInfo* tex, SWTri_ColorARGB color = SWTri_ColorARGB{},
-              std::uint32_t vertexColor = 0xFFFFFFFF) {
+void DrawQuad(int index, Canvas<Pixel>& canvas, double x0, double y0, double x1, double y1, double u0,
+              double v0, double u1, double v1, const SWTri_TextureInfo* tex,
+              SWTri_ColorARGB color = SWTri_ColorARGB{}, std::uint32_t vertexColor = 0xFFFFFFFF) {
     const SWTri_FixedVertex tl = WithColor(WithTexel(Vtx(x0, y0), u0, v0), vertexColor);
     const SWTri_FixedVertex tr = WithColor(WithTexel(Vtx(x1, y0), u1, v0), vertexColor);
     const SWTri_FixedVertex bl = WithColor(WithTexel(Vtx(x0, y1), u0, v1), vertexColor);
@@ -112,8 +114,8 @@ void DrawQuad(int index, Canvas<Pixel>& canvas, double x0, double y0, double x1,
 
 // A one-pixel quad over (x, y) whose vertices all carry the same raw 8.16 colour and the
 // same texel coordinates, so the pixel sees exactly those values.
-inline SWTri_FixedVertex Raw(double x, double y, std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b, double u,
-                      double v) {
+inline SWTri_FixedVertex Raw(double x, double y, std::int32_t a, std::int32_t r, std::int32_t g,
+                             std::int32_t b, double u, double v) {
     SWTri_FixedVertex out = WithTexel(Vtx(x, y), u, v);
     out.a = a;
     out.r = r;
@@ -122,8 +124,9 @@ inline SWTri_FixedVertex Raw(double x, double y, std::int32_t a, std::int32_t r,
     return out;
 }
 template <class Pixel>
-void DrawOne(int index, Canvas<Pixel>& canvas, int x, int y, const SWTri_TextureInfo* tex, SWTri_ColorARGB color,
-             std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b, double u = 0.5, double v = 0.5) {
+void DrawOne(int index, Canvas<Pixel>& canvas, int x, int y, const SWTri_TextureInfo* tex,
+             SWTri_ColorARGB color, std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b,
+             double u = 0.5, double v = 0.5) {
     const SWTri_FixedVertex tl = Raw(x, y, a, r, g, b, u, v);
     const SWTri_FixedVertex tr = Raw(x + 1, y, a, r, g, b, u, v);
     const SWTri_FixedVertex bl = Raw(x, y + 1, a, r, g, b, u, v);
@@ -133,12 +136,12 @@ void DrawOne(int index, Canvas<Pixel>& canvas, int x, int y, const SWTri_Texture
 }
 
 // Renders the coverage of a canvas as rows of '#' (changed) and '.' (untouched).
-template <class Pixel>
-std::vector<std::string> Coverage(const Canvas<Pixel>& canvas, Pixel background) {
+template <class Pixel> std::vector<std::string> Coverage(const Canvas<Pixel>& canvas, Pixel background) {
     std::vector<std::string> rows;
     for (int y = 0; y < canvas.height; ++y) {
         std::string row;
-        for (int x = 0; x < canvas.width; ++x) row += canvas.At(x, y) == background ? '.' : '#';
+        for (int x = 0; x < canvas.width; ++x)
+            row += canvas.At(x, y) == background ? '.' : '#';
         rows.push_back(row);
     }
     return rows;
@@ -163,10 +166,18 @@ inline const FillRuleCase kFillRule[] = {
     {"rows 1.0 to 3.0 draw rows 1 and 2",
      {{0, 1}, {6, 1}, {0, 3}},
      {"......", "######", "###...", "......", "......", "......"}},
-    {"no row centre between 2.25 and 2.75", {{0, 2.25}, {6, 2.5}, {0, 2.75}}, {"......", "......", "......", "......", "......", "......"}},
-    {"no row centre between 2.2 and 2.9", {{0, 2.2}, {6, 2.9}, {3, 2.5}}, {"......", "......", "......", "......", "......", "......"}},
-    {"a top edge on y = 2.0 covers row 2", {{0, 2}, {6, 2}, {0, 4}}, {"......", "......", "######", "###...", "......", "......"}},
-    {"three vertices on one line", {{0, 0}, {2, 2}, {4, 4}}, {"......", "......", "......", "......", "......", "......"}},
+    {"no row centre between 2.25 and 2.75",
+     {{0, 2.25}, {6, 2.5}, {0, 2.75}},
+     {"......", "......", "......", "......", "......", "......"}},
+    {"no row centre between 2.2 and 2.9",
+     {{0, 2.2}, {6, 2.9}, {3, 2.5}},
+     {"......", "......", "......", "......", "......", "......"}},
+    {"a top edge on y = 2.0 covers row 2",
+     {{0, 2}, {6, 2}, {0, 4}},
+     {"......", "......", "######", "###...", "......", "......"}},
+    {"three vertices on one line",
+     {{0, 0}, {2, 2}, {4, 4}},
+     {"......", "......", "......", "......", "......", "......"}},
     {"either winding draws the same",
      {{0, 4}, {4, 0}, {0, 0}},
      {"####..", "###...", "##....", "#.....", "......", "......"}},

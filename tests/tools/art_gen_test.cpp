@@ -25,7 +25,9 @@
 
 namespace artgen {
 // Test names and messages show a group by its name.
-void PrintTo(const ArtGroup& group, std::ostream* out) { *out << group.name; }
+void PrintTo(const ArtGroup& group, std::ostream* out) {
+    *out << group.name;
+}
 } // namespace artgen
 
 namespace {
@@ -51,14 +53,16 @@ TEST_P(ArtGroupTest, CommittedPicturesAreWhatTheGeneratorDraws) {
     std::set<std::string> paths;
     for (const artgen::ArtFile& file : files) {
         SCOPED_TRACE(file.path);
-        EXPECT_TRUE(paths.insert(file.path).second);   // no two pictures share a file
+        EXPECT_TRUE(paths.insert(file.path).second); // no two pictures share a file
         EXPECT_EQ(Differences(std::string(PROJECT_DATA_DIR) + "/" + file.path, file), 0)
             << "regenerate with: build/<config>/tools/art_gen/art_gen data";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, ArtGroupTest, testing::ValuesIn(artgen::ArtGroups()),
-                         [](const testing::TestParamInfo<artgen::ArtGroup>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<artgen::ArtGroup>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The painter skips whole pixels by the distance at their centres: a picture of distance
 // layers (curves, corners, a polygon, differences, growths, gradients, thin strokes and shapes
@@ -70,7 +74,8 @@ TEST(ArtGen, DistanceLayersDrawWhatEverySampleAskedDraws) {
         {Subtract(Circle(30, 24, 17.3), Circle(36, 20, 6.2)), Solid(Colour(240, 220, 60, 0.7))},
         {Polygon({{5, 40}, {33, 2.5}, {58.7, 41}, {31, 30}}), Solid(Colour(10, 160, 90, 0.5))},
         {Grow(Capsule(4, 4, 60, 44, 0.3), 0.2), Solid(Colour(0, 0, 0))},
-        {Union(Circle(12.4, 12.6, 0.25), Translate(Circle(0, 0, 0.6), 50.5, 8.5)), Solid(Colour(255, 255, 255))},
+        {Union(Circle(12.4, 12.6, 0.25), Translate(Circle(0, 0, 0.6), 50.5, 8.5)),
+         Solid(Colour(255, 255, 255))},
         {RepeatX(Circle(5, 46, 1.5), 7, 8), Solid(Colour(90, 60, 30, 0.9))},
     };
     Picture skipping(64, 48), asking(64, 48);
@@ -92,7 +97,7 @@ TEST(ArtGen, JigsawPiecesJoinWithoutSeams) {
     for (const artgen::ArtFile& file : files)
         if (file.path.find("/piece_") != std::string::npos) pieces.push_back(&file);
     ASSERT_EQ(pieces.size(), 4u);
-    constexpr int kW = 464, kH = 364;  // two cells of 200 × 150 and the 32-pixel margins
+    constexpr int kW = 464, kH = 364; // two cells of 200 × 150 and the 32-pixel margins
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "reversed" : "in file order");
         if (reversed) std::reverse(pieces.begin(), pieces.end());
@@ -102,7 +107,8 @@ TEST(ArtGen, JigsawPiecesJoinWithoutSeams) {
             const int ox = (piece->path[at] - '0') * 200, oy = (piece->path[at + 1] - '0') * 150;
             for (int y = 0; y < piece->height; ++y)
                 for (int x = 0; x < piece->width; ++x) {
-                    const double a = (piece->pixels[static_cast<std::size_t>(y) * piece->width + x] >> 24) / 255.0;
+                    const double a =
+                        (piece->pixels[static_cast<std::size_t>(y) * piece->width + x] >> 24) / 255.0;
                     double& under = alpha[static_cast<std::size_t>(oy + y) * kW + ox + x];
                     under = a + under * (1.0 - a);
                 }

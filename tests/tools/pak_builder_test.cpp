@@ -23,7 +23,8 @@ using platform_test::TempFolder;
 
 std::string Binary() {
     std::string bytes;
-    for (int i = 0; i < 600; ++i) bytes += static_cast<char>((i * 7) & 0xFF);
+    for (int i = 0; i < 600; ++i)
+        bytes += static_cast<char>((i * 7) & 0xFF);
     return bytes + "\r\n\r";
 }
 
@@ -42,22 +43,26 @@ const std::map<std::string, std::string>& SourceFiles() {
 
 std::string Replace(std::string text, char from, const std::string& to) {
     std::string out;
-    for (char c : text) out += c == from ? to : std::string(1, c);
+    for (char c : text)
+        out += c == from ? to : std::string(1, c);
     return out;
 }
 
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
 std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
 // Every spelling of a relative name (with '/' separators) that the layer must accept.
-std::vector<std::pair<const char*, std::string>> Variants(const std::string& name, const std::string& workingFolder) {
+std::vector<std::pair<const char*, std::string>> Variants(const std::string& name,
+                                                          const std::string& workingFolder) {
     const std::string back = Replace(name, '/', "\\");
     return {
         {"as stored", back},
@@ -79,7 +84,8 @@ std::vector<std::pair<const char*, std::string>> Variants(const std::string& nam
 class PakBuilderTest : public testing::Test {
 protected:
     PakBuilderTest() {
-        for (const auto& [name, contents] : SourceFiles()) mFolder.Write("src/" + name, contents);
+        for (const auto& [name, contents] : SourceFiles())
+            mFolder.Write("src/" + name, contents);
         std::filesystem::create_directories(mFolder / "game");
     }
 
@@ -125,8 +131,10 @@ TEST_F(PakBuilderTest, LooseFilesFillWhatTheArchiveLacks) {
     std::vector<std::string> names;
     PakFindHandle find = pak.FindFirst("images\\menu\\*.*", &data);
     ASSERT_NE(find, kInvalidPakFindHandle);
-    EXPECT_EQ(data.mLastWriteTime, platform::FileLastWriteTime(mFolder / "src/images/Menu/Bg.png").value_or(1));
-    do names.push_back(data.mFileName);
+    EXPECT_EQ(data.mLastWriteTime,
+              platform::FileLastWriteTime(mFolder / "src/images/Menu/Bg.png").value_or(1));
+    do
+        names.push_back(data.mFileName);
     while (pak.FindNext(find, &data));
     pak.FindClose(find);
     EXPECT_EQ(names, (std::vector<std::string>{"Bg.png", "Y.dat", "loose.png"}));
@@ -140,14 +148,13 @@ TEST_F(PakBuilderTest, StoresBackslashNamesInKeyOrder) {
     ASSERT_TRUE(pak_builder::BuildArchive(mFolder / "src", mFolder / "src/self.pak", error)) << error;
     std::ostringstream listing;
     ASSERT_TRUE(pak_builder::ListArchive(mFolder / "src/self.pak", listing, error)) << error;
-    EXPECT_EQ(listing.str(),
-              "1\ta_first.txt\n"
-              "20\tfonts\\Small.txt\n"
-              "603\timages\\Menu\\Bg.png\n"
-              "4\timages\\Menu\\deep\\x\\Y.dat\n"
-              "7\timages\\other\\keep.txt\n"
-              "9\tReadme.txt\n"
-              "0\tsounds\\empty.ogg\n");
+    EXPECT_EQ(listing.str(), "1\ta_first.txt\n"
+                             "20\tfonts\\Small.txt\n"
+                             "603\timages\\Menu\\Bg.png\n"
+                             "4\timages\\Menu\\deep\\x\\Y.dat\n"
+                             "7\timages\\other\\keep.txt\n"
+                             "9\tReadme.txt\n"
+                             "0\tsounds\\empty.ogg\n");
     EXPECT_FALSE(std::filesystem::exists(mFolder / "src/self.pak.part"));
 }
 
@@ -189,8 +196,8 @@ TEST_F(PakBuilderTest, NonAsciiNamesAreStoredAsUtf8) {
     PakInterface pak;
     ASSERT_TRUE(pak.MountArchive("main.pak"));
     EXPECT_EQ(ReadAll(pak, "menu/" + cafe), "coffee");
-    EXPECT_EQ(ReadAll(pak, "MENU\\CAF\xC3\xA9.TXT"), "coffee"); // ASCII letters fold
-    EXPECT_EQ(ReadAll(pak, "menu/caf\xE9.txt"), pak_test::kMissing); // Windows-1252 bytes
+    EXPECT_EQ(ReadAll(pak, "MENU\\CAF\xC3\xA9.TXT"), "coffee");          // ASCII letters fold
+    EXPECT_EQ(ReadAll(pak, "menu/caf\xE9.txt"), pak_test::kMissing);     // Windows-1252 bytes
     EXPECT_EQ(ReadAll(pak, "menu/CAF\xC3\x89.txt"), pak_test::kMissing); // "É": no folding
 
     // A name the game could not ask for, and a backslash inside a name, are refused.
@@ -207,7 +214,9 @@ TEST_F(PakBuilderTest, NonAsciiNamesAreStoredAsUtf8) {
 TEST_F(PakBuilderTest, CommandLine) {
     const std::string tool = PAK_BUILDER_PATH;
     const std::string listing = mFolder / "listing.txt";
-    ASSERT_EQ(std::system((tool + " build '" + (mFolder / "src") + "' '" + (mFolder / "cli.pak") + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system((tool + " build '" + (mFolder / "src") + "' '" + (mFolder / "cli.pak") + "'").c_str()),
+        0);
     ASSERT_EQ(std::system((tool + " list '" + (mFolder / "cli.pak") + "' > '" + listing + "'").c_str()), 0);
     EXPECT_NE(mFolder.Read("listing.txt").find("603\timages\\Menu\\Bg.png\n"), std::string::npos);
     EXPECT_NE(std::system((tool + " list '" + (mFolder / "src/Readme.txt") + "' 2>/dev/null").c_str()), 0);

@@ -36,7 +36,8 @@ Shape Near(Shape shape, double x0, double y0, double x1, double y1) {
 ArtFile Meadow() {
     Picture p(kWidth, kHeight);
     // Evening sky, heather at the top to parchment at the horizon.
-    p.Add(RoundRect(-1, -1, kWidth + 1, kHeight + 1, 0), VerticalGradient(kHeatherDark, Mix(kParchment, kRose, 0.25), 0, 470));
+    p.Add(RoundRect(-1, -1, kWidth + 1, kHeight + 1, 0),
+          VerticalGradient(kHeatherDark, Mix(kParchment, kRose, 0.25), 0, 470));
     p.Add(Circle(220, 400, 46), Colour(250, 226, 170, 0.9));
     p.Add(Hills(470, 26, 0.4), Mix(kHeather, kHeatherLight, 0.4));
     p.Add(Hills(530, 18, 2.1), VerticalGradient(Colour(70, 104, 82), Colour(44, 72, 58), 500, 768));
@@ -58,7 +59,8 @@ ArtFile Meadow() {
     for (int i = 0; i < 24; ++i) {
         const double x = 20 + i * 43.0 + 11 * std::sin(i * 2.3);
         const double y = 700 + 30 * std::sin(i * 1.7);
-        p.Add(Near(Polygon({{x - 6, y}, {x - 1, y - 22}, {x + 1, y - 6}, {x + 5, y - 18}, {x + 7, y}}), x - 6, y - 22, x + 7, y),
+        p.Add(Near(Polygon({{x - 6, y}, {x - 1, y - 22}, {x + 1, y - 6}, {x + 5, y - 18}, {x + 7, y}}), x - 6,
+                   y - 22, x + 7, y),
               Colour(96, 138, 92));
     }
     return Drawn("levels/ambience/meadow.png", p, 2);
@@ -113,7 +115,8 @@ ArtFile Sign() {
     p.Add(Capsule(40, 2, 40, 40, 2), chain);
     p.Add(Capsule(140, 2, 140, 40, 2), chain);
     p.Add(RoundRect(8, 36, 172, 108, 8), Colour(86, 56, 34));
-    p.Add(RoundRect(14, 42, 166, 102, 5), VerticalGradient(Colour(156, 110, 66), Colour(124, 84, 50), 42, 102));
+    p.Add(RoundRect(14, 42, 166, 102, 5),
+          VerticalGradient(Colour(156, 110, 66), Colour(124, 84, 50), 42, 102));
     // A painted tankard as the inn's mark, with a gold rim.
     p.Add(RoundRect(66, 54, 106, 94, 4), kGold);
     p.Add(RoundRect(70, 58, 102, 90, 2), kGoldLight);
@@ -164,6 +167,8 @@ ArtFile Glint() {
 
 } // namespace
 
-std::vector<ArtFile> MakeAmbienceArt() { return {Meadow(), Signpost(), Clouds(), Sign(), Lantern(), Bottle(), Glint()}; }
+std::vector<ArtFile> MakeAmbienceArt() {
+    return {Meadow(), Signpost(), Clouds(), Sign(), Lantern(), Bottle(), Glint()};
+}
 
 } // namespace artgen

@@ -6,7 +6,9 @@
 
 namespace artgen {
 
-Rgba Colour(int r, int g, int b, double alpha) { return Rgba{r / 255.0, g / 255.0, b / 255.0, alpha}; }
+Rgba Colour(int r, int g, int b, double alpha) {
+    return Rgba{r / 255.0, g / 255.0, b / 255.0, alpha};
+}
 
 Rgba Mix(const Rgba& a, const Rgba& b, double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -100,7 +102,8 @@ Paint VerticalGradient(const Rgba& top, const Rgba& bottom, double y0, double y1
 }
 
 std::vector<std::uint32_t> Picture::Render(int samples) const {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight), 0);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight),
+                                      0);
     const double step = 1.0 / samples;
     const double count = static_cast<double>(samples) * samples;
     // Every sample lies within this distance of its pixel's centre (plus a margin for rounding).
@@ -132,7 +135,8 @@ std::vector<std::uint32_t> Picture::Render(int samples) const {
                     double pr = 0, pg = 0, pb = 0, pa = 0;
                     for (std::size_t i = 0; i < mLayers.size(); ++i) {
                         const Layer& layer = mLayers[i];
-                        if (cover[i] == Cover::None || (cover[i] == Cover::Some && layer.shape(x, y) > 0)) continue;
+                        if (cover[i] == Cover::None || (cover[i] == Cover::Some && layer.shape(x, y) > 0))
+                            continue;
                         const Rgba c = layer.paint(x, y);
                         const double keep = 1.0 - c.a;
                         pr = c.r * c.a + pr * keep;
@@ -150,10 +154,12 @@ std::vector<std::uint32_t> Picture::Render(int samples) const {
             if (a * 255.0 < 0.5) continue;
             // Back to straight alpha for the file.
             const auto channel = [a, count](double premultipliedSum) {
-                return static_cast<std::uint32_t>(std::lround(std::clamp(premultipliedSum / count / a, 0.0, 1.0) * 255.0));
+                return static_cast<std::uint32_t>(
+                    std::lround(std::clamp(premultipliedSum / count / a, 0.0, 1.0) * 255.0));
             };
             const auto alpha = static_cast<std::uint32_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255.0));
-            pixels[static_cast<std::size_t>(py) * mWidth + px] = alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+            pixels[static_cast<std::size_t>(py) * mWidth + px] =
+                alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
         }
     }
     return pixels;

@@ -78,7 +78,7 @@ private:
     struct Layer {
         Shape shape;
         Paint paint;
-        bool distance;  // see Add and AddRegion
+        bool distance; // see Add and AddRegion
     };
     int mWidth;
     int mHeight;
@@ -86,6 +86,7 @@ private:
 };
 
 // The rows in reverse order.
-[[nodiscard]] std::vector<std::uint32_t> FlipVertical(const std::vector<std::uint32_t>& pixels, int width, int height);
+[[nodiscard]] std::vector<std::uint32_t> FlipVertical(const std::vector<std::uint32_t>& pixels, int width,
+                                                      int height);
 
 } // namespace artgen

@@ -39,7 +39,8 @@ ArtFile Cabinet() {
 
 ArtFile Vase() {
     Picture p(90, 140);
-    p.Add(Union({RoundRect(30, 2, 60, 56, 6), Circle(45, 86, 42)}), VerticalGradient(kTealLight, kTeal, 0, 130));
+    p.Add(Union({RoundRect(30, 2, 60, 56, 6), Circle(45, 86, 42)}),
+          VerticalGradient(kTealLight, kTeal, 0, 130));
     p.Add(Subtract(Circle(45, 86, 30), Circle(45, 86, 26)), Colour(255, 255, 255, 0.35));
     p.Add(Capsule(24, 70, 30, 60, 3), Colour(255, 255, 255, 0.6));
     return Drawn("levels/demo_b/vase.png", p, 4);

@@ -17,11 +17,11 @@ namespace artgen {
 // "bell_down.png", "bell_disabled.png" (140 × 56 each), "levels/demo_b/cabinet_inside.png"
 // (600 × 420, opaque: the close-up), "levels/demo_b/box.png" and "box_open.png" (90 × 64 each,
 // the box in the close-up shut and opened) and "images/rope.png" (32 × 12, the rope's twisted
-// strands, repeated along its length). All but the close-up are transparent round their shapes. Then "levels/demo_b/horseshoe.png" (56 × 56),
-// "hammer.png" (110 × 44), "clock.png" (72 × 72), "pegboard.png" (180 × 120, its peg at 90, 60),
-// "gear.png" (64 × 64), "gear_slot.png" (72 × 72, the ring that blinks over the peg while the gear
-// is dragged), "toolbox.png" (130 × 80), "toolbox_inside.png" (560 × 360, opaque), "screws.png"
-// (100 × 60) and "window_view.png" (560 × 380, opaque).
+// strands, repeated along its length). All but the close-up are transparent round their shapes. Then
+// "levels/demo_b/horseshoe.png" (56 × 56), "hammer.png" (110 × 44), "clock.png" (72 × 72), "pegboard.png"
+// (180 × 120, its peg at 90, 60), "gear.png" (64 × 64), "gear_slot.png" (72 × 72, the ring that blinks over
+// the peg while the gear is dragged), "toolbox.png" (130 × 80), "toolbox_inside.png" (560 × 360, opaque),
+// "screws.png" (100 × 60) and "window_view.png" (560 × 380, opaque).
 [[nodiscard]] std::vector<ArtFile> MakeDemoBArt();
 
 } // namespace artgen

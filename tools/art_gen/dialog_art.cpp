@@ -17,7 +17,8 @@ Picture Panel(int width, int height, double radius) {
     p.Add(RoundRect(0, 0, w, h, radius), kInk);
     p.Add(RoundRect(1, 1, w - 1, h - 1, radius - 1), VerticalGradient(kGoldLight, kGold, 0, h));
     p.Add(RoundRect(6, 6, w - 6, h - 6, radius - 4), VerticalGradient(kSlateTop, kSlate, 6, h - 6));
-    p.Add(Subtract(RoundRect(12, 12, w - 12, h - 12, radius - 7), RoundRect(14, 14, w - 14, h - 14, radius - 8)),
+    p.Add(Subtract(RoundRect(12, 12, w - 12, h - 12, radius - 7),
+                   RoundRect(14, 14, w - 14, h - 14, radius - 8)),
           kHeather);
     return p;
 }
@@ -59,8 +60,10 @@ std::vector<ArtFile> MakeDialogArt() {
         const double bx = x;
         const double by = y;
         options.Add(RoundRect(bx, by, bx + 32, by + 32, 6), kInk);
-        options.Add(RoundRect(bx + 1, by + 1, bx + 31, by + 31, 5), VerticalGradient(kGoldLight, kGold, by + 1, by + 31));
-        options.Add(RoundRect(bx + 4, by + 4, bx + 28, by + 28, 3), VerticalGradient(kSlateTop, kSlate, by + 4, by + 28));
+        options.Add(RoundRect(bx + 1, by + 1, bx + 31, by + 31, 5),
+                    VerticalGradient(kGoldLight, kGold, by + 1, by + 31));
+        options.Add(RoundRect(bx + 4, by + 4, bx + 28, by + 28, 3),
+                    VerticalGradient(kSlateTop, kSlate, by + 4, by + 28));
     }
     for (const double y : {36.0, 80.0}) {
         options.Add(RoundRect(200, y + 4, 456, y + 20, 8), kInk);

@@ -15,14 +15,16 @@ constexpr double kNeckTop = 90;
 
 Shape Flask(double grow) {
     return Union(Circle(kBulbX, kBulbY, kBulbRadius + grow),
-                 RoundRect(kBulbX - kNeckHalfWidth - grow, kNeckTop - grow, kBulbX + kNeckHalfWidth + grow, kBulbY, 6));
+                 RoundRect(kBulbX - kNeckHalfWidth - grow, kNeckTop - grow, kBulbX + kNeckHalfWidth + grow,
+                           kBulbY, 6));
 }
 
 // The laboratory wall and bench, the flask's dark inside.
 Picture Background() {
     Picture p(1024, 768);
     p.Add(RoundRect(0, 0, 1024, 768, 0), VerticalGradient(kHeatherDark, kInk, 0, 768));
-    p.Add(RoundRect(0, 660, 1024, 768, 0), VerticalGradient(Colour(110, 82, 60), Colour(70, 50, 38), 660, 768));
+    p.Add(RoundRect(0, 660, 1024, 768, 0),
+          VerticalGradient(Colour(110, 82, 60), Colour(70, 50, 38), 660, 768));
     p.Add(RoundRect(352, 650, 672, 690, 10), Colour(60, 64, 72));
     p.Add(Flask(10), Colour(160, 200, 210, 0.55));
     p.Add(Flask(0), VerticalGradient(Colour(30, 46, 60), Colour(22, 30, 44), kNeckTop, kBulbY + kBulbRadius));
@@ -42,8 +44,11 @@ Picture StudyFlask() {
 Picture Front() {
     Picture p(1024, 768);
     p.Add(Subtract(Flask(10), Flask(0)), Colour(190, 226, 236, 0.75));
-    p.Add(Subtract(Circle(kBulbX - 60, kBulbY - 70, 170), Circle(kBulbX - 40, kBulbY - 50, 170)), Colour(255, 255, 255, 0.25));
-    p.Add(RoundRect(kBulbX - kNeckHalfWidth - 16, kNeckTop - 14, kBulbX + kNeckHalfWidth + 16, kNeckTop + 4, 6), kGold);
+    p.Add(Subtract(Circle(kBulbX - 60, kBulbY - 70, 170), Circle(kBulbX - 40, kBulbY - 50, 170)),
+          Colour(255, 255, 255, 0.25));
+    p.Add(
+        RoundRect(kBulbX - kNeckHalfWidth - 16, kNeckTop - 14, kBulbX + kNeckHalfWidth + 16, kNeckTop + 4, 6),
+        kGold);
     return p;
 }
 
@@ -78,7 +83,8 @@ std::vector<ArtFile> MakeFindSingleArt() {
         Drawn("minigames/findsingle/background.png", Background(), 2),
         Drawn("minigames/findsingle/front.png", Front(), 2),
         Drawn("minigames/findsingle/molecule_red.png", Molecule(kRose, Colour(240, 150, 140))),
-        Drawn("minigames/findsingle/molecule_blue.png", Molecule(Colour(70, 110, 180), Colour(150, 190, 240))),
+        Drawn("minigames/findsingle/molecule_blue.png",
+              Molecule(Colour(70, 110, 180), Colour(150, 190, 240))),
         Drawn("minigames/findsingle/desk_flask.png", DeskFlask()),
         Drawn("minigames/findsingle/study_flask.png", StudyFlask(), 2),
     };

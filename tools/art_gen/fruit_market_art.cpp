@@ -37,7 +37,10 @@ void Stall(Picture& p, double x, const Rgba& stripe) {
     for (int i = 0; i < 3; ++i)
         p.Add(RoundRect(x + 20 + i * 84, 380, x + 96 + i * 84, 432, 3), kWood);
     for (int i = 0; i < 7; ++i)
-        p.Add(Polygon({{x - 10 + i * 43, 200}, {x + 33 + i * 43, 200}, {x + 33 + i * 43, 262}, {x - 10 + i * 43, 262}}),
+        p.Add(Polygon({{x - 10 + i * 43, 200},
+                       {x + 33 + i * 43, 200},
+                       {x + 33 + i * 43, 262},
+                       {x - 10 + i * 43, 262}}),
               i % 2 == 0 ? stripe : kCream);
     for (int i = 0; i < 7; ++i)
         p.Add(Circle(x + 11.5 + i * 43, 262, 21.5), i % 2 == 0 ? stripe : kCream);
@@ -53,14 +56,16 @@ Picture Market() {
     for (int i = 0; i < 6; ++i)
         p.Add(RoundRect(40 + i * 170, 130, 96 + i * 170, 190, 4), Colour(88, 96, 120));
     p.Add(RoundRect(0, 540, 1024, 768, 0), VerticalGradient(kStone, kStoneDark, 540, 768));
-    p.Add([](double x, double y) {
-        // The joints between the cobbles: rows of 40 pixels, every other row shifted by half a stone.
-        const double row = std::floor((y - 540) / 40);
-        const double dy = std::abs(y - (540 + std::round((y - 540) / 40) * 40)) - 1;
-        const double shift = static_cast<int>(row) % 2 == 0 ? 0 : 30;
-        const double dx = std::abs(x - shift - std::round((x - shift) / 60) * 60) - 1;
-        return y < 541 ? 1e9 : std::min(dy, dx);
-    }, Colour(110, 96, 80, 0.6));
+    p.Add(
+        [](double x, double y) {
+            // The joints between the cobbles: rows of 40 pixels, every other row shifted by half a stone.
+            const double row = std::floor((y - 540) / 40);
+            const double dy = std::abs(y - (540 + std::round((y - 540) / 40) * 40)) - 1;
+            const double shift = static_cast<int>(row) % 2 == 0 ? 0 : 30;
+            const double dx = std::abs(x - shift - std::round((x - shift) / 60) * 60) - 1;
+            return y < 541 ? 1e9 : std::min(dy, dx);
+        },
+        Colour(110, 96, 80, 0.6));
     Stall(p, 30, kAwningRed);
     Stall(p, 372, kAwningGreen);
     Stall(p, 714, kAwningRed);
@@ -119,10 +124,8 @@ Picture Basket() {
 std::vector<ArtFile> MakeFruitMarketArt() {
     const std::string folder = "levels/tollamberine_01_fruits/";
     return {
-        Drawn(folder + "market.png", Market(), 2),
-        Drawn(folder + "apple.png", Apple()),
-        Drawn(folder + "pear.png", Pear()),
-        Drawn(folder + "grapes.png", Grapes()),
+        Drawn(folder + "market.png", Market(), 2), Drawn(folder + "apple.png", Apple()),
+        Drawn(folder + "pear.png", Pear()),        Drawn(folder + "grapes.png", Grapes()),
         Drawn(folder + "basket.png", Basket()),
     };
 }

@@ -66,14 +66,16 @@ ArtFile Harbour() {
     Picture p(1024, 768);
     p.Add(RoundRect(0, 0, 1024, 340, 0), VerticalGradient(kFogHigh, kFogLow, 0, 340));
     // The far shore on the left, faint in the fog, and the headland on the right.
-    p.Add(Polygon({{0, 340}, {0, 300}, {120, 282}, {260, 300}, {360, 322}, {420, 340}}), Colour(150, 160, 164));
+    p.Add(Polygon({{0, 340}, {0, 300}, {120, 282}, {260, 300}, {360, 322}, {420, 340}}),
+          Colour(150, 160, 164));
     p.Add(Polygon({{560, 340}, {640, 300}, {720, 288}, {860, 294}, {1024, 278}, {1024, 340}}), kHeadland);
     p.Add(Polygon({{600, 340}, {680, 318}, {820, 314}, {1024, 304}, {1024, 340}}), kHeadlandDark);
     // The lighthouse: a white tower with two red bands, the lamp room lit and its roof.
     const Shape tower = Polygon({{714, 150}, {746, 150}, {756, 300}, {704, 300}});
     p.Add(Grow(tower, 1.5), kInk);
     p.Add(tower, VerticalGradient(kBuoyWhite, kSailShade, 150, 300));
-    p.Add(Intersect(tower, Union(RoundRect(690, 186, 770, 206, 0), RoundRect(690, 246, 770, 266, 0))), kBuoyRed);
+    p.Add(Intersect(tower, Union(RoundRect(690, 186, 770, 206, 0), RoundRect(690, 246, 770, 266, 0))),
+          kBuoyRed);
     p.Add(Circle(730, 136, 34), Colour(250, 226, 150, 0.25));
     p.Add(RoundRect(710, 126, 750, 152, 2), kIron);
     p.Add(RoundRect(716, 130, 744, 150, 1), Colour(250, 226, 150));
@@ -108,14 +110,16 @@ ArtFile Harbour() {
     p.Add(Capsule(366, 458, 418, 552, 1.8), Colour(176, 150, 100));
     // The quay: the coping along its edge, then flagstones towards the viewer.
     p.Add(RoundRect(0, 548, 1024, 768, 0), VerticalGradient(kStone, kStoneDark, 548, 768));
-    p.Add([](double x, double y) {
-        // Joints: rows of 48 pixels, every other row shifted by half a stone of 120.
-        const double row = std::floor((y - 568) / 48);
-        const double dy = std::abs(y - (568 + std::round((y - 568) / 48) * 48)) - 1;
-        const double shift = static_cast<int>(row) % 2 == 0 ? 0 : 60;
-        const double dx = std::abs(x - shift - std::round((x - shift) / 120) * 120) - 1;
-        return y < 569 ? 1e9 : std::min(dy, dx);
-    }, Colour(88, 84, 78, 0.6));
+    p.Add(
+        [](double x, double y) {
+            // Joints: rows of 48 pixels, every other row shifted by half a stone of 120.
+            const double row = std::floor((y - 568) / 48);
+            const double dy = std::abs(y - (568 + std::round((y - 568) / 48) * 48)) - 1;
+            const double shift = static_cast<int>(row) % 2 == 0 ? 0 : 60;
+            const double dx = std::abs(x - shift - std::round((x - shift) / 120) * 120) - 1;
+            return y < 569 ? 1e9 : std::min(dy, dx);
+        },
+        Colour(88, 84, 78, 0.6));
     p.Add(RoundRect(0, 540, 1024, 568, 0), VerticalGradient(kCoping, kStone, 540, 568));
     p.Add(RepeatX(RoundRect(0, 540, 2, 568, 0), 96, 11), Colour(96, 92, 86, 0.6));
     // Two bollards on the coping.
@@ -126,27 +130,34 @@ ArtFile Harbour() {
     // A post at the quay's edge for the lifebuoy.
     p.Add(RoundRect(640, 470, 654, 560, 2), VerticalGradient(kWood, kWoodDark, 470, 560));
     // Two crates, the upper one askew, with a net thrown over a barrel beside them.
-    const Shape crates = Union(RoundRect(780, 600, 880, 690, 2), Polygon({{790, 600}, {876, 592}, {880, 536}, {794, 544}}));
+    const Shape crates =
+        Union(RoundRect(780, 600, 880, 690, 2), Polygon({{790, 600}, {876, 592}, {880, 536}, {794, 544}}));
     p.Add(Grow(crates, 1.5), kInk);
     p.Add(crates, kWood);
     p.Add(RoundRect(780, 642, 880, 648, 0), kWoodDark);
     p.Add(Capsule(790, 604, 870, 684, 3), kWoodDark);
-    p.Add(Union(Capsule(796, 590, 874, 546, 3), Polygon({{792, 570}, {878, 562}, {878, 568}, {792, 576}})), kWoodDark);
+    p.Add(Union(Capsule(796, 590, 874, 546, 3), Polygon({{792, 570}, {878, 562}, {878, 568}, {792, 576}})),
+          kWoodDark);
     const Shape barrel = RoundRect(892, 578, 960, 680, 14);
     p.Add(Grow(barrel, 1.5), kInk);
     p.Add(barrel, VerticalGradient(kWoodLight, kWoodDark, 578, 680));
-    p.Add(Intersect(barrel, Union(RoundRect(880, 600, 980, 606, 0), RoundRect(880, 652, 980, 658, 0))), kIron);
-    const Shape netOutline = Polygon({{884, 570}, {968, 570}, {986, 640}, {976, 700}, {940, 692}, {900, 700}, {874, 640}});
-    p.Add(Intersect(netOutline, [](double x, double y) {
-        // Diamond meshes 14 pixels across: the distance to the nearer of two diagonal grids.
-        const double u = (x + y) / 14;
-        const double v = (x - y) / 14;
-        const double du = std::abs(u - std::round(u)) * 14 / std::sqrt(2.0);
-        const double dv = std::abs(v - std::round(v)) * 14 / std::sqrt(2.0);
-        return std::min(du, dv) - 0.9;
-    }), kNet);
+    p.Add(Intersect(barrel, Union(RoundRect(880, 600, 980, 606, 0), RoundRect(880, 652, 980, 658, 0))),
+          kIron);
+    const Shape netOutline =
+        Polygon({{884, 570}, {968, 570}, {986, 640}, {976, 700}, {940, 692}, {900, 700}, {874, 640}});
+    p.Add(Intersect(netOutline,
+                    [](double x, double y) {
+                        // Diamond meshes 14 pixels across: the distance to the nearer of two diagonal grids.
+                        const double u = (x + y) / 14;
+                        const double v = (x - y) / 14;
+                        const double du = std::abs(u - std::round(u)) * 14 / std::sqrt(2.0);
+                        const double dv = std::abs(v - std::round(v)) * 14 / std::sqrt(2.0);
+                        return std::min(du, dv) - 0.9;
+                    }),
+          kNet);
     // Gulls over the water.
-    p.Add(Union({Gull(250, 120, 14), Gull(300, 96, 11), Gull(560, 180, 12), Gull(880, 150, 10), Gull(160, 210, 9)}),
+    p.Add(Union({Gull(250, 120, 14), Gull(300, 96, 11), Gull(560, 180, 12), Gull(880, 150, 10),
+                 Gull(160, 210, 9)}),
           Colour(60, 64, 72));
     return Drawn(kFolder + "harbour.png", p, 2);
 }
@@ -156,8 +167,10 @@ ArtFile Anchor() {
     Picture p(64, 76);
     const Shape ring = Subtract(Circle(32, 9, 7), Circle(32, 9, 4));
     const Shape arms = Subtract(Subtract(Circle(32, 42, 28), Circle(32, 42, 21)), RoundRect(0, 0, 64, 52, 0));
-    const Shape flukes = Union(Polygon({{2, 44}, {14, 54}, {4, 60}}), Polygon({{62, 44}, {50, 54}, {60, 60}}));
-    const Shape body = Union({ring, RoundRect(12, 18, 52, 25, 3), RoundRect(28, 14, 36, 70, 3), arms, flukes});
+    const Shape flukes =
+        Union(Polygon({{2, 44}, {14, 54}, {4, 60}}), Polygon({{62, 44}, {50, 54}, {60, 60}}));
+    const Shape body =
+        Union({ring, RoundRect(12, 18, 52, 25, 3), RoundRect(28, 14, 36, 70, 3), arms, flukes});
     p.Add(Grow(body, 1.5), kInk);
     p.Add(body, VerticalGradient(kIronLight, kIron, 0, 76));
     p.Add(RoundRect(30, 26, 32, 62, 1), Colour(170, 176, 184, 0.7));
@@ -178,7 +191,8 @@ ArtFile Lifebuoy() {
 // An oar: grip, shaft and blade.
 ArtFile Oar() {
     Picture p(128, 30);
-    const Shape oar = Union({Capsule(4, 15, 100, 15, 3.5), Capsule(4, 15, 18, 15, 5), RoundRect(86, 5, 125, 25, 9)});
+    const Shape oar =
+        Union({Capsule(4, 15, 100, 15, 3.5), Capsule(4, 15, 18, 15, 5), RoundRect(86, 5, 125, 25, 9)});
     p.Add(Grow(oar, 1.4), kInk);
     p.Add(oar, VerticalGradient(kWoodLight, kWood, 5, 25));
     p.Add(RoundRect(86, 5, 92, 25, 2), kWoodDark);

@@ -56,8 +56,8 @@ namespace {
 
 // A rounded panel: a dark hairline outside, a rim, a lighter hairline inside the rim, and the
 // fill. The rings do not overlap, so a translucent fill stays translucent.
-void Panel(Picture& p, double x0, double y0, double x1, double y1, double radius, double rim, const Rgba& rimColour,
-           Paint fill) {
+void Panel(Picture& p, double x0, double y0, double x1, double y1, double radius, double rim,
+           const Rgba& rimColour, Paint fill) {
     const Shape outer = RoundRect(x0, y0, x1, y1, radius);
     const Shape rimShape = RoundRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, radius - 1);
     const double in = 1 + rim;
@@ -90,7 +90,8 @@ void TooltipTail(Picture& p, double width, double height, double tipX) {
     Tail(p, width, height, tipX, kSlate);
     const Shape outer = Polygon({{0, -1}, {width, -1}, {tipX, height}});
     const Shape base = RoundRect(-2, -2, width + 2, 12, 0);
-    p.Add([outer, base](double x, double y) { return std::max(outer(x, y), base(x, y)); }, Colour(40, 44, 56));
+    p.Add([outer, base](double x, double y) { return std::max(outer(x, y), base(x, y)); },
+          Colour(40, 44, 56));
 }
 
 // A cursor: a soft shadow, a dark outline and the shape's fill.
@@ -126,7 +127,7 @@ void FingerLines(Picture& p, double dy) {
 
 std::vector<ArtFile> Cursors() {
     std::vector<ArtFile> files;
-    constexpr int kSize = 32;  // smaller than the display's cursor size: the cursor widget draws them
+    constexpr int kSize = 32; // smaller than the display's cursor size: the cursor widget draws them
 
     files.push_back(Drawn("interface/cursors/cursor_empty.png", Picture(kSize, kSize)));
 
@@ -164,7 +165,9 @@ std::vector<ArtFile> Cursors() {
     files.push_back(Drawn("interface/cursors/cursor_drag.png", drag));
 
     Picture stop(kSize, kSize);
-    Cursor(stop, Union(Subtract(Circle(16, 16, 11.5), Circle(16, 16, 8)), Capsule(10.3, 10.3, 21.7, 21.7, 1.8)), kRose);
+    Cursor(stop,
+           Union(Subtract(Circle(16, 16, 11.5), Circle(16, 16, 8)), Capsule(10.3, 10.3, 21.7, 21.7, 1.8)),
+           kRose);
     files.push_back(Drawn("interface/cursors/cursor_stop.png", stop));
 
     Picture wait(kSize, kSize);
@@ -181,7 +184,8 @@ std::vector<ArtFile> Cursors() {
 
     // The text beam is dark with a light halo, so it shows on pages and on panels alike.
     Picture text(kSize, kSize);
-    const Shape beam = Union({Capsule(16, 5.5, 16, 26.5, 1.0), Capsule(12, 5, 20, 5, 1.0), Capsule(12, 27, 20, 27, 1.0)});
+    const Shape beam =
+        Union({Capsule(16, 5.5, 16, 26.5, 1.0), Capsule(12, 5, 20, 5, 1.0), Capsule(12, 27, 20, 27, 1.0)});
     text.Add(Grow(beam, 1.3), kParchment);
     text.Add(beam, kInk);
     files.push_back(Drawn("interface/cursors/cursor_text.png", text));
@@ -226,7 +230,8 @@ std::vector<ArtFile> Frames() {
         Picture button(200, 48);
         Panel(button, 0.5, 0.5, 199.5, 47.5, 14, 2, kGreyLight, VerticalGradient(kGrey, kInk, 4, 44));
         if (locked) {
-            button.Add(Subtract(RoundRect(17, 9, 33, 27, 7), RoundRect(20.5, 12.5, 29.5, 27, 4.5)), kParchmentDim);
+            button.Add(Subtract(RoundRect(17, 9, 33, 27, 7), RoundRect(20.5, 12.5, 29.5, 27, 4.5)),
+                       kParchmentDim);
             button.Add(RoundRect(14, 21, 36, 39, 3), kParchmentDim);
             button.Add(Capsule(25, 27, 25, 32, 1.6), kInk);
         }
@@ -267,7 +272,8 @@ std::vector<ArtFile> Frames() {
         ArtFile file{"interface/tooltip_arrow.png", 64, 28, std::vector<std::uint32_t>(64 * 28)};
         for (int y = 0; y < 28; ++y)
             for (int x = 0; x < 64; ++x)
-                file.pixels[static_cast<std::size_t>(y) * 64 + x] = pixels[static_cast<std::size_t>(x) * 28 + y];
+                file.pixels[static_cast<std::size_t>(y) * 64 + x] =
+                    pixels[static_cast<std::size_t>(x) * 28 + y];
         files.push_back(std::move(file));
     }
 
@@ -332,7 +338,7 @@ ArtFile KeeperPortrait() {
     p.Add(Grow(Union(Union(body, head), Union(brim, crown)), 1.5), hairline);
     p.Add(body, VerticalGradient(coat, coatDark, 112, 200));
     p.Add(head, VerticalGradient(kParchment, kParchmentShade, 48, 120));
-    p.Add(Circle(80, 116, 20), Colour(200, 200, 206));  // the beard
+    p.Add(Circle(80, 116, 20), Colour(200, 200, 206)); // the beard
     p.Add(crown, cap);
     p.Add(brim, cap);
     p.Add(Circle(66, 82, 3.5), kInk);

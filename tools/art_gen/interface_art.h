@@ -12,10 +12,10 @@
 namespace artgen {
 
 struct ArtFile {
-    std::string path;  // relative to the data folder, with ".png"
+    std::string path; // relative to the data folder, with ".png"
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;  // ARGB, straight alpha, row by row
+    std::vector<std::uint32_t> pixels; // ARGB, straight alpha, row by row
 };
 
 // The pictures in groups that draw independently of each other, so that a check can draw and

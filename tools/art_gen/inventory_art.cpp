@@ -22,7 +22,8 @@ Picture Header(const Rgba& top, const Rgba& bottom) {
     // drawn wider than tall, with the strap as wide as the body, so that it does not read as a
     // padlock (a ring over a squarish body with a keyhole), which would tell a player the tab
     // is locked.
-    const Shape strap = Union({Capsule(19, 14, 24, 6, 1.3), Capsule(24, 6, 40, 6, 1.3), Capsule(40, 6, 45, 14, 1.3)});
+    const Shape strap =
+        Union({Capsule(19, 14, 24, 6, 1.3), Capsule(24, 6, 40, 6, 1.3), Capsule(40, 6, 45, 14, 1.3)});
     tab.Add(strap, kGoldLight);
     tab.Add(RoundRect(15, 13, 49, 29, 4), kParchmentShade);
     tab.Add(Polygon({{15.5, 13}, {48.5, 13}, {48.5, 19}, {35, 23}, {29, 23}, {15.5, 19}}), kGold);

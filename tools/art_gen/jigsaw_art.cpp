@@ -31,16 +31,22 @@ struct Place {
     double dy = 0;
     double k = 1;
     [[nodiscard]] Shape operator()(Shape s) const {
-        return [s = std::move(s), p = *this](double x, double y) { return s((x - p.dx) / p.k, (y - p.dy) / p.k) * p.k; };
+        return [s = std::move(s), p = *this](double x, double y) {
+            return s((x - p.dx) / p.k, (y - p.dy) / p.k) * p.k;
+        };
     }
     [[nodiscard]] Paint operator()(Paint paint) const {
-        return [paint = std::move(paint), p = *this](double x, double y) { return paint((x - p.dx) / p.k, (y - p.dy) / p.k); };
+        return [paint = std::move(paint), p = *this](double x, double y) {
+            return paint((x - p.dx) / p.k, (y - p.dy) / p.k);
+        };
     }
 };
 
 // The 400 × 300 scene, every layer cut to `clip` (target coordinates).
 void AddScene(Picture& picture, const Place& at, const Shape& clip) {
-    const auto add = [&](Shape s, Paint paint) { picture.Add(Intersect(at(std::move(s)), clip), at(std::move(paint))); };
+    const auto add = [&](Shape s, Paint paint) {
+        picture.Add(Intersect(at(std::move(s)), clip), at(std::move(paint)));
+    };
     add(RoundRect(0, 0, 400, 300, 0), VerticalGradient(Colour(120, 176, 222), Colour(236, 226, 196), 0, 220));
     add(Circle(312, 72, 34), Solid(Colour(250, 206, 92)));
     add(Circle(312, 72, 26), Solid(Colour(255, 232, 150)));
@@ -61,7 +67,7 @@ void AddScene(Picture& picture, const Place& at, const Shape& clip) {
 struct Tab {
     double x;
     double y;
-    int owner;  // piece index c + 2r
+    int owner; // piece index c + 2r
     int other;
 };
 
@@ -87,7 +93,9 @@ Shape PieceShape(int c, int r) {
     return shape;
 }
 
-Place PieceOrigin(int c, int r) { return Place{kMargin - c * kCellW, kMargin - r * kCellH, 1}; }
+Place PieceOrigin(int c, int r) {
+    return Place{kMargin - c * kCellW, kMargin - r * kCellH, 1};
+}
 
 Picture Piece(int c, int r) {
     Picture p(static_cast<int>(kCellW) + 2 * kMargin, static_cast<int>(kCellH) + 2 * kMargin);

@@ -32,8 +32,9 @@ void AddButton(std::vector<ArtFile>& files, const std::string& name, const Shape
     files.push_back(Drawn(base + "_hover.png", Plate(kGoldLight, kHeatherBright, mark, kParchment)));
     // Disabled: washed into the parchment, a faint outline with no strong edge, so that it
     // does not read as a button to press.
-    files.push_back(Drawn(base + "_disabled.png",
-                          Plate(Colour(150, 132, 108, 0.55), Colour(226, 214, 188, 0.55), mark, Colour(150, 132, 108, 0.6))));
+    files.push_back(
+        Drawn(base + "_disabled.png", Plate(Colour(150, 132, 108, 0.55), Colour(226, 214, 188, 0.55), mark,
+                                            Colour(150, 132, 108, 0.6))));
 }
 
 } // namespace

@@ -37,30 +37,40 @@ Shape Grapes() {
 // bottom, and a darker well under the 7 × 7 grid at (120, 160) with cells of 56.
 Picture Background() {
     Picture p(1024, 768);
-    p.Add(RoundRect(0, 0, 1024, 768, 0), VerticalGradient(Colour(246, 222, 180), Colour(214, 170, 120), 0, 768));
+    p.Add(RoundRect(0, 0, 1024, 768, 0),
+          VerticalGradient(Colour(246, 222, 180), Colour(214, 170, 120), 0, 768));
     for (int i = 0; i < 13; ++i)
         p.Add(RoundRect(i * 80 + 2, 0, i * 80 + 78, 570, 0), Colour(255, 255, 255, 0.06 + 0.03 * (i % 2)));
-    p.Add(RoundRect(0, 570, 1024, 768, 0), VerticalGradient(Colour(150, 96, 60), Colour(96, 58, 36), 570, 768));
+    p.Add(RoundRect(0, 570, 1024, 768, 0),
+          VerticalGradient(Colour(150, 96, 60), Colour(96, 58, 36), 570, 768));
     p.Add(RoundRect(0, 566, 1024, 574, 0), Colour(120, 76, 48));
     p.Add(RoundRect(106, 146, 526, 566, 16), kInk);
     p.Add(RoundRect(108, 148, 524, 564, 14), Colour(40, 36, 44, 0.85));
     return p;
 }
 
-Shape GlassBody() { return RoundRect(6, 4, 58, 96, 8); }
+Shape GlassBody() {
+    return RoundRect(6, 4, 58, 96, 8);
+}
 
 } // namespace
 
 std::vector<ArtFile> MakeJuicerArt() {
     std::vector<ArtFile> files;
     const std::string dir = "minigames/juicer/";
-    files.push_back(Drawn(dir + "fruit_1.png", Fruit(Colour(240, 90, 80), Colour(150, 20, 30), Circle(kMid, kMid + 2, 18), true)));
-    files.push_back(Drawn(dir + "fruit_2.png", Fruit(Colour(255, 190, 90), Colour(220, 110, 20), Circle(kMid, kMid + 1, 19), false)));
-    files.push_back(Drawn(dir + "fruit_3.png", Fruit(Colour(255, 244, 130), Colour(210, 180, 30),
-                                                     Union(Circle(kMid, kMid + 1, 15), Capsule(6, kMid + 1, 38, kMid + 1, 9)), false)));
-    files.push_back(Drawn(dir + "fruit_4.png", Fruit(Colour(190, 130, 230), Colour(90, 40, 130), Grapes(), true)));
-    files.push_back(Drawn(dir + "fruit_5.png", Fruit(Colour(200, 236, 120), Colour(100, 160, 40),
-                                                     Union(Circle(kMid, 28, 14), Circle(kMid, 17, 9)), true)));
+    files.push_back(Drawn(dir + "fruit_1.png",
+                          Fruit(Colour(240, 90, 80), Colour(150, 20, 30), Circle(kMid, kMid + 2, 18), true)));
+    files.push_back(Drawn(dir + "fruit_2.png", Fruit(Colour(255, 190, 90), Colour(220, 110, 20),
+                                                     Circle(kMid, kMid + 1, 19), false)));
+    files.push_back(
+        Drawn(dir + "fruit_3.png",
+              Fruit(Colour(255, 244, 130), Colour(210, 180, 30),
+                    Union(Circle(kMid, kMid + 1, 15), Capsule(6, kMid + 1, 38, kMid + 1, 9)), false)));
+    files.push_back(
+        Drawn(dir + "fruit_4.png", Fruit(Colour(190, 130, 230), Colour(90, 40, 130), Grapes(), true)));
+    files.push_back(
+        Drawn(dir + "fruit_5.png", Fruit(Colour(200, 236, 120), Colour(100, 160, 40),
+                                         Union(Circle(kMid, 28, 14), Circle(kMid, 17, 9)), true)));
     Picture shadow(kSide, kSide);
     shadow.Add(Grow(Circle(kMid, kMid + 3, 14), 3), Colour(0, 0, 0, 0.12));
     shadow.Add(Circle(kMid, kMid + 3, 14), Colour(0, 0, 0, 0.22));

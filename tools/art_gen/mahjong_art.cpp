@@ -27,7 +27,9 @@ const Rgba kWood = Colour(120, 78, 44);
 const Rgba kWoodDark = Colour(78, 48, 26);
 
 // A symbol's colour as it is, or dimmed for a blocked tile.
-Rgba Ink(const Rgba& colour, Look look) { return look == Look::Locked ? Mix(colour, kGrey, 0.6) : colour; }
+Rgba Ink(const Rgba& colour, Look look) {
+    return look == Look::Locked ? Mix(colour, kGrey, 0.6) : colour;
+}
 
 // A five-pointed star around (cx, cy).
 Shape Star(double cx, double cy, double outer, double inner) {
@@ -43,7 +45,9 @@ Shape Star(double cx, double cy, double outer, double inner) {
 // One face: the ground, its rim, and the kind's symbol in the middle.
 ArtFile Face(int kind, Look look, const std::string& path) {
     Picture p(kTileWidth, kTileHeight);
-    const Rgba ground = look == Look::Locked ? kLockedGround : look == Look::Selected ? kSelectedGround : kIvory;
+    const Rgba ground = look == Look::Locked     ? kLockedGround
+                        : look == Look::Selected ? kSelectedGround
+                                                 : kIvory;
     const Rgba rim = look == Look::Selected ? kGold : look == Look::Locked ? kGrey : kIvoryShade;
     p.Add(RoundRect(1, 1, kTileWidth - 1, kTileHeight - 1, 8), rim);
     p.Add(RoundRect(4, 4, kTileWidth - 4, kTileHeight - 4, 6), ground);
@@ -59,7 +63,8 @@ ArtFile Face(int kind, Look look, const std::string& path) {
             p.Add(Capsule(cx + i * 16, cy - 26, cx + i * 16, cy + 26, 5), Ink(Colour(58, 140, 72), look));
         break;
     case 2:
-        p.Add(Polygon({{cx, cy - 32}, {cx + 24, cy}, {cx, cy + 32}, {cx - 24, cy}}), Ink(Colour(52, 96, 184), look));
+        p.Add(Polygon({{cx, cy - 32}, {cx + 24, cy}, {cx, cy + 32}, {cx - 24, cy}}),
+              Ink(Colour(52, 96, 184), look));
         break;
     default:
         p.Add(Star(cx, cy + 2, 28, 12), Ink(Colour(214, 150, 30), look));

@@ -71,7 +71,9 @@ Picture Medallion() {
 }
 
 // A soft dark spot: alpha from the shape's inside, fading over `soft` pixels.
-Paint SoftDark(double alpha) { return Solid(Colour(0, 0, 0, alpha)); }
+Paint SoftDark(double alpha) {
+    return Solid(Colour(0, 0, 0, alpha));
+}
 
 ArtFile Quarter(const ArtFile& whole, int index) {
     const int half = whole.width / 2;
@@ -108,7 +110,8 @@ Picture Interface() {
     p.Add(RoundRect(-8, 410, 292, 612, 12), VerticalGradient(kSlateTop, kSlate, 410, 612));
     const Shape window = RoundRect(854, 190, 930, 266, 6);
     p.Add(Subtract(RoundRect(770, 156, 1016, 612, 14), window), kInk);
-    p.Add(Subtract(RoundRect(772, 158, 1014, 610, 12), window), VerticalGradient(kSlateTop, kSlate, 158, 610));
+    p.Add(Subtract(RoundRect(772, 158, 1014, 610, 12), window),
+          VerticalGradient(kSlateTop, kSlate, 158, 610));
     p.Add(Subtract(RoundRect(848, 184, 936, 272, 10), RoundRect(854, 190, 930, 266, 6)), kGold);
     return p;
 }
@@ -132,7 +135,8 @@ Picture MedallionGhost() {
 } // namespace
 
 const std::vector<const char*>& Match3ElementTypeNames() {
-    static const std::vector<const char*> names = {"ruby", "emerald", "sapphire", "topaz", "amethyst", "pearl"};
+    static const std::vector<const char*> names = {"ruby",  "emerald",  "sapphire",
+                                                   "topaz", "amethyst", "pearl"};
     return names;
 }
 
@@ -140,7 +144,8 @@ std::vector<ArtFile> MakeMatch3Art() {
     std::vector<ArtFile> files;
     for (const Gem& gem : Gems()) {
         files.push_back(Drawn(std::string("minigames/match3/") + gem.name + ".png", GemPicture(gem, false)));
-        files.push_back(Drawn(std::string("minigames/match3/") + gem.name + "_empty.png", GemPicture(gem, true)));
+        files.push_back(
+            Drawn(std::string("minigames/match3/") + gem.name + "_empty.png", GemPicture(gem, true)));
     }
     Picture shadow(kSide, kSide);
     shadow.Add(Grow(Circle(kMid, kMid + 3, 14), 3), SoftDark(0.12));

@@ -52,8 +52,8 @@ std::vector<ArtFile> DialArt() {
     for (int i = 0; i < 12; ++i) {
         const double a = 2 * kPi * i / 12;
         const double inner = (i % 3 == 0) ? 18.5 : 20.5;
-        face.Add(Capsule(kDialMid + inner * std::cos(a), kDialMid + inner * std::sin(a), kDialMid + 22.5 * std::cos(a),
-                         kDialMid + 22.5 * std::sin(a), 0.8),
+        face.Add(Capsule(kDialMid + inner * std::cos(a), kDialMid + inner * std::sin(a),
+                         kDialMid + 22.5 * std::cos(a), kDialMid + 22.5 * std::sin(a), 0.8),
                  kParchmentShade);
     }
     files.push_back(Drawn("interface/clock/circle1.png", face));
@@ -77,9 +77,18 @@ void Valley(Picture& p, const Rgba& skyTop, const Rgba& skyBottom, const Rgba& f
     Rgba hairline = kInk;
     hairline.a = 0.9;
     p.Add(RoundRect(0, 0, kEndWidth, kEndHeight, 16), hairline);
-    p.Add(RoundRect(2, 2, kEndWidth - 2, kEndHeight - 2, 14), VerticalGradient(kGoldLight, kGold, 2, kEndHeight - 2));
-    p.Add(RoundRect(12, 12, kEndWidth - 12, kEndHeight - 12, 8), VerticalGradient(skyTop, skyBottom, 12, 250));
-    p.Add(Polygon({{12, 250}, {90, 180}, {170, 230}, {260, 160}, {360, 220}, {430, 175}, {468, 205}, {468, 348},
+    p.Add(RoundRect(2, 2, kEndWidth - 2, kEndHeight - 2, 14),
+          VerticalGradient(kGoldLight, kGold, 2, kEndHeight - 2));
+    p.Add(RoundRect(12, 12, kEndWidth - 12, kEndHeight - 12, 8),
+          VerticalGradient(skyTop, skyBottom, 12, 250));
+    p.Add(Polygon({{12, 250},
+                   {90, 180},
+                   {170, 230},
+                   {260, 160},
+                   {360, 220},
+                   {430, 175},
+                   {468, 205},
+                   {468, 348},
                    {12, 348}}),
           far);
     p.Add(Polygon({{12, 300}, {120, 255}, {240, 290}, {350, 250}, {468, 285}, {468, 348}, {12, 348}}), near);
@@ -97,7 +106,7 @@ std::vector<ArtFile> EndPictures() {
 
     Picture found(kEndWidth, kEndHeight);
     Valley(found, Colour(236, 168, 120), Colour(120, 96, 140), kHeather, kHeatherDark);
-    found.Add(Circle(360, 120, 34), Colour(250, 214, 150, 0.8));  // the setting sun
+    found.Add(Circle(360, 120, 34), Colour(250, 214, 150, 0.8)); // the setting sun
     Medallion(found, 200, 262, 40);
     files.push_back(Drawn("minigames/match3/end_pic_0.png", found));
 
@@ -112,7 +121,8 @@ std::vector<ArtFile> EndPictures() {
                              {240 + 132 * std::cos(a + 0.12), 150 + 132 * std::sin(a + 0.12)}}),
                     ray);
     }
-    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{60, 50}, {110, 90}, {400, 60}, {430, 120}, {330, 40}})
+    for (const auto& [x, y] :
+         std::vector<std::pair<double, double>>{{60, 50}, {110, 90}, {400, 60}, {430, 120}, {330, 40}})
         shining.Add(Star(x, y, 5, 2), kParchment);
     Medallion(shining, 240, 150, 56);
     files.push_back(Drawn("minigames/match3/end_pic_1.png", shining));

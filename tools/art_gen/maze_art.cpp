@@ -28,10 +28,18 @@ Paint SideShade(double x0, double y0, double x1, double y1, char from) {
     return [=](double x, double y) {
         double t = 0;
         switch (from) {
-        case 'n': t = (y - y0) / (y1 - y0); break;
-        case 's': t = (y1 - y) / (y1 - y0); break;
-        case 'w': t = (x - x0) / (x1 - x0); break;
-        default: t = (x1 - x) / (x1 - x0); break;
+        case 'n':
+            t = (y - y0) / (y1 - y0);
+            break;
+        case 's':
+            t = (y1 - y) / (y1 - y0);
+            break;
+        case 'w':
+            t = (x - x0) / (x1 - x0);
+            break;
+        default:
+            t = (x1 - x) / (x1 - x0);
+            break;
         }
         return Colour(20, 16, 24, 0.5 * (1.0 - std::clamp(t, 0.0, 1.0)));
     };
@@ -58,12 +66,16 @@ Picture Ground() {
 Picture Shade(char side) {
     Picture p(kCell, kCell);
     switch (side) {
-    case 'n': p.Add(RoundRect(0, kWall, kCell, kWall + kShade, 0), SideShade(0, kWall, kCell, kWall + kShade, 'n')); break;
+    case 'n':
+        p.Add(RoundRect(0, kWall, kCell, kWall + kShade, 0), SideShade(0, kWall, kCell, kWall + kShade, 'n'));
+        break;
     case 's':
         p.Add(RoundRect(0, kCell - kWall - kShade, kCell, kCell - kWall, 0),
               SideShade(0, kCell - kWall - kShade, kCell, kCell - kWall, 's'));
         break;
-    case 'w': p.Add(RoundRect(kWall, 0, kWall + kShade, kCell, 0), SideShade(kWall, 0, kWall + kShade, kCell, 'w')); break;
+    case 'w':
+        p.Add(RoundRect(kWall, 0, kWall + kShade, kCell, 0), SideShade(kWall, 0, kWall + kShade, kCell, 'w'));
+        break;
     default:
         p.Add(RoundRect(kCell - kWall - kShade, 0, kCell - kWall, kCell, 0),
               SideShade(kCell - kWall - kShade, 0, kCell - kWall, kCell, 'e'));
@@ -86,10 +98,18 @@ Picture Wall(char side, int variant) {
     Picture p(kCell, kCell);
     double x0 = 0, y0 = 0, x1 = kCell, y1 = kCell;
     switch (side) {
-    case 'n': y1 = kWall; break;
-    case 's': y0 = kCell - kWall; break;
-    case 'w': x1 = kWall; break;
-    default: x0 = kCell - kWall; break;
+    case 'n':
+        y1 = kWall;
+        break;
+    case 's':
+        y0 = kCell - kWall;
+        break;
+    case 'w':
+        x1 = kWall;
+        break;
+    default:
+        x0 = kCell - kWall;
+        break;
     }
     const bool horizontal = side == 'n' || side == 's';
     p.Add(RoundRect(x0, y0, x1, y1, 0), kWallEdge);
@@ -105,7 +125,8 @@ Picture Wall(char side, int variant) {
     if (variant == 2) {
         const double cx = (x0 + x1) / 2;
         const double cy = (y0 + y1) / 2;
-        p.Add(Circle(horizontal ? kCell * 0.3 : cx, horizontal ? cy : kCell * 0.3, 9), Colour(92, 130, 70, 0.85));
+        p.Add(Circle(horizontal ? kCell * 0.3 : cx, horizontal ? cy : kCell * 0.3, 9),
+              Colour(92, 130, 70, 0.85));
     }
     if (variant == 3) {
         if (horizontal)
@@ -167,7 +188,8 @@ Picture Fern() {
     Picture p(70, 70);
     for (int i = 0; i < 6; ++i) {
         const double a = i * 3.14159265358979 / 3.0;
-        p.Add(Capsule(35, 35, 35 + 30 * std::cos(a), 35 + 30 * std::sin(a), 5), i % 2 == 0 ? kMoss : Colour(120, 160, 80));
+        p.Add(Capsule(35, 35, 35 + 30 * std::cos(a), 35 + 30 * std::sin(a), 5),
+              i % 2 == 0 ? kMoss : Colour(120, 160, 80));
     }
     p.Add(Circle(35, 35, 6), Colour(70, 100, 50));
     return p;
@@ -191,10 +213,18 @@ Picture Hero(const Rgba& body, char facing) {
     Picture p(2 * 56, 56);
     double fx = 0, fy = 0;
     switch (facing) {
-    case 'n': fy = -1; break;
-    case 's': fy = 1; break;
-    case 'w': fx = -1; break;
-    default: fx = 1; break;
+    case 'n':
+        fy = -1;
+        break;
+    case 's':
+        fy = 1;
+        break;
+    case 'w':
+        fx = -1;
+        break;
+    default:
+        fx = 1;
+        break;
     }
     for (int f = 0; f < 2; ++f) {
         const double cx = f * 56 + 28;
@@ -229,7 +259,8 @@ std::vector<ArtFile> MakeMazeArt() {
         files.push_back(Drawn(tiles + "ground_light_" + sideNames[i] + ".png", Shade(sides[i]), 2));
     const char* corners[] = {"nw", "ne", "sw", "se"};
     for (int i = 0; i < 4; ++i)
-        files.push_back(Drawn(tiles + "ground_light_corner_" + corners[i] + ".png", CornerShade(i % 2, i / 2), 2));
+        files.push_back(
+            Drawn(tiles + "ground_light_corner_" + corners[i] + ".png", CornerShade(i % 2, i / 2), 2));
     for (int i = 0; i < 4; ++i)
         files.push_back(Drawn(tiles + "corner_out_" + corners[i] + ".png", CornerOut(i % 2, i / 2), 2));
     for (int i = 0; i < 4; ++i)
@@ -249,7 +280,8 @@ std::vector<ArtFile> MakeMazeArt() {
     const char* heroes[] = {"a", "b"};
     for (int h = 0; h < 2; ++h)
         for (int i = 0; i < 4; ++i)
-            files.push_back(Drawn(own + "hero_" + heroes[h] + "_" + sideNames[i] + ".png", Hero(bodies[h], sides[i]), 3));
+            files.push_back(
+                Drawn(own + "hero_" + heroes[h] + "_" + sideNames[i] + ".png", Hero(bodies[h], sides[i]), 3));
     files.push_back(Drawn(own + "minimap_frame.png", MinimapFrame()));
     return files;
 }

@@ -25,7 +25,8 @@ Picture Background() {
     const int right = kGridX + kCells * kCell;
     const int bottom = kGridY + kCells * kCell;
     p.Add(RoundRect(kGridX - 16, kGridY - 16, right + 16, bottom + 16, 14), kGreyLight);
-    p.Add(RoundRect(kGridX, kGridY, right, bottom, 4), VerticalGradient(kAsphalt, kAsphaltDark, kGridY, bottom));
+    p.Add(RoundRect(kGridX, kGridY, right, bottom, 4),
+          VerticalGradient(kAsphalt, kAsphaltDark, kGridY, bottom));
     const int exitTop = kGridY + kExitRow * kCell;
     p.Add(RoundRect(40, exitTop, kGridX + 4, exitTop + kCell, 0), kAsphalt);
     for (int i = 1; i < kCells; ++i) {

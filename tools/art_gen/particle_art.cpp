@@ -32,7 +32,7 @@ ArtFile SparkStrip() {
     for (int y = 0; y < kFrame; ++y)
         for (int x = 0; x < kFrame * kFrames; ++x) {
             const int frame = x / kFrame;
-            const double reach = 7.5 - frame * 1.5;  // each frame smaller
+            const double reach = 7.5 - frame * 1.5; // each frame smaller
             const double dx = std::fabs((x % kFrame) + 0.5 - kFrame / 2.0);
             const double dy = std::fabs(y + 0.5 - kFrame / 2.0);
             // Two thin rays crossing, plus a round core.
@@ -59,6 +59,8 @@ ArtFile HeartMask() {
 
 } // namespace
 
-std::vector<ArtFile> MakeParticleArt() { return {SoftSpot(), SparkStrip(), HeartMask()}; }
+std::vector<ArtFile> MakeParticleArt() {
+    return {SoftSpot(), SparkStrip(), HeartMask()};
+}
 
 } // namespace artgen

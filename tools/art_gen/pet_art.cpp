@@ -23,7 +23,8 @@ Picture Hunger() {
     const Shape bowl = Subtract(Circle(kMid, 17, 12), RoundRect(4, 0, 36, 19, 0));
     p.Add(Grow(bowl, 1.2), kInk);
     p.Add(bowl, VerticalGradient(kRose, Colour(130, 40, 40), 19, 29));
-    for (int i = 0; i < 5; ++i) p.Add(Circle(12.5 + i * 3.75, 17.5 - (i % 2) * 2, 2), kGold);
+    for (int i = 0; i < 5; ++i)
+        p.Add(Circle(12.5 + i * 3.75, 17.5 - (i % 2) * 2, 2), kGold);
     return p;
 }
 
@@ -31,7 +32,8 @@ Picture Play() {
     Picture p = Badge(kTealLight, kTeal);
     p.Add(Circle(kMid, kMid, 11), kInk);
     p.Add(Circle(kMid, kMid, 9.8), Colour(250, 246, 236));
-    p.Add(Subtract(Circle(kMid, kMid, 9.8), Union(RoundRect(0, 0, 40, 17, 0), RoundRect(0, 23, 40, 40, 0))), kRose);
+    p.Add(Subtract(Circle(kMid, kMid, 9.8), Union(RoundRect(0, 0, 40, 17, 0), RoundRect(0, 23, 40, 40, 0))),
+          kRose);
     p.Add(Circle(kMid - 4, kMid - 4, 2.2), Colour(255, 255, 255, 0.8));
     return p;
 }
@@ -56,10 +58,13 @@ Picture Inactive() {
 // the marten.
 Picture LaboratoryBack() {
     Picture p(1024, 768);
-    p.Add(RoundRect(0, 0, 1024, 768, 0), VerticalGradient(Colour(214, 226, 222), Colour(168, 186, 182), 0, 470));
+    p.Add(RoundRect(0, 0, 1024, 768, 0),
+          VerticalGradient(Colour(214, 226, 222), Colour(168, 186, 182), 0, 470));
     p.Add(RoundRect(450, 70, 900, 300, 12), kInk);
-    p.Add(RoundRect(456, 76, 894, 294, 9), VerticalGradient(Colour(170, 208, 236), Colour(226, 240, 246), 76, 294));
-    for (int i = 1; i < 3; ++i) p.Add(RoundRect(456 + i * 146, 76, 460 + i * 146, 294, 0), kInk);
+    p.Add(RoundRect(456, 76, 894, 294, 9),
+          VerticalGradient(Colour(170, 208, 236), Colour(226, 240, 246), 76, 294));
+    for (int i = 1; i < 3; ++i)
+        p.Add(RoundRect(456 + i * 146, 76, 460 + i * 146, 294, 0), kInk);
     // The shelf: a plank on two brackets, its cushion on top.
     const Rgba wood = Colour(150, 104, 64);
     for (const double x : {236.0, 392.0}) {
@@ -68,11 +73,15 @@ Picture LaboratoryBack() {
         p.Add(bracket, Colour(122, 84, 52));
     }
     p.Add(Grow(RoundRect(206, 256, 434, 270, 3), 1.5), kInk);
-    p.Add(RoundRect(206, 256, 434, 270, 3), VerticalGradient(Mix(wood, Colour(255, 255, 255), 0.2), wood, 256, 270));
+    p.Add(RoundRect(206, 256, 434, 270, 3),
+          VerticalGradient(Mix(wood, Colour(255, 255, 255), 0.2), wood, 256, 270));
     p.Add(Grow(RoundRect(254, 240, 386, 258, 9), 1.5), kInk);
-    p.Add(RoundRect(254, 240, 386, 258, 9), VerticalGradient(Colour(196, 96, 104), Colour(150, 60, 70), 240, 258));
-    p.Add(RoundRect(0, 470, 1024, 768, 0), VerticalGradient(Colour(150, 122, 92), Colour(104, 82, 60), 470, 768));
-    for (int i = 0; i < 9; ++i) p.Add(RoundRect(0, 470 + i * 34, 1024, 472 + i * 34, 0), Colour(80, 62, 44, 0.6));
+    p.Add(RoundRect(254, 240, 386, 258, 9),
+          VerticalGradient(Colour(196, 96, 104), Colour(150, 60, 70), 240, 258));
+    p.Add(RoundRect(0, 470, 1024, 768, 0),
+          VerticalGradient(Colour(150, 122, 92), Colour(104, 82, 60), 470, 768));
+    for (int i = 0; i < 9; ++i)
+        p.Add(RoundRect(0, 470 + i * 34, 1024, 472 + i * 34, 0), Colour(80, 62, 44, 0.6));
     p.Add(Circle(700, 620, 110), Colour(60, 96, 140));
     p.Add(Circle(700, 620, 96), Colour(84, 124, 176));
     return p;
@@ -113,7 +122,8 @@ ArtFile PetStrip(const std::string& path, const Rgba& fur, const Rgba& belly) {
     const int moods[8] = {1, 1, 0, 0, 2, 2, 0, 1};
     const int steps[8] = {0, 1, 0, 1, 0, 1, 2, 2};
     std::vector<Picture> frames;
-    for (int i = 0; i < 8; ++i) frames.push_back(PetFrame(fur, belly, moods[i], steps[i]));
+    for (int i = 0; i < 8; ++i)
+        frames.push_back(PetFrame(fur, belly, moods[i], steps[i]));
     ArtFile strip;
     strip.path = path;
     strip.width = 120 * 8;

@@ -82,9 +82,11 @@ std::vector<ArtFile> MakePhoneArt() {
     // A level's call places its picture at the phone's top left, so the second copy carries
     // the screen's offset in the phone (14, 30) as a transparent margin.
     const auto drawCaller = [](Picture& p, double ox, double oy) {
-        p.Add(RoundRect(ox, oy, ox + 92, oy + 110, 2), VerticalGradient(kHeatherLight, kHeatherDark, oy, oy + 110));
+        p.Add(RoundRect(ox, oy, ox + 92, oy + 110, 2),
+              VerticalGradient(kHeatherLight, kHeatherDark, oy, oy + 110));
         // The shoulders run past the bottom: the picture's edge cuts them.
-        p.Add(Union(Circle(ox + 46, oy + 42, 18), RoundRect(ox + 14, oy + 70, ox + 78, oy + 130, 26)), kParchmentShade);
+        p.Add(Union(Circle(ox + 46, oy + 42, 18), RoundRect(ox + 14, oy + 70, ox + 78, oy + 130, 26)),
+              kParchmentShade);
         p.Add(Circle(ox + 40, oy + 40, 2.2), kInk);
         p.Add(Circle(ox + 52, oy + 40, 2.2), kInk);
         p.Add(Capsule(ox + 40, oy + 50, ox + 52, oy + 50, 1.2), kRose);

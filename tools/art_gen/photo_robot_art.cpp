@@ -72,12 +72,13 @@ void AddEyes(Picture& p, int kind, double x, double y, double scale) {
             p.Add(RoundRect(at(cx - 28, x), at(28, y), at(cx + 28, x), at(42, y), 7 * scale), kParchment);
             p.Add(Circle(at(cx, x), at(35, y), 6 * scale), kFaceInk);
         } else {
-            p.Add(Subtract(Circle(at(cx, x), at(35, y), 28 * scale), Circle(at(cx, x), at(35, y), 23 * scale)), kFaceInk);
+            p.Add(
+                Subtract(Circle(at(cx, x), at(35, y), 28 * scale), Circle(at(cx, x), at(35, y), 23 * scale)),
+                kFaceInk);
             p.Add(Circle(at(cx, x), at(35, y), 8 * scale), kFaceInk);
         }
     }
-    if (kind == 2)
-        p.Add(Capsule(at(98, x), at(35, y), at(142, x), at(35, y), 2.5 * scale), kFaceInk);
+    if (kind == 2) p.Add(Capsule(at(98, x), at(35, y), at(142, x), at(35, y), 2.5 * scale), kFaceInk);
 }
 
 // Three mouths (a smile, a straight line, an open "O") drawn as AddEyes draws the eyes.
@@ -85,11 +86,13 @@ void AddMouth(Picture& p, int kind, double x, double y, double scale) {
     const auto at = [&](double v, double origin) { return origin + v * scale; };
     const Rgba lips = Colour(170, 60, 60);
     if (kind == 0)
-        p.Add(Subtract(Circle(at(120, x), at(10, y), 50 * scale), Circle(at(120, x), at(2, y), 50 * scale)), lips);
+        p.Add(Subtract(Circle(at(120, x), at(10, y), 50 * scale), Circle(at(120, x), at(2, y), 50 * scale)),
+              lips);
     else if (kind == 1)
         p.Add(Capsule(at(70, x), at(35, y), at(170, x), at(35, y), 5 * scale), lips);
     else
-        p.Add(Subtract(Circle(at(120, x), at(35, y), 24 * scale), Circle(at(120, x), at(35, y), 14 * scale)), lips);
+        p.Add(Subtract(Circle(at(120, x), at(35, y), 24 * scale), Circle(at(120, x), at(35, y), 14 * scale)),
+              lips);
 }
 
 Picture Eyes(int kind) {

@@ -39,12 +39,14 @@ ArtFile Hall() {
     p.Add(RoundRect(0, 400, 1024, 520, 0), VerticalGradient(kPanelLight, kPanel, 400, 520));
     p.Add(RepeatX(RoundRect(16, 414, 128, 506, 6), 128, 8), kPanel);
     p.Add(RoundRect(0, 520, 1024, 768, 0), VerticalGradient(kFloor, kFloorDark, 520, 768));
-    p.Add([](double x, double y) {
-        // The joints between the planks, every 32 pixels down the floor.
-        const double row = std::round((y - 521) / 32);
-        const double joint = row >= 1 && row <= 7 ? std::abs(y - (521 + row * 32)) - 1 : 1e9;
-        return std::max(joint, std::max(-x, x - 1024));
-    }, kFloorDark);
+    p.Add(
+        [](double x, double y) {
+            // The joints between the planks, every 32 pixels down the floor.
+            const double row = std::round((y - 521) / 32);
+            const double joint = row >= 1 && row <= 7 ? std::abs(y - (521 + row * 32)) - 1 : 1e9;
+            return std::max(joint, std::max(-x, x - 1024));
+        },
+        kFloorDark);
     p.Add(RoundRect(240, 600, 720, 740, 18), Colour(150, 60, 58, 0.9));
     p.Add(Subtract(RoundRect(252, 612, 708, 728, 12), RoundRect(262, 622, 698, 718, 8)), kGold);
     return Drawn(kHall + "hall.png", p, 2);
@@ -125,7 +127,8 @@ ArtFile Note() {
 // An iron crowbar with a bent claw at one end.
 ArtFile Crowbar() {
     Picture p(110, 30);
-    const Shape bar = Union({Capsule(6, 18, 92, 18, 3.5), Capsule(92, 18, 102, 8, 3.5), Capsule(102, 8, 108, 10, 2.5)});
+    const Shape bar =
+        Union({Capsule(6, 18, 92, 18, 3.5), Capsule(92, 18, 102, 8, 3.5), Capsule(102, 8, 108, 10, 2.5)});
     p.Add(Grow(bar, 1.2), kInk);
     p.Add(bar, VerticalGradient(kIronLight, kIron, 4, 24));
     return Drawn(kHall + "crowbar.png", p, 4);
@@ -176,7 +179,8 @@ ArtFile VaseContour() {
 // The second sample level's corridor: a plain wall with a skirting and a stone floor.
 ArtFile Rooms() {
     Picture p(1024, 768);
-    p.Add(RoundRect(0, 0, 1024, 500, 0), VerticalGradient(Colour(96, 120, 112), Colour(130, 150, 138), 0, 500));
+    p.Add(RoundRect(0, 0, 1024, 500, 0),
+          VerticalGradient(Colour(96, 120, 112), Colour(130, 150, 138), 0, 500));
     p.Add(RoundRect(0, 480, 1024, 500, 0), kPanel);
     p.Add(RoundRect(0, 500, 1024, 768, 0), VerticalGradient(kGreyLight, kGrey, 500, 768));
     p.Add(RepeatX(RoundRect(128, 500, 130, 768, 0), 128, 7), kGrey);
@@ -217,9 +221,9 @@ ArtFile Lamp() {
 } // namespace
 
 std::vector<ArtFile> MakeSampleLevelsArt() {
-    return {Hall(),       CabinetDoor(), CabinetInside(), Key(),    Coin(),        Clock(),
-            Note(),       Crowbar(),     Chest(false),    Chest(true), Vase(),     VaseContour(),
-            Rooms(),      RoomDoor(),    RoomInside(),    Lamp()};
+    return {Hall(),  CabinetDoor(), CabinetInside(), Key(),       Coin(), Clock(),
+            Note(),  Crowbar(),     Chest(false),    Chest(true), Vase(), VaseContour(),
+            Rooms(), RoomDoor(),    RoomInside(),    Lamp()};
 }
 
 } // namespace artgen

@@ -49,7 +49,9 @@ Rgb Scale(const Rgb& c, double f) {
     return {s(c.r), s(c.g), s(c.b)};
 }
 
-bool Inside(int x, int y, int x0, int y0, int x1, int y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+bool Inside(int x, int y, int x0, int y0, int x1, int y1) {
+    return x >= x0 && x < x1 && y >= y0 && y < y1;
+}
 
 // The room is made of axis-aligned pieces only, so it is painted pixel by pixel without
 // samples: a striped wall with a rail, a window, the door's casing, a skirting board and a
@@ -58,27 +60,22 @@ Rgb RoomPixel(int x, int y) {
     if (y >= kFloorTop) {
         const int row = (y - kFloorTop) / 28;
         Rgb c = Lerp({112, 80, 54}, {150, 108, 70}, (y - kFloorTop) / 168.0);
-        if ((y - kFloorTop) % 28 < 2 || (x + row * 97) % 200 < 2)
-            c = Scale(c, 0.7);
+        if ((y - kFloorTop) % 28 < 2 || (x + row * 97) % 200 < 2) c = Scale(c, 0.7);
         return c;
     }
     // The door's casing, with the door layers laid into it.
     if (Inside(x, y, 686, 216, 914, kFloorTop))
         return Inside(x, y, 700, 230, 900, kFloorTop) ? Rgb{40, 32, 40} : Rgb{84, 60, 46};
-    if (y >= 584)
-        return y < 586 ? Rgb{96, 72, 56} : Rgb{64, 46, 36};
+    if (y >= 584) return y < 586 ? Rgb{96, 72, 56} : Rgb{64, 46, 36};
     // The window: frame, glass with the sky, the cross bars; the sill below it.
-    if (Inside(x, y, 100, 380, 360, 394))
-        return y < 383 ? Rgb{220, 212, 196} : Rgb{190, 180, 160};
+    if (Inside(x, y, 100, 380, 360, 394)) return y < 383 ? Rgb{220, 212, 196} : Rgb{190, 180, 160};
     if (Inside(x, y, 110, 140, 350, 380)) {
         const bool glass = Inside(x, y, 122, 152, 338, 368) && std::abs(x - 230) > 4 && std::abs(y - 260) > 4;
         return glass ? Lerp({120, 170, 220}, {196, 222, 240}, (y - 152) / 216.0) : Rgb{214, 204, 184};
     }
-    if (Inside(x, y, 0, 420, kRoomWidth, 432))
-        return y < 422 ? Rgb{120, 94, 74} : Rgb{92, 70, 56};
+    if (Inside(x, y, 0, 420, kRoomWidth, 432)) return y < 422 ? Rgb{120, 94, 74} : Rgb{92, 70, 56};
     Rgb wall = Lerp({78, 70, 96}, {118, 104, 128}, y / 584.0);
-    if (x % 64 < 20)
-        wall = Scale(wall, 1.08);
+    if (x % 64 < 20) wall = Scale(wall, 1.08);
     return wall;
 }
 
@@ -93,7 +90,8 @@ ArtFile Room() {
 
 ArtFile DoorClosed() {
     Picture p(kDoorWidth, kDoorHeight);
-    p.Add(RoundRect(0, 0, kDoorWidth, kDoorHeight, 3), VerticalGradient(Colour(146, 96, 58), Colour(124, 80, 46), 0, kDoorHeight));
+    p.Add(RoundRect(0, 0, kDoorWidth, kDoorHeight, 3),
+          VerticalGradient(Colour(146, 96, 58), Colour(124, 80, 46), 0, kDoorHeight));
     for (const auto& [top, bottom] : {std::pair{24.0, 168.0}, std::pair{194.0, 346.0}}) {
         p.Add(RoundRect(20, top, 166, bottom, 6), Colour(94, 60, 34));
         p.Add(RoundRect(24, top + 4, 162, bottom - 4, 4), Colour(116, 74, 42));
@@ -107,7 +105,8 @@ ArtFile DoorClosed() {
 
 ArtFile DoorOpen() {
     Picture p(kDoorWidth, kDoorHeight);
-    p.Add(RoundRect(0, 0, kDoorWidth, kDoorHeight, 0), VerticalGradient(Colour(24, 20, 30), Colour(54, 46, 62), 0, kDoorHeight));
+    p.Add(RoundRect(0, 0, kDoorWidth, kDoorHeight, 0),
+          VerticalGradient(Colour(24, 20, 30), Colour(54, 46, 62), 0, kDoorHeight));
     // Light from the next room falls across its floor.
     p.Add(Polygon({{70, 370}, {200, 370}, {200, 292}, {132, 292}}), Colour(226, 204, 150, 0.4));
     // The door leaf, swung away into the dark.
@@ -127,8 +126,14 @@ ArtFile Key(bool glint) {
     if (glint) {
         auto star = [](double cx, double cy, double r) {
             const double w = r * 0.22;
-            return Polygon({{cx, cy - r}, {cx + w, cy - w}, {cx + r, cy}, {cx + w, cy + w},
-                            {cx, cy + r}, {cx - w, cy + w}, {cx - r, cy}, {cx - w, cy - w}});
+            return Polygon({{cx, cy - r},
+                            {cx + w, cy - w},
+                            {cx + r, cy},
+                            {cx + w, cy + w},
+                            {cx, cy + r},
+                            {cx - w, cy + w},
+                            {cx - r, cy},
+                            {cx - w, cy - w}});
         };
         p.Add(star(12, 12, 11), Colour(255, 252, 226, 0.95));
         p.Add(star(72, 16, 7), Colour(255, 252, 226, 0.9));
@@ -148,20 +153,23 @@ Picture LampFrame(int frame) {
     p.Add(RoundRect(15, 16, 33, 46, 8), Colour(255, 236, 180, 0.18));
     if (frame == kLampFrames - 1) {
         p.Add(Capsule(24, 42, 23, 36, 0.8), Colour(40, 30, 20));
-        p.Add(Union({Capsule(24, 34, 26, 28, 1.2), Capsule(26, 28, 23, 22, 1.2), Capsule(23, 22, 25, 17, 1.0)}),
-              Colour(200, 200, 210, 0.45));
+        p.Add(
+            Union({Capsule(24, 34, 26, 28, 1.2), Capsule(26, 28, 23, 22, 1.2), Capsule(23, 22, 25, 17, 1.0)}),
+            Colour(200, 200, 210, 0.45));
         return p;
     }
     const double top = 44 - kFlameHeight[frame];
     const double lean = kFlameLean[frame];
     p.Add(Polygon({{24 + lean, top}, {29, 38}, {27, 44}, {21, 44}, {19, 38}}), Colour(255, 176, 48, 0.95));
-    p.Add(Polygon({{24 + lean * 0.6, top + 6}, {26.5, 39}, {25, 43}, {23, 43}, {21.5, 39}}), Colour(255, 244, 190));
+    p.Add(Polygon({{24 + lean * 0.6, top + 6}, {26.5, 39}, {25, 43}, {23, 43}, {21.5, 39}}),
+          Colour(255, 244, 190));
     return p;
 }
 
 ArtFile LampStrip() {
-    ArtFile file{"levels/demo_a/lamp_strip.png", kLampWidth * kLampFrames, kLampHeight,
-                 std::vector<std::uint32_t>(static_cast<std::size_t>(kLampWidth) * kLampFrames * kLampHeight)};
+    ArtFile file{
+        "levels/demo_a/lamp_strip.png", kLampWidth * kLampFrames, kLampHeight,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(kLampWidth) * kLampFrames * kLampHeight)};
     for (int frame = 0; frame < kLampFrames; ++frame) {
         const std::vector<std::uint32_t> pixels = LampFrame(frame).Render(4);
         for (int y = 0; y < kLampHeight; ++y)
@@ -207,7 +215,8 @@ std::vector<TextFile> MakeSceneTexts() {
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<!-- The sample scene's oil lamp (written by tools/art_gen): five frames side by side in one\n"
              "     strip, the flame's four played in a loop, then the lamp put out. -->\n"
-             "<Animation path=\"levels/demo_a/lamp_strip.png\" rows=\"1\" cols=\"5\" count=\"5\" range=\"0,3\" fps=\"8\"/>\n"}};
+             "<Animation path=\"levels/demo_a/lamp_strip.png\" rows=\"1\" cols=\"5\" count=\"5\" "
+             "range=\"0,3\" fps=\"8\"/>\n"}};
 }
 
 bool WriteTexts(const std::vector<TextFile>& files, const std::string& folder, std::string& error) {

@@ -15,13 +15,13 @@ namespace artgen {
 // "door_open.png" (200 × 370, opaque, laid into the room's door frame at 700, 230),
 // "levels/demo_a/key.png" and "key_glint.png" (96 × 40, transparent round the key).
 // "levels/demo_a/lamp_strip.png" (5 frames of 48 × 64 side by side, transparent round the
-// lamp: four of the flame, one of the lamp put out), "levels/demo_a/lamp_glow.png" (160 × 120, a soft warm light, transparent at its
-// edge), "levels/demo_a/coin.png" (28 × 28, transparent round the coin).
+// lamp: four of the flame, one of the lamp put out), "levels/demo_a/lamp_glow.png" (160 × 120, a soft warm
+// light, transparent at its edge), "levels/demo_a/coin.png" (28 × 28, transparent round the coin).
 [[nodiscard]] std::vector<ArtFile> MakeSceneArt();
 
 // A text file the generator writes beside its pictures.
 struct TextFile {
-    std::string path;  // relative to the data folder
+    std::string path; // relative to the data folder
     std::string text;
 };
 

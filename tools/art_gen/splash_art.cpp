@@ -28,10 +28,12 @@ Shape Spikes(double cx, double cy, double outer, double inner, int points) {
     return Polygon(std::move(corners));
 }
 
-ArtFile Screen(const char* path, const Rgba& top, const Rgba& bottom, const std::vector<std::pair<Shape, Rgba>>& marks) {
+ArtFile Screen(const char* path, const Rgba& top, const Rgba& bottom,
+               const std::vector<std::pair<Shape, Rgba>>& marks) {
     Picture p(kWidth, kHeight);
     p.Add(RoundRect(-10, -10, kWidth + 10, kHeight + 10, 0), VerticalGradient(top, bottom, 0, kHeight));
-    for (const auto& [shape, colour] : marks) p.Add(shape, colour);
+    for (const auto& [shape, colour] : marks)
+        p.Add(shape, colour);
     return Drawn(path, p, 2);
 }
 
@@ -54,13 +56,11 @@ std::vector<ArtFile> MakeSplashArt() {
                             {Capsule(380, 440, 644, 440, 10), kParchment}}));
     // The title screen's backdrop: a parchment glow behind where the logo spins.
     files.push_back(Screen("images/splash/title_screen.png", kInk, kHeatherDark,
-                           {{Circle(542, 384, 190), glow},
-                            {RoundRect(112, 690, 912, 700, 5), kSlateEdge}}));
+                           {{Circle(542, 384, 190), glow}, {RoundRect(112, 690, 912, 700, 5), kSlateEdge}}));
     // The exit screen's backdrop: the same night with the glow in the middle of the screen, behind
     // the clip it plays there.
     files.push_back(Screen("images/splash/exit_screen.png", kInk, kHeatherDark,
-                           {{Circle(512, 384, 190), glow},
-                            {RoundRect(112, 690, 912, 700, 5), kSlateEdge}}));
+                           {{Circle(512, 384, 190), glow}, {RoundRect(112, 690, 912, 700, 5), kSlateEdge}}));
 
     Picture logo(220, 220);
     logo.Add(Circle(110, 110, 104), kGold);

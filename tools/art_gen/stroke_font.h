@@ -16,6 +16,7 @@ namespace artgen {
 
 // The text's strokes from its left edge on its baseline, `size` pixels to the unit, each stroke
 // `halfWidth` pixels either side of its line.
-[[nodiscard]] Shape StrokeText(const std::string& text, double left, double baseline, double size, double halfWidth);
+[[nodiscard]] Shape StrokeText(const std::string& text, double left, double baseline, double size,
+                               double halfWidth);
 
 } // namespace artgen

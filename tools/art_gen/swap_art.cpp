@@ -17,7 +17,8 @@ constexpr int kEdge = 2;
 // The whole picture: sky, sun, hills, the lake with the sun's reflection, a small boat.
 Picture WholePicture() {
     Picture p(kWidth, kHeight);
-    p.Add(RoundRect(0, 0, kWidth, kHeight, 0), VerticalGradient(Colour(250, 196, 120), Colour(214, 96, 92), 0, 190));
+    p.Add(RoundRect(0, 0, kWidth, kHeight, 0),
+          VerticalGradient(Colour(250, 196, 120), Colour(214, 96, 92), 0, 190));
     p.Add(Circle(330, 150, 46), Colour(255, 236, 170));
     p.Add(Circle(90, 330, 190), VerticalGradient(kHeatherLight, kHeatherDark, 150, 260));
     p.Add(Circle(420, 360, 200), VerticalGradient(kHeather, kHeatherDark, 170, 260));
@@ -37,8 +38,9 @@ ArtFile Cut(const ArtFile& whole, int index, bool edge, const std::string& path)
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const bool border = x < kEdge || y < kEdge || x >= kSide - kEdge || y >= kSide - kEdge;
-            file.pixels.push_back(edge && border ? 0xFF181A22u
-                                                 : whole.pixels[static_cast<std::size_t>((oy + y) * whole.width + ox + x)]);
+            file.pixels.push_back(
+                edge && border ? 0xFF181A22u
+                               : whole.pixels[static_cast<std::size_t>((oy + y) * whole.width + ox + x)]);
         }
     return file;
 }

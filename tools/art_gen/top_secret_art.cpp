@@ -51,12 +51,14 @@ std::vector<ArtFile> MakeTopSecretArt() {
 
     // Harbour: a sail over water. Key: bow, shaft and bit. Map: a coast and a cross. Portrait:
     // a head and shoulders.
-    files.push_back(Drawn("tb/topsecret/note1.png",
-                          Card(Union(Polygon({{52, 18}, {52, 54}, {28, 54}}), RoundRect(14, 56, 90, 64, 0)), kTeal)));
-    files.push_back(Drawn("tb/topsecret/note2.png",
-                          Card(Union({Subtract(Circle(32, 38, 12), Circle(32, 38, 6)), Capsule(44, 38, 80, 38, 3),
-                                      RoundRect(66, 38, 72, 50, 1), RoundRect(76, 38, 80, 46, 1)}),
-                               kGold)));
+    files.push_back(
+        Drawn("tb/topsecret/note1.png",
+              Card(Union(Polygon({{52, 18}, {52, 54}, {28, 54}}), RoundRect(14, 56, 90, 64, 0)), kTeal)));
+    files.push_back(
+        Drawn("tb/topsecret/note2.png",
+              Card(Union({Subtract(Circle(32, 38, 12), Circle(32, 38, 6)), Capsule(44, 38, 80, 38, 3),
+                          RoundRect(66, 38, 72, 50, 1), RoundRect(76, 38, 80, 46, 1)}),
+                   kGold)));
     files.push_back(Drawn("tb/topsecret/note3.png",
                           Card(Union({Polygon({{14, 20}, {50, 16}, {62, 34}, {44, 62}, {14, 60}}),
                                       Capsule(70, 26, 82, 38, 2), Capsule(82, 26, 70, 38, 2)}),

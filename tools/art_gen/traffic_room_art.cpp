@@ -25,7 +25,8 @@ ArtFile GarageDoor() {
     Picture p(140, 200);
     p.Add(RoundRect(0, 0, 140, 200, 4), kInk);
     p.Add(RoundRect(4, 4, 136, 196, 3), VerticalGradient(kGreyLight, kGrey, 4, 196));
-    for (int i = 0; i < 6; ++i) p.Add(RoundRect(8, 14 + i * 30, 132, 18 + i * 30, 1), kSlateEdge);
+    for (int i = 0; i < 6; ++i)
+        p.Add(RoundRect(8, 14 + i * 30, 132, 18 + i * 30, 1), kSlateEdge);
     p.Add(RoundRect(56, 176, 84, 184, 3), kInk);
     return Drawn(kRooms + "garage_door.png", p, 4);
 }
@@ -43,7 +44,8 @@ ArtFile GarageLamp() {
 ArtFile Yard() {
     Picture p(600, 400);
     p.Add(RoundRect(0, 0, 600, 400, 0), VerticalGradient(Colour(58, 64, 82), Colour(40, 44, 58), 0, 400));
-    p.Add(RoundRect(kGridX - 8, kGridY - 8, kGridX + kCells * kCell + 8, kGridY + kCells * kCell + 8, 6), kGreyLight);
+    p.Add(RoundRect(kGridX - 8, kGridY - 8, kGridX + kCells * kCell + 8, kGridY + kCells * kCell + 8, 6),
+          kGreyLight);
     p.Add(RoundRect(kGridX, kGridY, kGridX + kCells * kCell, kGridY + kCells * kCell, 0),
           VerticalGradient(kAsphaltLight, kAsphalt, kGridY, kGridY + kCells * kCell));
     for (int i = 1; i < kCells; ++i) {
@@ -61,7 +63,8 @@ ArtFile Exit() {
     Picture p(60, 80);
     p.Add(RoundRect(0, 0, 60, 80, 4), Colour(40, 44, 50, 0.8));
     p.Add(RoundRect(6, 6, 14, 74, 2), kInk);
-    for (int i = 0; i < 4; ++i) p.Add(RoundRect(10, 8 + i * 16, 18, 16 + i * 16, 1), i % 2 == 0 ? kRose : kParchment);
+    for (int i = 0; i < 4; ++i)
+        p.Add(RoundRect(10, 8 + i * 16, 18, 16 + i * 16, 1), i % 2 == 0 ? kRose : kParchment);
     p.Add(Polygon({{30, 28}, {52, 40}, {30, 52}}), kLine);
     return Drawn(kTraffic + "exit.png", p, 4);
 }

@@ -39,7 +39,9 @@ double Wave(double y, double period, std::uint32_t stream) {
 }
 
 // The x where the solid paint ends, for a row: a slow swell and a faster wobble.
-double PaintEdge(double y) { return 196 + Wave(y, 110, 1) * 34 + Wave(y, 27, 2) * 10; }
+double PaintEdge(double y) {
+    return 196 + Wave(y, 110, 1) * 34 + Wave(y, 27, 2) * 10;
+}
 
 struct Bristle {
     double y;

@@ -20,9 +20,9 @@ namespace {
 const Rgba kShadow = Colour(10, 12, 20, 0.69);
 
 constexpr int kSpotSide = 128;
-constexpr double kHoleSide = 96;   // "real_w" and "real_h" in tutorial.xml
+constexpr double kHoleSide = 96; // "real_w" and "real_h" in tutorial.xml
 constexpr double kHoleRadius = 14;
-constexpr double kFade = 14;       // soft edge, inside the 16-pixel rim
+constexpr double kFade = 14; // soft edge, inside the 16-pixel rim
 
 // Distance outside the rounded hole (0 inside it).
 double OutsideHole(double x, double y) {
@@ -39,7 +39,7 @@ ArtFile SpotPicture() {
     spot.Add(whole, [](double x, double y) {
         const double t = std::min(1.0, OutsideHole(x, y) / kFade);
         Rgba c = kShadow;
-        c.a *= t * t * (3 - 2 * t);   // smooth step: no visible ring where the fade starts
+        c.a *= t * t * (3 - 2 * t); // smooth step: no visible ring where the fade starts
         return c;
     });
     return Drawn("interface/tutorial_spot.png", spot);

@@ -43,11 +43,13 @@ ArtFile Verandah() {
     p.Add(RoundRect(0, 56, 1024, 64, 0), Colour(40, 30, 24, 0.5));
     // The floor: planks running into the picture.
     p.Add(RoundRect(0, 430, 1024, 768, 0), VerticalGradient(kWoodLight, kWoodDark, 430, 768));
-    p.Add([](double x, double y) {
-        const double row = std::round((y - 431) / 42);
-        const double joint = row >= 1 && row <= 8 ? std::abs(y - (431 + row * 42)) - 1 : 1e9;
-        return std::max(joint, std::max(-x, x - 1024));
-    }, kWoodDark);
+    p.Add(
+        [](double x, double y) {
+            const double row = std::round((y - 431) / 42);
+            const double joint = row >= 1 && row <= 8 ? std::abs(y - (431 + row * 42)) - 1 : 1e9;
+            return std::max(joint, std::max(-x, x - 1024));
+        },
+        kWoodDark);
     // The railing: top and bottom rails, balusters every 32 pixels.
     p.Add(RoundRect(0, 300, 1024, 316, 2), kPaint);
     p.Add(RoundRect(0, 404, 1024, 416, 2), kPaintShade);
@@ -74,7 +76,8 @@ ArtFile Verandah() {
 // A burlap sack of seeds, tied at the neck, a few seeds spilt.
 ArtFile SeedBag() {
     Picture p(60, 70);
-    const Shape sack = Union({RoundRect(8, 24, 52, 66, 14), Polygon({{16, 26}, {44, 26}, {38, 12}, {22, 12}})});
+    const Shape sack =
+        Union({RoundRect(8, 24, 52, 66, 14), Polygon({{16, 26}, {44, 26}, {38, 12}, {22, 12}})});
     p.Add(Grow(sack, 1.5), kInk);
     p.Add(sack, VerticalGradient(kBurlap, kBurlapDark, 12, 66));
     p.Add(Polygon({{18, 12}, {42, 12}, {48, 2}, {12, 2}}), kBurlap);
@@ -89,7 +92,8 @@ ArtFile Ball() {
     Picture p(48, 48);
     p.Add(Circle(24, 24, 23), kInk);
     p.Add(Circle(24, 24, 21), kRose);
-    p.Add(Subtract(Circle(24, 24, 21), Union(RoundRect(0, 0, 48, 18, 0), RoundRect(0, 30, 48, 48, 0))), kParchment);
+    p.Add(Subtract(Circle(24, 24, 21), Union(RoundRect(0, 0, 48, 18, 0), RoundRect(0, 30, 48, 48, 0))),
+          kParchment);
     p.Add(Capsule(14, 14, 18, 10, 3), Colour(255, 255, 255, 0.6));
     return Drawn(kFolder + "ball.png", p, 4);
 }
@@ -97,7 +101,8 @@ ArtFile Ball() {
 // A zinc watering can with its long spout and a handle over the top.
 ArtFile WateringCan() {
     Picture p(96, 70);
-    const Shape can = Union({RoundRect(20, 22, 70, 68, 6), Capsule(66, 56, 90, 20, 3.5), RoundRect(84, 14, 94, 22, 2)});
+    const Shape can =
+        Union({RoundRect(20, 22, 70, 68, 6), Capsule(66, 56, 90, 20, 3.5), RoundRect(84, 14, 94, 22, 2)});
     const Shape handle = Subtract(Circle(45, 22, 20), Union(Circle(45, 22, 15), RoundRect(0, 22, 96, 70, 0)));
     p.Add(Grow(Union(can, handle), 1.5), kInk);
     p.Add(can, VerticalGradient(kZincLight, kZinc, 14, 68));
@@ -123,7 +128,8 @@ ArtFile Teacup() {
 ArtFile Lantern() {
     Picture p(44, 84);
     const Shape ring = Subtract(Circle(22, 8, 7), Circle(22, 8, 4));
-    const Shape body = Union({RoundRect(8, 16, 36, 26, 3), RoundRect(10, 26, 34, 70, 2), RoundRect(6, 70, 38, 80, 3)});
+    const Shape body =
+        Union({RoundRect(8, 16, 36, 26, 3), RoundRect(10, 26, 34, 70, 2), RoundRect(6, 70, 38, 80, 3)});
     p.Add(Grow(Union(ring, body), 1.5), kInk);
     p.Add(ring, kGreyLight);
     p.Add(body, VerticalGradient(kGrey, kInk, 16, 80));

@@ -16,7 +16,8 @@ void Gem(Picture& p, double ox, double oy, double glow) {
     hairline.a = 0.85;
     p.Add(Circle(ox + 24, oy + 24, 22.5), hairline);
     p.Add(Circle(ox + 24, oy + 24, 21.5), VerticalGradient(kGoldLight, kGold, oy + 4, oy + 44));
-    p.Add(Circle(ox + 24, oy + 24, 17), VerticalGradient(Mix(kTeal, kTealLight, glow), kTeal, oy + 8, oy + 40));
+    p.Add(Circle(ox + 24, oy + 24, 17),
+          VerticalGradient(Mix(kTeal, kTealLight, glow), kTeal, oy + 8, oy + 40));
     Rgba shine = kTealLight;
     shine.a = 0.35 + 0.6 * glow;
     p.Add(Circle(ox + 19, oy + 18, 4 + 4 * glow), shine);

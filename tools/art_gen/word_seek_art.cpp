@@ -92,9 +92,12 @@ std::vector<ArtFile> MakeWordSeekArt() {
     files.push_back(Drawn("interface/clues/sample_clue.png", clue));
 
     Picture cursor(32, 32);
-    cursor.Add(Grow(Union({Capsule(16, 6, 16, 26, 1.4), Capsule(12, 5, 20, 5, 1.2), Capsule(12, 27, 20, 27, 1.2)}), 1.2),
-               kInk);
-    cursor.Add(Union({Capsule(16, 6, 16, 26, 1.4), Capsule(12, 5, 20, 5, 1.2), Capsule(12, 27, 20, 27, 1.2)}), kParchment);
+    cursor.Add(
+        Grow(Union({Capsule(16, 6, 16, 26, 1.4), Capsule(12, 5, 20, 5, 1.2), Capsule(12, 27, 20, 27, 1.2)}),
+             1.2),
+        kInk);
+    cursor.Add(Union({Capsule(16, 6, 16, 26, 1.4), Capsule(12, 5, 20, 5, 1.2), Capsule(12, 27, 20, 27, 1.2)}),
+               kParchment);
     files.push_back(Drawn("interface/cursors/cursor_wordseek_text.png", cursor));
     return files;
 }

@@ -17,8 +17,10 @@ constexpr int kCell = 80;
 Picture Workshop() {
     Picture p(1024, 768);
     p.Add(RoundRect(0, 0, 1024, 768, 0), VerticalGradient(Colour(86, 74, 62), Colour(52, 44, 38), 0, 560));
-    p.Add(RoundRect(0, 560, 1024, 768, 0), VerticalGradient(Colour(70, 58, 46), Colour(40, 32, 26), 560, 768));
-    for (int x = 0; x < 1024; x += 128) p.Add(RoundRect(x, 0, x + 3, 560, 0), Colour(40, 34, 28, 0.5));
+    p.Add(RoundRect(0, 560, 1024, 768, 0),
+          VerticalGradient(Colour(70, 58, 46), Colour(40, 32, 26), 560, 768));
+    for (int x = 0; x < 1024; x += 128)
+        p.Add(RoundRect(x, 0, x + 3, 560, 0), Colour(40, 34, 28, 0.5));
     p.Add(RoundRect(420, 470, 980, 500, 6), Colour(120, 84, 52));
     p.Add(RoundRect(440, 500, 470, 700, 4), Colour(96, 66, 40));
     p.Add(RoundRect(930, 500, 960, 700, 4), Colour(96, 66, 40));
@@ -65,13 +67,21 @@ Picture Board(const std::vector<Socket>& sockets) {
     p.Add(RoundRect(8, 8, 472, 352, 10), VerticalGradient(Colour(30, 52, 44), Colour(20, 36, 30), 8, 352));
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 2; ++r)
-            p.Add(RoundRect(80 + c * kCell + 3, 60 + r * kCell + 3, 80 + (c + 1) * kCell - 3, 60 + (r + 1) * kCell - 3, 6),
+            p.Add(RoundRect(80 + c * kCell + 3, 60 + r * kCell + 3, 80 + (c + 1) * kCell - 3,
+                            60 + (r + 1) * kCell - 3, 6),
                   Colour(36, 64, 54));
     for (int r = 0; r < 2; ++r) {
         const double cy = 60 + r * kCell + kCell / 2.0;
         p.Add(RoundRect(28, cy - 13, 76, cy + 13, 5), kInk);
         p.Add(RoundRect(30, cy - 11, 74, cy + 11, 4), VerticalGradient(kGoldLight, kGold, cy - 11, cy + 11));
-        p.Add(Polygon({{40, cy - 3}, {56, cy - 3}, {56, cy - 8}, {68, cy}, {56, cy + 8}, {56, cy + 3}, {40, cy + 3}}), kInk);
+        p.Add(Polygon({{40, cy - 3},
+                       {56, cy - 3},
+                       {56, cy - 8},
+                       {68, cy},
+                       {56, cy + 8},
+                       {56, cy + 3},
+                       {40, cy + 3}}),
+              kInk);
     }
     for (const Socket& s : sockets) {
         const double cx = s.x + 20;
@@ -80,7 +90,9 @@ Picture Board(const std::vector<Socket>& sockets) {
         p.Add(Circle(cx, cy, 16.5), kGreyLight);
         if (s.siren) {
             p.Add(Circle(cx, cy, 13), Colour(118, 34, 32));
-            p.Add(Polygon({{cx - 7, cy + 6}, {cx - 5, cy - 5}, {cx, cy - 9}, {cx + 5, cy - 5}, {cx + 7, cy + 6}}), kRose);
+            p.Add(Polygon(
+                      {{cx - 7, cy + 6}, {cx - 5, cy - 5}, {cx, cy - 9}, {cx + 5, cy - 5}, {cx + 7, cy + 6}}),
+                  kRose);
             p.Add(RoundRect(cx - 9, cy + 5, cx + 9, cy + 9, 2), kInk);
         } else {
             p.Add(Circle(cx, cy, 13), Colour(44, 96, 56));
@@ -93,10 +105,14 @@ Picture Board(const std::vector<Socket>& sockets) {
 // The middle of a side of the cell.
 std::pair<double, double> SideMiddle(char side) {
     switch (side) {
-    case 'N': return {kCell / 2.0, 0};
-    case 'S': return {kCell / 2.0, kCell};
-    case 'W': return {0, kCell / 2.0};
-    default: return {kCell, kCell / 2.0};
+    case 'N':
+        return {kCell / 2.0, 0};
+    case 'S':
+        return {kCell / 2.0, kCell};
+    case 'W':
+        return {0, kCell / 2.0};
+    default:
+        return {kCell, kCell / 2.0};
     }
 }
 
@@ -130,13 +146,18 @@ std::vector<ArtFile> MakeWorkshopArt() {
         Drawn(folder + "wires/board_alarm.png", Board({{322, 80, false}, {180, 12, true}}), 2),
     };
     for (const char* type : {"NS", "WE", "NE", "ES", "SW", "WN"}) {
-        files.push_back(Drawn(folder + "wires/white_" + type + ".png", Wire(type, 9, Colour(150, 152, 162)), 3));
-        files.push_back(Drawn(folder + "wires/white_" + type + "_on.png", Wire(type, 9, Colour(255, 246, 214)), 3));
+        files.push_back(
+            Drawn(folder + "wires/white_" + type + ".png", Wire(type, 9, Colour(150, 152, 162)), 3));
+        files.push_back(
+            Drawn(folder + "wires/white_" + type + "_on.png", Wire(type, 9, Colour(255, 246, 214)), 3));
         files.push_back(Drawn(folder + "wires/red_" + type + ".png", Wire(type, 4, Colour(128, 34, 34)), 3));
-        files.push_back(Drawn(folder + "wires/red_" + type + "_on.png", Wire(type, 4, Colour(255, 90, 64)), 3));
+        files.push_back(
+            Drawn(folder + "wires/red_" + type + "_on.png", Wire(type, 4, Colour(255, 90, 64)), 3));
     }
-    files.push_back(Drawn(folder + "wires/lamp_ok.png", LitLamp(Colour(180, 255, 170, 0.45), Colour(236, 255, 226))));
-    files.push_back(Drawn(folder + "wires/lamp_fail.png", LitLamp(Colour(255, 80, 60, 0.45), Colour(255, 200, 180))));
+    files.push_back(
+        Drawn(folder + "wires/lamp_ok.png", LitLamp(Colour(180, 255, 170, 0.45), Colour(236, 255, 226))));
+    files.push_back(
+        Drawn(folder + "wires/lamp_fail.png", LitLamp(Colour(255, 80, 60, 0.45), Colour(255, 200, 180))));
     return files;
 }
 

@@ -31,10 +31,10 @@ namespace {
 
 struct Glyph {
     char32_t code = 0;
-    int width = 0;        // bitmap
+    int width = 0; // bitmap
     int rows = 0;
-    int left = 0;         // bearing from the pen to the bitmap's left edge
-    int top = 0;          // from the baseline up to the bitmap's top row
+    int left = 0; // bearing from the pen to the bitmap's left edge
+    int top = 0;  // from the baseline up to the bitmap's top row
     int advance = 0;
     std::vector<std::uint8_t> coverage;
 };
@@ -53,7 +53,7 @@ std::vector<char32_t> CharacterSet() {
     for (char32_t c = 0x20; c <= 0x7E; ++c)
         codes.push_back(c);
     for (char32_t c = 0xA1; c <= 0xFF; ++c)
-        if (c != 0xAD)   // the soft hyphen has no picture
+        if (c != 0xAD) // the soft hyphen has no picture
             codes.push_back(c);
     return codes;
 }
@@ -67,8 +67,7 @@ std::string Quoted(char32_t c) {
         utf8 += static_cast<char>(0xC0 | (c >> 6));
         utf8 += static_cast<char>(0x80 | (c & 0x3F));
     }
-    if (c == U'\'' || c == U'\\')
-        return "'\\" + utf8 + "'";
+    if (c == U'\'' || c == U'\\') return "'\\" + utf8 + "'";
     return "'" + utf8 + "'";
 }
 
@@ -81,7 +80,8 @@ std::vector<char32_t> DigitSet() {
 }
 
 bool WriteFont(FT_Face face, int pointSize, const std::string& folder, const std::string& fontName = {},
-               const std::vector<char32_t>& characters = CharacterSet(), const std::string& faceName = "DejaVu Sans") {
+               const std::vector<char32_t>& characters = CharacterSet(),
+               const std::string& faceName = "DejaVu Sans") {
     FT_Set_Char_Size(face, 0, pointSize * 64, 96, 96);
     const int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
@@ -90,8 +90,7 @@ bool WriteFont(FT_Face face, int pointSize, const std::string& folder, const std
     std::vector<Glyph> glyphs;
     for (char32_t code : characters) {
         FT_UInt index = FT_Get_Char_Index(face, code);
-        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
-            continue;
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) continue;
         const FT_Bitmap& bitmap = face->glyph->bitmap;
         Glyph g;
         g.code = code;
@@ -124,7 +123,8 @@ bool WriteFont(FT_Face face, int pointSize, const std::string& folder, const std
 
     const std::string name = fontName.empty() ? "Windsor" + std::to_string(pointSize) : fontName;
     std::ostringstream d;
-    d << "# " << name << ": " << faceName << " at " << pointSize << " points (96 dpi), made by tools/font_gen.\n"
+    d << "# " << name << ": " << faceName << " at " << pointSize
+      << " points (96 dpi), made by tools/font_gen.\n"
       << "# Glyphs are white; the drawing colour tints them.\n\n"
       << "SetDefaultPointSize " << pointSize << ";\n"
       << "CreateLayer Main;\n"
@@ -132,7 +132,8 @@ bool WriteFont(FT_Face face, int pointSize, const std::string& folder, const std
       << "LayerSetPointSize Main " << pointSize << ";\n"
       << "LayerSetAscent Main " << ascent << ";\n"
       << "LayerSetHeight Main " << cellHeight << ";\n"
-      << "LayerSetLineSpacingOffset Main " << (static_cast<int>(face->size->metrics.height >> 6) - cellHeight) << ";\n\n";
+      << "LayerSetLineSpacingOffset Main " << (static_cast<int>(face->size->metrics.height >> 6) - cellHeight)
+      << ";\n\n";
 
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const int y = static_cast<int>(r) * (cellHeight + 1);
@@ -144,11 +145,12 @@ bool WriteFont(FT_Face face, int pointSize, const std::string& folder, const std
             const int top = ascent - g.top;
             for (int gy = 0; gy < g.rows; ++gy) {
                 const int py = y + top + gy;
-                if (py < y || py >= y + cellHeight)
-                    continue;
+                if (py < y || py >= y + cellHeight) continue;
                 for (int gx = 0; gx < g.width; ++gx)
                     pixels[static_cast<std::size_t>(py) * kImageWidth + cellX + gx] =
-                        (static_cast<std::uint32_t>(g.coverage[static_cast<std::size_t>(gy) * g.width + gx]) << 24) | 0x00FFFFFF;
+                        (static_cast<std::uint32_t>(g.coverage[static_cast<std::size_t>(gy) * g.width + gx])
+                         << 24) |
+                        0x00FFFFFF;
             }
             chars << sep << Quoted(g.code);
             widths << sep << g.width + 1;
@@ -158,7 +160,8 @@ bool WriteFont(FT_Face face, int pointSize, const std::string& folder, const std
             sep = " ";
         }
         d << "Define Chars" << r << " (" << chars.str() << ");\n"
-          << "CreateHorzSpanRectList Cells" << r << " (0 " << y << " 0 " << cellHeight << ") (" << widths.str() << ");\n"
+          << "CreateHorzSpanRectList Cells" << r << " (0 " << y << " 0 " << cellHeight << ") ("
+          << widths.str() << ");\n"
           << "LayerSetImageMap Main Chars" << r << " Cells" << r << ";\n"
           << "LayerSetCharWidths Main Chars" << r << " (" << advances.str() << ");\n"
           << "LayerSetCharOffsets Main Chars" << r << " (" << offsets.str() << ");\n\n";
@@ -169,10 +172,10 @@ bool WriteFont(FT_Face face, int pointSize, const std::string& folder, const std
     for (const Glyph& left : glyphs) {
         for (const Glyph& right : glyphs) {
             FT_Vector kern{};
-            FT_Get_Kerning(face, FT_Get_Char_Index(face, left.code), FT_Get_Char_Index(face, right.code), FT_KERNING_DEFAULT, &kern);
+            FT_Get_Kerning(face, FT_Get_Char_Index(face, left.code), FT_Get_Char_Index(face, right.code),
+                           FT_KERNING_DEFAULT, &kern);
             const int k = static_cast<int>((kern.x + (kern.x < 0 ? -32 : 32)) / 64);
-            if (k == 0)
-                continue;
+            if (k == 0) continue;
             std::string pair = Quoted(left.code);
             pair.insert(pair.size() - 1, Quoted(right.code).substr(1, Quoted(right.code).size() - 2));
             pairs << sep << pair;
@@ -180,8 +183,7 @@ bool WriteFont(FT_Face face, int pointSize, const std::string& folder, const std
             sep = " ";
         }
     }
-    if (*sep)
-        d << "LayerSetKerningPairs Main (" << pairs.str() << ") (" << values.str() << ");\n\n";
+    if (*sep) d << "LayerSetKerningPairs Main (" << pairs.str() << ") (" << values.str() << ");\n\n";
 
     d << "# A drop shadow for fonts tagged SHADOW.\n"
       << "CreateLayerFrom Shadow Main;\n"
@@ -190,10 +192,11 @@ bool WriteFont(FT_Face face, int pointSize, const std::string& folder, const std
       << "LayerSetColorMult Shadow (0 0 0 0.5);\n"
       << "LayerSetBaseOrder Shadow -1;\n";
 
-    if (!platform::WriteArgbPng(folder + "/" + name + ".png", pixels.data(), kImageWidth, imageHeight, kImageWidth))
+    if (!platform::WriteArgbPng(folder + "/" + name + ".png", pixels.data(), kImageWidth, imageHeight,
+                                kImageWidth))
         return false;
     std::ofstream out(folder + "/" + name + ".txt", std::ios::binary);
-    out << "\xEF\xBB\xBF" << d.str();   // UTF-8 with its byte-order mark
+    out << "\xEF\xBB\xBF" << d.str(); // UTF-8 with its byte-order mark
     return static_cast<bool>(out);
 }
 
@@ -208,8 +211,7 @@ int main(int argc, char** argv) {
     const char* fontFile = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     FT_Library raw = nullptr;
-    if (FT_Init_FreeType(&raw) != 0)
-        return 1;
+    if (FT_Init_FreeType(&raw) != 0) return 1;
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(raw);
     FT_Face rawFace = nullptr;
     if (FT_New_Face(library.get(), fontFile, 0, &rawFace) != 0) {
@@ -233,7 +235,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<FT_FaceRec_, FaceDeleter> bold(rawBold);
-    if (!WriteFont(bold.get(), 10, folder, "timerFont", DigitSet(), argc > 2 ? "The outline font" : "DejaVu Sans Bold")) {
+    if (!WriteFont(bold.get(), 10, folder, "timerFont", DigitSet(),
+                   argc > 2 ? "The outline font" : "DejaVu Sans Bold")) {
         std::fprintf(stderr, "font_gen: cannot write the timer font into %s\n", folder.c_str());
         return 1;
     }

@@ -42,17 +42,21 @@ public:
 // The fonts' images come from the built-in image host's shared images.
 class ViewerFontHost : public Kit::FontHost {
 public:
-    Kit::SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) override {
+    Kit::SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                       bool* isNew) override {
         return Kit::GetImageHost()->GetSharedImage(fileName, variant, isNew);
     }
-    void Popup(const std::string& text) override { std::fprintf(stderr, "graphic_viewer: %s\n", text.c_str()); }
+    void Popup(const std::string& text) override {
+        std::fprintf(stderr, "graphic_viewer: %s\n", text.c_str());
+    }
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: graphic_viewer <animation.xml> <font descriptor> <text> <out.png> [seconds]\n");
+        std::fprintf(stderr,
+                     "usage: graphic_viewer <animation.xml> <font descriptor> <text> <out.png> [seconds]\n");
         return 2;
     }
     const float seconds = argc > 5 ? static_cast<float>(std::atof(argv[5])) : 0.0f;
@@ -73,7 +77,8 @@ int main(int argc, char** argv) {
     auto& animatedGraphic = static_cast<graphic::AnimatedImageGraphic&>(*animated);
     animatedGraphic.mAnimation = animation;
     animatedGraphic.setCenter(kWidth / 4.0f, kHeight / 2.0f);
-    for (float t = 0; t + 0.005f < seconds; t += 0.01f) animated->update(0.01f);
+    for (float t = 0; t + 0.005f < seconds; t += 0.01f)
+        animated->update(0.01f);
     animated->draw(&g);
 
     ViewerFontHost host;
@@ -90,7 +95,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "graphic_viewer: cannot write %s\n", argv[4]);
         return 1;
     }
-    std::printf("graphic_viewer: frame %d of %d, text %d x %d, written to %s\n", animatedGraphic.getCurrentFrame(),
-                animation.getLength(), text->getWidth(), text->getHeight(), argv[4]);
+    std::printf("graphic_viewer: frame %d of %d, text %d x %d, written to %s\n",
+                animatedGraphic.getCurrentFrame(), animation.getLength(), text->getWidth(), text->getHeight(),
+                argv[4]);
     return 0;
 }

@@ -15,11 +15,21 @@ namespace image_fixtures {
 
 namespace {
 
-std::uint8_t A(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 24); }
-std::uint8_t R(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 16); }
-std::uint8_t G(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 8); }
-std::uint8_t B(std::uint32_t p) { return static_cast<std::uint8_t>(p); }
-std::uint32_t Argb(unsigned a, unsigned r, unsigned g, unsigned b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+std::uint8_t A(std::uint32_t p) {
+    return static_cast<std::uint8_t>(p >> 24);
+}
+std::uint8_t R(std::uint32_t p) {
+    return static_cast<std::uint8_t>(p >> 16);
+}
+std::uint8_t G(std::uint32_t p) {
+    return static_cast<std::uint8_t>(p >> 8);
+}
+std::uint8_t B(std::uint32_t p) {
+    return static_cast<std::uint8_t>(p);
+}
+std::uint32_t Argb(unsigned a, unsigned r, unsigned g, unsigned b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
 
 // ---------------------------------------------------------------- PNG
 
@@ -36,7 +46,7 @@ struct PngSpec {
     int interlace = PNG_INTERLACE_NONE;
     std::vector<png_color> palette;
     std::vector<png_byte> trns;
-    std::vector<std::vector<png_byte>> rows;   // packed as the PNG stores them
+    std::vector<std::vector<png_byte>> rows; // packed as the PNG stores them
 };
 
 Bytes EncodePng(int width, int height, PngSpec& spec) {
@@ -48,12 +58,15 @@ Bytes EncodePng(int width, int height, PngSpec& spec) {
         throw std::runtime_error("PNG encoding failed");
     }
     png_set_write_fn(png, &out, PngWriteToVector, PngFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), spec.bitDepth, spec.colorType,
-                 spec.interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.trns.empty()) png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), spec.bitDepth,
+                 spec.colorType, spec.interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.palette.empty())
+        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!spec.trns.empty())
+        png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
     std::vector<png_bytep> pointers;
-    for (auto& row : spec.rows) pointers.push_back(row.data());
+    for (auto& row : spec.rows)
+        pointers.push_back(row.data());
     png_set_rows(png, info, pointers.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -142,13 +155,15 @@ void PutLE16(Bytes& b, int v) {
 
 int TableBits(std::size_t entries) {
     int bits = 1;
-    while ((std::size_t{1} << bits) < entries) ++bits;
+    while ((std::size_t{1} << bits) < entries)
+        ++bits;
     return bits;
 }
 
 void PutTable(Bytes& b, const std::vector<std::uint32_t>& palette, int bits) {
     for (int i = 0; i < (1 << bits); ++i) {
-        const std::uint32_t c = i < static_cast<int>(palette.size()) ? palette[static_cast<std::size_t>(i)] : 0;
+        const std::uint32_t c =
+            i < static_cast<int>(palette.size()) ? palette[static_cast<std::size_t>(i)] : 0;
         b.push_back(R(c));
         b.push_back(G(c));
         b.push_back(B(c));
@@ -193,7 +208,9 @@ std::vector<std::uint32_t> PatternArgb(int width, int height, bool withAlpha) {
             const unsigned r = static_cast<unsigned>(x * 255 / std::max(1, width - 1));
             const unsigned g = static_cast<unsigned>(y * 255 / std::max(1, height - 1));
             const unsigned b = static_cast<unsigned>((x * 37 + y * 91) & 0xFF);
-            const unsigned a = withAlpha ? static_cast<unsigned>((x + y * width) * 255 / std::max(1, width * height - 1)) : 255u;
+            const unsigned a =
+                withAlpha ? static_cast<unsigned>((x + y * width) * 255 / std::max(1, width * height - 1))
+                          : 255u;
             p[static_cast<std::size_t>(y) * width + x] = Argb(a, r, g, b);
         }
     }
@@ -208,7 +225,9 @@ Fixture MakePng(PngKind kind, int width, int height) {
     const std::vector<std::uint32_t> pattern = PatternArgb(width, height, true);
     auto at = [&](int x, int y) { return pattern[static_cast<std::size_t>(y) * width + x]; };
     f.expected.resize(pattern.size());
-    auto expect = [&](int x, int y, std::uint32_t v) { f.expected[static_cast<std::size_t>(y) * width + x] = v; };
+    auto expect = [&](int x, int y, std::uint32_t v) {
+        f.expected[static_cast<std::size_t>(y) * width + x] = v;
+    };
 
     switch (kind) {
     case PngKind::Rgba8:
@@ -255,7 +274,8 @@ Fixture MakePng(PngKind kind, int width, int height) {
             const unsigned r = static_cast<unsigned>(i * 255 / (entries - 1));
             const unsigned g = static_cast<unsigned>(255 - i * 13);
             const unsigned b = static_cast<unsigned>((i * 71) & 0xFF);
-            spec.palette.push_back(png_color{static_cast<png_byte>(r), static_cast<png_byte>(g), static_cast<png_byte>(b)});
+            spec.palette.push_back(
+                png_color{static_cast<png_byte>(r), static_cast<png_byte>(g), static_cast<png_byte>(b)});
             // tRNS covers the first entries only; the rest stay opaque.
             unsigned a = 255;
             if (i < entries / 2) {
@@ -291,7 +311,8 @@ Fixture MakePng(PngKind kind, int width, int height) {
                 if (alpha) samples.push_back(A(p));
                 expect(x, y, Argb(alpha ? A(p) : 255u, grey, grey, grey));
             }
-            spec.rows.push_back(four ? PackRow(samples, 4) : std::vector<png_byte>(samples.begin(), samples.end()));
+            spec.rows.push_back(four ? PackRow(samples, 4)
+                                     : std::vector<png_byte>(samples.begin(), samples.end()));
         }
         break;
     }
@@ -369,8 +390,8 @@ Bytes MakeGif(const GifOptions& o) {
     PutLE16(b, o.height);
     const bool global = !o.noTable && !o.localTable;
     b.push_back(static_cast<std::uint8_t>((global ? 0x80 : 0) | 0x70 | (bits - 1)));
-    b.push_back(0);   // background
-    b.push_back(0);   // aspect
+    b.push_back(0); // background
+    b.push_back(0); // aspect
     if (global) PutTable(b, o.palette, bits);
     if (o.commentAndApplication) {
         const char* comment = "made by image_fixtures";
@@ -389,7 +410,8 @@ Bytes MakeGif(const GifOptions& o) {
     PutLE16(b, 0);
     PutLE16(b, o.width);
     PutLE16(b, o.height);
-    b.push_back(static_cast<std::uint8_t>((o.localTable && !o.noTable ? 0x80 | (bits - 1) : 0) | (o.interlaced ? 0x40 : 0)));
+    b.push_back(static_cast<std::uint8_t>((o.localTable && !o.noTable ? 0x80 | (bits - 1) : 0) |
+                                          (o.interlaced ? 0x40 : 0)));
     if (o.localTable && !o.noTable) PutTable(b, o.palette, bits);
     if (o.rawMinCodeSize >= 0) {
         b.insert(b.end(), {static_cast<std::uint8_t>(o.rawMinCodeSize), 2, 0xFF, 0xFF, 0, ';'});
@@ -402,10 +424,12 @@ Bytes MakeGif(const GifOptions& o) {
     if (o.interlaced) {
         for (int pass = 0; pass < 4; ++pass) {
             static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-            for (int y = kStart[pass]; y < o.height; y += kStep[pass]) rows.push_back(y);
+            for (int y = kStart[pass]; y < o.height; y += kStep[pass])
+                rows.push_back(y);
         }
     } else {
-        for (int y = 0; y < o.height; ++y) rows.push_back(y);
+        for (int y = 0; y < o.height; ++y)
+            rows.push_back(y);
     }
     for (int y : rows)
         stream.insert(stream.end(), o.indices.begin() + static_cast<long>(y) * o.width,
@@ -437,14 +461,15 @@ std::vector<std::uint32_t> ExpectedGif(const GifOptions& o) {
 
 Bytes MakeTga(int width, int height, const std::vector<std::uint32_t>& argb, int depth, int descriptor) {
     Bytes b(18, 0);
-    b[2] = 2;   // uncompressed true colour
+    b[2] = 2; // uncompressed true colour
     b[12] = static_cast<std::uint8_t>(width);
     b[13] = static_cast<std::uint8_t>(width >> 8);
     b[14] = static_cast<std::uint8_t>(height);
     b[15] = static_cast<std::uint8_t>(height >> 8);
     b[16] = static_cast<std::uint8_t>(depth);
     b[17] = static_cast<std::uint8_t>(descriptor);
-    for (std::uint32_t p : argb) b.insert(b.end(), {B(p), G(p), R(p), A(p)});
+    for (std::uint32_t p : argb)
+        b.insert(b.end(), {B(p), G(p), R(p), A(p)});
     return b;
 }
 
@@ -453,7 +478,8 @@ Fixture MakeJpeg2000(Jpeg2000Kind kind, int width, int height, bool withAlpha) {
     f.width = width;
     f.height = height;
     const std::vector<std::uint32_t> pattern = PatternArgb(width, height, withAlpha);
-    for (std::uint32_t p : pattern) f.expected.push_back(p | 0xFF000000u);
+    for (std::uint32_t p : pattern)
+        f.expected.push_back(p | 0xFF000000u);
     const int n = withAlpha ? 4 : 3;
     std::vector<opj_image_cmptparm_t> parms(static_cast<std::size_t>(n));
     for (auto& c : parms) {
@@ -480,7 +506,7 @@ Fixture MakeJpeg2000(Jpeg2000Kind kind, int width, int height, bool withAlpha) {
     opj_cparameters_t parameters;
     opj_set_default_encoder_parameters(&parameters);
     parameters.tcp_numlayers = 1;
-    parameters.tcp_rates[0] = 0;   // lossless
+    parameters.tcp_rates[0] = 0; // lossless
     parameters.cp_disto_alloc = 1;
     parameters.numresolution = 2;
     opj_codec_t* codec = opj_create_compress(kind == Jpeg2000Kind::Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
@@ -491,7 +517,8 @@ Fixture MakeJpeg2000(Jpeg2000Kind kind, int width, int height, bool withAlpha) {
     opj_stream_set_write_function(stream, J2kWrite);
     opj_stream_set_skip_function(stream, J2kSkip);
     opj_stream_set_seek_function(stream, J2kSeek);
-    const bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    const bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+                    opj_end_compress(codec, stream);
     opj_stream_destroy(stream);
     opj_destroy_codec(codec);
     opj_image_destroy(image);

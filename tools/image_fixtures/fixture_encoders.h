@@ -47,23 +47,24 @@ struct GifOptions {
     bool gif89 = true;
     int width = 8;
     int height = 8;
-    std::vector<std::uint32_t> palette;   // RGB entries; size rounded up to a power of two
-    bool localTable = false;              // table after the image descriptor instead of the screen
-    bool noTable = false;                 // neither table (malformed)
-    int transparentIndex = -1;            // graphic control extension when >= 0
+    std::vector<std::uint32_t> palette; // RGB entries; size rounded up to a power of two
+    bool localTable = false;            // table after the image descriptor instead of the screen
+    bool noTable = false;               // neither table (malformed)
+    int transparentIndex = -1;          // graphic control extension when >= 0
     bool interlaced = false;
-    std::vector<std::uint8_t> indices;    // width × height, row order
-    int minCodeSize = 0;                  // 0: from the palette size
-    int rawMinCodeSize = -1;              // written as is, with no data (malformed)
-    bool commentAndApplication = false;   // a comment and a NETSCAPE2.0 block before the image
-    std::size_t truncateTo = 0;           // cut the file to this many bytes when not 0
+    std::vector<std::uint8_t> indices;  // width × height, row order
+    int minCodeSize = 0;                // 0: from the palette size
+    int rawMinCodeSize = -1;            // written as is, with no data (malformed)
+    bool commentAndApplication = false; // a comment and a NETSCAPE2.0 block before the image
+    std::size_t truncateTo = 0;         // cut the file to this many bytes when not 0
 };
 Bytes MakeGif(const GifOptions& options);
 // The ARGB the reader gives for those options (before any truncation).
 std::vector<std::uint32_t> ExpectedGif(const GifOptions& options);
 
 // 32-bit top-left TGA; depth and descriptor can be changed to make rejected variants.
-Bytes MakeTga(int width, int height, const std::vector<std::uint32_t>& argb, int depth = 32, int descriptor = 0x28);
+Bytes MakeTga(int width, int height, const std::vector<std::uint32_t>& argb, int depth = 32,
+              int descriptor = 0x28);
 
 enum class Jpeg2000Kind { Codestream, Jp2 };
 // Lossless RGB (or RGBA when withAlpha) via OpenJPEG.

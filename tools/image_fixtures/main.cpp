@@ -24,8 +24,10 @@ GifOptions Gif(int width, int height, int colours) {
     GifOptions o;
     o.width = width;
     o.height = height;
-    for (int i = 0; i < colours; ++i) o.palette.push_back(static_cast<std::uint32_t>(i * 0x010203));
-    for (int i = 0; i < width * height; ++i) o.indices.push_back(static_cast<std::uint8_t>((i / 3 + i % 7) % colours));
+    for (int i = 0; i < colours; ++i)
+        o.palette.push_back(static_cast<std::uint32_t>(i * 0x010203));
+    for (int i = 0; i < width * height; ++i)
+        o.indices.push_back(static_cast<std::uint8_t>((i / 3 + i % 7) % colours));
     return o;
 }
 
@@ -83,7 +85,8 @@ int main(int argc, char** argv) {
     bigCode.rawMinCodeSize = 12;
     ok &= Put(bad, "gif_code_size_12.gif", MakeGif(bigCode));
     GifOptions beyond = Gif(8, 8, 4);
-    for (std::size_t i = 0; i < beyond.indices.size(); ++i) beyond.indices[i] = static_cast<std::uint8_t>(i % 8);
+    for (std::size_t i = 0; i < beyond.indices.size(); ++i)
+        beyond.indices[i] = static_cast<std::uint8_t>(i % 8);
     beyond.minCodeSize = 3;
     ok &= Put(bad, "gif_index_beyond_table.gif", MakeGif(beyond));
     GifOptions cut = Gif(32, 32, 4);
@@ -112,13 +115,13 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 75 * 70 / 10; ++run) {
         tgaRle.push_back(0x80 | 9); // ten copies of the next pixel
         const std::uint32_t argb = 0xFF000000u | static_cast<std::uint32_t>(run * 0x030507);
-        for (int b = 0; b < 4; ++b) tgaRle.push_back(static_cast<std::uint8_t>(argb >> (8 * b)));
+        for (int b = 0; b < 4; ++b)
+            tgaRle.push_back(static_cast<std::uint8_t>(argb >> (8 * b)));
     }
     ok &= Put(bad, "tga_rle.tga", tgaRle);
     // 29 bytes claiming 16384 × 2048 pixels, with a colour table but no image data at all.
-    const Bytes gifEmpty = {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x08, 0x80, 0, 0,
-                            0, 0, 0, 0xFF, 0xFF, 0xFF,
-                            ',', 0, 0, 0, 0, 0x00, 0x40, 0x00, 0x08, 0};
+    const Bytes gifEmpty = {'G', 'I',  'F',  '8',  '9', 'a', 0x00, 0x40, 0x00, 0x08, 0x80, 0,    0,    0, 0,
+                            0,   0xFF, 0xFF, 0xFF, ',', 0,   0,    0,    0,    0x00, 0x40, 0x00, 0x08, 0};
     ok &= Put(bad, "gif_no_image_data.gif", gifEmpty);
     // A 12-bit JPEG: the frame header's sample precision says 12.
     Bytes jpeg12 = MakeJpeg(JpegKind::Rgb, 16, 16).file;
@@ -132,7 +135,8 @@ int main(int argc, char** argv) {
     // A PNG whose image data was damaged after its checksum was written.
     Bytes pngCorrupt = MakePng(PngKind::Rgba8, 9, 7).file;
     for (std::size_t i = 8; i + 8 < pngCorrupt.size(); ++i) {
-        if (pngCorrupt[i] == 'I' && pngCorrupt[i + 1] == 'D' && pngCorrupt[i + 2] == 'A' && pngCorrupt[i + 3] == 'T') {
+        if (pngCorrupt[i] == 'I' && pngCorrupt[i + 1] == 'D' && pngCorrupt[i + 2] == 'A' &&
+            pngCorrupt[i + 3] == 'T') {
             pngCorrupt[i + 6] ^= 0x55;
             break;
         }

@@ -44,7 +44,9 @@ bool Match3Harness::requestShuffle() {
     return true;
 }
 
-Vec2f Match3Harness::cellCenter(int column, int row) const { return gridDrawer->geometry.cellCenter(column, row); }
+Vec2f Match3Harness::cellCenter(int column, int row) const {
+    return gridDrawer->geometry.cellCenter(column, row);
+}
 
 void Match3Harness::onMatchesChecked(const GameMatch3::Match3Matches& matches) {
     ++checks;

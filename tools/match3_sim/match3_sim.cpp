@@ -102,14 +102,16 @@ int main(int argc, char** argv) {
                 bool written = true;
                 while (!player.finished(harness) && player.ticks < maxTicks) {
                     player.step(harness);
-                    if (every > 0 && player.ticks % every == 0) written = writeFrame(prefix, player.ticks, harness) && written;
+                    if (every > 0 && player.ticks % every == 0)
+                        written = writeFrame(prefix, player.ticks, harness) && written;
                 }
                 written = writeFrame(prefix, player.ticks, harness) && written;
                 const int cells = harness.grid->width * harness.grid->height;
                 bool full = true;
                 for (int count : player.restCounts)
                     full = full && count == cells;
-                std::printf("match3_sim: %d ticks, %d moves, %d elements matched, %zu of %zu pieces home, %d shuffle(s), "
+                std::printf("match3_sim: %d ticks, %d moves, %d elements matched, %zu of %zu pieces home, %d "
+                            "shuffle(s), "
                             "grid full at every rest: %s\n",
                             player.ticks, player.moves, harness.matched, harness.collected.size(),
                             harness.keyPieces->allPieces.size(), harness.shufflesDone, full ? "yes" : "no");

@@ -23,7 +23,8 @@ bool ScriptedPlayer::chooseSwap(const Match3Harness& harness, Swap& swap) {
     };
     for (int x = 0; x < grid.width; ++x)
         for (int y = 0; y < grid.height; ++y)
-            if ((x + 1 < grid.width && tryPair(x, y, x + 1, y)) || (y + 1 < grid.height && tryPair(x, y, x, y + 1)))
+            if ((x + 1 < grid.width && tryPair(x, y, x + 1, y)) ||
+                (y + 1 < grid.height && tryPair(x, y, x, y + 1)))
                 return true;
     return found;
 }
@@ -40,7 +41,8 @@ void ScriptedPlayer::step(Match3Harness& harness) {
         restCounts.push_back(harness.elementCount());
     }
     if (finished(harness)) return;
-    if (!shuffled && static_cast<int>(harness.collected.size()) >= shuffleAfter && GameMatch3::holdsKeyPiece(*harness.grid)) {
+    if (!shuffled && static_cast<int>(harness.collected.size()) >= shuffleAfter &&
+        GameMatch3::holdsKeyPiece(*harness.grid)) {
         waitingBeforeShuffle = static_cast<int>(harness.keyPieces->waitingPieces.size());
         if (harness.requestShuffle()) {
             shuffled = true;

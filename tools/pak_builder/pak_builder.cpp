@@ -97,7 +97,8 @@ bool CollectFolder(const std::string& folder, const std::string& skipPath, std::
             return false;
         }
     }
-    for (auto& [key, file] : keyed) files.push_back(std::move(file));
+    for (auto& [key, file] : keyed)
+        files.push_back(std::move(file));
     return true;
 }
 
@@ -105,7 +106,8 @@ bool BuildArchive(const std::string& folder, const std::string& archivePath, std
     std::vector<FolderFile> files;
     if (!CollectFolder(folder, archivePath, files, error)) return false;
     std::vector<Kit::PakIndexEntry> entries;
-    for (const FolderFile& file : files) entries.push_back(file.mEntry);
+    for (const FolderFile& file : files)
+        entries.push_back(file.mEntry);
     std::vector<std::uint8_t> header;
     if (!Kit::EncodePakHeader(entries, header, error)) return false;
 
@@ -157,7 +159,8 @@ bool ListArchive(const std::string& archivePath, std::ostream& out, std::string&
         error = archivePath + " is damaged: " + index.mError;
         return false;
     }
-    for (const Kit::PakIndexEntry& entry : index.mEntries) out << entry.mSize << '\t' << entry.mName << '\n';
+    for (const Kit::PakIndexEntry& entry : index.mEntries)
+        out << entry.mSize << '\t' << entry.mName << '\n';
     return static_cast<bool>(out);
 }
 

@@ -14,7 +14,7 @@
 namespace pak_builder {
 
 struct FolderFile {
-    std::string mPath;      // on disk
+    std::string mPath;         // on disk
     Kit::PakIndexEntry mEntry; // name as stored, size and last-write time
 };
 

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const int steps = static_cast<int>(interval * 100.0 + 0.5);
     for (int frame = 1; frame <= frames; ++frame) {
         for (int step = 0; step < steps; ++step)
-            system->update(1.0f);  // one hundredth of a second
+            system->update(1.0f); // one hundredth of a second
         canvas->SetBits(background.data(), kWidth, kHeight, true);
         {
             Kit::Graphics g(canvas.get());
@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "particle_viewer: cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("particle_viewer: frame %d at %.2f s, %d particles, written to %s\n", frame, frame * interval, live,
-                    path.c_str());
+        std::printf("particle_viewer: frame %d at %.2f s, %d particles, written to %s\n", frame,
+                    frame * interval, live, path.c_str());
     }
     return live > 0 ? 0 : 1;
 }

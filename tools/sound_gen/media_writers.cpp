@@ -43,7 +43,9 @@ private:
     bool mOk = true;
 };
 
-int To16(float v) { return static_cast<int>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+int To16(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
 
 } // namespace
 
@@ -55,15 +57,16 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ra
     out.text("WAVE");
     out.text("fmt ");
     out.le32(16);
-    out.le16(1);  // PCM
-    out.le16(1);  // mono
+    out.le16(1); // PCM
+    out.le16(1); // mono
     out.le32(static_cast<std::uint32_t>(rate));
     out.le32(static_cast<std::uint32_t>(rate * 2));
     out.le16(2);
     out.le16(16);
     out.text("data");
     out.le32(dataBytes);
-    for (const float v : samples) out.le16(static_cast<std::uint16_t>(static_cast<std::int16_t>(To16(v))));
+    for (const float v : samples)
+        out.le16(static_cast<std::uint16_t>(static_cast<std::int16_t>(To16(v))));
     return out.ok();
 }
 
@@ -74,7 +77,8 @@ std::uint8_t MuLawEncode(int sample) {
     const int sign = sample < 0 ? 0x80 : 0;
     int magnitude = std::min(sample < 0 ? -sample : sample, kClip) + kBias;
     int exponent = 7;
-    for (int mask = 0x4000; (magnitude & mask) == 0 && exponent > 0; mask >>= 1) --exponent;
+    for (int mask = 0x4000; (magnitude & mask) == 0 && exponent > 0; mask >>= 1)
+        --exponent;
     const int mantissa = (magnitude >> (exponent + 3)) & 0x0F;
     return static_cast<std::uint8_t>(~(sign | (exponent << 4) | mantissa));
 }
@@ -82,12 +86,13 @@ std::uint8_t MuLawEncode(int sample) {
 bool WriteMuLawAu(const std::string& path, const std::vector<float>& samples, int rate) {
     Out out(path);
     out.text(".snd");
-    out.be32(24);  // data offset: right after the header
+    out.be32(24); // data offset: right after the header
     out.be32(static_cast<std::uint32_t>(samples.size()));
-    out.be32(1);  // 8-bit mu-law
+    out.be32(1); // 8-bit mu-law
     out.be32(static_cast<std::uint32_t>(rate));
-    out.be32(1);  // mono
-    for (const float v : samples) out.byte(MuLawEncode(To16(v)));
+    out.be32(1); // mono
+    for (const float v : samples)
+        out.byte(MuLawEncode(To16(v)));
     return out.ok();
 }
 

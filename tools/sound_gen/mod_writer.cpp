@@ -19,23 +19,21 @@ void PutText(std::vector<std::uint8_t>& out, const std::string& text, std::size_
 } // namespace
 
 std::vector<std::uint8_t> WriteMod(const ModSong& song) {
-    if (song.samples.size() > 31 || song.orders.empty() || song.orders.size() > 128 || song.patterns.empty() ||
-        song.patterns.size() > 64)
+    if (song.samples.size() > 31 || song.orders.empty() || song.orders.size() > 128 ||
+        song.patterns.empty() || song.patterns.size() > 64)
         return {};
     for (const int order : song.orders)
-        if (order < 0 || order >= static_cast<int>(song.patterns.size()))
-            return {};
+        if (order < 0 || order >= static_cast<int>(song.patterns.size())) return {};
     std::vector<std::uint8_t> out;
     PutText(out, song.title, 20);
     for (std::size_t i = 0; i < 31; ++i) {
         ModSample empty;
-        empty.volume = 0;  // an unused slot is silent
+        empty.volume = 0; // an unused slot is silent
         const ModSample& sample = i < song.samples.size() ? song.samples[i] : empty;
-        if (sample.data.size() > 0x1FFFE)
-            return {};
+        if (sample.data.size() > 0x1FFFE) return {};
         PutText(out, sample.name, 22);
         Put16Be(out, sample.data.size() / 2);
-        out.push_back(0);  // finetune
+        out.push_back(0); // finetune
         out.push_back(static_cast<std::uint8_t>(std::clamp(sample.volume, 0, 64)));
         const bool loops = sample.loopLength > 2;
         Put16Be(out, loops ? sample.loopStart / 2 : 0);
@@ -50,8 +48,7 @@ std::vector<std::uint8_t> WriteMod(const ModSong& song) {
     for (const std::vector<ModNote>& pattern : song.patterns) {
         std::vector<std::uint8_t> cells(64 * 4 * 4, 0);
         for (const ModNote& note : pattern) {
-            if (note.row < 0 || note.row > 63 || note.channel < 0 || note.channel > 3)
-                return {};
+            if (note.row < 0 || note.row > 63 || note.channel < 0 || note.channel > 3) return {};
             std::uint8_t* cell = cells.data() + (note.row * 4 + note.channel) * 4;
             cell[0] = static_cast<std::uint8_t>((note.sample & 0xF0) | ((note.period >> 8) & 0x0F));
             cell[1] = static_cast<std::uint8_t>(note.period & 0xFF);
@@ -73,8 +70,7 @@ ModSample SquareSample(const std::string& name, int period, int cycles, int volu
     for (int c = 0; c < cycles; ++c)
         for (int i = 0; i < period; ++i)
             sample.data.push_back(static_cast<std::int8_t>(i < period / 2 ? 48 : -48));
-    if (sample.data.size() % 2 != 0)
-        sample.data.push_back(0);
+    if (sample.data.size() % 2 != 0) sample.data.push_back(0);
     sample.loopStart = 0;
     sample.loopLength = sample.data.size();
     return sample;

@@ -11,26 +11,26 @@ namespace sound_gen {
 
 struct ModSample {
     std::string name;
-    std::vector<std::int8_t> data;  // signed 8-bit, even length (the format counts words)
-    int volume = 64;                // 0..64
-    std::size_t loopStart = 0;      // bytes, even
-    std::size_t loopLength = 0;     // bytes; 0 or 2 means no loop
+    std::vector<std::int8_t> data; // signed 8-bit, even length (the format counts words)
+    int volume = 64;               // 0..64
+    std::size_t loopStart = 0;     // bytes, even
+    std::size_t loopLength = 0;    // bytes; 0 or 2 means no loop
 };
 
 struct ModNote {
-    int row = 0;      // 0..63
-    int channel = 0;  // 0..3
-    int sample = 0;   // 1..31, 0 keeps the channel's sample
-    int period = 0;   // Amiga period (428 is C-2), 0 for no note
-    int effect = 0;   // 0..15
-    int param = 0;    // 0..255
+    int row = 0;     // 0..63
+    int channel = 0; // 0..3
+    int sample = 0;  // 1..31, 0 keeps the channel's sample
+    int period = 0;  // Amiga period (428 is C-2), 0 for no note
+    int effect = 0;  // 0..15
+    int param = 0;   // 0..255
 };
 
 struct ModSong {
     std::string title;
-    std::vector<ModSample> samples;                // at most 31
-    std::vector<std::vector<ModNote>> patterns;    // 64 rows each
-    std::vector<int> orders;                       // pattern numbers, 1..128 entries
+    std::vector<ModSample> samples;             // at most 31
+    std::vector<std::vector<ModNote>> patterns; // 64 rows each
+    std::vector<int> orders;                    // pattern numbers, 1..128 entries
 };
 
 // The periods of the first octave of ProTracker's middle range, C-2 up to B-2.

@@ -9,10 +9,10 @@
 // its path under the data folder, so a rerun with the same library writes the same files
 // whatever the order of the lists or the sounds added to them. Besides the interface sounds of
 // DATA_FOLDER/sounds it writes one WAV and one mu-law AU effect, the door sound with its
-// parameter file, a dialog voice, the harbour dialogs' voices and the swap sound, two level tracks and a tracker module (DATA_FOLDER/music),
-// the ambient sounds (DATA_FOLDER/ambients), one ambient set per test level
-// (DATA_FOLDER/environmentals), the second sample scene's close-up sounds and sets, and the
-// match-3 boards' and board clock's sounds, and the word seek's.
+// parameter file, a dialog voice, the harbour dialogs' voices and the swap sound, two level tracks and a
+// tracker module (DATA_FOLDER/music), the ambient sounds (DATA_FOLDER/ambients), one ambient set per test
+// level (DATA_FOLDER/environmentals), the second sample scene's close-up sounds and sets, and the match-3
+// boards' and board clock's sounds, and the word seek's.
 
 #include "media_writers.h"
 #include "mod_writer.h"
@@ -37,12 +37,12 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kPeak = 0.2;
 
 struct Tone {
-    double start;      // seconds
-    double length;     // seconds
-    double fromHz;     // pitch at the start
-    double toHz;       // pitch at the end (a glide when it differs)
-    double level;      // relative loudness
-    double decay = 6;  // exponential decay rate per second
+    double start;     // seconds
+    double length;    // seconds
+    double fromHz;    // pitch at the start
+    double toHz;      // pitch at the end (a glide when it differs)
+    double level;     // relative loudness
+    double decay = 6; // exponential decay rate per second
 };
 
 struct Noise {
@@ -54,10 +54,10 @@ struct Noise {
 
 struct Sound {
     const char* file;
-    double length;  // seconds
+    double length; // seconds
     std::vector<Tone> tones;
     std::vector<Noise> noises;
-    double tremoloHz = 0;  // amplitude wobble (the phone's ring)
+    double tremoloHz = 0; // amplitude wobble (the phone's ring)
 };
 
 // The interface sounds and the three narrator phrases.
@@ -76,7 +76,9 @@ std::vector<Sound> Sounds() {
          {}},
         {"level_win.ogg",
          0.75,
-         {{0, 0.2, 523.25, 523.25, 1, 6}, {0.12, 0.2, 659.26, 659.26, 1, 6}, {0.24, 0.2, 783.99, 783.99, 1, 6},
+         {{0, 0.2, 523.25, 523.25, 1, 6},
+          {0.12, 0.2, 659.26, 659.26, 1, 6},
+          {0.24, 0.2, 783.99, 783.99, 1, 6},
           {0.36, 0.38, 1046.5, 1046.5, 1, 4}},
          {}},
         {"select.ogg", 0.12, {{0, 0.11, 784, 784, 1, 25}, {0, 0.11, 1175, 1175, 0.4, 25}}, {}},
@@ -84,7 +86,9 @@ std::vector<Sound> Sounds() {
         {"counter_fly.ogg", 0.26, {{0, 0.25, 600, 1400, 0.8, 6}}, {}},
         {"fireworks.ogg",
          0.55,
-         {{0.05, 0.3, 2093, 2093, 0.3, 12}, {0.15, 0.3, 2637, 2637, 0.25, 12}, {0.25, 0.28, 3136, 3136, 0.2, 14}},
+         {{0.05, 0.3, 2093, 2093, 0.3, 12},
+          {0.15, 0.3, 2637, 2637, 0.25, 12},
+          {0.25, 0.28, 3136, 3136, 0.2, 14}},
          {{0, 0.5, 1, 9}}},
         {"object_fly.ogg", 0.3, {{0, 0.29, 1000, 500, 0.8, 5}}, {}},
         {"type.ogg", 0.035, {{0, 0.03, 2400, 2200, 0.6, 120}}, {{0, 0.02, 0.3, 200}}},
@@ -97,7 +101,9 @@ std::vector<Sound> Sounds() {
         {"phone_ring.ogg", 0.62, {{0, 0.6, 1200, 1200, 0.7, 2}, {0, 0.6, 1500, 1500, 0.5, 2}}, {}, 20},
         {"penalty.ogg", 0.36, {{0, 0.35, 180, 160, 1, 5}, {0, 0.35, 540, 480, 0.5, 6}}, {}},
         {"skip_puzzle.ogg", 0.36, {{0, 0.34, 300, 1200, 0.6, 5}}, {{0, 0.34, 0.4, 8}}},
-        {"shuffle.ogg", 0.4, {{0, 0.12, 700, 900, 0.6, 14}, {0.1, 0.12, 900, 700, 0.6, 14}, {0.2, 0.18, 1100, 1300, 0.6, 10}},
+        {"shuffle.ogg",
+         0.4,
+         {{0, 0.12, 700, 900, 0.6, 14}, {0.1, 0.12, 900, 700, 0.6, 14}, {0.2, 0.18, 1100, 1300, 0.6, 10}},
          {{0, 0.38, 0.35, 10}}},
         {"orvelaine_phrase_1.ogg",
          0.85,
@@ -109,7 +115,9 @@ std::vector<Sound> Sounds() {
          {}},
         {"orvelaine_phrase_3.ogg",
          0.85,
-         {{0, 0.2, 440, 440, 1, 5}, {0.18, 0.2, 523.25, 523.25, 1, 5}, {0.36, 0.2, 659.26, 659.26, 1, 5},
+         {{0, 0.2, 440, 440, 1, 5},
+          {0.18, 0.2, 523.25, 523.25, 1, 5},
+          {0.36, 0.2, 659.26, 659.26, 1, 5},
           {0.54, 0.3, 587.33, 587.33, 1, 4}},
          {}},
         // The options box: its check boxes, its sliders and the sound-effects volume test.
@@ -186,7 +194,8 @@ struct FileCloser {
 // positive.
 int StreamSerial(const std::string& relativePath) {
     std::uint32_t hash = 2166136261u;
-    for (const unsigned char c : relativePath) hash = (hash ^ c) * 16777619u;
+    for (const unsigned char c : relativePath)
+        hash = (hash ^ c) * 16777619u;
     return static_cast<int>(hash & 0x7fffffffu);
 }
 
@@ -266,7 +275,6 @@ bool Encode(const std::vector<float>& samples, int serial, const std::string& pa
     return ok;
 }
 
-
 // The sounds written after the interface sounds, with paths under the data folder.
 std::vector<Sound> MoreOggSounds() {
     return {
@@ -276,7 +284,9 @@ std::vector<Sound> MoreOggSounds() {
          {{0.7, 0.15, 0.8, 30}}},
         {"sounds/voice_hello.ogg",
          0.8,
-         {{0, 0.22, 190, 240, 1, 3}, {0, 0.22, 570, 720, 0.3, 3}, {0.28, 0.3, 250, 180, 1, 3},
+         {{0, 0.22, 190, 240, 1, 3},
+          {0, 0.22, 570, 720, 0.3, 3},
+          {0.28, 0.3, 250, 180, 1, 3},
           {0.28, 0.3, 750, 540, 0.3, 3}},
          {}},
         // The harbour dialogs' voices (a few syllables each) and the speaker swap's whoosh.
@@ -288,7 +298,10 @@ std::vector<Sound> MoreOggSounds() {
          0.7,
          {{0, 0.2, 130, 150, 1, 3}, {0.24, 0.22, 160, 120, 1, 3}, {0.5, 0.18, 140, 110, 1, 3}},
          {}},
-        {"sounds/dialogs/harbour_guide_2.ogg", 0.5, {{0, 0.2, 240, 300, 1, 3}, {0.24, 0.22, 300, 200, 1, 3}}, {}},
+        {"sounds/dialogs/harbour_guide_2.ogg",
+         0.5,
+         {{0, 0.2, 240, 300, 1, 3}, {0.24, 0.22, 300, 200, 1, 3}},
+         {}},
         {"sounds/char_swap.ogg", 0.5, {{0, 0.45, 300, 1200, 0.5, 4}}, {{0, 0.45, 0.6, 5}}},
         {"ambients/wind.ogg", 3.0, {}, {{0, 3.0, 1, 0.1}}, 0.5},
         {"ambients/bird.ogg",
@@ -339,7 +352,10 @@ std::vector<Sound> SceneSounds() {
 // The match-3 engine's landing knock, played each time a falling element comes to rest.
 std::vector<Sound> Match3Sounds() {
     return {
-        {"sounds/collide.ogg", 0.12, {{0, 0.1, 320, 210, 1, 35}, {0, 0.06, 1250, 900, 0.25, 60}}, {{0, 0.03, 0.4, 90}}},
+        {"sounds/collide.ogg",
+         0.12,
+         {{0, 0.1, 320, 210, 1, 35}, {0, 0.06, 1250, 900, 0.25, 60}},
+         {{0, 0.03, 0.4, 90}}},
     };
 }
 
@@ -348,12 +364,21 @@ std::vector<Sound> Match3Sounds() {
 // keeps the beat).
 std::vector<Sound> Match3BoardSounds() {
     return {
-        {"sounds/match3.ogg", 0.3, {{0, 0.1, 784, 784, 1, 18}, {0.07, 0.1, 988, 988, 1, 18}, {0.14, 0.14, 1175, 1175, 1, 14}}, {}},
+        {"sounds/match3.ogg",
+         0.3,
+         {{0, 0.1, 784, 784, 1, 18}, {0.07, 0.1, 988, 988, 1, 18}, {0.14, 0.14, 1175, 1175, 1, 14}},
+         {}},
         {"sounds/match4.ogg",
          0.42,
-         {{0, 0.1, 784, 784, 1, 18}, {0.07, 0.1, 988, 988, 1, 18}, {0.14, 0.1, 1175, 1175, 1, 16}, {0.21, 0.2, 1568, 1568, 1, 10}},
+         {{0, 0.1, 784, 784, 1, 18},
+          {0.07, 0.1, 988, 988, 1, 18},
+          {0.14, 0.1, 1175, 1175, 1, 16},
+          {0.21, 0.2, 1568, 1568, 1, 10}},
          {}},
-        {"sounds/match_key.ogg", 0.6, {{0, 0.58, 880, 1760, 0.8, 5}, {0.1, 0.48, 1318.5, 1318.5, 0.5, 7}}, {}},
+        {"sounds/match_key.ogg",
+         0.6,
+         {{0, 0.58, 880, 1760, 0.8, 5}, {0.1, 0.48, 1318.5, 1318.5, 0.5, 7}},
+         {}},
         {"sounds/object_spawn.ogg", 0.12, {{0, 0.11, 600, 1100, 0.8, 30}}, {}},
         {"sounds/swap.ogg", 0.22, {{0, 0.2, 500, 700, 0.4, 12}}, {{0, 0.2, 0.5, 14}}},
         {"sounds/time_dec.ogg", 0.06, {{0, 0.05, 2000, 1900, 0.7, 80}}, {{0, 0.01, 0.3, 300}}},
@@ -365,10 +390,15 @@ std::vector<Sound> Match3BoardSounds() {
 // and the clue dialog's chord.
 std::vector<Sound> WordSeekSounds() {
     return {
-        {"sounds/combination_right.ogg", 0.32, {{0, 0.14, 880, 880, 1, 14}, {0.1, 0.2, 1318.5, 1318.5, 1, 10}}, {}},
+        {"sounds/combination_right.ogg",
+         0.32,
+         {{0, 0.14, 880, 880, 1, 14}, {0.1, 0.2, 1318.5, 1318.5, 1, 10}},
+         {}},
         {"sounds/puzzle_win.ogg",
          0.8,
-         {{0, 0.2, 523.25, 523.25, 1, 8}, {0.15, 0.2, 659.26, 659.26, 1, 8}, {0.3, 0.2, 783.99, 783.99, 1, 8},
+         {{0, 0.2, 523.25, 523.25, 1, 8},
+          {0.15, 0.2, 659.26, 659.26, 1, 8},
+          {0.3, 0.2, 783.99, 783.99, 1, 8},
           {0.45, 0.33, 1046.5, 1046.5, 1, 5}},
          {}},
         {"sounds/clue_found.ogg",
@@ -382,12 +412,22 @@ std::vector<Sound> WordSeekSounds() {
 // glass, a glass full, and the last glass full.
 std::vector<Sound> JuicerSounds() {
     return {
-        {"sounds/mixer_run.ogg", 1.0, {{0, 1.0, 110, 110, 0.6, 1}, {0, 1.0, 220, 220, 0.3, 1}}, {{0, 1.0, 0.25, 1}}, 25},
+        {"sounds/mixer_run.ogg",
+         1.0,
+         {{0, 1.0, 110, 110, 0.6, 1}, {0, 1.0, 220, 220, 0.3, 1}},
+         {{0, 1.0, 0.25, 1}},
+         25},
         {"sounds/juice_glass.ogg", 0.6, {{0, 0.55, 300, 180, 0.3, 4}}, {{0, 0.55, 0.5, 5}}},
-        {"sounds/glass_complete.ogg", 0.5, {{0, 0.15, 1046.5, 1046.5, 1, 12}, {0.12, 0.3, 1568, 1568, 1, 8}}, {}},
+        {"sounds/glass_complete.ogg",
+         0.5,
+         {{0, 0.15, 1046.5, 1046.5, 1, 12}, {0.12, 0.3, 1568, 1568, 1, 8}},
+         {}},
         {"sounds/game_complete.ogg",
          1.0,
-         {{0, 0.2, 784, 784, 1, 10}, {0.18, 0.2, 988, 988, 1, 10}, {0.36, 0.2, 1175, 1175, 1, 10}, {0.54, 0.4, 1568, 1568, 1, 5}},
+         {{0, 0.2, 784, 784, 1, 10},
+          {0.18, 0.2, 988, 988, 1, 10},
+          {0.36, 0.2, 1175, 1175, 1, 10},
+          {0.54, 0.4, 1568, 1568, 1, 5}},
          {}},
     };
 }
@@ -404,7 +444,9 @@ std::vector<Sound> ParkingSounds() {
 // The maze's footsteps: two soft scuffs a second, a whole second so that the sound loops.
 std::vector<Sound> MazeSounds() {
     return {
-        {"sounds/maze_steps.ogg", 1.0, {{0, 0.12, 120, 90, 0.4, 20}, {0.5, 0.12, 110, 85, 0.4, 20}},
+        {"sounds/maze_steps.ogg",
+         1.0,
+         {{0, 0.12, 120, 90, 0.4, 20}, {0.5, 0.12, 110, 85, 0.4, 20}},
          {{0, 0.1, 0.5, 30}, {0.5, 0.1, 0.5, 30}}},
     };
 }
@@ -412,7 +454,10 @@ std::vector<Sound> MazeSounds() {
 // The splash screen's title pulse: two quick rising chimes.
 std::vector<Sound> SplashSounds() {
     return {
-        {"sounds/puzzlematch.ogg", 0.32, {{0, 0.14, 880, 1046.5, 1, 14}, {0.1, 0.2, 1318.5, 1568, 0.8, 10}}, {}},
+        {"sounds/puzzlematch.ogg",
+         0.32,
+         {{0, 0.14, 880, 1046.5, 1, 14}, {0.1, 0.2, 1318.5, 1568, 0.8, 10}},
+         {}},
     };
 }
 
@@ -428,14 +473,16 @@ Sound Track(const char* file, const std::vector<double>& melody, const std::vect
 
 std::vector<Sound> Tracks() {
     return {
-        Track("music/level_a.ogg", {523.25, 659.26, 783.99, 659.26, 587.33, 698.46, 880, 698.46, 523.25, 659.26, 783.99, 1046.5},
+        Track("music/level_a.ogg",
+              {523.25, 659.26, 783.99, 659.26, 587.33, 698.46, 880, 698.46, 523.25, 659.26, 783.99, 1046.5},
               {130.81, 174.61, 130.81}),
-        Track("music/level_b.ogg", {440, 523.25, 659.26, 523.25, 392, 493.88, 587.33, 493.88, 440, 523.25, 659.26, 880},
+        Track("music/level_b.ogg",
+              {440, 523.25, 659.26, 523.25, 392, 493.88, 587.33, 493.88, 440, 523.25, 659.26, 880},
               {110, 98, 110}),
         // The song under the credits of a finished story: a slow falling line that comes home.
         Track("music/final_song.ogg",
-              {783.99, 659.26, 587.33, 523.25, 659.26, 587.33, 493.88, 392, 440, 493.88, 523.25, 659.26, 587.33, 493.88,
-               523.25, 523.25},
+              {783.99, 659.26, 587.33, 523.25, 659.26, 587.33, 493.88, 392, 440, 493.88, 523.25, 659.26,
+               587.33, 493.88, 523.25, 523.25},
               {130.81, 110, 98, 130.81}),
     };
 }
@@ -453,7 +500,8 @@ sound_gen::ModSong MenuTheme() {
     bass.volume = 56;
     for (int i = 0; i < 32; ++i) {
         const double phase = 2 * kPi * i / 32;
-        lead.data.push_back(static_cast<std::int8_t>(std::lround(90 * std::sin(phase) + 25 * std::sin(2 * phase))));
+        lead.data.push_back(
+            static_cast<std::int8_t>(std::lround(90 * std::sin(phase) + 25 * std::sin(2 * phase))));
         bass.data.push_back(static_cast<std::int8_t>(i < 16 ? 70 : -70));
     }
     // Both loop whole.
@@ -464,16 +512,18 @@ sound_gen::ModSong MenuTheme() {
     const int c2 = 428, d2 = 381, e2 = 339, f2 = 320, g2 = 285, a2 = 254, c3 = 214;
     const std::vector<std::vector<int>> tunes = {{c3, 0, g2, 0, e2, 0, g2, 0, a2, 0, g2, 0, f2, 0, e2, 0},
                                                  {d2, 0, f2, 0, a2, 0, f2, 0, g2, 0, e2, 0, d2, 0, c2, 0}};
-    const std::vector<int> basses = {856, 640, 762, 570};  // C1 G1 D1 A1... an octave below
+    const std::vector<int> basses = {856, 640, 762, 570}; // C1 G1 D1 A1... an octave below
     for (std::size_t p = 0; p < tunes.size(); ++p) {
         std::vector<sound_gen::ModNote> notes;
-        notes.push_back({.row = 0, .channel = 3, .effect = 0xF, .param = 6});  // speed 6
+        notes.push_back({.row = 0, .channel = 3, .effect = 0xF, .param = 6}); // speed 6
         for (int row = 0; row < 64; row += 4) {
             const int period = tunes[p][static_cast<std::size_t>(row / 4) % tunes[p].size()];
             if (period != 0) notes.push_back({.row = row, .channel = 0, .sample = 1, .period = period});
         }
         for (int row = 0; row < 64; row += 16)
-            notes.push_back({.row = row, .channel = 1, .sample = 2,
+            notes.push_back({.row = row,
+                             .channel = 1,
+                             .sample = 2,
                              .period = basses[(static_cast<std::size_t>(row / 16) + p) % basses.size()]});
         song.patterns.push_back(notes);
     }
@@ -500,28 +550,44 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(data / folder, ec);
     bool ok = true;
     for (const Sound& sound : Sounds())
-        ok = ok && Encode(Synthesize(sound), StreamSerial(std::string("sounds/") + sound.file), (data / "sounds" / sound.file).string());
+        ok = ok && Encode(Synthesize(sound), StreamSerial(std::string("sounds/") + sound.file),
+                          (data / "sounds" / sound.file).string());
     std::vector<Sound> more = MoreOggSounds();
-    for (Sound& track : Tracks()) more.push_back(std::move(track));
-    for (Sound& sound : CloseUpSounds()) more.push_back(std::move(sound));
-    for (Sound& sound : SceneSounds()) more.push_back(std::move(sound));
-    for (Sound& sound : Match3Sounds()) more.push_back(std::move(sound));
-    for (Sound& sound : Match3BoardSounds()) more.push_back(std::move(sound));
-    for (Sound& sound : WordSeekSounds()) more.push_back(std::move(sound));
-    for (Sound& sound : JuicerSounds()) more.push_back(std::move(sound));
-    for (Sound& sound : SplashSounds()) more.push_back(std::move(sound));
-    for (Sound& sound : ParkingSounds()) more.push_back(std::move(sound));
-    for (Sound& sound : MazeSounds()) more.push_back(std::move(sound));
+    for (Sound& track : Tracks())
+        more.push_back(std::move(track));
+    for (Sound& sound : CloseUpSounds())
+        more.push_back(std::move(sound));
+    for (Sound& sound : SceneSounds())
+        more.push_back(std::move(sound));
+    for (Sound& sound : Match3Sounds())
+        more.push_back(std::move(sound));
+    for (Sound& sound : Match3BoardSounds())
+        more.push_back(std::move(sound));
+    for (Sound& sound : WordSeekSounds())
+        more.push_back(std::move(sound));
+    for (Sound& sound : JuicerSounds())
+        more.push_back(std::move(sound));
+    for (Sound& sound : SplashSounds())
+        more.push_back(std::move(sound));
+    for (Sound& sound : ParkingSounds())
+        more.push_back(std::move(sound));
+    for (Sound& sound : MazeSounds())
+        more.push_back(std::move(sound));
     for (const Sound& sound : more)
         ok = ok && Encode(Synthesize(sound), StreamSerial(sound.file), (data / sound.file).string());
 
     // The two uncompressed effects: a chime as 16-bit WAV, a knock as 8 kHz mu-law AU.
-    const Sound chime{"sounds/chime.wav", 0.5, {{0, 0.48, 1318.5, 1318.5, 1, 6}, {0, 0.48, 1975.5, 1975.5, 0.4, 8}}, {}};
+    const Sound chime{
+        "sounds/chime.wav", 0.5, {{0, 0.48, 1318.5, 1318.5, 1, 6}, {0, 0.48, 1975.5, 1975.5, 0.4, 8}}, {}};
     ok = ok && sound_gen::WriteWav((data / chime.file).string(), Synthesize(chime), kRate);
-    const Sound knock{"sounds/knock.au", 0.4, {{0, 0.1, 160, 110, 1, 30}, {0.18, 0.1, 160, 110, 1, 30}}, {{0, 0.05, 0.6, 60}}};
+    const Sound knock{"sounds/knock.au",
+                      0.4,
+                      {{0, 0.1, 160, 110, 1, 30}, {0.18, 0.1, 160, 110, 1, 30}},
+                      {{0, 0.05, 0.6, 60}}};
     std::vector<float> knockSamples = Synthesize(knock);
-    std::vector<float> knock8k;  // every 22050 / 8000th sample: the tones sit far below 4 kHz
-    for (std::size_t i = 0; i * kRate / 8000 < knockSamples.size(); ++i) knock8k.push_back(knockSamples[i * kRate / 8000]);
+    std::vector<float> knock8k; // every 22050 / 8000th sample: the tones sit far below 4 kHz
+    for (std::size_t i = 0; i * kRate / 8000 < knockSamples.size(); ++i)
+        knock8k.push_back(knockSamples[i * kRate / 8000]);
     ok = ok && sound_gen::WriteMuLawAu((data / knock.file).string(), knock8k, 8000);
     {
         const std::vector<std::uint8_t> module = sound_gen::WriteMod(MenuTheme());

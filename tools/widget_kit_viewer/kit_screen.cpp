@@ -73,7 +73,8 @@ KitScreen::~KitScreen() {
 }
 
 void KitScreen::AddedToManager(Kit::WidgetManager* manager) {
-    for (const auto& page : mPages) AddWidget(page.get());
+    for (const auto& page : mPages)
+        AddWidget(page.get());
     if (mGem) AddWidget(mGem.get());
     mMenu.addButtonsTo(this, nullptr);
     Widget::AddedToManager(manager);

@@ -98,21 +98,26 @@ int main(int argc, char** argv) {
             auto owned = std::make_unique<kitscreen::KitScreen>();
             kitscreen::KitScreen* screen = owned.get();
             app.setCurrentWidget(std::move(owned));
-            for (int i = 0; i < 20; ++i) step(app);
+            for (int i = 0; i < 20; ++i)
+                step(app);
             if (screen->mGem)
                 screen->mTips.requestTipDefaultWidth(screen->mGem->mText, screen->mGem->getTooltipAnchor(),
                                                      screen->mGem->mArrowSide);
-            for (int i = 0; i < 60; ++i) step(app);
+            for (int i = 0; i < 60; ++i)
+                step(app);
             screen->ButtonDepress(kitscreen::kGemId);
-            for (int i = 0; i < 80; ++i) step(app);
+            for (int i = 0; i < 80; ++i)
+                step(app);
             Kit::DDImage* image = app.mDDInterface->GetScreenImage();
             const std::uint32_t* bits = image != nullptr ? image->GetBits() : nullptr;
-            if (bits == nullptr || !platform::WriteArgbPng(out, bits, image->mWidth, image->mHeight, image->mWidth)) {
+            if (bits == nullptr ||
+                !platform::WriteArgbPng(out, bits, image->mWidth, image->mHeight, image->mWidth)) {
                 std::fprintf(stderr, "widget_kit_viewer: cannot write %s\n", out.c_str());
                 result = 1;
             }
             const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(hold);
-            while (std::chrono::steady_clock::now() < until) step(app);
+            while (std::chrono::steady_clock::now() < until)
+                step(app);
         }
         app.Shutdown();
         platform::SetFrameSink(nullptr);

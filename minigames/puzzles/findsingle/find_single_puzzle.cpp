@@ -76,7 +76,8 @@ void FindSinglePuzzle::updateBoard(float seconds) {
             if (mCurrentParticles != nullptr)
                 if (ParticlesWrapper* wrapper = mCurrentParticles->getWrapper()) wrapper->stop();
             if (mFinalGraphic)
-                mFinalGraphic->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, kFadeSeconds, false, 255.0f, 0.0f)));
+                mFinalGraphic->addEffector(graphic::EffectorPtr(
+                    new graphic::AlphaEffector(0.0f, kFadeSeconds, false, 255.0f, 0.0f)));
         }
     } else if (mPhase == kPhaseFading) {
         if (mParticleGraphics.empty() && !mFinished) finish();
@@ -106,12 +107,15 @@ void FindSinglePuzzle::startFinalEffect() {
     if (!mFinalGraphic) mFinalGraphic = new graphic::EmptyGraphic();
     const Vec2f centre = mFinalGraphic->getAbsoluteCenter();
     mFinalSpline.insertPoint(static_cast<int>(centre.x), static_cast<int>(centre.y), 0, true);
-    mFinalGraphic->addEffector(graphic::EffectorPtr(new graphic::MoveAlongSplineEffector(mFinalSpline, 0.0f, -1.0f, mSpeed)));
+    mFinalGraphic->addEffector(
+        graphic::EffectorPtr(new graphic::MoveAlongSplineEffector(mFinalSpline, 0.0f, -1.0f, mSpeed)));
 
     ParticlesWrapperPtr wrapper(new ParticlesWrapper(mParticleFile));
     wrapper->resume();
-    boost::intrusive_ptr<graphic::ParticleGraphic> particles(new graphic::ParticleGraphic(std::move(wrapper)));
-    particles->addEffector(graphic::EffectorPtr(new graphic::MoveAlongSplineEffector(mFinalSpline, 0.0f, -1.0f, mSpeed)));
+    boost::intrusive_ptr<graphic::ParticleGraphic> particles(
+        new graphic::ParticleGraphic(std::move(wrapper)));
+    particles->addEffector(
+        graphic::EffectorPtr(new graphic::MoveAlongSplineEffector(mFinalSpline, 0.0f, -1.0f, mSpeed)));
     mCurrentParticles = particles.get();
     mParticleGraphics.push_back(std::move(particles));
 }
@@ -130,14 +134,17 @@ void FindSinglePuzzle::drawBoardOverlay(Kit::Graphics* g) {
     if (mBackground) g->DrawImage(mBackground.get(), mOffsetX, mOffsetY);
     MoleculasModel::draw(g);
     if (mFinalGraphic) mFinalGraphic->draw(g);
-    for (const auto& particles : mParticleGraphics) particles->draw(g);
+    for (const auto& particles : mParticleGraphics)
+        particles->draw(g);
     if (mFront) g->DrawImage(mFront.get(), mOffsetX, mOffsetY);
     if (mMinigameObject) mMinigameObject->draw(g);
 }
 
 // --- input, frame and skip ---------------------------------------------------------------------------
 
-void FindSinglePuzzle::MouseDown(int x, int y, int) { MoleculasModel::click(x, y); }
+void FindSinglePuzzle::MouseDown(int x, int y, int) {
+    MoleculasModel::click(x, y);
+}
 
 void FindSinglePuzzle::UpdateF(float fraction) {
     C2MinigameBoard::UpdateF(fraction);

@@ -39,7 +39,8 @@ public:
     ~FindSinglePuzzle() override;
 
     // The base's loading first, then "Layout", "Offset", "FinalEffect" and the model.
-    void loadLevel(const std::string& levelPath, const std::string& interfacePath, const std::string& levelName) override;
+    void loadLevel(const std::string& levelPath, const std::string& interfacePath,
+                   const std::string& levelName) override;
     void updateBoard(float seconds) override;
     // Everything is drawn over the base's layers, in drawBoardOverlay.
     void drawBoard(Kit::Graphics*) override {}
@@ -67,7 +68,8 @@ public:
     [[nodiscard]] const im::NaturalCubicSpline& finalSpline() const { return mFinalSpline; }
     [[nodiscard]] const std::string& particleFile() const { return mParticleFile; }
     [[nodiscard]] float speed() const { return mSpeed; }
-    [[nodiscard]] const std::vector<boost::intrusive_ptr<graphic::ParticleGraphic>>& particleGraphics() const {
+    [[nodiscard]] const std::vector<boost::intrusive_ptr<graphic::ParticleGraphic>>&
+    particleGraphics() const {
         return mParticleGraphics;
     }
     // The mini-game object drawn last; nothing fills it here.

@@ -21,7 +21,8 @@ FindSinglePuzzleSublocation::~FindSinglePuzzleSublocation() {
     if (mBoard) reportStatistics(&mBoard->stats());
 }
 
-void FindSinglePuzzleSublocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) {
+void FindSinglePuzzleSublocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level,
+                                       XmlNode node) {
     TbBaseSubloc::init(name, gate, level, node);
     const std::string config = node.getString("config");
     mBoard = std::make_unique<FindSinglePuzzle>(boards::gameApp(), config, config);
@@ -38,15 +39,22 @@ void FindSinglePuzzleSublocation::stepPuzzle(float seconds) {
     if (mBoard && !isCompleted()) mBoard->UpdateF(seconds / Kit::kTickSeconds);
 }
 
-bool FindSinglePuzzleSublocation::puzzleEnded() const { return mBoard && !isCompleted() && mBoard->isFinished(); }
+bool FindSinglePuzzleSublocation::puzzleEnded() const {
+    return mBoard && !isCompleted() && mBoard->isFinished();
+}
 
-bool FindSinglePuzzleSublocation::puzzleWon() const { return mBoard && mBoard->isWon(); }
+bool FindSinglePuzzleSublocation::puzzleWon() const {
+    return mBoard && mBoard->isWon();
+}
 
-Kit::Widget* FindSinglePuzzleSublocation::puzzleWidget() const { return mBoard.get(); }
+Kit::Widget* FindSinglePuzzleSublocation::puzzleWidget() const {
+    return mBoard.get();
+}
 
 ClassRegistry::Creator findSingleSublocationCreator() {
     return [] {
-        return std::unique_ptr<im::FactoryObject>(static_cast<tb_ispy::TbBaseSubloc*>(new FindSinglePuzzleSublocation));
+        return std::unique_ptr<im::FactoryObject>(
+            static_cast<tb_ispy::TbBaseSubloc*>(new FindSinglePuzzleSublocation));
     };
 }
 

@@ -37,7 +37,9 @@ constexpr const char* kSelectedSound = "findsingle_selected";
 constexpr const char* kMatchSound = "findsingle_match";
 
 // A runtime random number in [0, 1].
-float rand01() { return static_cast<float>(platform::Rand() / 32767.0); }
+float rand01() {
+    return static_cast<float>(platform::Rand() / 32767.0);
+}
 
 void registerSound(const XmlNode& node, const char* attribute, const char* id) {
     if (!node.hasAttribute(attribute)) return;
@@ -50,7 +52,8 @@ void registerSound(const XmlNode& node, const char* attribute, const char* id) {
 // closed outline (walls go round it) and as the open list the centroid divides by.
 bool enclosesArea(const im::Polygon<int>& outline) {
     std::set<std::pair<int, int>> distinct;
-    for (const Kit::TPoint<int>& p : outline.mPoints) distinct.emplace(p.mX, p.mY);
+    for (const Kit::TPoint<int>& p : outline.mPoints)
+        distinct.emplace(p.mX, p.mY);
     if (distinct.size() < 3 || outline.signedArea() == 0) return false;
     long long twiceArea = 0;
     const std::size_t count = outline.size();
@@ -87,8 +90,10 @@ MovingMolecula::MovingMolecula(MoleculasModel* model, float x, float y, const Mo
     // A picture that did not load (or a scale of 0) would make a box without area, whose mass
     // the physics cannot compute: every box is at least a pixel across.
     const float halfPixel = 0.5f * MoleculasModel::kScale;
-    const float halfWidth = static_cast<float>(mGraphic->getWidth()) * mGraphic->mXScale * 0.5f * MoleculasModel::kScale;
-    const float halfHeight = static_cast<float>(mGraphic->getHeight()) * mGraphic->mYScale * 0.5f * MoleculasModel::kScale;
+    const float halfWidth =
+        static_cast<float>(mGraphic->getWidth()) * mGraphic->mXScale * 0.5f * MoleculasModel::kScale;
+    const float halfHeight =
+        static_cast<float>(mGraphic->getHeight()) * mGraphic->mYScale * 0.5f * MoleculasModel::kScale;
     world->addBox(mBody, std::isfinite(halfWidth) ? std::max(halfWidth, halfPixel) : halfPixel,
                   std::isfinite(halfHeight) ? std::max(halfHeight, halfPixel) : halfPixel,
                   physics::Material{1.0f, 0.2f, 0.4f});
@@ -132,7 +137,8 @@ void MovingMolecula::placeGraphic() {
     if (!mGraphic || world == nullptr) return;
     const physics::Vec p = world->position(mBody);
     mGraphic->setRotation(world->angle(mBody));
-    mGraphic->setCenter(p.x / MoleculasModel::kScale, static_cast<float>(mModel->screenHeight()) - p.y / MoleculasModel::kScale);
+    mGraphic->setCenter(p.x / MoleculasModel::kScale,
+                        static_cast<float>(mModel->screenHeight()) - p.y / MoleculasModel::kScale);
 }
 
 void MovingMolecula::draw(Kit::Graphics* g) {
@@ -144,14 +150,19 @@ void MovingMolecula::draw(Kit::Graphics* g) {
 void MovingMolecula::startRemove() {
     mRemoving = true;
     if (!mGraphic) return;
+    mGraphic->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(
+        0.0f, kRemoveSeconds, false, static_cast<float>(mGraphic->mColor.mAlpha), 0.0f)));
     mGraphic->addEffector(graphic::EffectorPtr(
-        new graphic::AlphaEffector(0.0f, kRemoveSeconds, false, static_cast<float>(mGraphic->mColor.mAlpha), 0.0f)));
-    mGraphic->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, kRemoveSeconds, false, mGraphic->mXScale, 0.1f)));
+        new graphic::ScaleEffector(0.0f, kRemoveSeconds, false, mGraphic->mXScale, 0.1f)));
 }
 
-bool MovingMolecula::isRemoved() const { return mRemoving && (!mGraphic || mGraphic->effectorsFinished()); }
+bool MovingMolecula::isRemoved() const {
+    return mRemoving && (!mGraphic || mGraphic->effectorsFinished());
+}
 
-boost::intrusive_ptr<graphic::ImageGraphic> MovingMolecula::releaseGraphic() { return std::move(mGraphic); }
+boost::intrusive_ptr<graphic::ImageGraphic> MovingMolecula::releaseGraphic() {
+    return std::move(mGraphic);
+}
 
 // --- the model -----------------------------------------------------------------------------------------
 
@@ -159,9 +170,12 @@ MoleculasModel::MoleculasModel() {
     platform::SRand(static_cast<std::uint32_t>(platform::GetClock().CalendarSeconds()));
 }
 
-MoleculasModel::~MoleculasModel() { clear(); }
+MoleculasModel::~MoleculasModel() {
+    clear();
+}
 
-bool MoleculasModel::load(int screenWidth, int screenHeight, const std::string& levelPath, int offsetX, int offsetY) {
+bool MoleculasModel::load(int screenWidth, int screenHeight, const std::string& levelPath, int offsetX,
+                          int offsetY) {
     mOffsetX = offsetX;
     mOffsetY = offsetY;
     mScreenHeight = screenHeight;
@@ -177,15 +191,18 @@ bool MoleculasModel::load(int screenWidth, int screenHeight, const std::string& 
     mScalingMin = findSingle.hasAttribute("scalingMin") ? findSingle.getFloat("scalingMin") : 1.0f;
     mScalingMax = findSingle.hasAttribute("scalingMax") ? findSingle.getFloat("scalingMax") : 1.0f;
     if (const XmlNode selection = findSingle.child("ObjectSelection"); selection.isValid()) {
-        if (selection.hasAttribute("clrSelected")) mSelectedColor = ParseColor(selection.getString("clrSelected"));
-        if (selection.hasAttribute("clrNonSelected")) mUnselectedColor = ParseColor(selection.getString("clrNonSelected"));
+        if (selection.hasAttribute("clrSelected"))
+            mSelectedColor = ParseColor(selection.getString("clrSelected"));
+        if (selection.hasAttribute("clrNonSelected"))
+            mUnselectedColor = ParseColor(selection.getString("clrNonSelected"));
     }
 
     mTypes.clear();
     mTypeToFind = -1;
     for (XmlNode object = findSingle.child("Objects").child("Object"); object.isValid(); object.next()) {
         if (static_cast<int>(mTypes.size()) >= kMaxTypes) {
-            Kit::LogWarning("FindSingle", "%s: types beyond the first %d are left out", levelPath.c_str(), kMaxTypes);
+            Kit::LogWarning("FindSingle", "%s: types beyond the first %d are left out", levelPath.c_str(),
+                            kMaxTypes);
             break;
         }
         const int index = static_cast<int>(mTypes.size());
@@ -200,8 +217,9 @@ bool MoleculasModel::load(int screenWidth, int screenHeight, const std::string& 
         return false;
     }
     if (!enclosesArea(mOutline)) {
-        Kit::LogWarning("FindSingle", "%s: the flask outline has fewer than 3 points or no area, so the flask stays empty",
-                   levelPath.c_str());
+        Kit::LogWarning("FindSingle",
+                        "%s: the flask outline has fewer than 3 points or no area, so the flask stays empty",
+                        levelPath.c_str());
         return false;
     }
 
@@ -262,10 +280,11 @@ void MoleculasModel::buildWalls() {
         const physics::Vec n{static_cast<float>(dy / length) * kWallHalfThickness,
                              static_cast<float>(-dx / length) * kWallHalfThickness};
         const physics::BodyId wall = mWorld->createBody(m, false, true);
-        mWorld->addPolygon(wall,
-                           {physics::Vec{q.x - m.x + n.x, q.y - m.y + n.y}, physics::Vec{q.x - m.x - n.x, q.y - m.y - n.y},
-                            physics::Vec{p.x - m.x - n.x, p.y - m.y - n.y}, physics::Vec{p.x - m.x + n.x, p.y - m.y + n.y}},
-                           physics::Material{0.0f, 0.2f, 0.4f});
+        mWorld->addPolygon(
+            wall,
+            {physics::Vec{q.x - m.x + n.x, q.y - m.y + n.y}, physics::Vec{q.x - m.x - n.x, q.y - m.y - n.y},
+             physics::Vec{p.x - m.x - n.x, p.y - m.y - n.y}, physics::Vec{p.x - m.x + n.x, p.y - m.y + n.y}},
+            physics::Material{0.0f, 0.2f, 0.4f});
     }
 }
 
@@ -281,8 +300,8 @@ void MoleculasModel::spawnMolecules() {
     long long groups = std::max(0, mCompleteGroups);
     if (mOnesInGroup > 0 && groups * mOnesInGroup + 1 > kMaxMolecules) {
         const long long bounded = (kMaxMolecules - 1) / mOnesInGroup;
-        Kit::LogWarning("FindSingle", "%lld groups of %d make more than %d molecules: %lld groups are made", groups, mOnesInGroup,
-                   kMaxMolecules, bounded);
+        Kit::LogWarning("FindSingle", "%lld groups of %d make more than %d molecules: %lld groups are made",
+                        groups, mOnesInGroup, kMaxMolecules, bounded);
         groups = bounded;
         mCompleteGroups = static_cast<int>(bounded);
     }
@@ -306,7 +325,8 @@ void MoleculasModel::spawnMolecules() {
         }
         --entry->second;
         const float scale = mScalingMin + Kit::RandFloat(mScalingMax - mScalingMin);
-        auto molecula = std::make_unique<MovingMolecula>(this, mCentreX, mCentreY, mTypes[static_cast<std::size_t>(entry->first)], scale);
+        auto molecula = std::make_unique<MovingMolecula>(
+            this, mCentreX, mCentreY, mTypes[static_cast<std::size_t>(entry->first)], scale);
         molecula->setActivity(mActivityCoef);
         mByBody[molecula->body()] = molecula.get();
         mMolecules.push_back(std::move(molecula));
@@ -333,7 +353,8 @@ MovingMolecula* MoleculasModel::moleculaOf(physics::BodyId body) const {
 
 void MoleculasModel::update(float seconds) {
     if (!mWorld) return;
-    for (const auto& molecula : mMolecules) molecula->update(seconds);
+    for (const auto& molecula : mMolecules)
+        molecula->update(seconds);
     for (auto it = mRemoving.begin(); it != mRemoving.end();) {
         (*it)->update(seconds);
         if ((*it)->isRemoved()) {
@@ -391,15 +412,17 @@ void MoleculasModel::applyWallContacts() {
         const physics::BodyId molecule = dynamicA ? point.bodyA : point.bodyB;
         // The normal points from A to B: away from the wall when the wall is A.
         const float sign = dynamicA ? -1.0f : 1.0f;
-        mWorld->applyForceAt(molecule, physics::Vec{point.normal.x * kWallPush * sign, point.normal.y * kWallPush * sign},
-                             point.position);
+        mWorld->applyForceAt(
+            molecule, physics::Vec{point.normal.x * kWallPush * sign, point.normal.y * kWallPush * sign},
+            point.position);
         mWorld->setAwake(molecule, true);
         mWorld->applyTorque(molecule, kWallSpin * rand01());
     }
 }
 
 void MoleculasModel::deselectAll() {
-    for (MovingMolecula* molecula : mSelection) molecula->setSelected(false);
+    for (MovingMolecula* molecula : mSelection)
+        molecula->setSelected(false);
     mSelection.clear();
 }
 
@@ -441,8 +464,9 @@ void MoleculasModel::click(int x, int y) {
 }
 
 void MoleculasModel::removeMolecula(MovingMolecula* molecula) {
-    const auto it = std::find_if(mMolecules.begin(), mMolecules.end(),
-                                 [molecula](const std::unique_ptr<MovingMolecula>& held) { return held.get() == molecula; });
+    const auto it = std::find_if(
+        mMolecules.begin(), mMolecules.end(),
+        [molecula](const std::unique_ptr<MovingMolecula>& held) { return held.get() == molecula; });
     if (it == mMolecules.end()) return;
     std::unique_ptr<MovingMolecula> owned = std::move(*it);
     mMolecules.erase(it);
@@ -455,13 +479,17 @@ void MoleculasModel::solve() {
     std::vector<MovingMolecula*> others;
     for (const auto& molecula : mMolecules)
         if (molecula->typeIndex() != mTypeToFind) others.push_back(molecula.get());
-    for (MovingMolecula* molecula : others) removeMolecula(molecula);
-    while (mMolecules.size() >= 2) removeMolecula(mMolecules.front().get());
+    for (MovingMolecula* molecula : others)
+        removeMolecula(molecula);
+    while (mMolecules.size() >= 2)
+        removeMolecula(mMolecules.front().get());
 }
 
 void MoleculasModel::draw(Kit::Graphics* g) {
-    for (const auto& molecula : mMolecules) molecula->draw(g);
-    for (const auto& molecula : mRemoving) molecula->draw(g);
+    for (const auto& molecula : mMolecules)
+        molecula->draw(g);
+    for (const auto& molecula : mRemoving)
+        molecula->draw(g);
 }
 
 void MoleculasModel::clear() {

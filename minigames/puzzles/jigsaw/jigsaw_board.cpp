@@ -32,13 +32,16 @@ namespace GameJigSaw {
 namespace {
 
 void setCursor(int number) {
-    if (Kit::gAppBase != nullptr)
-        Kit::gAppBase->SetCursor(number);
+    if (Kit::gAppBase != nullptr) Kit::gAppBase->SetCursor(number);
 }
 
-ISpyPiece& asIspy(JigSaw::Piece* piece) { return static_cast<ISpyPiece&>(*piece); }
+ISpyPiece& asIspy(JigSaw::Piece* piece) {
+    return static_cast<ISpyPiece&>(*piece);
+}
 
-void deleteClickTarget(ispy::Object* target) { delete target; }
+void deleteClickTarget(ispy::Object* target) {
+    delete target;
+}
 
 } // namespace
 
@@ -52,7 +55,8 @@ std::unique_ptr<ISpyPiece> ISpyPiece::create(const XmlNode& element, ispy::Level
     const std::string layerName = element.getString("layer");
     if (level == nullptr || layerName.empty() || level->findLayer(layerName) == nullptr ||
         level->findLayer(layerName)->getGraphic() == nullptr) {
-        Kit::LogWarning("JigSaw", "a piece names the layer \"%s\", which the scene does not have: no piece", layerName.c_str());
+        Kit::LogWarning("JigSaw", "a piece names the layer \"%s\", which the scene does not have: no piece",
+                        layerName.c_str());
         return nullptr;
     }
     auto piece = std::make_unique<ISpyPiece>();
@@ -62,10 +66,8 @@ std::unique_ptr<ISpyPiece> ISpyPiece::create(const XmlNode& element, ispy::Level
         piece->links.push_back(jigsaw::Link{id, 0.0f, 0.0f, nullptr});
 
     const std::string shadowName = element.getString("shadow");
-    if (!shadowName.empty())
-        piece->shadow = level->detachLayer(shadowName);
-    if (piece->shadow && piece->shadow->getGraphic() == nullptr)
-        piece->shadow.reset();
+    if (!shadowName.empty()) piece->shadow = level->detachLayer(shadowName);
+    if (piece->shadow && piece->shadow->getGraphic() == nullptr) piece->shadow.reset();
     piece->layer = level->detachLayer(layerName);
 
     piece->outline = new Kit::MemoryImage();
@@ -83,26 +85,27 @@ ISpyPiece::~ISpyPiece() = default;
 
 void ISpyPiece::moveTo(Vec2f p) {
     graphic()->setLeftTop(p.x, p.y);
-    if (graphic::Graphic* s = shadowGraphic())
-        s->setLeftTop(p.x + shadowOffset.x, p.y + shadowOffset.y);
+    if (graphic::Graphic* s = shadowGraphic()) s->setLeftTop(p.x + shadowOffset.x, p.y + shadowOffset.y);
     PieceCore::moveTo(p);
 }
 
-bool ISpyPiece::hitTest(int x, int y) { return !fixed && layer->hitTest(x, y); }
+bool ISpyPiece::hitTest(int x, int y) {
+    return !fixed && layer->hitTest(x, y);
+}
 
-Vec2f ISpyPiece::getPosition() { return absoluteLeftTop(*graphic()); }
+Vec2f ISpyPiece::getPosition() {
+    return absoluteLeftTop(*graphic());
+}
 
 bool ISpyPiece::update(float seconds) {
     layer->update(seconds);
-    if (shadow)
-        shadow->update(seconds);
+    if (shadow) shadow->update(seconds);
     return true;
 }
 
 std::vector<graphic::Graphic*> ISpyPiece::graphics() const {
     std::vector<graphic::Graphic*> all{graphic()};
-    if (graphic::Graphic* s = shadowGraphic())
-        all.push_back(s);
+    if (graphic::Graphic* s = shadowGraphic()) all.push_back(s);
     return all;
 }
 
@@ -132,8 +135,7 @@ void ConnectHint::clear(Group& group) {
 }
 
 void ConnectHint::start(std::pair<ISpyPiece*, ISpyPiece*> pair, const std::string& hintName) {
-    if (mActive)
-        stop();
+    if (mActive) stop();
     mHintName = hintName;
     mTimer = mTime;
     mActive = true;
@@ -152,8 +154,7 @@ void ConnectHint::start(std::pair<ISpyPiece*, ISpyPiece*> pair, const std::strin
         Group& group = mGroups[static_cast<std::size_t>(k)];
         clear(group);
         ISpyPiece* first = starts[k];
-        if (first == nullptr)
-            continue;
+        if (first == nullptr) continue;
         if (first->hasConnection()) {
             // Depth first from the piece through set partners; the marks bound the walk.
             std::vector<jigsaw::PieceCore*> stack{first};
@@ -168,8 +169,7 @@ void ConnectHint::start(std::pair<ISpyPiece*, ISpyPiece*> pair, const std::strin
                         stack.push_back(link->partner);
                     }
             }
-            if (mOwner != nullptr)
-                mOwner->clearVisited();
+            if (mOwner != nullptr) mOwner->clearVisited();
         } else {
             group.pieces.push_back(first);
         }
@@ -188,10 +188,10 @@ void ConnectHint::start(std::pair<ISpyPiece*, ISpyPiece*> pair, const std::strin
         const Vec2f groupCentre((minX + maxX) / 2, (minY + maxY) / 2);
 
         for (ISpyPiece* p : group.pieces) {
-            if (mOwner != nullptr)
-                mOwner->bringToFront(p);
+            if (mOwner != nullptr) mOwner->bringToFront(p);
             // The target lists the layer without taking it: the layer keeps its own owner.
-            std::unique_ptr<ispy::Object, void (*)(ispy::Object*)> target(new ispy::Object(), deleteClickTarget);
+            std::unique_ptr<ispy::Object, void (*)(ispy::Object*)> target(new ispy::Object(),
+                                                                          deleteClickTarget);
             ispy::Object* previous = p->layer->getObject();
             target->addLayer(p->layer.get());
             p->layer->setObject(previous);
@@ -203,10 +203,14 @@ void ConnectHint::start(std::pair<ISpyPiece*, ISpyPiece*> pair, const std::strin
                 const Vec2f d((c.x - groupCentre.x) * 0.2f, (c.y - groupCentre.y) * 0.2f);
                 float t = 0.0f;
                 for (int i = 0; i < pulses; ++i) {
-                    g->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(t, t + half, false, 1.0f, 1.2f)));
-                    g->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(t + half, t + 2 * half, false, 1.2f, 1.0f)));
-                    g->addEffector(graphic::EffectorPtr(new graphic::OffsetEffector(t, t + half, false, Vec2f(), d)));
-                    g->addEffector(graphic::EffectorPtr(new graphic::OffsetEffector(t + half, t + 2 * half, false, d, Vec2f())));
+                    g->addEffector(
+                        graphic::EffectorPtr(new graphic::ScaleEffector(t, t + half, false, 1.0f, 1.2f)));
+                    g->addEffector(graphic::EffectorPtr(
+                        new graphic::ScaleEffector(t + half, t + 2 * half, false, 1.2f, 1.0f)));
+                    g->addEffector(
+                        graphic::EffectorPtr(new graphic::OffsetEffector(t, t + half, false, Vec2f(), d)));
+                    g->addEffector(graphic::EffectorPtr(
+                        new graphic::OffsetEffector(t + half, t + 2 * half, false, d, Vec2f())));
                     t += period;
                 }
             }
@@ -215,14 +219,12 @@ void ConnectHint::start(std::pair<ISpyPiece*, ISpyPiece*> pair, const std::strin
 }
 
 bool ConnectHint::update(float seconds) {
-    if (!mActive)
-        return false;
+    if (!mActive) return false;
     if (mOwner != nullptr && Kit::gAppBase != nullptr && Kit::gAppBase->GetWidgetManager() != nullptr) {
         const Kit::WidgetManager& manager = *Kit::gAppBase->GetWidgetManager();
         setCursor(mOwner->pieceAt(manager.mLastMouseX, manager.mLastMouseY) != nullptr ? 1 : 0);
     }
-    if (mTimer > 0.0f)
-        mTimer -= seconds;
+    if (mTimer > 0.0f) mTimer -= seconds;
     // A hint that started with no time, or whose countdown lands exactly on 0, ends here too:
     // otherwise it would stay active for good, with the hint button never given back.
     if (mTimer <= 0.0f) {
@@ -236,8 +238,7 @@ bool ConnectHint::update(float seconds) {
 }
 
 void ConnectHint::onClick(int x, int y) {
-    if (!mActive || !(mTimer > 0.0f))
-        return;
+    if (!mActive || !(mTimer > 0.0f)) return;
     bool hit = false;
     for (const Group& group : mGroups) {
         for (const auto& target : group.targets)
@@ -245,18 +246,18 @@ void ConnectHint::onClick(int x, int y) {
                 hit = true;
                 break;
             }
-        if (hit)
-            break;
+        if (hit) break;
     }
-    if (!hit)
-        return;
+    if (!hit) return;
     mTimer = 0.1f;
     for (const Group& group : mGroups)
         for (ISpyPiece* p : group.pieces)
             for (graphic::Graphic* g : p->graphics()) {
                 g->mEffectors.clear();
-                g->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, 0.1f, false, g->mXScale, 1.0f)));
-                g->addEffector(graphic::EffectorPtr(new graphic::OffsetEffector(0.0f, 0.1f, false, g->getOffset(), Vec2f())));
+                g->addEffector(
+                    graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, 0.1f, false, g->mXScale, 1.0f)));
+                g->addEffector(graphic::EffectorPtr(
+                    new graphic::OffsetEffector(0.0f, 0.1f, false, g->getOffset(), Vec2f())));
             }
 }
 
@@ -275,11 +276,11 @@ TbJigSaw::~TbJigSaw() = default;
 
 void TbJigSaw::load(const XmlDocument& document) {
     if (const XmlNode word = document.child("HereWord"); word.isValid()) {
-        if (const XmlNode particles = word.child("Particles"); particles.isValid() && particles.hasAttribute("path"))
+        if (const XmlNode particles = word.child("Particles");
+            particles.isValid() && particles.hasAttribute("path"))
             mTrailParticles = particles.getString("path");
         for (XmlNode spline = word.child("Spline"); spline.isValid(); spline.next()) {
-            if (std::string_view(spline.getString("id")) != "herewordpath")
-                continue;
+            if (std::string_view(spline.getString("id")) != "herewordpath") continue;
             mTrailSpline.loadFromFile(spline.getString("path"));
             if (ispy::Level* scene = mBoard->getLevel()) {
                 const Vec2f offset = scene->getOffset();
@@ -300,73 +301,69 @@ void TbJigSaw::load(const XmlDocument& document) {
 }
 
 void TbJigSaw::draw(Kit::Graphics* g) {
-    if (mFinale)
-        mFinale->draw(g);
+    if (mFinale) mFinale->draw(g);
 }
 
 void TbJigSaw::update(float dt) {
-    if (!mBoard->isPlayable())
-        return;
+    if (!mBoard->isPlayable()) return;
     if (mSolving) {
         mSolveElapsed += dt;
         if (mSolveElapsed >= mSolveDuration) {
             mSolving = false;
-            if (mBoard->fixToPlace())
-                mBoard->fixPieces();
+            if (mBoard->fixToPlace()) mBoard->fixPieces();
             connectAll();
         }
     }
-    if (mFinale)
-        mFinale->update(dt);
-    if (!mBoard->isComplete() || mBoard->wasSkipped())
-        return;
+    if (mFinale) mFinale->update(dt);
+    if (!mBoard->isComplete() || mBoard->wasSkipped()) return;
     if (!mTrailParticles.empty()) {
         if (!mFinale) {
-            mFinale = new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper(mTrailParticles)));
-            mFinale->addEffector(graphic::EffectorPtr(
-                new graphic::MoveAlongSplineEffector(0.0f, kTrailSeconds, false, {}, mTrailSpline, -1.0f, -1.0f)));
+            mFinale =
+                new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper(mTrailParticles)));
+            mFinale->addEffector(graphic::EffectorPtr(new graphic::MoveAlongSplineEffector(
+                0.0f, kTrailSeconds, false, {}, mTrailSpline, -1.0f, -1.0f)));
         }
-        if (mFinale->effectorsFinished() && mFinale->getWrapper() != nullptr)
-            mFinale->getWrapper()->stop();
+        if (mFinale->effectorsFinished() && mFinale->getWrapper() != nullptr) mFinale->getWrapper()->stop();
     } else if (mGlideEnabled && !mGlideStarted) {
         mGlideStarted = true;
         const Kit::Rect bounds = assembledBounds();
-        const int cx = Kit::truncToInt32(static_cast<float>(bounds.mX) + static_cast<float>(bounds.mWidth / 2));
-        const int cy = Kit::truncToInt32(static_cast<float>(bounds.mY) + static_cast<float>(bounds.mHeight / 2));
+        const int cx =
+            Kit::truncToInt32(static_cast<float>(bounds.mX) + static_cast<float>(bounds.mWidth / 2));
+        const int cy =
+            Kit::truncToInt32(static_cast<float>(bounds.mY) + static_cast<float>(bounds.mHeight / 2));
         moveAssembled(mGlideTarget.mX - cx, mGlideTarget.mY - cy);
     }
 }
 
 bool TbJigSaw::isFinished() {
     if (mFinale)
-        return mFinale->effectorsFinished() && (mFinale->getWrapper() == nullptr || mFinale->getWrapper()->isFinished());
-    if (mGlideEnabled)
-        return mGlideStarted && movesFinished();
+        return mFinale->effectorsFinished() &&
+               (mFinale->getWrapper() == nullptr || mFinale->getWrapper()->isFinished());
+    if (mGlideEnabled) return mGlideStarted && movesFinished();
     return true;
 }
 
 void TbJigSaw::checkPlaceCorrectly(const std::set<JigSaw::Piece*>&, JigSaw::Piece*) {
-    if (!allFullyConnected() || !mBoard->fixToPlace() || countFixed() != 0)
-        return;
+    if (!allFullyConnected() || !mBoard->fixToPlace() || countFixed() != 0) return;
     if (ispy::SmallHintShower* shower = mBoard->getShower())
         shower->showMessage(boards::textFor("JIGSAW_PLACE_CORRECTLY"));
 }
 
 void TbJigSaw::solve(float d) {
-    if (mSolving)
-        return;
+    if (mSolving) return;
     mSolveDuration = d;
     mSolving = true;
     mSolveElapsed = 0.0f;
-    if (ConnectHint* hint = mBoard->connectHint())
-        hint->stop();
+    if (ConnectHint* hint = mBoard->connectHint()) hint->stop();
     mBoard->disableIdleAndInput();
     for (const auto& base : mBoard->pieces()) {
         ISpyPiece& p = asIspy(base.get());
         for (graphic::Graphic* g : p.graphics()) {
             g->mEffectors.clear();
-            g->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, d, false, g->mXScale, 1.0f)));
-            g->addEffector(graphic::EffectorPtr(new graphic::OffsetEffector(0.0f, 0.2f * d, false, g->getOffset(), Vec2f())));
+            g->addEffector(
+                graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, d, false, g->mXScale, 1.0f)));
+            g->addEffector(graphic::EffectorPtr(
+                new graphic::OffsetEffector(0.0f, 0.2f * d, false, g->getOffset(), Vec2f())));
         }
         graphic::Graphic* g = p.graphic();
         const Vec2f c = g->getAbsoluteCenter();
@@ -377,9 +374,11 @@ void TbJigSaw::solve(float d) {
         if (graphic::Graphic* s = p.shadowGraphic()) {
             const Vec2f sc = s->getAbsoluteCenter();
             const Vec2f slt = absoluteLeftTop(*s);
-            const Vec2f sto(p.home.x + p.shadowOffset.x + (sc.x - slt.x), p.home.y + p.shadowOffset.y + (sc.y - slt.y));
+            const Vec2f sto(p.home.x + p.shadowOffset.x + (sc.x - slt.x),
+                            p.home.y + p.shadowOffset.y + (sc.y - slt.y));
             s->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(0.0f, d, false, sc, sto)));
-            s->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0.7f * d, d, false, 255.0f, 0.0f)));
+            s->addEffector(
+                graphic::EffectorPtr(new graphic::AlphaEffector(0.7f * d, d, false, 255.0f, 0.0f)));
         }
     }
 }
@@ -389,8 +388,7 @@ void TbJigSaw::connectAll() {
     for (const auto& p : mBoard->pieces()) {
         std::set<JigSaw::Piece*> connected;
         for (std::size_t i = 0; i < p->links.size(); ++i) {
-            if (p->links[i].partner != nullptr)
-                continue;
+            if (p->links[i].partner != nullptr) continue;
             JigSaw::Piece* q = mBoard->findPiece(p->links[i].id);
             if (q != nullptr && p->canConnect(*q, mBoard->threshold())) {
                 p->connect(*q);
@@ -406,8 +404,7 @@ Kit::Rect TbJigSaw::assembledBounds() const {
     Kit::Rect bounds;
     bool any = false;
     for (const auto& p : mBoard->pieces()) {
-        if (p->links.empty())
-            continue;
+        if (p->links.empty()) continue;
         const Kit::Rect r = asIspy(p.get()).graphic()->getScreenRect();
         bounds = any ? bounds.Union(r) : r;
         any = true;
@@ -417,12 +414,12 @@ Kit::Rect TbJigSaw::assembledBounds() const {
 
 void TbJigSaw::moveAssembled(int dx, int dy) {
     for (const auto& p : mBoard->pieces()) {
-        if (p->links.empty())
-            continue;
+        if (p->links.empty()) continue;
         for (graphic::Graphic* g : asIspy(p.get()).graphics()) {
             const Vec2f c = g->getAbsoluteCenter();
             g->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
-                0.0f, kGlideSeconds, false, c, Vec2f(c.x + static_cast<float>(dx), c.y + static_cast<float>(dy)))));
+                0.0f, kGlideSeconds, false, c,
+                Vec2f(c.x + static_cast<float>(dx), c.y + static_cast<float>(dy)))));
         }
     }
 }
@@ -430,17 +427,18 @@ void TbJigSaw::moveAssembled(int dx, int dy) {
 bool TbJigSaw::movesFinished() const {
     for (const auto& p : mBoard->pieces())
         for (graphic::Graphic* g : asIspy(p.get()).graphics())
-            if (!g->effectorsFinished())
-                return false;
+            if (!g->effectorsFinished()) return false;
     return true;
 }
 
 int TbJigSaw::countFixed() const {
-    return static_cast<int>(std::count_if(mBoard->pieces().begin(), mBoard->pieces().end(), [](const auto& p) { return p->fixed; }));
+    return static_cast<int>(std::count_if(mBoard->pieces().begin(), mBoard->pieces().end(),
+                                          [](const auto& p) { return p->fixed; }));
 }
 
 bool TbJigSaw::allFullyConnected() const {
-    return std::all_of(mBoard->pieces().begin(), mBoard->pieces().end(), [](const auto& p) { return p->isFullyConnected(); });
+    return std::all_of(mBoard->pieces().begin(), mBoard->pieces().end(),
+                       [](const auto& p) { return p->isFullyConnected(); });
 }
 
 // --- JigSawIspy -----------------------------------------------------------------------------------------
@@ -476,13 +474,16 @@ void JigSawIspy::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceD
         const std::string name = hint.getString("layer");
         ispy::Layer* found = level ? level->findLayer(name) : nullptr;
         if (found == nullptr || found->getGraphic() == nullptr) {
-            Kit::LogWarning("JigSaw", "the hint names the layer \"%s\", which the scene does not have: no hint layer", name.c_str());
+            Kit::LogWarning("JigSaw",
+                            "the hint names the layer \"%s\", which the scene does not have: no hint layer",
+                            name.c_str());
         } else {
             mHintLayer = found;
             graphic::Graphic& g = *found->getGraphic();
             mHintCentre = g.getAbsoluteCenter();
             const Vec2f lt = absoluteLeftTop(g);
-            mHintTarget = Vec2f(hint.getFloat("x") + mHintCentre.x - lt.x, hint.getFloat("y") + mHintCentre.y - lt.y);
+            mHintTarget =
+                Vec2f(hint.getFloat("x") + mHintCentre.x - lt.x, hint.getFloat("y") + mHintCentre.y - lt.y);
             mHintLayer->Visible = false;
         }
     }
@@ -490,16 +491,15 @@ void JigSawIspy::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceD
         mConnectHint = std::make_unique<ConnectHint>();
         mConnectHint->load(this, connect);
     }
-    if (const XmlNode text = doc.child("PieceText"); text.isValid())
-        stampPieceText(text);
+    if (const XmlNode text = doc.child("PieceText"); text.isValid()) stampPieceText(text);
 
     const Kit::Rect& area = mWorkingRect;
     for (const auto& p : mPieces) {
-        if (p->fixed)
-            continue;
+        if (p->fixed) continue;
         const int ry = area.mHeight > 200 ? platform::Rand() % (area.mHeight - 200) : 0;
         const int rx = area.mWidth > 200 ? platform::Rand() % (area.mWidth - 200) : 0;
-        p->moveTo(Vec2f(static_cast<float>(area.mX) + static_cast<float>(rx), static_cast<float>(area.mY) + static_cast<float>(ry)));
+        p->moveTo(Vec2f(static_cast<float>(area.mX) + static_cast<float>(rx),
+                        static_cast<float>(area.mY) + static_cast<float>(ry)));
         clearVisited();
     }
     TbJigSaw::load(doc);
@@ -514,11 +514,11 @@ void JigSawIspy::stampPieceText(const XmlNode& text) {
     BaseApp* app = boards::gameApp();
     Kit::ImageFont* font = app != nullptr ? app->getFont(fontName) : nullptr;
     if (font == nullptr || (font == app->getDefaultFont() && !fontName.empty())) {
-        Kit::LogWarning("JigSaw", "the piece text's font \"%s\" is not one of the game's: no text stamped", fontName.c_str());
+        Kit::LogWarning("JigSaw", "the piece text's font \"%s\" is not one of the game's: no text stamped",
+                        fontName.c_str());
         return;
     }
-    if (width == 0)
-        return;  // an empty text image stamps nothing
+    if (width == 0) return; // an empty text image stamps nothing
     constexpr int kScreenW = 1024;
     constexpr int kScreenH = 768;
 
@@ -530,7 +530,8 @@ void JigSawIspy::stampPieceText(const XmlNode& text) {
         Kit::Graphics g(textImage.get());
         g.SetColor(ParseColor(text.getString("color")));
         g.SetFont(copy.get());
-        g.WriteWordWrapped(Kit::Rect(20, 20, width, kTextHeight), text.getString("value"), -1, text.getInt("align"));
+        g.WriteWordWrapped(Kit::Rect(20, 20, width, kTextHeight), text.getString("value"), -1,
+                           text.getInt("align"));
     }
     boost::intrusive_ptr<Kit::MemoryImage> screen(new Kit::MemoryImage());
     screen->Create(kScreenW, kScreenH);
@@ -538,14 +539,14 @@ void JigSawIspy::stampPieceText(const XmlNode& text) {
     {
         Kit::Graphics g(screen.get());
         const double angle = static_cast<double>(text.getFloat("angle")) * 3.14159265 / 180.0;
-        g.DrawImageRotatedF(textImage.get(), text.getFloat("x"), text.getFloat("y"), angle, 20.0f, 20.0f, nullptr);
+        g.DrawImageRotatedF(textImage.get(), text.getFloat("x"), text.getFloat("y"), angle, 20.0f, 20.0f,
+                            nullptr);
     }
     const std::uint32_t* over = screen->GetBits();
     for (const auto& base : mPieces) {
         ISpyPiece& p = asIspy(base.get());
         auto* image = dynamic_cast<Kit::MemoryImage*>(p.layer->getImage().get());
-        if (image == nullptr)
-            continue;
+        if (image == nullptr) continue;
         const Vec2f at = absoluteLeftTop(*p.graphic());
         const long long px = Kit::truncToInt32(at.x);
         const long long py = Kit::truncToInt32(at.y);
@@ -557,8 +558,7 @@ void JigSawIspy::stampPieceText(const XmlNode& text) {
                 std::uint32_t& pixel = bits[static_cast<std::size_t>(j) * w + i];
                 const long long sx = px + i;
                 const long long sy = py + j;
-                if ((pixel >> 24) <= 10 || sx < 0 || sy < 0 || sx >= kScreenW || sy >= kScreenH)
-                    continue;
+                if ((pixel >> 24) <= 10 || sx < 0 || sy < 0 || sx >= kScreenW || sy >= kScreenH) continue;
                 pixel = Kit::blendArgbOver(pixel, over[sy * kScreenW + sx]);
             }
         image->BitsChanged();
@@ -566,8 +566,7 @@ void JigSawIspy::stampPieceText(const XmlNode& text) {
 }
 
 void JigSawIspy::drawBoard(Kit::Graphics* g) {
-    if (level)
-        level->draw(g);
+    if (level) level->draw(g);
     for (const ParticlesWrapperPtr& p : mFixEffects)
         p->draw(g);
     for (const auto& seam : mSeamEffects)
@@ -577,17 +576,17 @@ void JigSawIspy::drawBoard(Kit::Graphics* g) {
 
 void JigSawIspy::updateBoard(float seconds) {
     TbJigSaw::update(seconds);
-    if (!isPlayable())
-        return;
-    if (level)
-        level->update(seconds);
+    if (!isPlayable()) return;
+    if (level) level->update(seconds);
     for (const ParticlesWrapperPtr& p : mFixEffects)
         p->update(seconds);
-    mFixEffects.erase(std::remove_if(mFixEffects.begin(), mFixEffects.end(), [](const ParticlesWrapperPtr& p) { return p->isFinished(); }),
+    mFixEffects.erase(std::remove_if(mFixEffects.begin(), mFixEffects.end(),
+                                     [](const ParticlesWrapperPtr& p) { return p->isFinished(); }),
                       mFixEffects.end());
     for (const auto& seam : mSeamEffects)
         seam.second->update(seconds);
-    mSeamEffects.erase(std::remove_if(mSeamEffects.begin(), mSeamEffects.end(), [](const auto& s) { return s.second->isFinished(); }),
+    mSeamEffects.erase(std::remove_if(mSeamEffects.begin(), mSeamEffects.end(),
+                                      [](const auto& s) { return s.second->isFinished(); }),
                        mSeamEffects.end());
     if (mConnectHint && mConnectHint->update(seconds)) {
         restartHintRecharge(mConnectHint->hintName());
@@ -603,19 +602,19 @@ void JigSawIspy::updateBoard(float seconds) {
         if (mIdleTimer < 0.0f) {
             ISpyPiece* candidate = nullptr;
             for (const auto& p : mPieces) {
-                if (!p->isLoose() || p->hasConnection())
-                    continue;
+                if (!p->isLoose() || p->hasConnection()) continue;
                 candidate = &asIspy(p.get());
-                if (platform::Rand() % 10 > 6)
-                    break;
+                if (platform::Rand() % 10 > 6) break;
             }
             if (candidate != nullptr && !(mConnectHint && mConnectHint->isActive())) {
                 mPulsed = candidate;
                 bringToFront(candidate);
                 boards::playSound("piece_hinted");
                 for (graphic::Graphic* g : candidate->graphics()) {
-                    g->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, 0.3f, false, 1.0f, 1.2f)));
-                    g->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.3f, 0.6f, false, 1.2f, 1.0f)));
+                    g->addEffector(
+                        graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, 0.3f, false, 1.0f, 1.2f)));
+                    g->addEffector(
+                        graphic::EffectorPtr(new graphic::ScaleEffector(0.3f, 0.6f, false, 1.2f, 1.0f)));
                 }
             }
         }
@@ -631,22 +630,25 @@ void JigSawIspy::updateBoard(float seconds) {
     }
 }
 
-void JigSawIspy::rearmIdleTimer() { mIdleTimer = 1.0f + static_cast<float>(platform::Rand() % 10000) * 0.0001f; }
+void JigSawIspy::rearmIdleTimer() {
+    mIdleTimer = 1.0f + static_cast<float>(platform::Rand() % 10000) * 0.0001f;
+}
 
-bool JigSawIspy::canFinishAfterSkip() { return mFixEffects.empty() && TbJigSaw::isFinished(); }
+bool JigSawIspy::canFinishAfterSkip() {
+    return mFixEffects.empty() && TbJigSaw::isFinished();
+}
 
-void JigSawIspy::useHint(const std::string& name) { (void)tryHint(name); }
+void JigSawIspy::useHint(const std::string& name) {
+    (void)tryHint(name);
+}
 
 bool JigSawIspy::tryHint(const std::string& name) {
-    if (!mConnectHint)
-        return false;
+    if (!mConnectHint) return false;
     for (const auto& p : mPieces)
         for (const jigsaw::Link& link : p->links) {
-            if (link.partner != nullptr)
-                continue;
+            if (link.partner != nullptr) continue;
             Piece* other = findPiece(link.id);
-            if (other == nullptr)
-                continue;
+            if (other == nullptr) continue;
             mConnectHint->start({&asIspy(p.get()), &asIspy(other)}, name);
             C2MinigameBoard::useHint(name);
             return true;
@@ -663,11 +665,9 @@ void JigSawIspy::skipPuzzle() {
 }
 
 void JigSawIspy::onPieceFixed(Piece* piece) {
-    if (!mFixEffectsEnabled)
-        return;
+    if (!mFixEffectsEnabled) return;
     boards::playSound("piece_fixed");
-    if (!mFixParticles)
-        return;
+    if (!mFixParticles) return;
     ParticlesWrapperPtr copy = mFixParticles->clone();
     const Vec2f c = asIspy(piece).graphic()->getAbsoluteCenter();
     copy->setPosition(c.x, c.y);
@@ -677,8 +677,7 @@ void JigSawIspy::onPieceFixed(Piece* piece) {
 
 void JigSawIspy::onPiecesConnected(const std::set<Piece*>& connected, Piece* dragged) {
     checkPlaceCorrectly(connected, dragged);
-    if (connected.empty() || !mSeamEffectsEnabled || dragged == nullptr)
-        return;
+    if (connected.empty() || !mSeamEffectsEnabled || dragged == nullptr) return;
     boards::playSound("paper_fix");
     GroupOverlapMask builder;
     const auto entry = [](ISpyPiece& p) {
@@ -693,8 +692,7 @@ void JigSawIspy::onPiecesConnected(const std::set<Piece*>& connected, Piece* dra
     builder.setReference(asIspy(dragged).outline, x, y);
     boost::intrusive_ptr<Kit::MemoryImage> seam(new Kit::MemoryImage());
     const std::optional<Kit::Point> centre = buildSeamMask(builder, seam.get());
-    if (!centre || !mFixParticles)
-        return;
+    if (!centre || !mFixParticles) return;
     ParticlesWrapperPtr copy = mFixParticles->clone();
     copy->setPosition(static_cast<float>(centre->mX), static_cast<float>(centre->mY));
     copy->setSpawnMaskFromImage(seam.get(), 10);
@@ -704,19 +702,16 @@ void JigSawIspy::onPiecesConnected(const std::set<Piece*>& connected, Piece* dra
 
 void JigSawIspy::MouseDown(int x, int y, int signedClickCount) {
     BaseBoard::MouseDown(x, y, signedClickCount);
-    if (signedClickCount < 1 || signedClickCount == 3)
-        return;
-    if (tb::SmallHintContainer::clickTest(x, y))
-        return;
-    if (!mInputEnabled)
-        return;
+    if (signedClickCount < 1 || signedClickCount == 3) return;
+    if (tb::SmallHintContainer::clickTest(x, y)) return;
+    if (!mInputEnabled) return;
     if (mHintLayer != nullptr && mHintLayer->Visible && mHintLayer->hitTest(x, y)) {
         graphic::Graphic* g = mHintLayer->getGraphic();
-        g->setEffector(graphic::EffectorPtr(new graphic::MoveEffector(
-            0.0f, 1.0f, false, g->getAbsoluteCenter(), mHintTarget, graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
+        g->setEffector(graphic::EffectorPtr(
+            new graphic::MoveEffector(0.0f, 1.0f, false, g->getAbsoluteCenter(), mHintTarget,
+                                      graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
     }
-    if (mConnectHint)
-        mConnectHint->onClick(x, y);
+    if (mConnectHint) mConnectHint->onClick(x, y);
     if (mPulsed != nullptr && pieceAt(x, y) == mPulsed) {
         for (graphic::Graphic* g : mPulsed->graphics())
             g->finishEffectors();
@@ -724,19 +719,16 @@ void JigSawIspy::MouseDown(int x, int y, int signedClickCount) {
         mPulsed = nullptr;
     }
     JigSaw::mouseDown(x, y, signedClickCount);
-    if (mDragged != nullptr)
-        setCursor(kCursorDragging);
+    if (mDragged != nullptr) setCursor(kCursorDragging);
     mIdleTimer = -1.0f;
 }
 
 void JigSawIspy::MouseDrag(int x, int y) {
-    if (mInputEnabled)
-        JigSaw::mouseDrag(x, y);
+    if (mInputEnabled) JigSaw::mouseDrag(x, y);
 }
 
 void JigSawIspy::MouseUp(int x, int y, int signedClickCount) {
-    if (signedClickCount < 1 || signedClickCount == 3 || !mInputEnabled)
-        return;
+    if (signedClickCount < 1 || signedClickCount == 3 || !mInputEnabled) return;
     JigSaw::mouseUp(x, y);
     MouseMove(x, y);
     rearmIdleTimer();
@@ -757,8 +749,7 @@ void JigSawIspy::MouseMove(int x, int y) {
 void JigSawIspy::JigSawLayer::draw(Kit::Graphics* g) {
     for (const auto& [group, members] : model->collectGroups()) {
         for (JigSaw::Piece* p : members)
-            if (asIspy(p).shadow)
-                asIspy(p).shadow->draw(g);
+            if (asIspy(p).shadow) asIspy(p).shadow->draw(g);
         for (JigSaw::Piece* p : members)
             asIspy(p).layer->draw(g);
     }

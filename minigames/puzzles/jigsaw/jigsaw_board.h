@@ -184,7 +184,7 @@ public:
         void draw(Kit::Graphics* g) override;
         bool update(float dt) override;
         [[nodiscard]] bool hitTest(int, int) override { return false; }
-        JigSaw* model;  // the board's
+        JigSaw* model; // the board's
     };
 
     static constexpr float kFirstIdlePulse = 10.0f;
@@ -262,7 +262,7 @@ private:
     bool mSeamEffectsEnabled = true;
     bool mFixEffectsEnabled = true;
 
-    JigSawLayer* mLayer = nullptr;  // the level's
+    JigSawLayer* mLayer = nullptr; // the level's
     bool mWinPlayed = false;
     XmlDocument mSceneMeta;
 };

@@ -15,18 +15,18 @@
 namespace {
 
 void setCursor(int number) {
-    if (Kit::gAppBase != nullptr)
-        Kit::gAppBase->SetCursor(number);
+    if (Kit::gAppBase != nullptr) Kit::gAppBase->SetCursor(number);
 }
 
-Vec2f absoluteLeftTop(const graphic::Graphic& g) { return {g.mOffset.x + g.mLeftTop.x, g.mOffset.y + g.mLeftTop.y}; }
+Vec2f absoluteLeftTop(const graphic::Graphic& g) {
+    return {g.mOffset.x + g.mLeftTop.x, g.mOffset.y + g.mLeftTop.y};
+}
 
 // The registry's product for the element's "class" when it is a T, else a new Default: an
 // empty or unregistered class, or one of another kind, gives the default kind.
-template <class T, class Default>
-std::unique_ptr<T> createEffect(const XmlNode& element) {
-    std::unique_ptr<im::FactoryObject> made =
-        getClassRegistry().create(element.getString("class"), [] { return std::unique_ptr<im::FactoryObject>(); });
+template <class T, class Default> std::unique_ptr<T> createEffect(const XmlNode& element) {
+    std::unique_ptr<im::FactoryObject> made = getClassRegistry().create(
+        element.getString("class"), [] { return std::unique_ptr<im::FactoryObject>(); });
     if (auto* wanted = dynamic_cast<T*>(made.get())) {
         static_cast<void>(made.release());
         return std::unique_ptr<T>(wanted);
@@ -45,12 +45,13 @@ void JigSawEffect::load(JigSawLayer* owner, const XmlNode& element) {
     mSound = element.getString("sound");
 }
 
-void JigSawEffect::playSound() { boards::playSound(mSound); }
+void JigSawEffect::playSound() {
+    boards::playSound(mSound);
+}
 
 void JigSawCompleteEffect::start() {
     mStarted = true;
-    if (mOwner == nullptr)
-        return;
+    if (mOwner == nullptr) return;
     mOwner->hintEffect()->hide();
     mOwner->fixEffect()->stop();
     mOwner->connectEffect()->stop();
@@ -58,10 +59,8 @@ void JigSawCompleteEffect::start() {
 }
 
 bool JigSawCompleteEffect::isFinished() {
-    if (!mStarted)
-        return false;
-    if (mOwner == nullptr)
-        return true;
+    if (!mStarted) return false;
+    if (mOwner == nullptr) return true;
     return mOwner->fixEffect()->isFinished() && mOwner->connectEffect()->isFinished();
 }
 
@@ -75,8 +74,7 @@ void JigSawParticleEffect::load(JigSawLayer* owner, const XmlNode& element) {
 }
 
 void JigSawParticleEffect::start(jigsaw::Piece* piece) {
-    if (mTemplate == nullptr || piece == nullptr)
-        return;
+    if (mTemplate == nullptr || piece == nullptr) return;
     ParticlesWrapperPtr copy = mTemplate->clone();
     const Vec2f at = piece->getPosition();
     const Vec2f size = piece->getSize();
@@ -88,8 +86,7 @@ void JigSawParticleEffect::start(jigsaw::Piece* piece) {
 
 void JigSawParticleEffect::startSeam(const std::set<jigsaw::Piece*>& pieces, jigsaw::Piece* dropped) {
     auto* reference = dynamic_cast<JigSawLayer::ISpyPiece*>(dropped);
-    if (pieces.empty() || reference == nullptr || mTemplate == nullptr)
-        return;
+    if (pieces.empty() || reference == nullptr || mTemplate == nullptr) return;
     // Each outline one pixel up and left of its picture, as it is one pixel wider each side.
     const auto corner = [](JigSawLayer::ISpyPiece& p) {
         const Vec2f at = absoluteLeftTop(*p.graphic());
@@ -105,8 +102,7 @@ void JigSawParticleEffect::startSeam(const std::set<jigsaw::Piece*>& pieces, jig
     builder.setReference(reference->mOutline, x, y);
     boost::intrusive_ptr<Kit::MemoryImage> seam(new Kit::MemoryImage());
     const std::optional<Kit::Point> centre = GameJigSaw::JigSaw::buildSeamMask(builder, seam.get());
-    if (!centre)
-        return;
+    if (!centre) return;
     ParticlesWrapperPtr copy = mTemplate->clone();
     copy->setPosition(static_cast<float>(centre->mX), static_cast<float>(centre->mY));
     copy->setSpawnMaskFromImage(seam.get(), 10);
@@ -144,14 +140,19 @@ void JigSawLayer::ISpyPiece::moveTo(Vec2f p) {
     picture->setLeftTop(p.x - picture->mOffset.x, p.y - picture->mOffset.y);
     if (mShadow) {
         graphic::Graphic* shadow = mShadow->getGraphic();
-        shadow->setLeftTop(p.x + mShadowOffset.x - shadow->mOffset.x, p.y + mShadowOffset.y - shadow->mOffset.y);
+        shadow->setLeftTop(p.x + mShadowOffset.x - shadow->mOffset.x,
+                           p.y + mShadowOffset.y - shadow->mOffset.y);
     }
     jigsaw::Piece::moveTo(p);
 }
 
-bool JigSawLayer::ISpyPiece::hitTest(int x, int y) { return !fixed && mLayer->hitTest(x, y); }
+bool JigSawLayer::ISpyPiece::hitTest(int x, int y) {
+    return !fixed && mLayer->hitTest(x, y);
+}
 
-Vec2f JigSawLayer::ISpyPiece::getPosition() { return absoluteLeftTop(*graphic()); }
+Vec2f JigSawLayer::ISpyPiece::getPosition() {
+    return absoluteLeftTop(*graphic());
+}
 
 Vec2f JigSawLayer::ISpyPiece::getSize() {
     return {static_cast<float>(graphic()->getWidth()), static_cast<float>(graphic()->getHeight())};
@@ -159,8 +160,7 @@ Vec2f JigSawLayer::ISpyPiece::getSize() {
 
 bool JigSawLayer::ISpyPiece::update(float dt) {
     mLayer->update(dt);
-    if (mShadow)
-        mShadow->update(dt);
+    if (mShadow) mShadow->update(dt);
     return true;
 }
 
@@ -177,8 +177,7 @@ JigSawLayer::JigSawLayer()
 JigSawLayer::~JigSawLayer() = default;
 
 void JigSawLayer::detachFixedDraw() {
-    if (mFixedLayer != nullptr && mFixedDraw)
-        mFixedLayer->detachEffect(mFixedDraw.get());
+    if (mFixedLayer != nullptr && mFixedDraw) mFixedLayer->detachEffect(mFixedDraw.get());
     mFixedLayer = nullptr;
 }
 
@@ -188,21 +187,20 @@ void JigSawLayer::release() {
     for (const auto& piece : mPieces) {
         auto& shown = static_cast<ISpyPiece&>(*piece);
         shown.mLayer->release();
-        if (shown.mShadow)
-            shown.mShadow->release();
+        if (shown.mShadow) shown.mShadow->release();
     }
 }
 
 bool JigSawLayer::loadInLevel(ispy::Level* level, const XmlNode* node, const Vec2f& offset) {
     ispy::SpecLayer::loadInLevel(level, node, offset);
     mLevel = level;
-    if (node == nullptr)
-        return true;
+    if (node == nullptr) return true;
     Logic::load(*node);
 
     if (const XmlNode appearance = node->child("Appearance"); appearance.isValid()) {
         const std::string fixedName = appearance.getString("fixed");
-        ispy::Layer* target = !fixedName.empty() && mLevel != nullptr ? mLevel->findLayer(fixedName) : nullptr;
+        ispy::Layer* target =
+            !fixedName.empty() && mLevel != nullptr ? mLevel->findLayer(fixedName) : nullptr;
         if (target != nullptr) {
             detachFixedDraw();
             mFixedDraw = std::make_unique<FixedDrawEffect>(this);
@@ -233,7 +231,8 @@ std::unique_ptr<jigsaw::Piece> JigSawLayer::createPiece(const XmlNode& element) 
     const std::string layerName = element.getString("layer");
     ispy::Layer* found = mLevel != nullptr && !layerName.empty() ? mLevel->findLayer(layerName) : nullptr;
     if (found == nullptr || found->getGraphic() == nullptr) {
-        Kit::LogWarning("JigSaw", "a piece names the layer \"%s\", which the scene does not have: no piece", layerName.c_str());
+        Kit::LogWarning("JigSaw", "a piece names the layer \"%s\", which the scene does not have: no piece",
+                        layerName.c_str());
         return nullptr;
     }
     std::unique_ptr<jigsaw::Piece> base = Logic::createPiece(element);
@@ -245,8 +244,7 @@ std::unique_ptr<jigsaw::Piece> JigSawLayer::createPiece(const XmlNode& element) 
     piece->mLayer = mLevel->detachLayer(layerName);
     if (element.hasAttribute("shadow")) {
         piece->mShadow = mLevel->detachLayer(element.getString("shadow"));
-        if (piece->mShadow && piece->mShadow->getGraphic() == nullptr)
-            piece->mShadow.reset();
+        if (piece->mShadow && piece->mShadow->getGraphic() == nullptr) piece->mShadow.reset();
     }
     piece->mOutline = new Kit::MemoryImage();
     if (auto* source = dynamic_cast<Kit::MemoryImage*>(piece->mLayer->getImage().get()))
@@ -261,8 +259,7 @@ std::unique_ptr<jigsaw::Piece> JigSawLayer::createPiece(const XmlNode& element) 
 
 void JigSawLayer::scatterPieces() {
     for (const auto& piece : mPieces)
-        if (!piece->fixed)
-            piece->moveTo(mWorkingArea->randomPlace(*piece));
+        if (!piece->fixed) piece->moveTo(mWorkingArea->randomPlace(*piece));
     clearVisited();
 }
 
@@ -275,8 +272,7 @@ std::map<int, std::vector<JigSawLayer::ISpyPiece*>> JigSawLayer::collectGroups()
 
 void JigSawLayer::drawPieces(Kit::Graphics* g, const std::vector<ISpyPiece*>& pieces) {
     for (ISpyPiece* piece : pieces)
-        if (piece->mShadow)
-            piece->mShadow->draw(g);
+        if (piece->mShadow) piece->mShadow->draw(g);
     for (ISpyPiece* piece : pieces)
         piece->mLayer->draw(g);
 }
@@ -291,12 +287,10 @@ void JigSawLayer::drawFixed(Kit::Graphics* g) {
 
 void JigSawLayer::draw(Kit::Graphics* g) {
     const bool fixedHere = mFixedDraw == nullptr && mFileOrder;
-    if (fixedHere)
-        drawFixed(g);
+    if (fixedHere) drawFixed(g);
     for (const auto& [group, pieces] : collectGroups()) {
         // Group −1 is drawn by drawFixed: here above, or on the fixed-piece effect's layer.
-        if (group == -1 && (fixedHere || mFixedDraw != nullptr))
-            continue;
+        if (group == -1 && (fixedHere || mFixedDraw != nullptr)) continue;
         drawPieces(g, pieces);
     }
     clearVisited();
@@ -323,8 +317,7 @@ bool JigSawLayer::update(float dt) {
 bool JigSawLayer::hitTest(int x, int y) {
     // The level draws no hidden layer: a hidden jigsaw (hidden by the scene once done, say)
     // must not keep taking the mouse over its area, nor let its unseen pieces be taken.
-    if (!Visible)
-        return false;
+    if (!Visible) return false;
     return mWorkingArea->contains(x, y) || pieceAt(x, y) != nullptr;
 }
 
@@ -345,29 +338,31 @@ bool JigSawLayer::afterMouseButton() {
     return true;
 }
 
-bool JigSawLayer::isFinished() { return mComplete && mCompleteEffect->isFinished(); }
+bool JigSawLayer::isFinished() {
+    return mComplete && mCompleteEffect->isFinished();
+}
 
-void JigSawLayer::onPieceFixed(jigsaw::Piece* piece) { mFixEffect->start(piece); }
+void JigSawLayer::onPieceFixed(jigsaw::Piece* piece) {
+    mFixEffect->start(piece);
+}
 
 bool JigSawLayer::getHint(ispy::HintRequest& request) {
-    if (request.mExtra < 0)
-        return false;
-    const auto centre = [](jigsaw::Piece* piece) { return static_cast<ISpyPiece*>(piece)->graphic()->getAbsoluteCenter(); };
+    if (request.mExtra < 0) return false;
+    const auto centre = [](jigsaw::Piece* piece) {
+        return static_cast<ISpyPiece*>(piece)->graphic()->getAbsoluteCenter();
+    };
     for (const auto& piece : mPieces)
         for (const jigsaw::Link& link : piece->links) {
-            if (link.partner != nullptr)
-                continue;
+            if (link.partner != nullptr) continue;
             jigsaw::Piece* neighbour = findPiece(link.id);
-            if (neighbour == nullptr)
-                continue;
+            if (neighbour == nullptr) continue;
             request.mKind = kHintKind;
             request.mPoints.push_back(centre(neighbour));
             request.mPoints.push_back(centre(piece.get()));
             return true;
         }
     for (const auto& piece : mPieces) {
-        if (piece->fixed)
-            continue;
+        if (piece->fixed) continue;
         const Vec2f size = piece->getSize();
         request.mKind = kHintKind;
         request.mPoints.push_back(centre(piece.get()));

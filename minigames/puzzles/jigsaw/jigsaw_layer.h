@@ -113,7 +113,7 @@ public:
     void stop() override;
 
     struct Instance {
-        boost::intrusive_ptr<Kit::MemoryImage> seam;  // none for a piece's burst
+        boost::intrusive_ptr<Kit::MemoryImage> seam; // none for a piece's burst
         ParticlesWrapperPtr system;
     };
     [[nodiscard]] const std::vector<Instance>& instances() const { return mInstances; }
@@ -224,7 +224,9 @@ public:
     [[nodiscard]] JigSawVisualEffect* connectEffect() const { return mConnectEffect.get(); }
     [[nodiscard]] JigSawHintEffect* hintEffect() const { return mHintEffect.get(); }
     [[nodiscard]] JigSawCompleteEffect* completeEffect() const { return mCompleteEffect.get(); }
-    [[nodiscard]] ISpyPiece* piece(std::size_t i) const { return static_cast<ISpyPiece*>(mPieces.at(i).get()); }
+    [[nodiscard]] ISpyPiece* piece(std::size_t i) const {
+        return static_cast<ISpyPiece*>(mPieces.at(i).get());
+    }
 
 private:
     // The shadows of the pieces that have one, then their pictures.

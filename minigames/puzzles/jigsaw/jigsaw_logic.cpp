@@ -18,10 +18,14 @@ namespace jigsaw {
 namespace {
 
 // a + b held inside the int range: positions and sizes come from data and graphics.
-int addClamped(long long a, long long b) { return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX)); }
+int addClamped(long long a, long long b) {
+    return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
+}
 
 // A draw of 0 … 9999 from the runtime's generator.
-float randomDraw() { return static_cast<float>(platform::Rand() % 10000); }
+float randomDraw() {
+    return static_cast<float>(platform::Rand() % 10000);
+}
 
 } // namespace
 
@@ -56,8 +60,10 @@ Vec2f WorkingRect::randomPlace(Piece& piece) {
 
 void WorkingRect::clamp(int& x, int& y) {
     // x = min(max(x, left), left + width − 1): an empty rectangle gives left − 1.
-    x = static_cast<int>(std::min<long long>(std::max<long long>(x, mX), static_cast<long long>(mX) + mWidth - 1));
-    y = static_cast<int>(std::min<long long>(std::max<long long>(y, mY), static_cast<long long>(mY) + mHeight - 1));
+    x = static_cast<int>(
+        std::min<long long>(std::max<long long>(x, mX), static_cast<long long>(mX) + mWidth - 1));
+    y = static_cast<int>(
+        std::min<long long>(std::max<long long>(y, mY), static_cast<long long>(mY) + mHeight - 1));
 }
 
 bool WorkingRect::contains(int x, int y) {
@@ -74,11 +80,13 @@ void WorkingRect::keepInside(Piece& piece, Vec2f position, int& x, int& y) {
     if (left > position.x)
         x = addClamped(x, Kit::truncToInt32(left - position.x));
     else if (right < static_cast<double>(position.x) + size.x)
-        x = addClamped(x, -static_cast<long long>(Kit::truncToInt32(static_cast<double>(position.x) + size.x - right)));
+        x = addClamped(
+            x, -static_cast<long long>(Kit::truncToInt32(static_cast<double>(position.x) + size.x - right)));
     if (top > position.y)
         y = addClamped(y, Kit::truncToInt32(top - position.y));
     else if (bottom < static_cast<double>(position.y) + size.y)
-        y = addClamped(y, -static_cast<long long>(Kit::truncToInt32(static_cast<double>(position.y) + size.y - bottom)));
+        y = addClamped(
+            y, -static_cast<long long>(Kit::truncToInt32(static_cast<double>(position.y) + size.y - bottom)));
 }
 
 // --- the circle ----------------------------------------------------------------------------------------
@@ -96,9 +104,11 @@ Vec2f WorkingCircle::randomPlace(Piece& piece) {
     const float angle = randomDraw() * 6.2831855f * 0.0001f;
     const Vec2f size = piece.getSize();
     // reach = radius − half diagonal of the piece.
-    const float reach = static_cast<float>(mRadius) - std::sqrt((size.x / 2) * (size.x / 2) + (size.y / 2) * (size.y / 2));
+    const float reach =
+        static_cast<float>(mRadius) - std::sqrt((size.x / 2) * (size.x / 2) + (size.y / 2) * (size.y / 2));
     const float distance = randomDraw() * reach * 0.0001f;
-    return {static_cast<float>(mCenterX) + std::cos(angle) * distance, static_cast<float>(mCenterY) + std::sin(angle) * distance};
+    return {static_cast<float>(mCenterX) + std::cos(angle) * distance,
+            static_cast<float>(mCenterY) + std::sin(angle) * distance};
 }
 
 bool WorkingCircle::contains(int x, int y) {
@@ -112,8 +122,7 @@ void WorkingCircle::keepInside(Piece&, Vec2f, int& x, int& y) {
     const double dy = static_cast<double>(y) - mCenterY;
     const double length = std::sqrt(dx * dx + dy * dy);
     // A point on the centre (length 0) is inside whatever the radius.
-    if (!(mRadius < length))
-        return;
+    if (!(mRadius < length)) return;
     x = addClamped(mCenterX, Kit::truncToInt32(dx * mRadius / length));
     y = addClamped(mCenterY, Kit::truncToInt32(dy * mRadius / length));
 }
@@ -138,11 +147,13 @@ void Logic::load(const XmlNode& element) {
     mThreshold = std::max(kMinThreshold, element.getFloat("threshold"));
     mFixToPlace = !element.getBool("no_fix_place");
 
-    loadPieces(mPieces, element.child("Piece"), kMaxPieces, [this](const XmlNode& node) { return createPiece(node); });
+    loadPieces(mPieces, element.child("Piece"), kMaxPieces,
+               [this](const XmlNode& node) { return createPiece(node); });
 
     const XmlNode areaNode = element.child("WorkingArea");
-    std::unique_ptr<im::FactoryObject> made = getClassRegistry().create(
-        areaNode.getString("class"), [] { return std::unique_ptr<im::FactoryObject>(std::make_unique<WorkingRect>()); });
+    std::unique_ptr<im::FactoryObject> made = getClassRegistry().create(areaNode.getString("class"), [] {
+        return std::unique_ptr<im::FactoryObject>(std::make_unique<WorkingRect>());
+    });
     // A class of another kind (a layer, an effect) is no area: the rectangle stands in.
     if (auto* area = dynamic_cast<WorkingArea*>(made.get())) {
         static_cast<void>(made.release());
@@ -157,8 +168,7 @@ void Logic::load(const XmlNode& element) {
 
 void Logic::loadSounds(const XmlNode& element) {
     const auto read = [&](const char* attribute, std::string& sound) {
-        if (element.hasAttribute(attribute))
-            sound = element.getString(attribute);
+        if (element.hasAttribute(attribute)) sound = element.getString(attribute);
     };
     read("pick", mPickSound);
     read("drop", mDropSound);
@@ -169,21 +179,17 @@ void Logic::loadSounds(const XmlNode& element) {
 
 void Logic::mouseMove(int x, int y) {
     Piece* under = pieceAt(x, y);
-    if (under == mHovered)
-        return;
-    if (mHovered != nullptr)
-        onPieceHover(mHovered, false);
+    if (under == mHovered) return;
+    if (mHovered != nullptr) onPieceHover(mHovered, false);
     mHovered = under;
-    if (under != nullptr)
-        onPieceHover(under, true);
+    if (under != nullptr) onPieceHover(under, true);
 }
 
 bool Logic::mouseDown(int x, int y, int) {
     // A press never hit-tests by itself: it takes what the last move found. The piece found
     // may have snapped home since (dropped there with no move after): a fixed piece is never
     // taken, or a press without a move would drag it off its place.
-    if (mHovered == nullptr || mHovered->fixed)
-        return false;
+    if (mHovered == nullptr || mHovered->fixed) return false;
     mDragged = mHovered;
     bringToFront(mDragged);
     mGrab = mDragged->offsetFrom(Vec2f(static_cast<float>(x), static_cast<float>(y)));
@@ -193,20 +199,19 @@ bool Logic::mouseDown(int x, int y, int) {
 
 void Logic::mouseDrag(int x, int y) {
     mWorkingArea->clamp(x, y);
-    if (mDragged == nullptr)
-        return;
+    if (mDragged == nullptr) return;
     adjustDrag(mDragged, x, y);
     mDragged->moveTo(Vec2f(static_cast<float>(x) - mGrab.x, static_cast<float>(y) - mGrab.y));
     clearVisited();
 }
 
 void Logic::adjustDrag(Piece* piece, int& x, int& y) {
-    mWorkingArea->keepInside(*piece, Vec2f(static_cast<float>(x) - mGrab.x, static_cast<float>(y) - mGrab.y), x, y);
+    mWorkingArea->keepInside(*piece, Vec2f(static_cast<float>(x) - mGrab.x, static_cast<float>(y) - mGrab.y),
+                             x, y);
 }
 
 void Logic::mouseUp(int, int) {
-    if (mDragged == nullptr)
-        return;
+    if (mDragged == nullptr) return;
     mDragged->setGroup(mDragged->group);
     const bool connected = connectPieces();
     const bool fixed = fixPieces();
@@ -222,25 +227,32 @@ bool Logic::connectPieces() {
 }
 
 bool Logic::fixPieces() {
-    return mFixToPlace && fixWithinThreshold(mPieces, mThreshold, [this](Piece* piece) { onPieceFixed(piece); });
+    return mFixToPlace &&
+           fixWithinThreshold(mPieces, mThreshold, [this](Piece* piece) { onPieceFixed(piece); });
 }
 
-bool Logic::isComplete() const { return allPlaced(mPieces, mFixToPlace); }
+bool Logic::isComplete() const {
+    return allPlaced(mPieces, mFixToPlace);
+}
 
-void Logic::onPieceFixed(Piece*) { boards::playSound(mFixSound); }
+void Logic::onPieceFixed(Piece*) {
+    boards::playSound(mFixSound);
+}
 
-void Logic::onPiecesConnected(const std::set<Piece*>&, Piece*) { boards::playSound(mConnectSound); }
+void Logic::onPiecesConnected(const std::set<Piece*>&, Piece*) {
+    boards::playSound(mConnectSound);
+}
 
 void Logic::onPieceHover(Piece*, bool entered) {
-    if (entered)
-        boards::playSound(mHoverSound);
+    if (entered) boards::playSound(mHoverSound);
 }
 
-void Logic::onPiecePicked(Piece*) { boards::playSound(mPickSound); }
+void Logic::onPiecePicked(Piece*) {
+    boards::playSound(mPickSound);
+}
 
 void Logic::onPieceDropped(Piece*, bool changed) {
-    if (!changed)
-        boards::playSound(mDropSound);
+    if (!changed) boards::playSound(mDropSound);
 }
 
 void registerWorkingAreas() {

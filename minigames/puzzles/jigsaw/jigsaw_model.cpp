@@ -54,11 +54,11 @@ void JigSaw::load(const XmlDocument& document) {
     const XmlNode root = document.child("JigSaw");
     mThreshold = std::max(kMinThreshold, root.getFloat("threshold"));
     // NaN compares false both ways: keep the least snapping distance then.
-    if (!(mThreshold >= kMinThreshold))
-        mThreshold = kMinThreshold;
+    if (!(mThreshold >= kMinThreshold)) mThreshold = kMinThreshold;
     mFixToPlace = !root.getBool("no_fix_place");
 
-    jigsaw::loadPieces(mPieces, root.child("Piece"), kMaxPieces, [this](const XmlNode& element) { return createPiece(element); });
+    jigsaw::loadPieces(mPieces, root.child("Piece"), kMaxPieces,
+                       [this](const XmlNode& element) { return createPiece(element); });
 
     const XmlNode area = root.child("WorkingArea");
     mWorkingRect = Kit::Rect(area.getInt("x"), area.getInt("y"), area.getInt("w"), area.getInt("h"));
@@ -66,8 +66,7 @@ void JigSaw::load(const XmlDocument& document) {
 
 void JigSaw::mouseDown(int x, int y, int) {
     mDragged = pieceAt(x, y);
-    if (mDragged == nullptr)
-        return;
+    if (mDragged == nullptr) return;
     boards::playSound("paper_take");
     bringToFront(mDragged);
     mGrab = mDragged->offsetFrom(Vec2f(static_cast<float>(x), static_cast<float>(y)));
@@ -81,15 +80,13 @@ void JigSaw::mouseDrag(int x, int y) {
     const long long bottom = top + mWorkingRect.mHeight;
     const long long cx = std::min<long long>(std::max<long long>(x, left), right - 1);
     const long long cy = std::min<long long>(std::max<long long>(y, top), bottom - 1);
-    if (mDragged == nullptr || cx < left || cx >= right || cy < top || cy >= bottom)
-        return;
+    if (mDragged == nullptr || cx < left || cx >= right || cy < top || cy >= bottom) return;
     mDragged->moveTo(Vec2f(static_cast<float>(cx) - mGrab.x, static_cast<float>(cy) - mGrab.y));
     clearVisited();
 }
 
 void JigSaw::mouseUp(int, int) {
-    if (mDragged == nullptr)
-        return;
+    if (mDragged == nullptr) return;
     boards::playSound("piece_release");
     mDragged->setGroup(mDragged->group);
     connectPieces();
@@ -103,11 +100,12 @@ void JigSaw::connectPieces() {
 }
 
 void JigSaw::fixPieces() {
-    if (mFixToPlace)
-        fixWithinThreshold(mPieces, mThreshold, [this](Piece* piece) { onPieceFixed(piece); });
+    if (mFixToPlace) fixWithinThreshold(mPieces, mThreshold, [this](Piece* piece) { onPieceFixed(piece); });
 }
 
-bool JigSaw::isComplete() const { return allPlaced(mPieces, mFixToPlace); }
+bool JigSaw::isComplete() const {
+    return allPlaced(mPieces, mFixToPlace);
+}
 
 std::map<int, std::vector<JigSaw::Piece*>> JigSaw::collectGroups() const {
     std::map<int, std::vector<Piece*>> groups;
@@ -116,12 +114,13 @@ std::map<int, std::vector<JigSaw::Piece*>> JigSaw::collectGroups() const {
     return groups;
 }
 
-void JigSaw::buildOutline(Kit::MemoryImage* source, Kit::MemoryImage* dest) { BuildOutlineMask(source, dest, 1); }
+void JigSaw::buildOutline(Kit::MemoryImage* source, Kit::MemoryImage* dest) {
+    BuildOutlineMask(source, dest, 1);
+}
 
 std::optional<Kit::Point> JigSaw::buildSeamMask(GroupOverlapMask& builder, Kit::MemoryImage* dest) {
     Kit::Point centre;
-    if (!builder.build(dest, centre))
-        return std::nullopt;
+    if (!builder.build(dest, centre)) return std::nullopt;
     return centre;
 }
 

@@ -31,7 +31,8 @@ void JigSawSublocation::init(const std::string& name, ispy::Object* gate, ispy::
     mBoard->loadLevel(mConfig, currentMinigameInterface(), "subloc");
     if (!mBoard->levelLoadFailure().empty())
         if (Kit::Logger* log = Kit::GetGameLogger())
-            log->Log("JigSaw", Kit::Logger::Warning, "sublocation %s: %s", name.c_str(), mBoard->levelLoadFailure().c_str());
+            log->Log("JigSaw", Kit::Logger::Warning, "sublocation %s: %s", name.c_str(),
+                     mBoard->levelLoadFailure().c_str());
     // The board answers to the application's input state without joining the widget tree: the
     // sublocation alone routes the scene's input to it.
     if (app != nullptr) mBoard->mWidgetManager = app->GetWidgetManager();
@@ -55,7 +56,9 @@ void JigSawSublocation::stepPuzzle(float seconds) {
 
 // The board is outside the widget tree, so its own end of play never runs: its solved flag (set
 // by play and by the end of the skip's animated solve) is read here.
-bool JigSawSublocation::puzzleEnded() const { return mBoard && mBoard->wasSkipped(); }
+bool JigSawSublocation::puzzleEnded() const {
+    return mBoard && mBoard->wasSkipped();
+}
 
 void JigSawSublocation::mouseMove(int x, int y) {
     if (mBoard) mBoard->MouseMove(x, y);
@@ -70,10 +73,14 @@ bool JigSawSublocation::mouseUp(int x, int y, int clickCount) {
     return true;
 }
 
-Kit::Widget* JigSawSublocation::puzzleWidget() const { return mBoard.get(); }
+Kit::Widget* JigSawSublocation::puzzleWidget() const {
+    return mBoard.get();
+}
 
 ClassRegistry::Creator jigSawSublocationCreator() {
-    return [] { return std::unique_ptr<im::FactoryObject>(static_cast<tb_ispy::TbBaseSubloc*>(new JigSawSublocation)); };
+    return [] {
+        return std::unique_ptr<im::FactoryObject>(static_cast<tb_ispy::TbBaseSubloc*>(new JigSawSublocation));
+    };
 }
 
 } // namespace GameJigSaw

@@ -17,15 +17,15 @@ bool PieceCore::canConnect(PieceCore& other, float threshold) {
     const float dx = theirs.x - mine.x;
     const float dy = theirs.y - mine.y;
     for (const Link& link : links)
-        if (link.id == other.id && std::fabs(dx - link.offsetX) < threshold && std::fabs(dy - link.offsetY) < threshold)
+        if (link.id == other.id && std::fabs(dx - link.offsetX) < threshold &&
+            std::fabs(dy - link.offsetY) < threshold)
             return true;
     return false;
 }
 
 void PieceCore::connect(PieceCore& other) {
     for (std::size_t i = 0; i < links.size(); ++i) {
-        if (links[i].id != other.id || links[i].partner != nullptr)
-            continue;
+        if (links[i].id != other.id || links[i].partner != nullptr) continue;
         links[i].partner = &other;
         visited = true;
         const Vec2f mine = getPosition();
@@ -35,8 +35,7 @@ void PieceCore::connect(PieceCore& other) {
 }
 
 bool PieceCore::tryFix(float threshold) {
-    if (fixed)
-        return false;
+    if (fixed) return false;
     const Vec2f p = getPosition();
     if (std::fabs(p.x - home.x) < threshold && std::fabs(p.y - home.y) < threshold) {
         moveTo(home);
@@ -58,8 +57,7 @@ bool PieceCore::hasConnection() const {
 void PieceCore::setGroup(int g) {
     group = g;
     for (const Link& link : links)
-        if (link.partner != nullptr && link.partner->group != g)
-            link.partner->setGroup(g);
+        if (link.partner != nullptr && link.partner->group != g) link.partner->setGroup(g);
 }
 
 } // namespace jigsaw

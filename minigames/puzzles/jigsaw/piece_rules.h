@@ -27,10 +27,10 @@ namespace jigsaw {
 class PieceCore;
 
 struct Link {
-    std::int32_t id = 0;      // the neighbour's id
-    float offsetX = 0.0f;     // neighbour's home minus this piece's home
+    std::int32_t id = 0;  // the neighbour's id
+    float offsetX = 0.0f; // neighbour's home minus this piece's home
     float offsetY = 0.0f;
-    PieceCore* partner = nullptr;  // the neighbour once the two are joined
+    PieceCore* partner = nullptr; // the neighbour once the two are joined
 };
 
 class PieceCore {
@@ -76,8 +76,7 @@ public:
 
 // The piece whose hit test takes the point, highest group first, the later piece among equals;
 // null for none.
-template <class P>
-[[nodiscard]] P* pieceAt(const std::vector<std::unique_ptr<P>>& pieces, int x, int y) {
+template <class P> [[nodiscard]] P* pieceAt(const std::vector<std::unique_ptr<P>>& pieces, int x, int y) {
     P* best = nullptr;
     int bestGroup = -5;
     for (const auto& piece : pieces)
@@ -88,16 +87,14 @@ template <class P>
     return best;
 }
 
-template <class P>
-void clearVisited(const std::vector<std::unique_ptr<P>>& pieces) {
+template <class P> void clearVisited(const std::vector<std::unique_ptr<P>>& pieces) {
     for (const auto& piece : pieces)
         piece->visited = false;
 }
 
 // The piece's set above every other, then the groups renumbered 0 … k − 1 in their order;
 // fixed pieces keep −1.
-template <class P>
-void bringToFront(const std::vector<std::unique_ptr<P>>& pieces, PieceCore& piece) {
+template <class P> void bringToFront(const std::vector<std::unique_ptr<P>>& pieces, PieceCore& piece) {
     piece.setGroup(static_cast<int>(pieces.size()) + 2);
     std::map<int, int> ranks;
     for (const auto& p : pieces)
@@ -113,8 +110,7 @@ void bringToFront(const std::vector<std::unique_ptr<P>>& pieces, PieceCore& piec
 template <class P>
 [[nodiscard]] P* findPiece(const std::vector<std::unique_ptr<P>>& pieces, std::int32_t id) {
     for (const auto& piece : pieces)
-        if (piece->id == id)
-            return piece.get();
+        if (piece->id == id) return piece.get();
     return nullptr;
 }
 
@@ -126,21 +122,16 @@ std::set<P*> connectLinks(const std::vector<std::unique_ptr<P>>& pieces, P* drag
     std::set<P*> connected;
     for (const auto& p : pieces) {
         for (std::size_t i = 0; i < p->links.size(); ++i) {
-            if (p->links[i].partner != nullptr)
-                continue;
+            if (p->links[i].partner != nullptr) continue;
             P* q = findPiece(pieces, p->links[i].id);
-            if (q == nullptr || !p->canConnect(*q, threshold))
-                continue;
+            if (q == nullptr || !p->canConnect(*q, threshold)) continue;
             p->connect(*q);
-            if (p.get() != dragged)
-                connected.insert(p.get());
-            if (q != dragged)
-                connected.insert(q);
+            if (p.get() != dragged) connected.insert(p.get());
+            if (q != dragged) connected.insert(q);
             clearVisited(pieces);
         }
     }
-    if (dragged != nullptr && !dragged->fixed)
-        bringToFront(pieces, *dragged);
+    if (dragged != nullptr && !dragged->fixed) bringToFront(pieces, *dragged);
     return connected;
 }
 
@@ -186,9 +177,11 @@ void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPi
         auto& links = piece->links;
         links.erase(std::remove_if(links.begin(), links.end(),
                                    [&](const Link& link) {
-                                       if (findPiece(pieces, link.id) != nullptr)
-                                           return false;
-                                       Kit::LogWarning("JigSaw", "a link names piece %d, which the puzzle does not have: dropped", link.id);
+                                       if (findPiece(pieces, link.id) != nullptr) return false;
+                                       Kit::LogWarning(
+                                           "JigSaw",
+                                           "a link names piece %d, which the puzzle does not have: dropped",
+                                           link.id);
                                        return true;
                                    }),
                     links.end());
@@ -203,8 +196,7 @@ void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPi
 // Solved: every piece fixed when pieces snap home, else every link joined.
 template <class P>
 [[nodiscard]] bool allPlaced(const std::vector<std::unique_ptr<P>>& pieces, bool fixToPlace) {
-    if (fixToPlace)
-        return std::all_of(pieces.begin(), pieces.end(), [](const auto& p) { return p->fixed; });
+    if (fixToPlace) return std::all_of(pieces.begin(), pieces.end(), [](const auto& p) { return p->fixed; });
     return std::all_of(pieces.begin(), pieces.end(), [](const auto& p) { return p->isFullyConnected(); });
 }
 

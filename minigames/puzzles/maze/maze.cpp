@@ -21,14 +21,36 @@
 namespace GameMaze {
 
 const std::array<const char*, Maze::kTileCount> Maze::kTileNames = {
-    "ground_light_n",       "ground_light_w",       "ground_light_s",       "ground_light_e",
-    "ground_light_corner_nw", "ground_light_corner_ne", "ground_light_corner_sw", "ground_light_corner_se",
-    "corner_out_nw",        "corner_out_ne",        "corner_out_sw",        "corner_out_se",
-    "corner_in_nw",         "corner_in_ne",         "corner_in_sw",         "corner_in_se",
-    "wall_gorizont_n_01",   "wall_gorizont_n_02",   "wall_gorizont_n_03",   "wall_vert_w_01",
-    "wall_vert_w_02",       "wall_vert_w_03",       "wall_gorizont_s_01",   "wall_gorizont_s_02",
-    "wall_gorizont_s_03",   "wall_vert_e_01",       "wall_vert_e_02",       "wall_vert_e_03",
-    "ground_tile",          "global_shadow",
+    "ground_light_n",
+    "ground_light_w",
+    "ground_light_s",
+    "ground_light_e",
+    "ground_light_corner_nw",
+    "ground_light_corner_ne",
+    "ground_light_corner_sw",
+    "ground_light_corner_se",
+    "corner_out_nw",
+    "corner_out_ne",
+    "corner_out_sw",
+    "corner_out_se",
+    "corner_in_nw",
+    "corner_in_ne",
+    "corner_in_sw",
+    "corner_in_se",
+    "wall_gorizont_n_01",
+    "wall_gorizont_n_02",
+    "wall_gorizont_n_03",
+    "wall_vert_w_01",
+    "wall_vert_w_02",
+    "wall_vert_w_03",
+    "wall_gorizont_s_01",
+    "wall_gorizont_s_02",
+    "wall_gorizont_s_03",
+    "wall_vert_e_01",
+    "wall_vert_e_02",
+    "wall_vert_e_03",
+    "ground_tile",
+    "global_shadow",
 };
 
 namespace {
@@ -63,11 +85,15 @@ void moveWithParticles(ParticlesWrapper& wrapper, float x, float y) {
 
 } // namespace
 
-void logMazeProblem(const std::string& text) { boards::writeAppLog("Maze: " + text); }
+void logMazeProblem(const std::string& text) {
+    boards::writeAppLog("Maze: " + text);
+}
 
 Maze::Maze() = default;
 
-Maze::~Maze() { clear(); }
+Maze::~Maze() {
+    clear();
+}
 
 void Maze::clear() {
     mCells.clear();
@@ -108,7 +134,7 @@ void Maze::load(const XmlDocument& level) {
     mHeight = maze.getInt("height");
     if (mWidth < 1 || mHeight < 1 || mWidth > kMaxSide || mHeight > kMaxSide) {
         logMazeProblem("a \"Maze\" of " + std::to_string(mWidth) + " x " + std::to_string(mHeight) +
-                   " cells is refused (each side 1 to " + std::to_string(kMaxSide) + ")");
+                       " cells is refused (each side 1 to " + std::to_string(kMaxSide) + ")");
         return;
     }
 
@@ -120,7 +146,7 @@ void Maze::load(const XmlDocument& level) {
     if (startColumn < 0 || startRow < 0 || startColumn >= mWidth || startRow >= mHeight) {
         // Walls and the minimap are read at the party's cell: keep it on the grid.
         logMazeProblem("the start cell (" + std::to_string(startColumn) + ", " + std::to_string(startRow) +
-                   ") lies outside the maze and is moved to the nearest cell");
+                       ") lies outside the maze and is moved to the nearest cell");
         startColumn = std::clamp(startColumn, 0, mWidth - 1);
         startRow = std::clamp(startRow, 0, mHeight - 1);
     }
@@ -179,11 +205,12 @@ void Maze::load(const XmlDocument& level) {
     mParty->centreY = static_cast<float>(mScreenHeight / 2);
     mParty->place();
 
-    if (const XmlNode minimap = maze.child("Minimap"); minimap.isValid())
-        buildMinimap(minimap);
+    if (const XmlNode minimap = maze.child("Minimap"); minimap.isValid()) buildMinimap(minimap);
 }
 
-Maze::ImagePtr Maze::tileFromSet(const std::string& name) const { return loadImage(mBaseFolder + name); }
+Maze::ImagePtr Maze::tileFromSet(const std::string& name) const {
+    return loadImage(mBaseFolder + name);
+}
 
 void Maze::loadTiles() {
     for (int i = 0; i < kTileCount; ++i)
@@ -198,17 +225,17 @@ int Maze::cornerMask(int column, int row) const {
     const bool east = column < mWidth - 1;
     const bool north = row > 0;
     const bool south = row < mHeight - 1;
-    if ((w & (kWest | kNorth)) == 0 &&
-        ((west && (wallsAt(column - 1, row) & kNorth) != 0) || (north && (wallsAt(column, row - 1) & kWest) != 0)))
+    if ((w & (kWest | kNorth)) == 0 && ((west && (wallsAt(column - 1, row) & kNorth) != 0) ||
+                                        (north && (wallsAt(column, row - 1) & kWest) != 0)))
         mask |= kCornerNW;
-    if ((w & (kEast | kNorth)) == 0 &&
-        ((east && (wallsAt(column + 1, row) & kNorth) != 0) || (north && (wallsAt(column, row - 1) & kEast) != 0)))
+    if ((w & (kEast | kNorth)) == 0 && ((east && (wallsAt(column + 1, row) & kNorth) != 0) ||
+                                        (north && (wallsAt(column, row - 1) & kEast) != 0)))
         mask |= kCornerNE;
-    if ((w & (kWest | kSouth)) == 0 &&
-        ((west && (wallsAt(column - 1, row) & kSouth) != 0) || (south && (wallsAt(column, row + 1) & kWest) != 0)))
+    if ((w & (kWest | kSouth)) == 0 && ((west && (wallsAt(column - 1, row) & kSouth) != 0) ||
+                                        (south && (wallsAt(column, row + 1) & kWest) != 0)))
         mask |= kCornerSW;
-    if ((w & (kEast | kSouth)) == 0 &&
-        ((east && (wallsAt(column + 1, row) & kSouth) != 0) || (south && (wallsAt(column, row + 1) & kEast) != 0)))
+    if ((w & (kEast | kSouth)) == 0 && ((east && (wallsAt(column + 1, row) & kSouth) != 0) ||
+                                        (south && (wallsAt(column, row + 1) & kEast) != 0)))
         mask |= kCornerSE;
     return mask;
 }
@@ -251,7 +278,8 @@ void Maze::addTiles(Cell& cell, int mask) {
 }
 
 void Maze::rollTimer(CellGraphic& entry) {
-    entry.timer = entry.time + static_cast<float>(platform::Rand() % 10000) * (entry.timeMax - entry.time) * 0.0001f;
+    entry.timer =
+        entry.time + static_cast<float>(platform::Rand() % 10000) * (entry.timeMax - entry.time) * 0.0001f;
 }
 
 void Maze::loadDecals(const XmlNode& cells) {
@@ -287,8 +315,7 @@ void Maze::loadDecals(const XmlNode& cells) {
                 entry.timeMax = entry.time;
                 copy->setLoop(false);
                 copy->rewind();
-                if (decal.hasAttribute("time_max"))
-                    entry.timeMax = decal.getFloat("time_max");
+                if (decal.hasAttribute("time_max")) entry.timeMax = decal.getFloat("time_max");
                 rollTimer(entry);
             }
             entry.graphic = copy;
@@ -299,12 +326,9 @@ void Maze::loadDecals(const XmlNode& cells) {
         graphic::Graphic& g = *entry.graphic;
         if (decal.hasAttribute("dx") || decal.hasAttribute("dy"))
             g.setOffset(decal.getFloat("dx"), decal.getFloat("dy"));
-        if (decal.hasAttribute("scale"))
-            g.setScale(decal.getFloat("scale"));
-        if (decal.hasAttribute("rotate"))
-            g.setRotation(decal.getFloat("rotate") * kDegrees);
-        if (decal.hasAttribute("color"))
-            g.setColor(ParseColor(decal.getString("color")));
+        if (decal.hasAttribute("scale")) g.setScale(decal.getFloat("scale"));
+        if (decal.hasAttribute("rotate")) g.setRotation(decal.getFloat("rotate") * kDegrees);
+        if (decal.hasAttribute("color")) g.setColor(ParseColor(decal.getString("color")));
         insertByZ(cell(c, r), std::move(entry));
     }
     if (outside) logMazeProblem("a \"Decal\" whose cell lies outside the maze is left out");
@@ -336,7 +360,8 @@ void Maze::draw(Kit::Graphics* g, ExternalDrawer* drawer) {
     const int viewY = mPartyY - mScreenHeight / 2;
 
     // Ground, anchored at the maze origin.
-    if (Kit::Image* ground = mTiles[kGroundTile].get(); ground != nullptr && ground->mWidth > 0 && ground->mHeight > 0) {
+    if (Kit::Image* ground = mTiles[kGroundTile].get();
+        ground != nullptr && ground->mWidth > 0 && ground->mHeight > 0) {
         const int tw = ground->mWidth;
         const int th = ground->mHeight;
         int gx = -viewX;
@@ -380,7 +405,8 @@ void Maze::draw(Kit::Graphics* g, ExternalDrawer* drawer) {
                 Cell& current = cell(c, r);
                 if (!visible(current)) continue;
                 for (CellGraphic& entry : current.drawList) {
-                    entry.graphic->setLeftTop(static_cast<float>(current.x - viewX), static_cast<float>(current.y - viewY));
+                    entry.graphic->setLeftTop(static_cast<float>(current.x - viewX),
+                                              static_cast<float>(current.y - viewY));
                     entry.graphic->draw(g);
                 }
             }
@@ -390,7 +416,8 @@ void Maze::draw(Kit::Graphics* g, ExternalDrawer* drawer) {
                 Cell& current = cell(c, r);
                 if (!visible(current)) continue;
                 for (ParticlesWrapperPtr& particles : current.particles) {
-                    moveWithParticles(*particles, static_cast<float>(current.x - viewX), static_cast<float>(current.y - viewY));
+                    moveWithParticles(*particles, static_cast<float>(current.x - viewX),
+                                      static_cast<float>(current.y - viewY));
                     particles->draw(g);
                 }
             }
@@ -400,10 +427,8 @@ void Maze::draw(Kit::Graphics* g, ExternalDrawer* drawer) {
     if (Kit::Image* shadow = mTiles[kGlobalShadow].get())
         g->DrawImage(shadow, (mScreenWidth - shadow->mWidth) / 2, (mScreenHeight - shadow->mHeight) / 2);
     drawPath(mQueue, g, true);
-    if (drawer != nullptr)
-        drawer->draw(g);
-    if (mParty)
-        mParty->draw(g);
+    if (drawer != nullptr) drawer->draw(g);
+    if (mParty) mParty->draw(g);
 }
 
 // --- cell update -----------------------------------------------------------------------------------

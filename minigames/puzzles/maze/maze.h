@@ -226,8 +226,8 @@ public:
     // Dots from the end E toward the start S (screen pixels).
     void drawDots(int endX, int endY, int startX, int startY, Kit::Graphics* g);
     // Where drawDots puts the top-left corners of its dots for a marker of w × h.
-    [[nodiscard]] static std::vector<std::pair<int, int>> dotPositions(int endX, int endY, int startX, int startY, int w,
-                                                                      int h);
+    [[nodiscard]] static std::vector<std::pair<int, int>> dotPositions(int endX, int endY, int startX,
+                                                                       int startY, int w, int h);
 
     // --- movement -----------------------------------------------------------------------------------
     // A click at a screen point: a new path to the clicked cell within the click's window.
@@ -238,8 +238,8 @@ public:
     // in the order north, south, east, west; bounds of 0 are none. On success the unit steps
     // go in front of what the list held. Each call enters a cell at most once, so a loop in
     // the maze cannot keep it going.
-    bool findPath(Path& path, int startColumn, int startRow, int column, int row, int targetColumn, int targetRow,
-                  int cameFrom, int columnBound, int rowBound);
+    bool findPath(Path& path, int startColumn, int startRow, int column, int row, int targetColumn,
+                  int targetRow, int cameFrom, int columnBound, int rowBound);
     // Merges, converts to pixels, times, and joins the first move to the party.
     void buildSegments(Path& path);
     // Scale 220 turns cells into cell centres; duration = the longer axis ÷ speed.
@@ -250,7 +250,8 @@ public:
     void buildMinimap(const XmlNode& element);
     void revealMinimapCell(int column, int row);
     // Raises the alpha of one pixel by its distance from the square (x0, y0, size m).
-    static void raiseAlpha(int x0, int m, int y0, int px, std::uint32_t* pixels, int py, int width, int height);
+    static void raiseAlpha(int x0, int m, int y0, int px, std::uint32_t* pixels, int py, int width,
+                           int height);
 
     // --- state --------------------------------------------------------------------------------------
     [[nodiscard]] bool isLoaded() const { return !mCells.empty(); }
@@ -275,7 +276,9 @@ public:
     [[nodiscard]] bool inGrid(int column, int row) const {
         return column >= 0 && row >= 0 && column < mWidth && row < mHeight && isLoaded();
     }
-    [[nodiscard]] Cell& cell(int column, int row) { return mCells[static_cast<std::size_t>(row * mWidth + column)]; }
+    [[nodiscard]] Cell& cell(int column, int row) {
+        return mCells[static_cast<std::size_t>(row * mWidth + column)];
+    }
     [[nodiscard]] const std::vector<Cell>& cells() const { return mCells; }
     // The corner mask of a loaded cell: its walls and the outer corners where a neighbour's wall
     // ends.
@@ -285,7 +288,9 @@ public:
     [[nodiscard]] float markerPulse() const { return mPulse; }
     [[nodiscard]] const std::string& stepsSound() const { return mStepsSound; }
     [[nodiscard]] HeroGroup* party() const { return mParty.get(); }
-    [[nodiscard]] Kit::Image* tileImage(int tile) const { return mTiles[static_cast<std::size_t>(tile)].get(); }
+    [[nodiscard]] Kit::Image* tileImage(int tile) const {
+        return mTiles[static_cast<std::size_t>(tile)].get();
+    }
     [[nodiscard]] Kit::Image* markerImage() const { return mSmallCircle.get(); }
     [[nodiscard]] const std::vector<ImagePtr>& decalImages() const { return mDecalImages; }
     [[nodiscard]] const std::vector<AnimationPtr>& animationTemplates() const { return mTemplates; }

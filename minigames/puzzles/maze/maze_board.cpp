@@ -18,8 +18,7 @@ constexpr std::size_t kHintSteps = 2;
 } // namespace
 
 MazeBoard::MazeBoard(BaseApp* app, const std::string& dialogXml, const std::string& tutorialXml)
-    : C2MinigameBoard(app, dialogXml, tutorialXml),
-      mMaze(std::make_unique<Maze>()),
+    : C2MinigameBoard(app, dialogXml, tutorialXml), mMaze(std::make_unique<Maze>()),
       mHintDrawer(std::make_unique<HintPathDrawer>(*this)) {}
 
 MazeBoard::~MazeBoard() {
@@ -48,8 +47,8 @@ void MazeBoard::updateBoard(float seconds) {
         if (mHintTimer < 0.0f) mHintPath.clear();
     }
     // Solved once the party has stopped in the exit; a refused maze has no cells and no exit.
-    if (!mSkipped && mMaze->isLoaded() && mMaze->moveQueue().empty() && mMaze->partyColumn() == mMaze->exitColumn() &&
-        mMaze->partyRow() == mMaze->exitRow())
+    if (!mSkipped && mMaze->isLoaded() && mMaze->moveQueue().empty() &&
+        mMaze->partyColumn() == mMaze->exitColumn() && mMaze->partyRow() == mMaze->exitRow())
         mSkipped = true;
 }
 
@@ -57,7 +56,8 @@ void MazeBoard::useHint(const std::string& name) {
     if (!mHintPath.empty()) return;
     const int column = mMaze->partyColumn();
     const int row = mMaze->partyRow();
-    if (!mMaze->findPath(mHintPath, column, row, column, row, mMaze->exitColumn(), mMaze->exitRow(), 0, 0, 0) ||
+    if (!mMaze->findPath(mHintPath, column, row, column, row, mMaze->exitColumn(), mMaze->exitRow(), 0, 0,
+                         0) ||
         mHintPath.empty()) {
         mHintPath.clear();
         return;
@@ -80,7 +80,8 @@ void MazeBoard::HintPathDrawer::draw(Kit::Graphics* g) {
     copy.SetColorizeImages(true);
     const float timer = mBoard.mHintTimer;
     const float f = timer - static_cast<float>(static_cast<int>(timer));
-    copy.SetColor(Kit::Color(255, 255, 255, static_cast<int>(std::sin(f * std::numbers::pi_v<float>) * 200.0f)));
+    copy.SetColor(
+        Kit::Color(255, 255, 255, static_cast<int>(std::sin(f * std::numbers::pi_v<float>) * 200.0f)));
     mBoard.mMaze->drawPath(mBoard.mHintPath, &copy, false);
 }
 

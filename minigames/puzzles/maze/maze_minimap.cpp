@@ -21,7 +21,9 @@ namespace {
 constexpr int kEdgeRings = 9;
 constexpr float kEdgeFade = 10.0f;
 
-bool isMapTile(int z) { return z == 100 || z == 200 || z == 300; }
+bool isMapTile(int z) {
+    return z == 100 || z == 200 || z == 300;
+}
 
 } // namespace
 
@@ -41,7 +43,8 @@ void Maze::buildMinimap(const XmlNode& element) {
     const int h = mHeight * m + 2;
     if (m < 0 || w <= 0 || h <= 0) {
         // A frame of 4 pixels or less leaves no room for even the border of a map.
-        logMazeProblem("the minimap background is " + std::to_string(backgroundWidth) + " pixels wide: no minimap");
+        logMazeProblem("the minimap background is " + std::to_string(backgroundWidth) +
+                       " pixels wide: no minimap");
         mMapBackground.reset();
         return;
     }
@@ -67,7 +70,8 @@ void Maze::buildMinimap(const XmlNode& element) {
                     for (CellGraphic& entry : cell(c, r).drawList) {
                         if (!isMapTile(entry.z)) continue;
                         entry.graphic->setScale(scale);
-                        entry.graphic->setLeftTop(static_cast<float>(1 + c * m), static_cast<float>(1 + r * m));
+                        entry.graphic->setLeftTop(static_cast<float>(1 + c * m),
+                                                  static_cast<float>(1 + r * m));
                         entry.graphic->draw(&g);
                         entry.graphic->setScale(1.0f);
                     }
@@ -104,7 +108,8 @@ void Maze::raiseAlpha(int x0, int m, int y0, int px, std::uint32_t* pixels, int 
         dy = py - y0 - m;
     const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
     const float f = std::clamp(d / kEdgeFade, 0.0f, 1.0f);
-    std::uint32_t& pixel = pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)];
+    std::uint32_t& pixel =
+        pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)];
     const int old = static_cast<int>(pixel >> 24);
     const int alpha = std::min(255, old + 255 - static_cast<int>(f * 255.0f));
     pixel = (pixel & 0x00FFFFFFu) | (static_cast<std::uint32_t>(alpha) << 24);
@@ -121,7 +126,8 @@ void Maze::revealMinimapCell(int column, int row) {
     // The square stays inside the image even for a cell off the grid.
     for (int y = std::max(y0, 0); y < std::min(y0 + m, height); ++y)
         for (int x = std::max(x0, 0); x < std::min(x0 + m, width); ++x)
-            bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] |= 0xFF000000u;
+            bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(x)] |= 0xFF000000u;
     for (int k = 1; k <= kEdgeRings; ++k) {
         const int left = x0 - k;
         const int right = x0 + m + k - 1;
@@ -158,7 +164,8 @@ void Maze::drawMinimap(Kit::Graphics* g) {
     const int mh = mMap->mHeight / mHeight;
     auto place = [&](ParticlesWrapper* marker, int column, int row) {
         if (marker == nullptr) return;
-        marker->setPosition(mw * column + mw / 2 + mMapOffsetX + mMapX, mh * row + mh / 2 + mMapOffsetY + mMapY);
+        marker->setPosition(mw * column + mw / 2 + mMapOffsetX + mMapX,
+                            mh * row + mh / 2 + mMapOffsetY + mMapY);
         marker->draw(g);
     };
     place(mPositionMarker.get(), mPartyX / kCellSize, mPartyY / kCellSize);

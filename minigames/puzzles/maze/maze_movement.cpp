@@ -46,7 +46,8 @@ void Maze::mouseDown(int x, int y) {
     const int column = partyColumn();
     const int row = partyRow();
     if (targetColumn == column && targetRow == row) {
-        Segment toCentre{mPartyX, mPartyY, kCellSize * column + kCellSize / 2, kCellSize * row + kCellSize / 2};
+        Segment toCentre{mPartyX, mPartyY, kCellSize * column + kCellSize / 2,
+                         kCellSize * row + kCellSize / 2};
         segmentToPixels(1, toCentre, mSpeed);
         mQueue.push_back(toCentre);
     } else if (inGrid(column, row)) {
@@ -57,8 +58,10 @@ void Maze::mouseDown(int x, int y) {
             int dr;
             int came;
         };
-        static constexpr Step kSteps[] = {
-            {kNorth, 0, -1, kCameNorth}, {kSouth, 0, 1, kCameSouth}, {kEast, 1, 0, kCameEast}, {kWest, -1, 0, kCameWest}};
+        static constexpr Step kSteps[] = {{kNorth, 0, -1, kCameNorth},
+                                          {kSouth, 0, 1, kCameSouth},
+                                          {kEast, 1, 0, kCameEast},
+                                          {kWest, -1, 0, kCameWest}};
         for (const Step& step : kSteps) {
             if ((w & step.wall) != 0) continue;
             const int nc = column + step.dc;
@@ -96,8 +99,8 @@ void Maze::fadeFootstepsOut() {
 
 // --- search ----------------------------------------------------------------------------------------
 
-bool Maze::findPath(Path& path, int startColumn, int startRow, int column, int row, int targetColumn, int targetRow,
-                    int cameFrom, int columnBound, int rowBound) {
+bool Maze::findPath(Path& path, int startColumn, int startRow, int column, int row, int targetColumn,
+                    int targetRow, int cameFrom, int columnBound, int rowBound) {
     // The recursion of a plain depth-first search, kept on an explicit stack: a maze of the
     // largest size would nest thousands of calls deep. Every cell is entered at most once per
     // search; on a maze without loops no way is ever offered twice, so the mark changes nothing
@@ -106,7 +109,7 @@ bool Maze::findPath(Path& path, int startColumn, int startRow, int column, int r
         int column;
         int row;
         int cameFrom;
-        int next;  // the next direction to try: 0 north, 1 south, 2 east, 3 west
+        int next; // the next direction to try: 0 north, 1 south, 2 east, 3 west
     };
     std::vector<char> entered(mCells.size(), 0);
     // 1 the target, 0 refused, −1 entered and to be searched.
@@ -174,8 +177,7 @@ bool Maze::findPath(Path& path, int startColumn, int startRow, int column, int r
             path.splice(path.begin(), steps);
             return true;
         }
-        if (result == -1)
-            stack.push_back(Frame{nc, nr, came, 0});
+        if (result == -1) stack.push_back(Frame{nc, nr, came, 0});
     }
     return false;
 }
@@ -255,9 +257,11 @@ void Maze::update(float seconds) {
         } else {
             const float u = (1.0f - std::cos(std::numbers::pi_v<float> * f.elapsed / f.duration)) / 2.0f;
             if (f.startX == f.endX)
-                mPartyY = static_cast<int>(static_cast<float>(f.startY) + u * static_cast<float>(f.endY - f.startY));
+                mPartyY = static_cast<int>(static_cast<float>(f.startY) +
+                                           u * static_cast<float>(f.endY - f.startY));
             else
-                mPartyX = static_cast<int>(static_cast<float>(f.startX) + u * static_cast<float>(f.endX - f.startX));
+                mPartyX = static_cast<int>(static_cast<float>(f.startX) +
+                                           u * static_cast<float>(f.endX - f.startX));
             int direction = kDirEast;
             if (f.endY < f.startY)
                 direction = kDirNorth;
@@ -297,7 +301,8 @@ void Maze::update(float seconds) {
 
 // --- path drawing ----------------------------------------------------------------------------------
 
-std::vector<std::pair<int, int>> Maze::dotPositions(int endX, int endY, int startX, int startY, int w, int h) {
+std::vector<std::pair<int, int>> Maze::dotPositions(int endX, int endY, int startX, int startY, int w,
+                                                    int h) {
     std::vector<std::pair<int, int>> dots;
     const bool alongColumn = endX == startX;
     const int n = alongColumn ? std::abs(endY - startY) : std::abs(endX - startX);

@@ -6,6 +6,8 @@
 
 namespace GameMaze {
 
-void registerMaze(BoardCreators& boards) { boards.set(BoardSlot::Maze, createMinigameBoard<MazeBoard>); }
+void registerMaze(BoardCreators& boards) {
+    boards.set(BoardSlot::Maze, createMinigameBoard<MazeBoard>);
+}
 
 } // namespace GameMaze

@@ -18,7 +18,6 @@ namespace {
 // The particles under the cars are spread by 500 steps of 0.01 s before the first draw.
 constexpr int kParticleWarmUpSteps = 500;
 
-
 } // namespace
 
 MovePuzzle::MovePuzzle(BaseApp* app, const std::string& dialogXml, const std::string& tutorialXml)
@@ -48,8 +47,7 @@ void MovePuzzle::loadTrafficJam(const XmlNode& parking) {
             for (int i = 0; i < kParticleWarmUpSteps; ++i)
                 mParticles->update(Kit::kTickSeconds);
         }
-        if (particles.hasAttribute("objNames"))
-            mObjectNames = particles.getString("objNames");
+        if (particles.hasAttribute("objNames")) mObjectNames = particles.getString("objNames");
     }
     if (const XmlNode character = parking.child("CharAnim"); character.isValid()) {
         // The character stands on the target car; without one there is nowhere to put it.
@@ -66,20 +64,20 @@ void MovePuzzle::loadTrafficJam(const XmlNode& parking) {
 
 // --- drawing -----------------------------------------------------------------------------------------
 
-void MovePuzzle::drawBoard(Kit::Graphics* g) { drawPuzzle(g); }
+void MovePuzzle::drawBoard(Kit::Graphics* g) {
+    drawPuzzle(g);
+}
 
 void MovePuzzle::drawUnderCars(Kit::Graphics* g) {
     for (ispy::Object* object : mNamedObjects)
         for (ispy::Layer* layer : object->getLayers())
             layer->draw(g);
-    if (mParticles)
-        mParticles->draw(g);
+    if (mParticles) mParticles->draw(g);
 }
 
 void MovePuzzle::drawPuzzle(Kit::Graphics* g) {
     TrafficJam::draw(g);
-    if (mCharacter)
-        mCharacter->draw(g);
+    if (mCharacter) mCharacter->draw(g);
 }
 
 // --- exit ----------------------------------------------------------------------------------------------
@@ -89,20 +87,16 @@ void MovePuzzle::startExit(const ExitParams* params) {
         TrafficJam::startExit(params);
         return;
     }
-    if (params != nullptr)
-        mCharacterDelay = params->delay;
+    if (params != nullptr) mCharacterDelay = params->delay;
 }
 
 void MovePuzzle::update(float dt) {
     for (const CarPtr& car : cars())
         car->update(dt);
-    if (mParticles)
-        mParticles->update(dt);
+    if (mParticles) mParticles->update(dt);
     if (mSkipState == kSkipCounting) {
-        if (mSkipCountdown > 0.0f)
-            mSkipCountdown -= dt;
-        if (mSkipCountdown <= 0.0f)
-            mSkipState = kSkipOver;
+        if (mSkipCountdown > 0.0f) mSkipCountdown -= dt;
+        if (mSkipCountdown <= 0.0f) mSkipState = kSkipOver;
     }
     if (mCharacter) {
         mCharacter->update(dt);
@@ -112,32 +106,29 @@ void MovePuzzle::update(float dt) {
                 mCharacter->play();
                 const auto [column, row] = findTargetCell();
                 (void)row;
-                const Vec2f from = targetCar() != nullptr ? targetCar()->getAbsoluteCenter() : mCharacter->getAbsoluteCenter();
+                const Vec2f from = targetCar() != nullptr ? targetCar()->getAbsoluteCenter()
+                                                          : mCharacter->getAbsoluteCenter();
                 const Vec2f to(from.x - static_cast<float>(column * cellSize()), from.y);
-                mCharacter->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(0.0f, 1.0f, false, from, to)));
+                mCharacter->addEffector(
+                    graphic::EffectorPtr(new graphic::MoveEffector(0.0f, 1.0f, false, from, to)));
             }
         }
-        if (mCharacter->effectorsFinished() && !mCharacter->isStopped())
-            mCharacter->stop();
+        if (mCharacter->effectorsFinished() && !mCharacter->isStopped()) mCharacter->stop();
     }
-    if (isPlayable())
-        updateNamedObjects(dt);
+    if (isPlayable()) updateNamedObjects(dt);
 }
 
 bool MovePuzzle::isExitFinished() {
-    if (!mCharacter)
-        return TrafficJam::isExitFinished();
-    return isSolved() && mCharacter->effectorsFinished() && mCharacter->isStopped() && mCharacterDelay <= 0.0f &&
-           mSkipState == kSkipNormal;
+    if (!mCharacter) return TrafficJam::isExitFinished();
+    return isSolved() && mCharacter->effectorsFinished() && mCharacter->isStopped() &&
+           mCharacterDelay <= 0.0f && mSkipState == kSkipNormal;
 }
 
 std::pair<int, int> MovePuzzle::findTargetCell() const {
-    if (targetCar() == nullptr)
-        return {-1, -1};
+    if (targetCar() == nullptr) return {-1, -1};
     for (int c = 0; c < gridSize(); ++c)
         for (int r = 0; r < gridSize(); ++r)
-            if (carAt(c, r) == targetCar())
-                return {c, r};
+            if (carAt(c, r) == targetCar()) return {c, r};
     return {-1, -1};
 }
 
@@ -155,8 +146,7 @@ void MovePuzzle::UpdateF(float fraction) {
         const float dt = fraction * Kit::kTickSeconds;
         update(dt);
         updateNamedObjects(dt);
-        if (isExitFinished())
-            levelCompleted();
+        if (isExitFinished()) levelCompleted();
     }
     C2MinigameBoard::UpdateF(fraction);
 }
@@ -164,35 +154,31 @@ void MovePuzzle::UpdateF(float fraction) {
 // --- input ------------------------------------------------------------------------------------------------
 
 void MovePuzzle::MouseDown(int x, int y, int signedClickCount) {
-    if (clickTest(x, y) || mInputBlocked)
-        return;
+    if (clickTest(x, y) || mInputBlocked) return;
     TrafficJam::mouseDown(signedClickCount, x, y);
     BaseBoard::MouseDown(x, y, signedClickCount);
 }
 
 void MovePuzzle::MouseDrag(int x, int y) {
-    if (mInputBlocked)
-        return;
+    if (mInputBlocked) return;
     TrafficJam::mouseDrag(x, y);
 }
 
 void MovePuzzle::MouseMove(int x, int y) {
-    if (mInputBlocked)
-        return;
+    if (mInputBlocked) return;
     TrafficJam::mouseDrag(x, y);
     mIdleCounter = kIdleTicks;
-    if (MinigameInterfaceHint* hint = minigameHint())
-        hint->mouseMove(x, y);
+    if (MinigameInterfaceHint* hint = minigameHint()) hint->mouseMove(x, y);
 }
 
 void MovePuzzle::MouseUp(int x, int y, int signedClickCount) {
-    if (mInputBlocked)
-        return;
+    if (mInputBlocked) return;
     TrafficJam::mouseUp(signedClickCount);
     C2MinigameBoard::MouseUp(x, y, signedClickCount);
 }
 
-// --- skipping ------------------------------------------------------------------------------------------------
+// --- skipping
+// ------------------------------------------------------------------------------------------------
 
 void MovePuzzle::skipPuzzle() {
     C2MinigameBoard::skipPuzzle();
@@ -201,12 +187,12 @@ void MovePuzzle::skipPuzzle() {
 
 void MovePuzzle::fadeOutOtherCars(float t) {
     for (const CarPtr& car : cars()) {
-        if (car.get() == targetCar())
-            continue;
+        if (car.get() == targetCar()) continue;
         car->needCursorChange = false;
         car->addEffector(graphic::EffectorPtr(
             new graphic::AlphaEffector(0.0f, t, false, static_cast<float>(car->mColor.mAlpha), 0.0f)));
-        car->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(t / 2.0f, t, false, car->mXScale, 0.0f)));
+        car->addEffector(
+            graphic::EffectorPtr(new graphic::ScaleEffector(t / 2.0f, t, false, car->mXScale, 0.0f)));
     }
 }
 

@@ -92,7 +92,8 @@ public:
     // Every layer of every named object invisible in its scene.
     void hideNamedObjects();
 
-    // --- state ------------------------------------------------------------------------------------------------
+    // --- state
+    // ------------------------------------------------------------------------------------------------
     [[nodiscard]] const std::string& objectNames() const { return mObjectNames; }
     [[nodiscard]] bool isInputBlocked() const { return mInputBlocked; }
     [[nodiscard]] int skipState() const { return mSkipState; }

@@ -83,8 +83,7 @@ bool TrafficJam::load(const XmlNode& parking) {
     mRect = rect;
     mExitColumn = exitColumn;
     mExitRow = exitRow;
-    if (const std::string exit = parking.getString("exit"); !exit.empty())
-        mExitImage = loadImage(exit);
+    if (const std::string exit = parking.getString("exit"); !exit.empty()) mExitImage = loadImage(exit);
     mExitOffset = parking.getInt("exit_dx");
     mGrid.assign(static_cast<std::size_t>(mSize) * static_cast<std::size_t>(mSize), nullptr);
     if (const std::string background = parking.getString("path"); !background.empty())
@@ -100,81 +99,89 @@ bool TrafficJam::load(const XmlNode& parking) {
         const int c = node.getInt("x");
         const int r = node.getInt("y");
         if (c < -mSize || r < -mSize || c >= 2 * mSize || r >= 2 * mSize) {
-            Kit::LogWarning("TrafficJam", "a \"Car\" anchored far outside the grid is left out (car %d)", static_cast<int>(mCars.size()));
+            Kit::LogWarning("TrafficJam", "a \"Car\" anchored far outside the grid is left out (car %d)",
+                            static_cast<int>(mCars.size()));
             continue;
         }
         CarPtr car(new Car(node));
         car->extent = std::clamp(car->extent, -1, mSize);
-        if (node.hasAttribute("sndMove"))
-            car->moveSound = node.getString("sndMove");
+        if (node.hasAttribute("sndMove")) car->moveSound = node.getString("sndMove");
         mCars.push_back(car);
         placeCar(car.get(), c, r);
-        if (node.getBool("target"))
-            mTarget = car.get();
+        if (node.getBool("target")) mTarget = car.get();
     }
     if (mTarget == nullptr)
-        Kit::LogWarning("TrafficJam", "\"Parking\" has no target car: the puzzle can never be solved (%d cars)",
-                   static_cast<int>(mCars.size()));
+        Kit::LogWarning("TrafficJam",
+                        "\"Parking\" has no target car: the puzzle can never be solved (%d cars)",
+                        static_cast<int>(mCars.size()));
     return true;
 }
 
 // --- the grid ------------------------------------------------------------------------------------------
 
 TrafficJam::Car* TrafficJam::carAt(int c, int r) const {
-    if (!insideGrid(c, r))
-        return nullptr;
+    if (!insideGrid(c, r)) return nullptr;
     return mGrid[static_cast<std::size_t>(c + r * mSize)];
 }
 
 void TrafficJam::placeCar(Car* car, int c, int r) {
-    if (car == nullptr || mSize < 1)
-        return;
+    if (car == nullptr || mSize < 1) return;
     car->moveTo(columnCentre(c), rowCentre(r));
     for (int i = 0; i <= car->extent; ++i) {
         int cc = c;
         int rr = r;
         switch (car->angle) {
-        case 0: cc = c + i; break;
-        case 1: rr = r - i; break;
-        case 2: cc = c - i; break;
-        case 3: rr = r + i; break;
-        default: continue;  // an angle outside 0..3 covers no cell
+        case 0:
+            cc = c + i;
+            break;
+        case 1:
+            rr = r - i;
+            break;
+        case 2:
+            cc = c - i;
+            break;
+        case 3:
+            rr = r + i;
+            break;
+        default:
+            continue; // an angle outside 0..3 covers no cell
         }
-        if (insideGrid(cc, rr))
-            mGrid[static_cast<std::size_t>(cc + rr * mSize)] = car;
+        if (insideGrid(cc, rr)) mGrid[static_cast<std::size_t>(cc + rr * mSize)] = car;
     }
 }
 
-void TrafficJam::removeCar(Car* car) { std::replace(mGrid.begin(), mGrid.end(), car, static_cast<Car*>(nullptr)); }
+void TrafficJam::removeCar(Car* car) {
+    std::replace(mGrid.begin(), mGrid.end(), car, static_cast<Car*>(nullptr));
+}
 
 bool TrafficJam::insideRect(int x, int y) const {
     return x >= mRect.mX && x < mRect.mX + mRect.mWidth && y >= mRect.mY && y < mRect.mY + mRect.mHeight;
 }
 
-int TrafficJam::columnAt(int x) const { return floorDiv(x - mRect.mX, mCellSize); }
+int TrafficJam::columnAt(int x) const {
+    return floorDiv(x - mRect.mX, mCellSize);
+}
 
-int TrafficJam::rowAt(int y) const { return floorDiv(y - mRect.mY, mCellSize); }
+int TrafficJam::rowAt(int y) const {
+    return floorDiv(y - mRect.mY, mCellSize);
+}
 
 void TrafficJam::setCursor(int number) const {
-    if (BaseApp* app = boards::gameApp())
-        app->SetCursor(number);
+    if (BaseApp* app = boards::gameApp()) app->SetCursor(number);
 }
 
 // --- input -------------------------------------------------------------------------------------------------
 
 void TrafficJam::mouseDown(int clickCount, int x, int y) {
-    if (mSize < 1 || !insideRect(x, y) || mDragButton != 0)
-        return;
+    if (mSize < 1 || !insideRect(x, y) || mDragButton != 0) return;
     mDragButton = clickCount >= 1 && clickCount != 3 ? 1 : 2;
     const int c = columnAt(x);
     const int r = rowAt(y);
     Car* car = carAt(c, r);
     // An empty cell keeps the button recorded until the matching release.
-    if (car == nullptr)
-        return;
+    if (car == nullptr) return;
     mHeld = car;
-    if (car->needCursorChange)
-        setCursor(kCursorGrab);
+    if (car->needCursorChange) setCursor(kCursorGrab);
     mGrabDx = car->px - x;
     mGrabDy = car->py - y;
     removeCar(car);
@@ -185,8 +192,7 @@ void TrafficJam::mouseDown(int clickCount, int x, int y) {
 
 int TrafficJam::reach(int from, int step, bool vertical, int fixed) const {
     auto free = [&](int i) { return vertical ? isFree(fixed, i) : isFree(i, fixed); };
-    if (!free(from))
-        return from - step;
+    if (!free(from)) return from - step;
     int i = from;
     while (free(i + step))
         i += step;
@@ -234,21 +240,15 @@ void TrafficJam::computeDragLimits() {
 }
 
 void TrafficJam::mouseDrag(int x, int y) {
-    if (mSize < 1)
-        return;
+    if (mSize < 1) return;
     setCursor(kCursorNormal);
-    if (!insideRect(x, y))
-        return;
+    if (!insideRect(x, y)) return;
     const int c = columnAt(x);
     const int r = rowAt(y);
-    if (!insideGrid(c, r))
-        return;
-    if (Car* car = carAt(c, r); car != nullptr && car->needCursorChange)
-        setCursor(kCursorOverCar);
-    if (mHeld == nullptr)
-        return;
-    if (mHeld->needCursorChange)
-        setCursor(kCursorDragging);
+    if (!insideGrid(c, r)) return;
+    if (Car* car = carAt(c, r); car != nullptr && car->needCursorChange) setCursor(kCursorOverCar);
+    if (mHeld == nullptr) return;
+    if (mHeld->needCursorChange) setCursor(kCursorDragging);
     if (mHeld->isVertical())
         mHeld->moveTo(mHeld->px, std::clamp(y + mGrabDy, mDragMin, mDragMax));
     else
@@ -257,59 +257,54 @@ void TrafficJam::mouseDrag(int x, int y) {
 
 void TrafficJam::mouseUp(int clickCount) {
     // Only the release of the recorded kind: left + left or other + other sum to 2.
-    if (mDragButton + (clickCount >= 1 && clickCount != 3 ? 1 : 0) != 2)
-        return;
+    if (mDragButton + (clickCount >= 1 && clickCount != 3 ? 1 : 0) != 2) return;
     mDragButton = 0;
-    if (mHeld == nullptr)
-        return;
-    if (!mHeld->moveSound.empty())
-        boards::playSound(mHeld->moveSound);
+    if (mHeld == nullptr) return;
+    if (!mHeld->moveSound.empty()) boards::playSound(mHeld->moveSound);
     // The anchor lies between two limits that are cell centres, so the cell under it is the
     // nearest cell centre.
     const int c = columnAt(mHeld->px);
     const int r = rowAt(mHeld->py);
-    if (c != mGrabColumn || r != mGrabRow)
-        boards::playSound("car_remove");
+    if (c != mGrabColumn || r != mGrabRow) boards::playSound("car_remove");
     placeCar(mHeld, c, r);
     mHeld = nullptr;
     checkSolved();
     setCursor(kCursorNormal);
 }
 
-// --- solution and exit -----------------------------------------------------------------------------------------
+// --- solution and exit
+// -----------------------------------------------------------------------------------------
 
 void TrafficJam::checkSolved() {
-    if (mTarget == nullptr || mTarget->isVertical())
-        return;
+    if (mTarget == nullptr || mTarget->isVertical()) return;
     int column = mExitColumn;
     while (column < mSize && carAt(column, mExitRow) == nullptr)
         ++column;
-    if (column < mSize && carAt(column, mExitRow) != mTarget)
-        return;
+    if (column < mSize && carAt(column, mExitRow) != mTarget) return;
     mSolved = true;
     const ExitParams params{0.0f, column};
     startExit(&params);
 }
 
 void TrafficJam::startExit(const ExitParams* params) {
-    if (mTarget == nullptr || params == nullptr)
-        return;
+    if (mTarget == nullptr || params == nullptr) return;
     const Vec2f from = mTarget->getAbsoluteCenter();
     const Vec2f to(from.x - static_cast<float>(params->column * mCellSize), from.y);
-    mTarget->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
-        params->delay, params->delay + 1.0f, false, from, to, graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
+    mTarget->addEffector(graphic::EffectorPtr(
+        new graphic::MoveEffector(params->delay, params->delay + 1.0f, false, from, to,
+                                  graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
 }
 
-bool TrafficJam::isExitFinished() { return mTarget != nullptr && mSolved && mTarget->effectorsFinished(); }
+bool TrafficJam::isExitFinished() {
+    return mTarget != nullptr && mSolved && mTarget->effectorsFinished();
+}
 
 void TrafficJam::update(float dt) {
-    if (mSolved && mTarget != nullptr)
-        mTarget->update(dt);
+    if (mSolved && mTarget != nullptr) mTarget->update(dt);
 }
 
 void TrafficJam::draw(Kit::Graphics* g) {
-    if (mBackground)
-        g->DrawImage(mBackground.get(), 0, 0);
+    if (mBackground) g->DrawImage(mBackground.get(), 0, 0);
     if (mExitImage) {
         const int x = mRect.mX + mExitOffset - mExitImage->mWidth;
         const int y = mRect.mY + mExitRow * mCellSize + mCellSize / 2 - mExitImage->mHeight / 2;

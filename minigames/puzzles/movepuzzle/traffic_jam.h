@@ -71,8 +71,8 @@ public:
     using CarPtr = boost::intrusive_ptr<Car>;
 
     struct ExitParams {
-        float delay = 0.0f;  // seconds before the drive starts
-        int column = 0;      // cells to drive to the left
+        float delay = 0.0f; // seconds before the drive starts
+        int column = 0;     // cells to drive to the left
     };
 
     TrafficJam() = default;
@@ -144,7 +144,7 @@ protected:
     void setCursor(int number) const;
 
     std::vector<CarPtr> mCars;
-    std::vector<Car*> mGrid;  // column + row × N; not owning
+    std::vector<Car*> mGrid; // column + row × N; not owning
     boost::intrusive_ptr<Kit::Image> mBackground;
     boost::intrusive_ptr<Kit::Image> mExitImage;
     Kit::Rect mRect;

@@ -46,7 +46,8 @@ TrafficJamSubLocation::~TrafficJamSubLocation() {
     if (mBoard) reportStatistics(&mBoard->stats());
 }
 
-void TrafficJamSubLocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) {
+void TrafficJamSubLocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level,
+                                 XmlNode node) {
     TbBaseSubloc::init(name, gate, level, node);
     if (node.hasAttribute("start_fade")) mStartFade = node.getBool("start_fade");
     if (node.hasAttribute("end_fade")) mEndFade = node.getBool("end_fade");
@@ -56,7 +57,8 @@ void TrafficJamSubLocation::init(const std::string& name, ispy::Object* gate, is
     if (node.hasAttribute("config")) {
         const std::string config = node.getString("config");
         const XmlDocument document(config);
-        if (!document.isLoaded()) Kit::LogWarning("TrafficJam", "the config file %s does not load", config.c_str());
+        if (!document.isLoaded())
+            Kit::LogWarning("TrafficJam", "the config file %s does not load", config.c_str());
         // A file that does not load, or has no "Parking", reads as an empty puzzle, which the
         // model refuses.
         mBoard->loadTrafficJam(document.child("Parking"));
@@ -68,7 +70,9 @@ void TrafficJamSubLocation::init(const std::string& name, ispy::Object* gate, is
     if (mBoard->position().mX < 0) {
         const Kit::Image* background = mBoard->backgroundImage();
         if (background == nullptr)
-            Kit::LogWarning("TrafficJam", "sublocation %s has no position and no background: centred as 0 x 0", name.c_str());
+            Kit::LogWarning("TrafficJam",
+                            "sublocation %s has no position and no background: centred as 0 x 0",
+                            name.c_str());
         const int width = background != nullptr ? background->mWidth : 0;
         const int height = background != nullptr ? background->mHeight : 0;
         mPuzzleX = (boards::screenWidth() - width) / 2;
@@ -107,7 +111,9 @@ void TrafficJamSubLocation::setShown(ispy::SceneInterface* sceneInterface, bool 
     TbBaseSubloc::setShown(sceneInterface, shown);
 }
 
-bool TrafficJamSubLocation::fadeRunning() const { return mFader && !mFader->isIdle(); }
+bool TrafficJamSubLocation::fadeRunning() const {
+    return mFader && !mFader->isIdle();
+}
 
 void TrafficJamSubLocation::skipPuzzle() {
     if (mBoard) mBoard->skipPuzzle();
@@ -117,7 +123,8 @@ void TrafficJamSubLocation::stepPuzzle(float seconds) {
     if (mFader) {
         const int ended = mFader->update(seconds);
         if (ended == ispy::SublocationFader::kFadingIn && mRedirect.scene() != nullptr) {
-            if (ispy::SublocationHandler* handler = mRedirect.scene()->getSublocationHandler()) handler->opened(this);
+            if (ispy::SublocationHandler* handler = mRedirect.scene()->getSublocationHandler())
+                handler->opened(this);
         } else if (ended == ispy::SublocationFader::kFadingOut) {
             giveSceneBack();
         }
@@ -142,7 +149,9 @@ void TrafficJamSubLocation::drawContent(Kit::Graphics* g) {
     mBoard->drawPuzzle(&translated);
 }
 
-bool TrafficJamSubLocation::takesInput() const { return mBoard && !mBoard->isInputBlocked(); }
+bool TrafficJamSubLocation::takesInput() const {
+    return mBoard && !mBoard->isInputBlocked();
+}
 
 void TrafficJamSubLocation::mouseMove(int x, int y) {
     if (takesInput()) mBoard->mouseDrag(x - mPuzzleX, y - mPuzzleY);
@@ -163,7 +172,9 @@ bool TrafficJamSubLocation::mouseUp(int x, int y, int clickCount) {
     return true;
 }
 
-int TrafficJamSubLocation::puzzleState() const { return mBoard ? mBoard->skipState() : 0; }
+int TrafficJamSubLocation::puzzleState() const {
+    return mBoard ? mBoard->skipState() : 0;
+}
 
 void TrafficJamSubLocation::skipPuzzleAtOnce() {
     if (mBoard) mBoard->skipPuzzleAtOnce();
@@ -171,7 +182,8 @@ void TrafficJamSubLocation::skipPuzzleAtOnce() {
 
 ClassRegistry::Creator trafficJamSubLocationCreator() {
     return [] {
-        return std::unique_ptr<im::FactoryObject>(static_cast<tb_ispy::TbBaseSubloc*>(new TrafficJamSubLocation));
+        return std::unique_ptr<im::FactoryObject>(
+            static_cast<tb_ispy::TbBaseSubloc*>(new TrafficJamSubLocation));
     };
 }
 

@@ -34,8 +34,7 @@ constexpr float kShadowBackStart = 0.2f;
 constexpr float kReturnSeconds = 0.25f;
 
 void setCursor(int cursor) {
-    if (BaseApp* app = boards::gameApp())
-        app->SetCursor(cursor);
+    if (BaseApp* app = boards::gameApp()) app->SetCursor(cursor);
 }
 
 // The scene's layer of that name; none for an empty name or without a scene.
@@ -62,16 +61,15 @@ void startAll(const ispy::EffectList& effects) {
 // --- the scene -------------------------------------------------------------------------------------------
 
 ispy::Layer* PhotoRobotLevel::findLayer(const std::string& name) const {
-    if (name == "prev")
-        return previousSlide;
-    if (name == "next")
-        return nextSlide;
+    if (name == "prev") return previousSlide;
+    if (name == "next") return nextSlide;
     return ispy::Level::findLayer(name);
 }
 
 // --- loading ----------------------------------------------------------------------------------------------
 
-C2PhotoRobotBoard::C2PhotoRobotBoard(BaseApp* app, const std::string& dialogXml, const std::string& tutorialXml)
+C2PhotoRobotBoard::C2PhotoRobotBoard(BaseApp* app, const std::string& dialogXml,
+                                     const std::string& tutorialXml)
     : C2MinigameBoard(app, dialogXml, tutorialXml) {}
 
 C2PhotoRobotBoard::~C2PhotoRobotBoard() {
@@ -99,7 +97,8 @@ void C2PhotoRobotBoard::readLevelSettings(const std::string& levelPath, const Xm
     // 2. The placeholder stands for "prev" and "next" while no slide changes.
     mPlaceholderObject = std::make_unique<ispy::Object>(mScene.get());
     mPlaceholderLayer.setObject(mPlaceholderObject.get());
-    mPlaceholderLayer.Graphic = graphic::GraphicPtr(new graphic::ImageGraphic(graphic::ImagePtr(new Kit::Image())));
+    mPlaceholderLayer.Graphic =
+        graphic::GraphicPtr(new graphic::ImageGraphic(graphic::ImagePtr(new Kit::Image())));
     // 3.
     mScene->previousSlide = &mPlaceholderLayer;
     mScene->nextSlide = &mPlaceholderLayer;
@@ -117,7 +116,10 @@ void C2PhotoRobotBoard::loadBoard(const XmlDocument& level, const XmlDocument& i
     // 3. The scene buttons.
     loadButtons(robot, "Button", scene, this);
     if (projectorButton() == nullptr)
-        Kit::LogWarning("PhotoRobot", "%s", ("the scene has no projector button (id 200), only the skip can end the puzzle: " + mLevelPath).c_str());
+        Kit::LogWarning(
+            "PhotoRobot", "%s",
+            ("the scene has no projector button (id 200), only the skip can end the puzzle: " + mLevelPath)
+                .c_str());
     // 4. The remote control: its buttons are disabled until their part is inserted.
     const XmlNode remote = robot.child("RemoteControl");
     mActiveColour = ParseColor(remote.getString("clrActiveImage"));
@@ -133,8 +135,10 @@ void C2PhotoRobotBoard::loadBoard(const XmlDocument& level, const XmlDocument& i
         readPart(part, dx);
     // 6. The effects, owned by the placeholder object.
     ispy::loadEffects(mSlideEffects, mPlaceholderObject.get(), robot.child("SlideEffects"), 0.0f, 0.0f);
-    ispy::loadEffects(mProjectorEffects, mPlaceholderObject.get(), robot.child("ProjectorButtonEffects"), 0.0f, 0.0f);
-    ispy::loadEffects(mFaceFoundEffects, mPlaceholderObject.get(), robot.child("FaceFoundEffects"), 0.0f, 0.0f);
+    ispy::loadEffects(mProjectorEffects, mPlaceholderObject.get(), robot.child("ProjectorButtonEffects"),
+                      0.0f, 0.0f);
+    ispy::loadEffects(mFaceFoundEffects, mPlaceholderObject.get(), robot.child("FaceFoundEffects"), 0.0f,
+                      0.0f);
     // 7.
     C2MinigameBoard::loadBoard(level, interfaceDocument);
 }
@@ -149,8 +153,10 @@ void C2PhotoRobotBoard::readPart(const XmlNode& node, float dx) {
         part->stockPosition = absoluteLeftTop(*part->stock->getGraphic());
     } else {
         part->stock = nullptr;
-        Kit::LogWarning("PhotoRobot", "%s", ("a \"Part\" names a stock layer the scene does not have, it cannot be dragged: \"" +
-                   part->stockName + "\" in " + mLevelPath).c_str());
+        Kit::LogWarning("PhotoRobot", "%s",
+                        ("a \"Part\" names a stock layer the scene does not have, it cannot be dragged: \"" +
+                         part->stockName + "\" in " + mLevelPath)
+                            .c_str());
     }
     part->remoteImage = layerNamed(scene, node.getString("rcImage"));
     if (graphic::Graphic* image = part->remoteImage != nullptr ? part->remoteImage->getGraphic() : nullptr) {
@@ -160,28 +166,25 @@ void C2PhotoRobotBoard::readPart(const XmlNode& node, float dx) {
     int index = 0;
     for (XmlNode slide = node.child("Slide"); slide.isValid(); slide.next()) {
         ispy::Layer* layer = layerNamed(scene, slide.getString("layer"));
-        if (layer == nullptr || layer->getGraphic() == nullptr)
-            continue;
+        if (layer == nullptr || layer->getGraphic() == nullptr) continue;
         part->slides.push_back(layer);
         graphic::Graphic* g = layer->getGraphic();
         const Vec2f at = absoluteLeftTop(*g);
         g->setLeftTop(at.x + dx, at.y);
-        if (slide.getBool("correct"))
-            part->correct = index;
+        if (slide.getBool("correct")) part->correct = index;
         ++index;
     }
     part->hintLayer = layerNamed(scene, node.getString("hintLayer"));
     mParts.push_back(std::move(part));
 }
 
-// --- slides -------------------------------------------------------------------------------------------------
+// --- slides
+// -------------------------------------------------------------------------------------------------
 
 void C2PhotoRobotBoard::changeSlide(PhotoRobotPart& part, int index) {
-    if (part.slides.empty() || index < 0 || static_cast<std::size_t>(index) >= part.slides.size())
-        return;
+    if (part.slides.empty() || index < 0 || static_cast<std::size_t>(index) >= part.slides.size()) return;
     // 1.
-    if (part.current >= 0)
-        mScene->previousSlide = part.slides[static_cast<std::size_t>(part.current)];
+    if (part.current >= 0) mScene->previousSlide = part.slides[static_cast<std::size_t>(part.current)];
     // 2.
     part.current = index;
     mScene->nextSlide = part.slides[static_cast<std::size_t>(index)];
@@ -194,11 +197,11 @@ void C2PhotoRobotBoard::changeSlide(PhotoRobotPart& part, int index) {
 
 void C2PhotoRobotBoard::showHintLayer(PhotoRobotPart& part) {
     ispy::Layer* hint = part.hintLayer;
-    if (hint == nullptr || hint->Visible)
-        return;
+    if (hint == nullptr || hint->Visible) return;
     hint->Visible = true;
     if (graphic::Graphic* g = hint->getGraphic())
-        g->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, kHintLayerFade, false, 0.0f, 255.0f)));
+        g->addEffector(
+            graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, kHintLayerFade, false, 0.0f, 255.0f)));
 }
 
 void C2PhotoRobotBoard::endSlideEffects() {
@@ -208,20 +211,22 @@ void C2PhotoRobotBoard::endSlideEffects() {
     mScene->nextSlide = &mPlaceholderLayer;
     mSlideEffectsRunning = false;
     for (const std::unique_ptr<PhotoRobotPart>& part : mParts)
-        if (!part->slides.empty() && part->showsCorrect())
-            showHintLayer(*part);
+        if (!part->slides.empty() && part->showsCorrect()) showHintLayer(*part);
 }
 
 void C2PhotoRobotBoard::checkSlideEffects() {
-    if (allFinished(mSlideEffects))
-        endSlideEffects();
+    if (allFinished(mSlideEffects)) endSlideEffects();
 }
 
 void C2PhotoRobotBoard::completeSlideEffects() {
     for (int step = 0; mSlideEffectsRunning; ++step) {
         if (step == kMaxCompletionSteps) {
             // An effect that never reports finished would hold every turn, hint and insertion.
-            Kit::LogWarning("PhotoRobot", "%s", ("a slide effect does not end, the slide effects are stopped where they stand in " + mLevelPath).c_str());
+            Kit::LogWarning(
+                "PhotoRobot", "%s",
+                ("a slide effect does not end, the slide effects are stopped where they stand in " +
+                 mLevelPath)
+                    .c_str());
             endSlideEffects();
             return;
         }
@@ -234,11 +239,9 @@ void C2PhotoRobotBoard::completeSlideEffects() {
 // --- projector, remote control ---------------------------------------------------------------------------
 
 void C2PhotoRobotBoard::turnProjectorOn() {
-    if (mProjectorOn)
-        return;
+    if (mProjectorOn) return;
     mProjectorOn = true;
-    if (ISpyButton* button = projectorButton())
-        button->setDisabled(true);
+    if (ISpyButton* button = projectorButton()) button->setDisabled(true);
     startAll(mProjectorEffects);
 }
 
@@ -247,19 +250,15 @@ void C2PhotoRobotBoard::ButtonPress(int id) {
         turnProjectorOn();
         return;
     }
-    if (id < kFirstRemoteButton || id > kLastRemoteButton)
-        return;
+    if (id < kFirstRemoteButton || id > kLastRemoteButton) return;
     const auto index = static_cast<std::size_t>((id - kFirstRemoteButton) / 2);
-    if (index < mParts.size())
-        turnPart(index, (id % 2) != 0 ? -1 : 1);
+    if (index < mParts.size()) turnPart(index, (id % 2) != 0 ? -1 : 1);
 }
 
 void C2PhotoRobotBoard::turnPart(std::size_t index, int step) {
-    if (!mProjectorOn || mState != kStatePlaying || index >= mParts.size())
-        return;
+    if (!mProjectorOn || mState != kStatePlaying || index >= mParts.size()) return;
     PhotoRobotPart& part = *mParts[index];
-    if (part.slides.empty())
-        return;
+    if (part.slides.empty()) return;
     completeSlideEffects();
     boards::playSound("slide_turn");
     const int count = static_cast<int>(part.slides.size());
@@ -275,11 +274,9 @@ void C2PhotoRobotBoard::setRemoteColours(int index, bool active) {
     const Kit::Color& colour = active ? mActiveColour : mInactiveColour;
     auto paint = [&](std::size_t i) {
         for (const std::size_t b : {2 * i, 2 * i + 1})
-            if (b < mRemoteButtons.size())
-                mRemoteButtons[b]->setDisabled(!active);
+            if (b < mRemoteButtons.size()) mRemoteButtons[b]->setDisabled(!active);
         ispy::Layer* image = mParts[i]->remoteImage;
-        if (graphic::Graphic* g = image != nullptr ? image->getGraphic() : nullptr)
-            g->setColor(colour);
+        if (graphic::Graphic* g = image != nullptr ? image->getGraphic() : nullptr) g->setColor(colour);
     };
     if (index < 0) {
         // Every remote button, also those beyond the parts.
@@ -292,21 +289,20 @@ void C2PhotoRobotBoard::setRemoteColours(int index, bool active) {
     }
 }
 
-// --- frames -------------------------------------------------------------------------------------------------------
+// --- frames
+// -------------------------------------------------------------------------------------------------------
 
 void C2PhotoRobotBoard::updateBoard(float seconds) {
     // 1.
-    if (mScene != nullptr)
-        mScene->update(seconds);
-    if (mPlaceholderLayer.Visible)
-        mPlaceholderLayer.update(seconds);
+    if (mScene != nullptr) mScene->update(seconds);
+    if (mPlaceholderLayer.Visible) mPlaceholderLayer.update(seconds);
     // 2.
-    if (mSlideEffectsRunning)
-        checkSlideEffects();
+    if (mSlideEffectsRunning) checkSlideEffects();
     // 3. After a skip: one wrong part at a time, each after the previous change's effects.
     if (mState == kStateSolving && !mSlideEffectsRunning) {
-        auto wrong = std::find_if(mParts.begin(), mParts.end(),
-                                  [](const std::unique_ptr<PhotoRobotPart>& part) { return !part->showsCorrect(); });
+        auto wrong =
+            std::find_if(mParts.begin(), mParts.end(),
+                         [](const std::unique_ptr<PhotoRobotPart>& part) { return !part->showsCorrect(); });
         if (wrong != mParts.end()) {
             changeSlide(**wrong, (*wrong)->correct);
             showHintLayer(**wrong);
@@ -324,22 +320,20 @@ void C2PhotoRobotBoard::updateBoard(float seconds) {
         startAll(mFaceFoundEffects);
     }
     // 5.
-    if (mState == kStateFound && !mSkipped && allFinished(mFaceFoundEffects))
-        mSkipped = true;
+    if (mState == kStateFound && !mSkipped && allFinished(mFaceFoundEffects)) mSkipped = true;
 }
 
 void C2PhotoRobotBoard::drawBoard(Kit::Graphics* g) {
-    if (mScene != nullptr)
-        mScene->draw(g);
+    if (mScene != nullptr) mScene->draw(g);
 }
 
-// --- hints and skip ---------------------------------------------------------------------------------------------
+// --- hints and skip
+// ---------------------------------------------------------------------------------------------
 
 void C2PhotoRobotBoard::useHint(const std::string& name) {
     auto* shower = dynamic_cast<tb::TbMessageShower*>(getShower());
     auto show = [shower](const std::string& id, int x, int y) {
-        if (shower == nullptr)
-            return;
+        if (shower == nullptr) return;
         SmallHintRequest request;
         request.flags = SmallHintRequest::kPosition | SmallHintRequest::kTime;
         request.text = boards::textFor(id);
@@ -360,8 +354,7 @@ void C2PhotoRobotBoard::useHint(const std::string& name) {
         completeSlideEffects();
         std::vector<std::size_t> wrong;
         for (std::size_t i = 0; i < mParts.size(); ++i)
-            if (!mParts[i]->showsCorrect())
-                wrong.push_back(i);
+            if (!mParts[i]->showsCorrect()) wrong.push_back(i);
         // Every part may already be right while the last turn's effects still ran.
         if (!wrong.empty()) {
             const std::size_t chosen = wrong[static_cast<std::size_t>(platform::Rand()) % wrong.size()];
@@ -385,16 +378,15 @@ void C2PhotoRobotBoard::skipPuzzle() {
     setRemoteColours(-1, false);
     mState = kStateSolving;
     enableSkipButton(false, 0.0f, 0.0f);
-    if (findButtonByName("ShowObject") != nullptr)
-        setHintButtonEnabled("ShowObject", false);
+    if (findButtonByName("ShowObject") != nullptr) setHintButtonEnabled("ShowObject", false);
     boards::playSound("skip_puzzle");
 }
 
-// --- the mouse -----------------------------------------------------------------------------------------------------
+// --- the mouse
+// -----------------------------------------------------------------------------------------------------
 
 bool C2PhotoRobotBoard::canTake(const PhotoRobotPart& part, int x, int y) {
-    if (part.stock == nullptr)
-        return false;
+    if (part.stock == nullptr) return false;
     const graphic::Graphic* g = part.stock->getGraphic();
     return g != nullptr && g->effectorsFinished() && part.stock->hitTest(x, y);
 }
@@ -417,29 +409,27 @@ void C2PhotoRobotBoard::MouseMove(int x, int y) {
 void C2PhotoRobotBoard::MouseDown(int x, int y, int signedClickCount) {
     C2MinigameBoard::MouseDown(x, y, signedClickCount);
     // 1.
-    if (clickTest(x, y))
-        return;
+    if (clickTest(x, y)) return;
     // 2. A later part over the point replaces an earlier one.
     for (const std::unique_ptr<PhotoRobotPart>& part : mParts) {
-        if (!canTake(*part, x, y))
-            continue;
+        if (!canTake(*part, x, y)) continue;
         mDraggedPart = part.get();
         mDragging = true;
-        mGrabOffset = Vec2f(part->stockPosition.x - static_cast<float>(x), part->stockPosition.y - static_cast<float>(y));
-        if (graphic::Graphic* shadow = part->stockShadow != nullptr ? part->stockShadow->getGraphic() : nullptr)
+        mGrabOffset = Vec2f(part->stockPosition.x - static_cast<float>(x),
+                            part->stockPosition.y - static_cast<float>(y));
+        if (graphic::Graphic* shadow =
+                part->stockShadow != nullptr ? part->stockShadow->getGraphic() : nullptr)
             shadow->setEffector(graphic::EffectorPtr(new graphic::AlphaEffector(
                 0.0f, kShadowFadeOut, false, static_cast<float>(shadow->mColor.mAlpha), 0.0f)));
         setCursor(2);
     }
     // 3.
-    if (ISpyButton* button = hoveredButton())
-        button->mouseDown(x, y, signedClickCount);
+    if (ISpyButton* button = hoveredButton()) button->mouseDown(x, y, signedClickCount);
 }
 
 void C2PhotoRobotBoard::MouseDrag(int x, int y) {
     C2MinigameBoard::MouseDrag(x, y);
-    if (!mDragging || mDraggedPart == nullptr)
-        return;
+    if (!mDragging || mDraggedPart == nullptr) return;
     mDraggedPart->stock->getGraphic()->setLeftTop(static_cast<float>(x) + mGrabOffset.x,
                                                   static_cast<float>(y) + mGrabOffset.y);
     setCursor(2);
@@ -449,8 +439,7 @@ void C2PhotoRobotBoard::MouseUp(int x, int y, int signedClickCount) {
     C2MinigameBoard::MouseUp(x, y, signedClickCount);
     if (mDragging && mDraggedPart != nullptr) {
         bool inSlot = mSlideDropLayer != nullptr && mSlideDropLayer->hitTest(x, y);
-        if (!inSlot)
-            inSlot = mSlideDropArea.Contains(x, y);
+        if (!inSlot) inSlot = mSlideDropArea.Contains(x, y);
         if (mProjectorOn && mState == kStatePlaying && inSlot)
             insertDragged();
         else
@@ -459,20 +448,21 @@ void C2PhotoRobotBoard::MouseUp(int x, int y, int signedClickCount) {
     mDragging = false;
     mDraggedPart = nullptr;
     updateCursor(x, y);
-    if (ISpyButton* button = hoveredButton())
-        button->mouseUp(x, y, signedClickCount);
+    if (ISpyButton* button = hoveredButton()) button->mouseUp(x, y, signedClickCount);
 }
 
 void C2PhotoRobotBoard::insertDragged() {
     PhotoRobotPart& part = *mDraggedPart;
     boards::playSound("slide_inserted");
     completeSlideEffects();
-    const auto found = std::find_if(mParts.begin(), mParts.end(),
-                                    [&](const std::unique_ptr<PhotoRobotPart>& p) { return p.get() == &part; });
+    const auto found =
+        std::find_if(mParts.begin(), mParts.end(),
+                     [&](const std::unique_ptr<PhotoRobotPart>& p) { return p.get() == &part; });
     const int index = static_cast<int>(found - mParts.begin());
     setRemoteColours(index, true);
     if (graphic::Graphic* image = part.remoteImage != nullptr ? part.remoteImage->getGraphic() : nullptr)
-        image->setEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, kRemoteFadeIn, false, 0.0f, 255.0f)));
+        image->setEffector(
+            graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, kRemoteFadeIn, false, 0.0f, 255.0f)));
     mDragging = false;
     part.stock->getGraphic()->setAlpha(0);
     part.stock->Active = false;
@@ -489,10 +479,12 @@ void C2PhotoRobotBoard::returnDragged() {
     graphic::Graphic* g = part.stock->getGraphic();
     const Vec2f centre = g->getAbsoluteCenter();
     const Vec2f leftTop = absoluteLeftTop(*g);
-    const Vec2f home(part.stockPosition.x + (centre.x - leftTop.x), part.stockPosition.y + (centre.y - leftTop.y));
+    const Vec2f home(part.stockPosition.x + (centre.x - leftTop.x),
+                     part.stockPosition.y + (centre.y - leftTop.y));
     if (std::hypot(centre.x - home.x, centre.y - home.y) > kGlideDistance)
         g->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
-            0.0f, kReturnSeconds, false, centre, home, graphic::modifiers::ModifierPtr(new graphic::modifiers::SinDiminish()))));
+            0.0f, kReturnSeconds, false, centre, home,
+            graphic::modifiers::ModifierPtr(new graphic::modifiers::SinDiminish()))));
     else
         g->setLeftTop(part.stockPosition.x, part.stockPosition.y);
     mDragging = false;

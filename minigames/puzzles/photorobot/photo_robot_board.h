@@ -119,7 +119,8 @@ public:
     void drawBoard(Kit::Graphics* g) override;
     [[nodiscard]] ispy::Level* getLevel() override { return mScene.get(); }
 
-    // --- operations of the puzzle, public for tests ----------------------------------------------------------
+    // --- operations of the puzzle, public for tests
+    // ----------------------------------------------------------
     void turnProjectorOn();
     // One slide forward (+1) or back (-1), wrapping around; only while the projector is on and
     // play goes on.

@@ -34,10 +34,14 @@ constexpr TypeName kTypes[kWireTypeCount] = {
 
 int oppositeSide(int side) {
     switch (side) {
-    case kSideNorth: return kSideSouth;
-    case kSideSouth: return kSideNorth;
-    case kSideWest: return kSideEast;
-    default: return kSideWest;
+    case kSideNorth:
+        return kSideSouth;
+    case kSideSouth:
+        return kSideNorth;
+    case kSideWest:
+        return kSideEast;
+    default:
+        return kSideWest;
     }
 }
 
@@ -71,7 +75,9 @@ std::vector<int> boundedWires(const std::string& text, const std::string& separa
     return wires;
 }
 
-int randomWire() { return platform::Rand() % kWireTypeCount; }
+int randomWire() {
+    return platform::Rand() % kWireTypeCount;
+}
 
 bool withinCoordinates(long long value) {
     return value >= -WirePuzzle::kMaxCoordinate && value <= WirePuzzle::kMaxCoordinate;
@@ -87,21 +93,32 @@ int parseWireType(const std::string& text) {
     return -1;
 }
 
-const char* wireTypeName(int type) { return type >= 0 && type < kWireTypeCount ? kTypes[type].name : ""; }
+const char* wireTypeName(int type) {
+    return type >= 0 && type < kWireTypeCount ? kTypes[type].name : "";
+}
 
 int rotateWireType(int type) {
     switch (type) {
-    case WireNS: return WireWE;
-    case WireWE: return WireNS;
-    case WireNE: return WireES;
-    case WireES: return WireSW;
-    case WireSW: return WireWN;
-    case WireWN: return WireNE;
-    default: return type;
+    case WireNS:
+        return WireWE;
+    case WireWE:
+        return WireNS;
+    case WireNE:
+        return WireES;
+    case WireES:
+        return WireSW;
+    case WireSW:
+        return WireWN;
+    case WireWN:
+        return WireNE;
+    default:
+        return type;
     }
 }
 
-int wireSides(int type) { return type >= 0 && type < kWireTypeCount ? kTypes[type].sides : 0; }
+int wireSides(int type) {
+    return type >= 0 && type < kWireTypeCount ? kTypes[type].sides : 0;
+}
 
 std::vector<int> parseWireList(const std::string& text, const std::string& separators) {
     std::vector<int> wires;
@@ -130,15 +147,18 @@ bool WirePuzzle::Cell::advanceRotation(float seconds) {
     turnTime += seconds;
     if (turnTime <= kTurnTime) return false;
     turning = 0;
-    for (int& wire : wires) wire = (wire >> 4) & kWireTypeMask;
+    for (int& wire : wires)
+        wire = (wire >> 4) & kWireTypeMask;
     return true;
 }
 
 bool WirePuzzle::Cell::sameWires(const Cell& other) const {
     if (wires.size() != other.wires.size()) return false;
     std::array<int, 16> counts{};
-    for (const int wire : wires) ++counts[wire & kWireTypeMask];
-    for (const int wire : other.wires) --counts[wire & kWireTypeMask];
+    for (const int wire : wires)
+        ++counts[wire & kWireTypeMask];
+    for (const int wire : other.wires)
+        --counts[wire & kWireTypeMask];
     return std::all_of(counts.begin(), counts.end(), [](int n) { return n == 0; });
 }
 
@@ -182,11 +202,14 @@ void WirePuzzleShowSolutionHint::draw(Kit::Graphics* g) {
 
 WirePuzzle::WirePuzzle(const std::string& configFile) {
     const XmlDocument config(configFile);
-    if (!config.isLoaded()) Kit::LogWarning("WirePuzzle", "the wire puzzle configuration %s does not load", configFile.c_str());
+    if (!config.isLoaded())
+        Kit::LogWarning("WirePuzzle", "the wire puzzle configuration %s does not load", configFile.c_str());
     load(config);
 }
 
-WirePuzzle::WirePuzzle(const XmlDocument& config) { load(config); }
+WirePuzzle::WirePuzzle(const XmlDocument& config) {
+    load(config);
+}
 
 WirePuzzle::~WirePuzzle() = default;
 
@@ -216,12 +239,12 @@ void WirePuzzle::loadLayout(const XmlDocument& config) {
     const int rows = layout.getInt("sy");
     const int cellWidth = layout.getInt("cw");
     const int cellHeight = layout.getInt("ch");
-    mRefused = columns < 1 || rows < 1 || cellWidth < 1 || cellHeight < 1 || columns > kMaxSide || rows > kMaxSide ||
-               cellWidth > kMaxCellSize || cellHeight > kMaxCellSize || !withinCoordinates(gridX) ||
-               !withinCoordinates(gridY);
+    mRefused = columns < 1 || rows < 1 || cellWidth < 1 || cellHeight < 1 || columns > kMaxSide ||
+               rows > kMaxSide || cellWidth > kMaxCellSize || cellHeight > kMaxCellSize ||
+               !withinCoordinates(gridX) || !withinCoordinates(gridY);
     if (mRefused) {
-        Kit::LogWarning("WirePuzzle", "wire puzzle grid refused: %d x %d cells of %d x %d pixels", columns, rows, cellWidth,
-                        cellHeight);
+        Kit::LogWarning("WirePuzzle", "wire puzzle grid refused: %d x %d cells of %d x %d pixels", columns,
+                        rows, cellWidth, cellHeight);
     } else {
         mColumns = columns;
         mRows = rows;
@@ -245,7 +268,8 @@ void WirePuzzle::loadWireImages(const XmlDocument& config) {
             Kit::LogWarning("WirePuzzle", "a Wire names no wire type: \"%s\"", wire.getString("dir"));
             continue;
         }
-        if (const std::string path = wire.getString("red"); !path.empty()) mRedImages[type].normal = loadImage(path);
+        if (const std::string path = wire.getString("red"); !path.empty())
+            mRedImages[type].normal = loadImage(path);
         if (const std::string path = wire.getString("white"); !path.empty())
             mWhiteImages[type].normal = loadImage(path);
         if (const std::string path = wire.getString("cred"); !path.empty())
@@ -255,9 +279,10 @@ void WirePuzzle::loadWireImages(const XmlDocument& config) {
     }
     if (wire.isValid()) {
         int ignored = 0;
-        for (; wire.isValid(); wire.next()) ++ignored;
-        Kit::LogWarning("WirePuzzle", "only the first %d Wire elements are read: %d more ignored", kMaxWireElements,
-                        ignored);
+        for (; wire.isValid(); wire.next())
+            ++ignored;
+        Kit::LogWarning("WirePuzzle", "only the first %d Wire elements are read: %d more ignored",
+                        kMaxWireElements, ignored);
     }
 }
 
@@ -278,7 +303,8 @@ void WirePuzzle::loadCells(const XmlDocument& config) {
         const std::string white = cell.getString("white");
         if (red.empty()) {
             const int count = 1 + platform::Rand() % 2;
-            for (int i = 0; i < count; ++i) mRed[given].wires.push_back(randomWire());
+            for (int i = 0; i < count; ++i)
+                mRed[given].wires.push_back(randomWire());
         } else {
             mRed[given].wires = boundedWires(red, ", ;", wiresDropped);
         }
@@ -288,9 +314,12 @@ void WirePuzzle::loadCells(const XmlDocument& config) {
             mWhite[given].wires = boundedWires(white, ", ;", wiresDropped);
     }
     if (!mRefused && given < cellCount)
-        Kit::LogWarning("WirePuzzle", "the wire puzzle gives %d of %d cells: the rest are empty", given, cellCount);
-    if (!mRefused && cell.isValid()) Kit::LogWarning("WirePuzzle", "the wire puzzle's cells beyond %d are dropped", cellCount);
-    if (wiresDropped) Kit::LogWarning("WirePuzzle", "wires beyond %d in a cell are dropped", kMaxWiresPerCell);
+        Kit::LogWarning("WirePuzzle", "the wire puzzle gives %d of %d cells: the rest are empty", given,
+                        cellCount);
+    if (!mRefused && cell.isValid())
+        Kit::LogWarning("WirePuzzle", "the wire puzzle's cells beyond %d are dropped", cellCount);
+    if (wiresDropped)
+        Kit::LogWarning("WirePuzzle", "wires beyond %d in a cell are dropped", kMaxWiresPerCell);
 }
 
 // The solution and the hint template.
@@ -363,8 +392,10 @@ void WirePuzzle::loadResult(const XmlDocument& config, const XmlNode& lamps) {
     mFailTime = lamps.getFloat("fail_time");
     mCompleteTime = lamps.getFloat("complete_time");
     if (!(mFailTime > 0.0f) || !(mCompleteTime > 0.0f))
-        Kit::LogWarning("WirePuzzle", "a wire puzzle result time of 0 or less (fail_time %f, complete_time %f) finishes at once",
-                        static_cast<double>(mFailTime), static_cast<double>(mCompleteTime));
+        Kit::LogWarning(
+            "WirePuzzle",
+            "a wire puzzle result time of 0 or less (fail_time %f, complete_time %f) finishes at once",
+            static_cast<double>(mFailTime), static_cast<double>(mCompleteTime));
     if (const XmlNode effect = config.child("FinalEffect"); effect.isValid()) loadFinalEffect(effect);
 }
 
@@ -420,7 +451,8 @@ namespace {
 void clearCurrent(std::vector<WirePuzzle::Cell>& grid) {
     for (WirePuzzle::Cell& cell : grid) {
         cell.connected = 0;
-        for (int& wire : cell.wires) wire &= ~kWireConducting;
+        for (int& wire : cell.wires)
+            wire &= ~kWireConducting;
     }
 }
 } // namespace
@@ -587,7 +619,8 @@ void WirePuzzle::reset() {
     mFinished = false;
     mWon = false;
     if (mSiren) mSiren->restart();
-    for (Lamp& lamp : mLamps) lamp.lit = false;
+    for (Lamp& lamp : mLamps)
+        lamp.lit = false;
     if (mHint) {
         mHint->stop();
         mHint.reset();
@@ -642,7 +675,8 @@ void WirePuzzle::Draw(Kit::Graphics* g) {
         Kit::Graphics flash(*g);
         flash.SetColorizeImages(true);
         flash.SetDrawMode(1);
-        const int alpha = static_cast<int>(std::fmod(static_cast<double>(mResultTimer) * 512.0, 256.0)) & 0xFF;
+        const int alpha =
+            static_cast<int>(std::fmod(static_cast<double>(mResultTimer) * 512.0, 256.0)) & 0xFF;
         flash.SetColor(Kit::Color(255, 255, 255, alpha));
         for (const Lamp& lamp : mLamps) {
             if (!lamp.lit) continue;
@@ -654,8 +688,8 @@ void WirePuzzle::Draw(Kit::Graphics* g) {
     if (mHint && mHint->isStarted()) mHint->draw(g);
 }
 
-void WirePuzzle::drawCell(const ImageTable& images, const Cell& cell, Kit::Graphics* g, int halfWidth, int halfHeight,
-                          int glow) {
+void WirePuzzle::drawCell(const ImageTable& images, const Cell& cell, Kit::Graphics* g, int halfWidth,
+                          int halfHeight, int glow) {
     const auto normal = [&](int type) -> Kit::Image* {
         return type >= 0 && type < kWireTypeCount ? images[type].normal.get() : nullptr;
     };
@@ -675,7 +709,8 @@ void WirePuzzle::drawCell(const ImageTable& images, const Cell& cell, Kit::Graph
         transform.Scale(1.2f, 1.2f);
         transform.RotateDeg(-90.0f * s / kTurnTime);
         for (const int wire : cell.wires)
-            if (Kit::Image* image = normal(wire & kWireTypeMask)) turning.DrawImageTransform(image, transform, cx, cy);
+            if (Kit::Image* image = normal(wire & kWireTypeMask))
+                turning.DrawImageTransform(image, transform, cx, cy);
         turning.SetColor(Kit::Color(255, 255, 255, c));
         transform.Reset();
         transform.Scale(1.2f, 1.2f);
@@ -706,14 +741,14 @@ void WirePuzzle::drawCell(const ImageTable& images, const Cell& cell, Kit::Graph
 void WirePuzzle::drawSolution(Kit::Graphics* g, int alpha) {
     // Only the white circuit shows: the red solution would give the losing wires away.
     for (const Cell& cell : mWhiteSolution) {
-        const bool conducts =
-            std::any_of(cell.wires.begin(), cell.wires.end(), [](int wire) { return (wire & kWireConducting) != 0; });
+        const bool conducts = std::any_of(cell.wires.begin(), cell.wires.end(),
+                                          [](int wire) { return (wire & kWireConducting) != 0; });
         if (conducts) drawSolutionCell(cell, mWhiteImages, g, mCellWidth / 2, mCellHeight / 2, alpha, alpha);
     }
 }
 
-void WirePuzzle::drawSolutionCell(const Cell& cell, const ImageTable& images, Kit::Graphics* g, int /*halfWidth*/,
-                                  int /*halfHeight*/, int /*glow*/, int alpha) {
+void WirePuzzle::drawSolutionCell(const Cell& cell, const ImageTable& images, Kit::Graphics* g,
+                                  int /*halfWidth*/, int /*halfHeight*/, int /*glow*/, int alpha) {
     Kit::Graphics solution(*g);
     solution.SetColorizeImages(true);
     for (const int wire : cell.wires) {

@@ -217,15 +217,17 @@ public:
     void drawCell(const ImageTable& images, const Cell& cell, Kit::Graphics* g, int halfWidth, int halfHeight,
                   int glow);
     void drawSolution(Kit::Graphics* g, int alpha);
-    void drawSolutionCell(const Cell& cell, const ImageTable& images, Kit::Graphics* g, int halfWidth, int halfHeight,
-                          int glow, int alpha);
+    void drawSolutionCell(const Cell& cell, const ImageTable& images, Kit::Graphics* g, int halfWidth,
+                          int halfHeight, int glow, int alpha);
 
     // --- state, for the sublocations and tests -----------------------------------------------
     [[nodiscard]] bool isRefused() const { return mRefused; }
     [[nodiscard]] bool isFinished() const { return mFinished; }
     [[nodiscard]] bool isWon() const { return mWon; }
     [[nodiscard]] bool hasSolution() const { return !mRedSolution.empty() && !mWhiteSolution.empty(); }
-    [[nodiscard]] bool takesInput() const { return !(mResultTimer > 0.0f || mResultPending || mAutoSolve == 1); }
+    [[nodiscard]] bool takesInput() const {
+        return !(mResultTimer > 0.0f || mResultPending || mAutoSolve == 1);
+    }
     [[nodiscard]] int columns() const { return mColumns; }
     [[nodiscard]] int rows() const { return mRows; }
     [[nodiscard]] int cellWidth() const { return mCellWidth; }

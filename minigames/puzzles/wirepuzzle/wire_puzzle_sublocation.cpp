@@ -10,34 +10,28 @@ WirePuzzleHolder::WirePuzzleHolder() = default;
 
 WirePuzzleHolder::~WirePuzzleHolder() = default;
 
-template <class Sublocation>
-void WireRoom<Sublocation>::loadPuzzle(ispy::Level* level, const XmlNode& node) {
+template <class Sublocation> void WireRoom<Sublocation>::loadPuzzle(ispy::Level* level, const XmlNode& node) {
     mPuzzle = std::make_unique<WirePuzzle>(std::string(node.getString("config")));
     this->loadEndActions(level, node);
 }
 
-template <class Sublocation>
-void WireRoom<Sublocation>::stepPuzzle(float seconds) {
+template <class Sublocation> void WireRoom<Sublocation>::stepPuzzle(float seconds) {
     if (mPuzzle) mPuzzle->update(seconds);
 }
 
-template <class Sublocation>
-bool WireRoom<Sublocation>::puzzleEnded() const {
+template <class Sublocation> bool WireRoom<Sublocation>::puzzleEnded() const {
     return mPuzzle && mPuzzle->isFinished();
 }
 
-template <class Sublocation>
-bool WireRoom<Sublocation>::puzzleWon() const {
+template <class Sublocation> bool WireRoom<Sublocation>::puzzleWon() const {
     return mPuzzle && mPuzzle->isWon();
 }
 
-template <class Sublocation>
-void WireRoom<Sublocation>::mouseMove(int x, int y) {
+template <class Sublocation> void WireRoom<Sublocation>::mouseMove(int x, int y) {
     if (mPuzzle) mPuzzle->MouseMove(x, y);
 }
 
-template <class Sublocation>
-Kit::Widget* WireRoom<Sublocation>::puzzleWidget() const {
+template <class Sublocation> Kit::Widget* WireRoom<Sublocation>::puzzleWidget() const {
     return mPuzzle.get();
 }
 
@@ -50,7 +44,8 @@ template class WireRoom<tb_ispy::TbPuzzleSubloc>;
 
 WirePuzzleSublocation::WirePuzzleSublocation() : WireRoom(Repeat::kEveryEnd) {}
 
-void WirePuzzleSublocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) {
+void WirePuzzleSublocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level,
+                                 XmlNode node) {
     SubLocationBase::init(name, gate, level, node);
     mSkipAllowed = true;
     loadPuzzle(level, node);
@@ -72,9 +67,12 @@ namespace GameWirePuzzle {
 
 WirePuzzleSublocation::WirePuzzleSublocation() : WireRoom(Ending::kAtOnce, Repeat::kEveryEnd) {}
 
-WirePuzzleSublocation::~WirePuzzleSublocation() { reportStatistics(nullptr); }
+WirePuzzleSublocation::~WirePuzzleSublocation() {
+    reportStatistics(nullptr);
+}
 
-void WirePuzzleSublocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) {
+void WirePuzzleSublocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level,
+                                 XmlNode node) {
     TbBaseSubloc::init(name, gate, level, node);
     loadPuzzle(level, node);
 }
@@ -102,13 +100,15 @@ bool WirePuzzleSublocation::accepts(const std::string& name) const {
 
 ClassRegistry::Creator plainWirePuzzleCreator() {
     return [] {
-        return std::unique_ptr<im::FactoryObject>(static_cast<ispy::SubLocationBase*>(new ::WirePuzzleSublocation));
+        return std::unique_ptr<im::FactoryObject>(
+            static_cast<ispy::SubLocationBase*>(new ::WirePuzzleSublocation));
     };
 }
 
 ClassRegistry::Creator gameWirePuzzleCreator() {
     return [] {
-        return std::unique_ptr<im::FactoryObject>(static_cast<tb_ispy::TbBaseSubloc*>(new WirePuzzleSublocation));
+        return std::unique_ptr<im::FactoryObject>(
+            static_cast<tb_ispy::TbBaseSubloc*>(new WirePuzzleSublocation));
     };
 }
 

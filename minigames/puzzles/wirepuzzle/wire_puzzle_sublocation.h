@@ -47,8 +47,7 @@ protected:
 // The puzzle's side of the lifecycle over either sublocation kind: the puzzle of "config", its
 // step, its end and result, and the moves it takes; as the puzzle widget it is drawn and gets
 // the presses.
-template <class Sublocation>
-class WireRoom : public Sublocation, public WirePuzzleHolder {
+template <class Sublocation> class WireRoom : public Sublocation, public WirePuzzleHolder {
 public:
     using Sublocation::Sublocation;
 

@@ -7,10 +7,14 @@
 
 namespace {
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 // Random below n, n > 0.
-int randBelow(std::size_t n) { return platform::Rand() % static_cast<int>(n); }
+int randBelow(std::size_t n) {
+    return platform::Rand() % static_cast<int>(n);
+}
 
 } // namespace
 
@@ -18,8 +22,7 @@ Segment makeSegment(Kit::TPoint<int> last, Kit::TPoint<int> first) {
     Segment segment;
     segment.dx = sign(last.mX - first.mX);
     segment.dy = sign(last.mY - first.mY);
-    if (segment.dx == 0 && segment.dy == 0)
-        return segment;
+    if (segment.dx == 0 && segment.dy == 0) return segment;
     const Kit::TPoint<int> end{last.mX + segment.dx, last.mY + segment.dy};
     for (Kit::TPoint<int> cell = first; !(cell == end); cell = {cell.mX + segment.dx, cell.mY + segment.dy})
         segment.cells.push_back(cell);
@@ -27,26 +30,32 @@ Segment makeSegment(Kit::TPoint<int> last, Kit::TPoint<int> first) {
 }
 
 Segment Segment::prefix(int n) const {
-    if (n < 1 || static_cast<std::size_t>(n) > cells.size())
-        return Segment{};
+    if (n < 1 || static_cast<std::size_t>(n) > cells.size()) return Segment{};
     return makeSegment(cells[static_cast<std::size_t>(n) - 1], cells[0]);
 }
 
-void SegmentPlacer::findRowRuns() { findRuns(0); }
+void SegmentPlacer::findRowRuns() {
+    findRuns(0);
+}
 
-void SegmentPlacer::findColumnRuns() { findRuns(1); }
+void SegmentPlacer::findColumnRuns() {
+    findRuns(1);
+}
 
 void SegmentPlacer::findRuns(int direction) {
     std::vector<Segment>& runs = freeRuns[static_cast<std::size_t>(direction)];
     runs.clear();
     const int outer = direction == 0 ? occupancy.rows : occupancy.cols;
     const int inner = direction == 0 ? occupancy.cols : occupancy.rows;
-    auto at = [direction](int o, int i) { return direction == 0 ? Kit::TPoint<int>{i, o} : Kit::TPoint<int>{o, i}; };
+    auto at = [direction](int o, int i) {
+        return direction == 0 ? Kit::TPoint<int>{i, o} : Kit::TPoint<int>{o, i};
+    };
     for (int o = 0; o < outer; ++o) {
         int start = -1;
         for (int i = 0; i < inner; ++i) {
             const Kit::TPoint<int> p = at(o, i);
-            const bool taken = occupancy.data[static_cast<std::size_t>(p.mY)][static_cast<std::size_t>(p.mX)] != 0;
+            const bool taken =
+                occupancy.data[static_cast<std::size_t>(p.mY)][static_cast<std::size_t>(p.mX)] != 0;
             if (!taken && start < 0) {
                 start = i;
             } else if (taken && start >= 0) {
@@ -54,8 +63,7 @@ void SegmentPlacer::findRuns(int direction) {
                 start = -1;
             }
         }
-        if (start >= 0)
-            runs.push_back(makeSegment(at(o, inner - 1), at(o, start)));
+        if (start >= 0) runs.push_back(makeSegment(at(o, inner - 1), at(o, start)));
     }
 }
 
@@ -69,8 +77,7 @@ std::size_t SegmentPlacer::firstRunAtLeast(int direction, int n) const {
 
 void SegmentPlacer::markCells(const Segment& segment, unsigned char value) {
     for (const Kit::TPoint<int>& cell : segment.cells) {
-        if (cell.mY < 0 || cell.mY >= occupancy.rows || cell.mX < 0 || cell.mX >= occupancy.cols)
-            continue;
+        if (cell.mY < 0 || cell.mY >= occupancy.rows || cell.mX < 0 || cell.mX >= occupancy.cols) continue;
         occupancy.data[static_cast<std::size_t>(cell.mY)][static_cast<std::size_t>(cell.mX)] = value;
     }
 }
@@ -79,8 +86,8 @@ void SegmentPlacer::nextDirection() {
     directionPos = directions.empty() ? 0 : (directionPos + 1) % directions.size();
 }
 
-std::vector<std::size_t> SegmentPlacer::placeSegments(int rows, int columns, int shuffleCount, int directionFlags_,
-                                                      std::vector<int> lengths) {
+std::vector<std::size_t> SegmentPlacer::placeSegments(int rows, int columns, int shuffleCount,
+                                                      int directionFlags_, std::vector<int> lengths) {
     directionFlags = directionFlags_;
     occupancy.resize(std::max(rows, 0), std::max(columns, 0));
     occupancy.fill(0);
@@ -90,12 +97,9 @@ std::vector<std::size_t> SegmentPlacer::placeSegments(int rows, int columns, int
         runs.clear();
 
     std::stable_sort(lengths.begin(), lengths.end(), std::greater<int>());
-    if ((directionFlags & 1) != 0)
-        directions.push_back(0);
-    if ((directionFlags & 2) != 0)
-        directions.push_back(1);
-    if (directions.empty())
-        directions = {0, 1};
+    if ((directionFlags & 1) != 0) directions.push_back(0);
+    if ((directionFlags & 2) != 0) directions.push_back(1);
+    if (directions.empty()) directions = {0, 1};
     directionPos = static_cast<std::size_t>(randBelow(directions.size()));
 
     std::vector<std::size_t> failed;
@@ -128,8 +132,7 @@ std::vector<std::size_t> SegmentPlacer::placeSegments(int rows, int columns, int
 }
 
 void SegmentPlacer::shuffle(int count) {
-    if (placements.empty() || directions.empty())
-        return;
+    if (placements.empty() || directions.empty()) return;
     directionPos = static_cast<std::size_t>(randBelow(directions.size()));
     for (int step = 0; step < count; ++step) {
         for (std::size_t tries = 1; tries <= directions.size(); ++tries) {
@@ -137,16 +140,13 @@ void SegmentPlacer::shuffle(int count) {
             const int n = static_cast<int>(placement.cells.size());
             const int d = directions[directionPos];
             nextDirection();
-            if (n == 0)
-                break; // a length below 2 or a failed one: nothing to move this step
+            if (n == 0) break; // a length below 2 or a failed one: nothing to move this step
             findRuns(d);
             std::vector<std::size_t> fitting;
             const std::vector<Segment>& runs = freeRuns[static_cast<std::size_t>(d)];
             for (std::size_t i = 0; i < runs.size(); ++i)
-                if (static_cast<int>(runs[i].cells.size()) >= n)
-                    fitting.push_back(i);
-            if (fitting.empty())
-                continue;
+                if (static_cast<int>(runs[i].cells.size()) >= n) fitting.push_back(i);
+            if (fitting.empty()) continue;
             const Segment& run = runs[fitting[static_cast<std::size_t>(randBelow(fitting.size()))]];
             const int k = static_cast<int>(run.cells.size());
             markCells(placement, 0);

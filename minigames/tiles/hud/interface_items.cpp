@@ -13,8 +13,8 @@
 InterfaceItems::InterfaceItems(const std::string& boardFile) {
     const XmlDocument board(boardFile);
     if (!board.isLoaded()) {
-        Kit::GetGameLogger()->Log("Items", Kit::Logger::Warning, "%s did not load: the items counter is not shown",
-                                  boardFile.c_str());
+        Kit::GetGameLogger()->Log("Items", Kit::Logger::Warning,
+                                  "%s did not load: the items counter is not shown", boardFile.c_str());
         return;
     }
     BaseApp* app = boards::gameApp();
@@ -22,8 +22,7 @@ InterfaceItems::InterfaceItems(const std::string& boardFile) {
     itemsText = createNonScaledText(table != nullptr ? table->getFont(Fonts::Numbers) : nullptr);
     const Vec2f centre = readPointF(board.child("items"), "x", "y");
     itemsText->setCenter(centre.x, centre.y);
-    if (table != nullptr)
-        itemsText->setColor(table->getColor(Fonts::Numbers));
+    if (table != nullptr) itemsText->setColor(table->getColor(Fonts::Numbers));
 }
 
 InterfaceItems::~InterfaceItems() = default;
@@ -35,8 +34,7 @@ std::string InterfaceItems::text() const {
 }
 
 void InterfaceItems::draw(Kit::Graphics* g) {
-    if (itemsText == nullptr)
-        return;
+    if (itemsText == nullptr) return;
     itemsText->setText(text());
     itemsText->draw(g);
 }

@@ -22,10 +22,13 @@ std::unique_ptr<Kit::ImageFont> fontCopy(const std::string& name) {
 }
 
 ParticlesWrapperPtr autoStopParticles(const XmlNode& node) {
-    return ParticlesWrapperPtr(new ParticlesAutoStopWrapper(node.getString("path"), node.getFloat("autostop")));
+    return ParticlesWrapperPtr(
+        new ParticlesAutoStopWrapper(node.getString("path"), node.getFloat("autostop")));
 }
 
-graphic::modifiers::ModifierPtr inc() { return graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()); }
+graphic::modifiers::ModifierPtr inc() {
+    return graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand());
+}
 
 // The highest a "+N" text rises to, whatever the place of the earning.
 constexpr float kPointTextTopY = 30.0f;
@@ -41,8 +44,7 @@ void updateBursts(std::vector<ParticlesWrapperPtr>& bursts, float dt) {
 void endBursts(std::vector<ParticlesWrapperPtr>& bursts) {
     for (ParticlesWrapperPtr& burst : bursts) {
         burst->killParticles();
-        if (!burst->isStopped())
-            burst->stop();
+        if (!burst->isStopped()) burst->stop();
     }
 }
 
@@ -57,7 +59,8 @@ InterfaceScore::InterfaceScore(const std::string& boardFile) {
     XmlDocument file(kScoreFile);
     if (!file.isLoaded()) {
         // The value still counts; there is only nothing to show it with.
-        Kit::GetGameLogger()->Log("Score", Kit::Logger::Warning, "%s did not load: the score is not shown", kScoreFile);
+        Kit::GetGameLogger()->Log("Score", Kit::Logger::Warning, "%s did not load: the score is not shown",
+                                  kScoreFile);
         return;
     }
     const XmlNode digits = file.child("Interface");
@@ -91,8 +94,7 @@ InterfaceScore::~InterfaceScore() {
 }
 
 void InterfaceScore::updateText() {
-    if (scoreText == nullptr)
-        return;
+    if (scoreText == nullptr) return;
     char text[32];
     std::snprintf(text, sizeof text, "%.7d", scoreValue);
     scoreText->setText(std::string(text));
@@ -101,8 +103,7 @@ void InterfaceScore::updateText() {
 void InterfaceScore::addPoints(int points, float x, float y) {
     scoreValue += points;
     updateText();
-    if (scoreText == nullptr)
-        return;
+    if (scoreText == nullptr) return;
     pulse();
 
     boost::intrusive_ptr<graphic::ScaledImageText> text(new graphic::ScaledImageText(pointFont.get()));
@@ -131,16 +132,15 @@ void InterfaceScore::addPoints(int points, float x, float y) {
 }
 
 void InterfaceScore::pulse() {
-    if (scoreText == nullptr)
-        return;
+    if (scoreText == nullptr) return;
     // Close earnings overlap: each adds its own three steps.
     struct Step {
         float start, end, from, to;
     };
     constexpr Step steps[] = {{0.0f, 0.3f, 2.0f, 1.0f}, {0.3f, 0.6f, 1.0f, 1.5f}, {0.6f, 0.9f, 1.5f, 1.0f}};
     for (const Step& s : steps)
-        scoreText->addEffector(graphic::EffectorPtr(
-            new graphic::ScaleAdvEffector(s.start, s.end, false, s.from, s.to, false, s.from, s.to, false, inc())));
+        scoreText->addEffector(graphic::EffectorPtr(new graphic::ScaleAdvEffector(
+            s.start, s.end, false, s.from, s.to, false, s.from, s.to, false, inc())));
 }
 
 void InterfaceScore::update(float dt) {
@@ -149,8 +149,7 @@ void InterfaceScore::update(float dt) {
     });
     for (auto& text : pointTexts)
         text->updateEffectors(dt);
-    if (scoreText != nullptr)
-        scoreText->updateEffectors(dt);
+    if (scoreText != nullptr) scoreText->updateEffectors(dt);
     updateBursts(pointParticles, dt);
     updateBursts(scoreParticles, dt);
 }
@@ -176,8 +175,7 @@ void InterfaceScore::drawEffects(Kit::Graphics* g) {
 }
 
 void InterfaceScore::drawScore(Kit::Graphics* g) {
-    if (scoreText == nullptr)
-        return;
+    if (scoreText == nullptr) return;
     scoreText->draw(g);
     for (ParticlesWrapperPtr& burst : scoreParticles)
         burst->draw(g);

@@ -39,8 +39,7 @@ boost::intrusive_ptr<graphic::ImageGraphic> dialImage(const char* path) {
 
 InterfaceTimer::InterfaceTimer(float total, InterfaceTimerHandler* handler)
     : totalSeconds(total), mTimeUpHandler(handler) {
-    if (BaseApp* app = boards::gameApp())
-        mDigitsFont = app->createFontCopy(kFontName);
+    if (BaseApp* app = boards::gameApp()) mDigitsFont = app->createFontCopy(kFontName);
     mDigitsText = boost::intrusive_ptr<graphic::NonScaledText>(createNonScaledText(mDigitsFont.get()));
     mDigitsText->setCenter(kDigitsX, kDigitsY);
     mArrow = dialImage("interface/clock/arrow");
@@ -71,20 +70,22 @@ InterfaceTimer::~InterfaceTimer() {
     mCircle3.reset();
 }
 
-float InterfaceTimer::getTimeLeft() const { return timeLeft(); }
+float InterfaceTimer::getTimeLeft() const {
+    return timeLeft();
+}
 
-bool InterfaceTimer::isLowTime() const { return getTimeLeft() < kLowTimeSeconds; }
+bool InterfaceTimer::isLowTime() const {
+    return getTimeLeft() < kLowTimeSeconds;
+}
 
 void InterfaceTimer::updateLowTimeSound() {
     AbstractSoundSystem* sounds = clockSounds();
-    if (sounds == nullptr)
-        return;
+    if (sounds == nullptr) return;
     if (mPauseCount > 0) {
         sounds->setVolume(kLowTimeSound, 0.0f);
         return;
     }
-    if (!isLowTime())
-        return;
+    if (!isLowTime()) return;
     // Silent at 00:00, where the loop would otherwise go on over a clock that no longer moves.
     sounds->setVolume(kLowTimeSound, getTimeLeft() > 0.001f ? 1.0f : 0.0f);
 }
@@ -95,8 +96,7 @@ void InterfaceTimer::draw(Kit::Graphics* g) {
     mCircle1->draw(g);
     mCenter->draw(g);
     // A relaxed game shows the empty dial.
-    if (relaxedGame())
-        return;
+    if (relaxedGame()) return;
     const float left = getTimeLeft();
     const int minutes = static_cast<int>(left / 60.0f);
     const int seconds = static_cast<int>(left) - 60 * minutes;
@@ -107,4 +107,6 @@ void InterfaceTimer::draw(Kit::Graphics* g) {
     mArrow->draw(g);
 }
 
-std::string InterfaceTimer::digits() const { return mDigitsText->mText; }
+std::string InterfaceTimer::digits() const {
+    return mDigitsText->mText;
+}

@@ -24,21 +24,26 @@ FourStateButton* makeButton(int id, const char* textId, Kit::ButtonListener* lis
     const ButtonParams* look = appButtonParams();
     const boost::intrusive_ptr<Kit::Image> none;
     const bool ownLook = static_cast<bool>(own[0]);
-    const boost::intrusive_ptr<Kit::Image>& normal = ownLook ? own[0] : look != nullptr ? look->mNormalImage : none;
-    const boost::intrusive_ptr<Kit::Image>& hover = ownLook ? own[1] : look != nullptr ? look->mHoverImage : none;
-    const boost::intrusive_ptr<Kit::Image>& pressed = ownLook ? own[2] : look != nullptr ? look->mPressedImage : none;
+    const boost::intrusive_ptr<Kit::Image>& normal = ownLook           ? own[0]
+                                                     : look != nullptr ? look->mNormalImage
+                                                                       : none;
+    const boost::intrusive_ptr<Kit::Image>& hover = ownLook           ? own[1]
+                                                    : look != nullptr ? look->mHoverImage
+                                                                      : none;
+    const boost::intrusive_ptr<Kit::Image>& pressed = ownLook           ? own[2]
+                                                      : look != nullptr ? look->mPressedImage
+                                                                        : none;
     if (look == nullptr)
-        return createFourStateButton(id, normal, pressed, hover, normal, nullptr, boards::textFor(textId), 0, 0,
-                                     Kit::Color(0, 0, 0, 255), Kit::Color(0, 0, 0, 255), listener);
+        return createFourStateButton(id, normal, pressed, hover, normal, nullptr, boards::textFor(textId), 0,
+                                     0, Kit::Color(0, 0, 0, 255), Kit::Color(0, 0, 0, 255), listener);
     // The normal image also serves as the disabled one.
-    return createFourStateButton(id, normal, pressed, hover, normal, look->mFont, boards::textFor(textId), 0, 0,
-                                 look->mColor, look->mColor, listener);
+    return createFourStateButton(id, normal, pressed, hover, normal, look->mFont, boards::textFor(textId), 0,
+                                 0, look->mColor, look->mColor, listener);
 }
 
 // Out of the tree before it goes, so the manager never holds a deleted button.
 void deleteButton(FourStateButton* button) {
-    if (button == nullptr)
-        return;
+    if (button == nullptr) return;
     if (button->mParent != nullptr)
         button->mParent->RemoveWidget(button);
     else if (button->mWidgetManager != nullptr)
@@ -59,9 +64,10 @@ MinigamesButtons::MinigamesButtons(LevelButtonsHandler* handler, const std::stri
                 mOwnImages[1] = getSharedImageByName(look.getString("hover"));
                 mOwnImages[2] = getSharedImageByName(look.getString("pressed"));
             } else {
-                Kit::GetGameLogger()->Log("MinigamesButtons", Kit::Logger::Warning,
-                                          "%s: the buttons' normal picture does not load, the standard look stays",
-                                          interfaceFile.c_str());
+                Kit::GetGameLogger()->Log(
+                    "MinigamesButtons", Kit::Logger::Warning,
+                    "%s: the buttons' normal picture does not load, the standard look stays",
+                    interfaceFile.c_str());
             }
         }
     }
@@ -76,16 +82,14 @@ MinigamesButtons::~MinigamesButtons() {
 
 void MinigamesButtons::AddedToManager(Kit::WidgetManager* manager) {
     BaseButtons::AddedToManager(manager);
-    if (manager == nullptr)
-        return;
+    if (manager == nullptr) return;
     manager->AddWidget(menuButton);
     manager->AddWidget(helpButton);
 }
 
 void MinigamesButtons::RemovedFromManager(Kit::WidgetManager* manager) {
     BaseButtons::RemovedFromManager(manager);
-    if (manager == nullptr)
-        return;
+    if (manager == nullptr) return;
     manager->RemoveWidget(menuButton);
     manager->RemoveWidget(helpButton);
 }
@@ -95,7 +99,9 @@ void MinigamesButtons::Resize(int x, int y, int width, int height) {
     // Fixed places whatever the widget's own rectangle, the size of the buttons' normal picture
     // (the standard button's unless the interface file named one).
     const ButtonParams* look = appButtonParams();
-    const Kit::Image* normal = mOwnImages[0] ? mOwnImages[0].get() : look != nullptr ? look->mNormalImage.get() : nullptr;
+    const Kit::Image* normal = mOwnImages[0]     ? mOwnImages[0].get()
+                               : look != nullptr ? look->mNormalImage.get()
+                                                 : nullptr;
     const int buttonWidth = normal != nullptr ? normal->mWidth : 0;
     const int buttonHeight = normal != nullptr ? normal->mHeight : 0;
     menuButton->Resize(kMenuX, kMenuY, buttonWidth, buttonHeight);
@@ -103,8 +109,7 @@ void MinigamesButtons::Resize(int x, int y, int width, int height) {
 }
 
 void MinigamesButtons::ButtonDepress(int id) {
-    if (mHandler == nullptr)
-        return;
+    if (mHandler == nullptr) return;
     if (id == kMenuButtonId)
         mHandler->onGameMenu();
     else if (id == kHelpButtonId)

@@ -56,6 +56,6 @@ private:
     LevelButtonsHandler* mHandler = nullptr;
     // The pictures named by the interface file; all empty when the standard look is used.
     boost::intrusive_ptr<Kit::Image> mOwnImages[3];
-    FourStateButton* menuButton = nullptr;  // owned
-    FourStateButton* helpButton = nullptr;  // owned
+    FourStateButton* menuButton = nullptr; // owned
+    FourStateButton* helpButton = nullptr; // owned
 };

@@ -34,10 +34,8 @@ constexpr float kQuakeAngle = 0.05f;
 constexpr float kFullTurn = 6.2831855f;
 
 void stopSound(const char* id) {
-    if (AbstractSoundSystem* sounds = GameMatch3::effectSounds())
-        sounds->stop(id);
+    if (AbstractSoundSystem* sounds = GameMatch3::effectSounds()) sounds->stop(id);
 }
-
 
 // Items separated by any of blank, comma and semicolon.
 std::vector<std::string> splitList(const std::string& text) {
@@ -45,21 +43,23 @@ std::vector<std::string> splitList(const std::string& text) {
     std::string item;
     for (const char c : text) {
         if (c == ' ' || c == ',' || c == ';' || c == '\t') {
-            if (!item.empty())
-                items.push_back(item);
+            if (!item.empty()) items.push_back(item);
             item.clear();
         } else {
             item += c;
         }
     }
-    if (!item.empty())
-        items.push_back(item);
+    if (!item.empty()) items.push_back(item);
     return items;
 }
 
-graphic::Graphic* pictureOf(ispy::Layer* layer) { return layer != nullptr ? layer->getGraphic() : nullptr; }
+graphic::Graphic* pictureOf(ispy::Layer* layer) {
+    return layer != nullptr ? layer->getGraphic() : nullptr;
+}
 
-ParticlesWrapper* particlesOf(ispy::Layer* layer) { return layer != nullptr ? layer->mParticles.get() : nullptr; }
+ParticlesWrapper* particlesOf(ispy::Layer* layer) {
+    return layer != nullptr ? layer->mParticles.get() : nullptr;
+}
 
 bool finished(ispy::Layer* layer) {
     const ParticlesWrapper* p = particlesOf(layer);
@@ -73,8 +73,8 @@ bool still(ispy::Layer* layer) {
 
 } // namespace
 
-ispy::Layer* Juicer::particleLayer(const std::string& name, const std::string& path, const std::string& relativeTo,
-                                   Vec2f at) {
+ispy::Layer* Juicer::particleLayer(const std::string& name, const std::string& path,
+                                   const std::string& relativeTo, Vec2f at) {
     auto layer = std::make_unique<ispy::Layer>();
     layer->setName(name);
     // The layer's update keeps its particles on the picture's centre.
@@ -116,7 +116,7 @@ void Juicer::load(JuicerOwner* owner_, ispy::Level* level_, const XmlNode& node)
     }
     glasses.assign(static_cast<std::size_t>(count), JuicerGlass{});
     for (JuicerGlass& glass : glasses)
-        glass.fillFraction = 1;  // a glass without its "Glass" element has no capacity
+        glass.fillFraction = 1; // a glass without its "Glass" element has no capacity
     for (XmlNode glassNode = node.child("Glass"); glassNode.isValid(); glassNode.next())
         loadGlass(glassNode);
     for (XmlNode juice = node.child("JuiceInElement"); juice.isValid(); juice.next())
@@ -147,8 +147,7 @@ void Juicer::load(JuicerOwner* owner_, ispy::Level* level_, const XmlNode& node)
     }
     quake.graphics.clear();
     for (ispy::Layer* cup : {quake.cupFront, quake.cupBack})
-        if (graphic::Graphic* g = pictureOf(cup))
-            quake.graphics.push_back(g);
+        if (graphic::Graphic* g = pictureOf(cup)) quake.graphics.push_back(g);
 }
 
 void Juicer::loadGlass(const XmlNode& glassNode) {
@@ -173,10 +172,8 @@ void Juicer::loadGlass(const XmlNode& glassNode) {
     glass.acceptedTypes = splitList(glassNode.getString("acceptedElementTypes"));
     for (const std::string& type : glass.acceptedTypes)
         glassOfType[type] = static_cast<int>(index);
-    if (graphic::Graphic* juice = pictureOf(glass.juiceLayer))
-        juice->setColor(readColor(glassNode, "color"));
-    if (level == nullptr)
-        return;
+    if (graphic::Graphic* juice = pictureOf(glass.juiceLayer)) juice->setColor(readColor(glassNode, "color"));
+    if (level == nullptr) return;
 
     const Vec2f levelOffset = level->getOffset();
     const Vec2f screenCentre(static_cast<float>(Kit::AppScreenWidth()) * 0.5f,
@@ -189,7 +186,8 @@ void Juicer::loadGlass(const XmlNode& glassNode) {
                         front->mLeftTop.y + front->mOffset.y + glassRelativeOffset.y);
     const std::string juiceName = glass.name + "_juice";
     const std::string anchor = glass.juiceLayer != nullptr ? juiceName : std::string();
-    glass.drippingLayer = particleLayer(glass.name + "_dripping_juice", glassNode.getString("juiceParticlesPath"), anchor, drip);
+    glass.drippingLayer = particleLayer(glass.name + "_dripping_juice",
+                                        glassNode.getString("juiceParticlesPath"), anchor, drip);
     glass.bubblesLayer = particleLayer(glass.name + "_bubbles", bubblesPath, anchor, atFront);
     glass.glassFullLayer = particleLayer(glass.name + "_glassFull", glassFullPath, std::string(), atFront);
 }
@@ -198,8 +196,7 @@ void Juicer::setJuiceLevel(JuicerGlass& glass, float v) {
     glass.juice = v;
     glass.fillFraction = glass.capacity > 0 ? v / glass.capacity : 1.0f;
     graphic::Graphic* juice = pictureOf(glass.juiceLayer);
-    if (juice == nullptr)
-        return;
+    if (juice == nullptr) return;
     const float scale = glassYScaleMin + glass.fillFraction * (1 - glassYScaleMin);
     const float h = static_cast<float>(juice->getHeight());
     juice->setYScale(scale);
@@ -215,7 +212,8 @@ void Juicer::throwFruit(const std::string& type, const graphic::Graphic& picture
     auto layer = std::make_unique<ispy::Layer>();
     layer->setName("flying_fruit_n" + std::to_string(fruitCounter));
     ++fruitCounter;
-    auto fruitPicture = boost::intrusive_ptr<graphic::SharedImageGraphic>(new graphic::SharedImageGraphic(picture.getImage()));
+    auto fruitPicture = boost::intrusive_ptr<graphic::SharedImageGraphic>(
+        new graphic::SharedImageGraphic(picture.getImage()));
     fruitPicture->setLeftTop(picture.mLeftTop.x + picture.mOffset.x, picture.mLeftTop.y + picture.mOffset.y);
     layer->Graphic = fruitPicture;
 
@@ -224,7 +222,8 @@ void Juicer::throwFruit(const std::string& type, const graphic::Graphic& picture
     const std::vector<Kit::Point>& near = nearJuicerSpline.getPoints();
     points.insert(points.end(), near.begin(), near.end());
     if (!spiralSplines.empty()) {
-        const auto& spiral = spiralSplines[static_cast<std::size_t>(platform::Rand()) % spiralSplines.size()].getPoints();
+        const auto& spiral =
+            spiralSplines[static_cast<std::size_t>(platform::Rand()) % spiralSplines.size()].getPoints();
         points.insert(points.end(), spiral.begin(), spiral.end());
     }
     if (points.size() >= 2) {
@@ -237,7 +236,8 @@ void Juicer::throwFruit(const std::string& type, const graphic::Graphic& picture
     fruitPicture->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(1.8f, 2.0f, false, 255, 0)));
     fruitPicture->addEffector(graphic::EffectorPtr(new graphic::RotateEffector(0.5f, 2.0f, false, 0, 30)));
     fruitPicture->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0, 0.3f, false, 1.0f, 2.0f)));
-    fruitPicture->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.5f, 0.8f, false, 2.0f, 0.8f)));
+    fruitPicture->addEffector(
+        graphic::EffectorPtr(new graphic::ScaleEffector(0.5f, 0.8f, false, 2.0f, 0.8f)));
 
     fruit.layer = level != nullptr ? level->insertLayer(std::move(layer), "cup_front", -1) : nullptr;
     fruit.delay = static_cast<float>(fruit.glassIndex + 1) * 0.2f + 0.5f;
@@ -267,18 +267,18 @@ void Juicer::updateFruits(float dt) {
             }
             quake.duration += quakeEffectDuration;
         }
-        JuicerGlass* glass = fruit.glassIndex >= 0 && static_cast<std::size_t>(fruit.glassIndex) < glasses.size()
-                                 ? &glasses[static_cast<std::size_t>(fruit.glassIndex)]
-                                 : nullptr;
+        JuicerGlass* glass =
+            fruit.glassIndex >= 0 && static_cast<std::size_t>(fruit.glassIndex) < glasses.size()
+                ? &glasses[static_cast<std::size_t>(fruit.glassIndex)]
+                : nullptr;
         if (fruit.state == FlyingFruit::Flying && still(fruit.layer)) {
-            if (fruit.layer != nullptr)
-                finishedLayers.push_back(fruit.layer->getName());
+            if (fruit.layer != nullptr) finishedLayers.push_back(fruit.layer->getName());
             fruit.layer = nullptr;
-            fruit.state = glass != nullptr && glass->fillFraction < 1 ? FlyingFruit::Waiting : FlyingFruit::Done;
+            fruit.state =
+                glass != nullptr && glass->fillFraction < 1 ? FlyingFruit::Waiting : FlyingFruit::Done;
         } else if (fruit.state == FlyingFruit::Waiting) {
             fruit.delayElapsed += dt;
-            if (fruit.delayElapsed >= fruit.delay)
-                fruit.state = FlyingFruit::PourNow;
+            if (fruit.delayElapsed >= fruit.delay) fruit.state = FlyingFruit::PourNow;
         } else if (fruit.state == FlyingFruit::PourNow) {
             const auto juice = juicePerType.find(fruit.type);
             glass->pendingPours.push_back(juice != juicePerType.end() ? juice->second : 0.0f);
@@ -290,8 +290,7 @@ void Juicer::updateFruits(float dt) {
             ++i;
     }
     for (const std::string& name : finishedLayers)
-        if (level != nullptr)
-            level->detachLayer(name);
+        if (level != nullptr) level->detachLayer(name);
 }
 
 void Juicer::updateGlass(JuicerGlass& glass, std::size_t index, float dt) {
@@ -305,8 +304,7 @@ void Juicer::updateGlass(JuicerGlass& glass, std::size_t index, float dt) {
             glass.pouring = true;
             glass.pourDuration = juicePourSpeed > 0 ? glass.pourTotal / juicePourSpeed : 0.0f;
             glass.pourElapsed = 0;
-            if (ParticlesWrapper* p = particlesOf(glass.drippingLayer))
-                p->resume();
+            if (ParticlesWrapper* p = particlesOf(glass.drippingLayer)) p->resume();
             glass.pourStartJuice = glass.juice;
         }
         float level_ = glass.juice;
@@ -320,16 +318,15 @@ void Juicer::updateGlass(JuicerGlass& glass, std::size_t index, float dt) {
             }
             ParticlesWrapper* bubbles = particlesOf(glass.bubblesLayer);
             const float fraction = glass.capacity > 0 ? level_ / glass.capacity : 1.0f;
-            if (fraction > kBubblesFraction && glass.pourElapsed > kBubblesAfter && bubbles != nullptr && bubbles->isStopped())
+            if (fraction > kBubblesFraction && glass.pourElapsed > kBubblesAfter && bubbles != nullptr &&
+                bubbles->isStopped())
                 bubbles->resume();
             if (glass.pourDuration <= 0 || glass.pourElapsed >= glass.pourDuration) {
                 glass.pouring = false;
                 glass.pourElapsed = glass.pourDuration;
                 if (glass.pendingPours.empty()) {
-                    if (ParticlesWrapper* p = particlesOf(glass.drippingLayer))
-                        p->stop();
-                    if (bubbles != nullptr)
-                        bubbles->stop();
+                    if (ParticlesWrapper* p = particlesOf(glass.drippingLayer)) p->stop();
+                    if (bubbles != nullptr) bubbles->stop();
                 }
             }
         }
@@ -337,13 +334,10 @@ void Juicer::updateGlass(JuicerGlass& glass, std::size_t index, float dt) {
             level_ = glass.capacity;
             glass.pendingPours.clear();
             glass.pouring = false;
-            if (ParticlesWrapper* p = particlesOf(glass.drippingLayer))
-                p->stop();
-            if (ParticlesWrapper* p = particlesOf(glass.bubblesLayer))
-                p->stop();
+            if (ParticlesWrapper* p = particlesOf(glass.drippingLayer)) p->stop();
+            if (ParticlesWrapper* p = particlesOf(glass.bubblesLayer)) p->stop();
             glass.state = JuicerGlass::Full;
-            if (ParticlesWrapper* p = particlesOf(glass.glassFullLayer))
-                p->restart();
+            if (ParticlesWrapper* p = particlesOf(glass.glassFullLayer)) p->restart();
             ++glassesFilled;
             setJuiceLevel(glass, level_);
             onGlassFull(glass);
@@ -352,8 +346,7 @@ void Juicer::updateGlass(JuicerGlass& glass, std::size_t index, float dt) {
         setJuiceLevel(glass, level_);
     } else if (glass.state == JuicerGlass::Full) {
         ParticlesWrapper* full = particlesOf(glass.glassFullLayer);
-        if (full != nullptr && full->getElapsed() > kFullSparkleTime && !full->isStopped())
-            full->stop();
+        if (full != nullptr && full->getElapsed() > kFullSparkleTime && !full->isStopped()) full->stop();
         if (finished(glass.drippingLayer) && finished(glass.bubblesLayer) && finished(glass.glassFullLayer))
             startLeaving(glass, index);
     } else if (glass.state == JuicerGlass::Leaving) {
@@ -371,8 +364,7 @@ void Juicer::startLeaving(JuicerGlass& glass, std::size_t index) {
         shadow->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, 0.4f, false, 255, 0)));
     if (level != nullptr)
         for (ispy::Layer* layer : {glass.frontLayer, glass.juiceLayer, glass.backLayer})
-            if (layer != nullptr)
-                level->moveLayer(layer, "cup_front", 1);
+            if (layer != nullptr) level->moveLayer(layer, "cup_front", 1);
     graphic::Graphic* back = pictureOf(glass.backLayer);
     const Vec2f backCentre = back != nullptr ? back->getAbsoluteCenter() : Vec2f();
     for (ispy::Layer* layer : {glass.frontLayer, glass.juiceLayer})
@@ -388,9 +380,9 @@ void Juicer::startLeaving(JuicerGlass& glass, std::size_t index) {
     const float leaveEnd = 5.0f / static_cast<float>(index + 2) * animationTimeScale;
     for (ispy::Layer* layer : {glass.backLayer, glass.frontLayer, glass.juiceLayer}) {
         graphic::Graphic* g = pictureOf(layer);
-        if (g == nullptr)
-            continue;
-        g->addEffector(graphic::EffectorPtr(new graphic::MoveAlongSplineEffector(0, hopEnd, false, {}, hop, 0, -1)));
+        if (g == nullptr) continue;
+        g->addEffector(
+            graphic::EffectorPtr(new graphic::MoveAlongSplineEffector(0, hopEnd, false, {}, hop, 0, -1)));
         g->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
             hopEnd, leaveEnd, false, Vec2f(static_cast<float>(p + 39), static_cast<float>(q + 23)),
             Vec2f(static_cast<float>(Kit::AppScreenWidth() + 50), static_cast<float>(q + 23)))));
@@ -398,8 +390,7 @@ void Juicer::startLeaving(JuicerGlass& glass, std::size_t index) {
 }
 
 void Juicer::updateQuake(float dt) {
-    if (!quake.active)
-        return;
+    if (!quake.active) return;
     quake.elapsed += dt;
     const bool idle = std::all_of(quake.graphics.begin(), quake.graphics.end(),
                                   [](const graphic::Graphic* g) { return g->effectorsFinished(); });
@@ -409,10 +400,19 @@ void Juicer::updateQuake(float dt) {
             float from = 0;
             float to = 0;
             switch (quake.step) {
-            case 0: to = kQuakeAngle; break;
-            case 1: from = g->mRotation; break;
-            case 2: to = -kQuakeAngle; break;
-            default: from = g->mRotation; to = kFullTurn; break;
+            case 0:
+                to = kQuakeAngle;
+                break;
+            case 1:
+                from = g->mRotation;
+                break;
+            case 2:
+                to = -kQuakeAngle;
+                break;
+            default:
+                from = g->mRotation;
+                to = kFullTurn;
+                break;
             }
             g->addEffector(graphic::EffectorPtr(new graphic::RotateEffector(0, kQuakeTurn, false, from, to)));
         }
@@ -425,23 +425,21 @@ void Juicer::updateQuake(float dt) {
 }
 
 bool Juicer::allGlassesGone() const {
-    return std::all_of(glasses.begin(), glasses.end(), [](const JuicerGlass& g) { return g.state == JuicerGlass::Gone; });
+    return std::all_of(glasses.begin(), glasses.end(),
+                       [](const JuicerGlass& g) { return g.state == JuicerGlass::Gone; });
 }
 
 void Juicer::onGlassFull(JuicerGlass&) {
     boards::playSound(glassesFilled == static_cast<int>(glasses.size()) ? "game_complete" : "glass_complete");
-    if (glassesFilled == 1 && owner != nullptr && !owner->skipPressed())
-        owner->showHelp("tut_glassFull");
+    if (glassesFilled == 1 && owner != nullptr && !owner->skipPressed()) owner->showHelp("tut_glassFull");
 }
 
 void Juicer::onGlassLeft(JuicerGlass& glass) {
     Match3ElementTypes* table = owner != nullptr ? owner->refillTable() : nullptr;
-    if (table == nullptr)
-        return;
+    if (table == nullptr) return;
     for (const std::string& type : glass.acceptedTypes)
         for (std::size_t i = 0; i < table->types.size() && i < table->weights.size(); ++i)
-            if (table->types[i] == type)
-                table->weights[i] *= 0.5f;
+            if (table->types[i] == type) table->weights[i] *= 0.5f;
 }
 
 void Juicer::fastFinish() {
@@ -449,8 +447,7 @@ void Juicer::fastFinish() {
     animationTimeScale = 0.5f;
     for (JuicerGlass& glass : glasses) {
         glass.pendingPours.push_back(glass.capacity - glass.juice);
-        if (juicePourSpeed > 0)
-            glass.pourDuration /= juicePourSpeed;
+        if (juicePourSpeed > 0) glass.pourDuration /= juicePourSpeed;
     }
 }
 

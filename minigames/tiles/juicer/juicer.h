@@ -31,7 +31,7 @@ class Graphic;
 namespace ispy {
 class Layer;
 class Level;
-}
+} // namespace ispy
 
 namespace GameMatch3Juicer {
 
@@ -52,17 +52,17 @@ protected:
 struct JuicerGlass {
     enum State { Filling = 0, Full = 1, Leaving = 2, Gone = 3 };
 
-    std::string name;  // "glass" + the id's text
+    std::string name; // "glass" + the id's text
     int state = Filling;
     float juice = 0;
     float capacity = 0;
     float fillFraction = 0;
-    ispy::Layer* shadowLayer = nullptr;  // the level's; null when missing
+    ispy::Layer* shadowLayer = nullptr; // the level's; null when missing
     ispy::Layer* backLayer = nullptr;
     ispy::Layer* frontLayer = nullptr;
     ispy::Layer* juiceLayer = nullptr;
     Vec2f juiceOrigin;
-    ispy::Layer* drippingLayer = nullptr;  // created here, owned by the level
+    ispy::Layer* drippingLayer = nullptr; // created here, owned by the level
     ispy::Layer* bubblesLayer = nullptr;
     ispy::Layer* glassFullLayer = nullptr;
     std::vector<std::string> acceptedTypes;
@@ -79,7 +79,7 @@ struct FlyingFruit {
 
     std::string type;
     int glassIndex = 0;
-    ispy::Layer* layer = nullptr;  // the level's; null once queued for deletion
+    ispy::Layer* layer = nullptr; // the level's; null once queued for deletion
     int state = Flying;
     float delay = 0;
     float delayElapsed = 0;
@@ -94,7 +94,7 @@ struct JuicerQuake {
     ispy::Layer* cupBack = nullptr;
     float duration = 0;
     float elapsed = 0;
-    std::vector<graphic::Graphic*> graphics;  // the cup pictures that exist, front first
+    std::vector<graphic::Graphic*> graphics; // the cup pictures that exist, front first
 };
 
 class Juicer {
@@ -127,8 +127,8 @@ public:
     // bottom edge.
     void setJuiceLevel(JuicerGlass& glass, float v);
 
-    JuicerOwner* owner = nullptr;  // not owned
-    ispy::Level* level = nullptr;  // not owned
+    JuicerOwner* owner = nullptr; // not owned
+    ispy::Level* level = nullptr; // not owned
     std::vector<JuicerGlass> glasses;
     std::map<std::string, float> juicePerType;
     std::map<std::string, int> glassOfType;
@@ -155,8 +155,8 @@ private:
     void updateGlass(JuicerGlass& glass, std::size_t index, float dt);
     void startLeaving(JuicerGlass& glass, std::size_t index);
     void updateQuake(float dt);
-    ispy::Layer* particleLayer(const std::string& name, const std::string& path, const std::string& relativeTo,
-                               Vec2f at);
+    ispy::Layer* particleLayer(const std::string& name, const std::string& path,
+                               const std::string& relativeTo, Vec2f at);
 };
 
 } // namespace GameMatch3Juicer

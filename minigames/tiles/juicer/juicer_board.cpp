@@ -75,9 +75,11 @@ void Match3::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceDocum
     drawsSelectionFrame = false;
     placeMatchedAtCellCentre = true;
 
-    if (const XmlNode half = doc.child("HalfMatches"); half.isValid() && half.hasAttribute("guaranteedOnReshuffle"))
+    if (const XmlNode half = doc.child("HalfMatches");
+        half.isValid() && half.hasAttribute("guaranteedOnReshuffle"))
         guaranteedOnReshuffle = half.getInt("guaranteedOnReshuffle");
-    startAdder = std::make_unique<JuicerElementsAdder>(falling.get(), &startTypes, grid.get(), swapper.get(), nullptr);
+    startAdder =
+        std::make_unique<JuicerElementsAdder>(falling.get(), &startTypes, grid.get(), swapper.get(), nullptr);
 
     startAdder->fullfillGenerationGrid(minRun, guaranteedOnReshuffle, grid.get(), false, &halfMatches);
     for (int x = 0; x < grid->width; ++x)
@@ -104,34 +106,30 @@ void Match3::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceDocum
             boardLayer = static_cast<Match3IspyLayer*>(level->insertLayer(std::move(layer), "[top]", -1));
         }
     }
-    if (const HintEffects* shown = C2InterfaceElements::hintEffects())
-        hintEffects = *shown;
+    if (const HintEffects* shown = C2InterfaceElements::hintEffects()) hintEffects = *shown;
     C2MinigameBoard::loadBoard(doc, interfaceDocument);
 }
 
 // --- per frame --------------------------------------------------------------------------------------
 
 void Match3::updateBoard(float seconds) {
-    if (level)
-        level->update(seconds);
-    if (!isPlayable() || !grid)
-        return;
+    if (level) level->update(seconds);
+    if (!isPlayable() || !grid) return;
     updateParts(seconds);
     if (juicer) {
         juicer->update(seconds);
-        if (juicer->allGlassesGone())
-            mSkipped = true;
+        if (juicer->allGlassesGone()) mSkipped = true;
     }
     for (std::vector<ParticlesWrapperPtr>* list : {&matchEffects, &hintParticles}) {
         for (const ParticlesWrapperPtr& p : *list)
             p->update(seconds);
-        list->erase(std::remove_if(list->begin(), list->end(), [](const ParticlesWrapperPtr& p) { return p->isFinished(); }),
+        list->erase(std::remove_if(list->begin(), list->end(),
+                                   [](const ParticlesWrapperPtr& p) { return p->isFinished(); }),
                     list->end());
     }
     if (hintEffects.anyActive()) {
         hintEffects.update(seconds);
-        if (!hintEffects.anyActive())
-            restartHintRecharge(std::string());
+        if (!hintEffects.anyActive()) restartHintRecharge(std::string());
     }
 }
 
@@ -139,26 +137,22 @@ void Match3::updateBoard(float seconds) {
 
 void Match3::MouseDown(int x, int y, int signedClickCount) {
     C2MinigameBoard::MouseDown(x, y, signedClickCount);
-    if (tb::SmallHintContainer::getShower() != nullptr && tb::SmallHintContainer::getShower()->clickTest(x, y))
+    if (tb::SmallHintContainer::getShower() != nullptr &&
+        tb::SmallHintContainer::getShower()->clickTest(x, y))
         return;
-    if (signedClickCount < 1 || signedClickCount == 3 || swapInProgress || !grid)
-        return;
-    if (!swapper->isRunning())
-        clickCell(x, y);
+    if (signedClickCount < 1 || signedClickCount == 3 || swapInProgress || !grid) return;
+    if (!swapper->isRunning()) clickCell(x, y);
 }
 
 void Match3::clickCell(int x, int y) {
-    if (clickElement(elementAt(x, y)))
-        swapInProgress = true;
+    if (clickElement(elementAt(x, y))) swapInProgress = true;
 }
 
 void Match3::MouseDrag(int x, int y) {
     C2MinigameBoard::MouseDrag(x, y);
-    if (!grid || selection->selected == nullptr || swapInProgress || swapper->isRunning())
-        return;
+    if (!grid || selection->selected == nullptr || swapInProgress || swapper->isRunning()) return;
     Match3Element* target = elementAt(x, y);
-    if (target == nullptr || target == selection->selected || !mayMove(selection->selected, target))
-        return;
+    if (target == nullptr || target == selection->selected || !mayMove(selection->selected, target)) return;
     startSwap(selection->selected, target);
     swapInProgress = true;
     selection->deselect();
@@ -166,7 +160,9 @@ void Match3::MouseDrag(int x, int y) {
 
 // --- matching ---------------------------------------------------------------------------------------
 
-void Match3::playSound(const std::string& id) { boards::playSound(id); }
+void Match3::playSound(const std::string& id) {
+    boards::playSound(id);
+}
 
 void Match3::onMatchesChecked(const GameMatch3::Match3Matches& matches) {
     if (matches.count >= 1) {
@@ -175,19 +171,16 @@ void Match3::onMatchesChecked(const GameMatch3::Match3Matches& matches) {
         swapInProgress = false;
         P first;
         P second;
-        if (!findMove(MoveMode::Random, first, second))
-            startReshuffle();
+        if (!findMove(MoveMode::Random, first, second)) startReshuffle();
     }
 }
 
 void Match3::onElementRemoved(Match3Element* element) {
-    if (juicer && element->graphic)
-        juicer->throwFruit(element->type, *element->graphic);
+    if (juicer && element->graphic) juicer->throwFruit(element->type, *element->graphic);
 }
 
 void Match3::onAllRemoved() {
-    if (!isCompletionStarted())
-        Match3Engine::onAllRemoved();
+    if (!isCompletionStarted()) Match3Engine::onAllRemoved();
 }
 
 void Match3::onShuffleDone() {
@@ -213,26 +206,24 @@ void Match3::startReshuffle() {
 
 void Match3::useHint(const std::string& name) {
     P cells[2];
-    if (!findMove(MoveMode::Best, cells[0], cells[1]))
-        return;
+    if (!findMove(MoveMode::Best, cells[0], cells[1])) return;
     const std::size_t splineCount = hintEffect.splines.size();
-    std::size_t k = splineCount > 0 ? static_cast<std::size_t>(Kit::Rand(static_cast<std::int32_t>(splineCount))) : 0;
+    std::size_t k =
+        splineCount > 0 ? static_cast<std::size_t>(Kit::Rand(static_cast<std::int32_t>(splineCount))) : 0;
     for (const P& cell : cells) {
         Match3Element* e = grid->getCell(cell.mX, cell.mY);
-        if (e == nullptr)
-            continue;
+        if (e == nullptr) continue;
         if (splineCount > 0) {
             // The path starts and ends at the element's place: it leaves and comes back.
             im::NaturalCubicSpline path = hintEffect.splines[k];
             const std::vector<Kit::Point>& points = path.getPoints();
-            if (!points.empty())
-                path.translate(-points.front().mX, -points.front().mY, false);
+            if (!points.empty()) path.translate(-points.front().mX, -points.front().mY, false);
             path.addPoint(0, 0, true, true);
             for (graphic::Graphic* picture : {static_cast<graphic::Graphic*>(e->graphic.get()),
                                               static_cast<graphic::Graphic*>(e->shadowGraphic.get())}) {
-                if (picture == nullptr)
-                    continue;
-                auto move = new graphic::MoveAlongSplineEffector(0, hintEffect.duration, false, {}, path, 0, -1);
+                if (picture == nullptr) continue;
+                auto move =
+                    new graphic::MoveAlongSplineEffector(0, hintEffect.duration, false, {}, path, 0, -1);
                 move->mMode = 2;
                 picture->addEffector(graphic::EffectorPtr(move));
             }
@@ -240,8 +231,10 @@ void Match3::useHint(const std::string& name) {
         }
         if (e->graphic) {
             const Vec2f c = e->graphic->getAbsoluteCenter();
-            auto particles = ParticlesWrapperPtr(new ParticlesAutoStopWrapper(hintEffect.particlesPath, hintEffect.duration));
-            particles->setPosition(static_cast<float>(Kit::truncToInt32(c.x)), static_cast<float>(Kit::truncToInt32(c.y)));
+            auto particles = ParticlesWrapperPtr(
+                new ParticlesAutoStopWrapper(hintEffect.particlesPath, hintEffect.duration));
+            particles->setPosition(static_cast<float>(Kit::truncToInt32(c.x)),
+                                   static_cast<float>(Kit::truncToInt32(c.y)));
             hintParticles.push_back(std::move(particles));
         }
     }
@@ -258,14 +251,13 @@ void Match3::executeTutorialEvent(const std::string& event) {
 }
 
 bool Match3::insertSwapTutorial() {
-    if (!grid)
-        return false;
-    const auto found = std::find_if(halfMatches.begin(), halfMatches.end(),
-                                    [&](const HALF_MATCH& pattern) { return grid->holdsTypes(pattern.cells); });
+    if (!grid) return false;
+    const auto found = std::find_if(halfMatches.begin(), halfMatches.end(), [&](const HALF_MATCH& pattern) {
+        return grid->holdsTypes(pattern.cells);
+    });
     const HALF_MATCH* intact = found != halfMatches.end() ? &*found : nullptr;
     auto* player = dynamic_cast<TutorialSequence*>(tutorial());
-    if (intact == nullptr || player == nullptr)
-        return false;
+    if (intact == nullptr || player == nullptr) return false;
 
     // 54 × 54 squares centred on the elements; the spot is their union.
     const auto centre = [&](const HALF_MATCH::Cell& c) {
@@ -287,11 +279,9 @@ bool Match3::insertSwapTutorial() {
             std::abs(c.row - odd.row) <= 1)
             partner = &c;
     }
-    if (partner == nullptr)
-        return false;
+    if (partner == nullptr) return false;
 
-    if (swapTutorialInserted)
-        (void)player->removeLastGroupOfCurrent();
+    if (swapTutorialInserted) (void)player->removeLastGroupOfCurrent();
     auto group = std::make_unique<ToolTipFrames>();
     group->spot = spot;
     const auto frame = [&](const HALF_MATCH::Cell& cell, const char* textId, const char* event) {
@@ -332,19 +322,21 @@ void Match3::skipPuzzle() {
 }
 
 void Match3::yesPressed() {
-    if (BaseApp* app = dynamic_cast<BaseApp*>(Kit::gAppBase))
-        app->restartCurrentLevel();
+    if (BaseApp* app = dynamic_cast<BaseApp*>(Kit::gAppBase)) app->restartCurrentLevel();
 }
 
-void Match3::noPressed() { mSkipped = true; }
+void Match3::noPressed() {
+    mSkipped = true;
+}
 
 // --- drawing ----------------------------------------------------------------------------------------
 
-void Match3::Match3IspyLayer::draw(Kit::Graphics* g) { board->drawGridLayer(g); }
+void Match3::Match3IspyLayer::draw(Kit::Graphics* g) {
+    board->drawGridLayer(g);
+}
 
 void Match3::drawGridLayer(Kit::Graphics* g) {
-    if (!grid)
-        return;
+    if (!grid) return;
     Kit::Graphics clipped(*g);
     clipped.SetClipRect(clipRect);
     for (const ParticlesWrapperPtr& p : hintParticles)
@@ -353,10 +345,8 @@ void Match3::drawGridLayer(Kit::Graphics* g) {
 }
 
 void Match3::drawBoard(Kit::Graphics* g) {
-    if (level)
-        level->draw(g);
-    if (remover)
-        remover->draw(g);
+    if (level) level->draw(g);
+    if (remover) remover->draw(g);
     drawMatchEffects(g);
 }
 

@@ -34,7 +34,10 @@ using CandidateMove = GameMatch3::CandidateMove;
 // The board over the match-3 engine (match3_engine.h), which owns and plays the grid's parts; the
 // juicer adds the scene, the half-match fills, the move search and the idle reshuffle, the hint,
 // the swap tutorial and the machine.
-class Match3 : public C2MinigameBoard, public IspyLevelContainer, public GameMatch3::Match3Engine, public JuicerOwner {
+class Match3 : public C2MinigameBoard,
+               public IspyLevelContainer,
+               public GameMatch3::Match3Engine,
+               public JuicerOwner {
 public:
     using MoveMode = GameMatch3::MoveMode;
     // The type whose moves the best move search puts last.
@@ -47,7 +50,7 @@ public:
         void draw(Kit::Graphics* g) override;
         bool update(float dt) override { return true; }
         [[nodiscard]] bool hitTest(int x, int y) override { return false; }
-        Match3* board;  // the owner
+        Match3* board; // the owner
     };
 
     struct HintEffect {
@@ -141,7 +144,7 @@ public:
     bool swapInProgress = false;
     Kit::Rect clipRect;
     int minRun = 3;
-    Match3IspyLayer* boardLayer = nullptr;  // the level's
+    Match3IspyLayer* boardLayer = nullptr; // the level's
     XmlDocument sceneMeta;
 
 protected:

@@ -22,8 +22,7 @@ class RunDiscarder final : public GameMatch3::Match3MatchHandler {
 public:
     explicit RunDiscarder(GameMatch3::Match3Grid& grid) : mGrid(grid) {}
     void onMatch(int column, int row, GameMatch3::Match3Element* element) override {
-        if (mGrid.getCell(column, row) == element)
-            mGrid.setCell(column, row, nullptr);
+        if (mGrid.getCell(column, row) == element) mGrid.setCell(column, row, nullptr);
         delete element;
     }
 
@@ -31,9 +30,9 @@ private:
     GameMatch3::Match3Grid& mGrid;
 };
 
-void put(GameMatch3::Match3Grid& grid, int column, int row, std::unique_ptr<GameMatch3::Match3Element> element) {
-    if (element == nullptr)
-        return;
+void put(GameMatch3::Match3Grid& grid, int column, int row,
+         std::unique_ptr<GameMatch3::Match3Element> element) {
+    if (element == nullptr) return;
     element->column = column;
     element->row = row;
     grid.setCell(column, row, element.release());
@@ -56,19 +55,17 @@ void JuicerElementsAdder::fullfillGenerationGrid(int minRun, int patternCount, G
     const int patterns = std::clamp(patternCount, 0, g.height * perRow);
     const std::vector<int> lengths(static_cast<std::size_t>(patterns), stretch);
     SegmentPlacer placer;
-    const std::vector<std::size_t> failed = placer.placeSegments(g.height, g.width, kPlacerShuffles, kAlongRows, lengths);
+    const std::vector<std::size_t> failed =
+        placer.placeSegments(g.height, g.width, kPlacerShuffles, kAlongRows, lengths);
 
-    if (halfMatches != nullptr)
-        halfMatches->clear();
+    if (halfMatches != nullptr) halfMatches->clear();
 
     std::vector<std::string> pool;
     const bool canPlant = types != nullptr && types->types.size() >= 2;
     for (std::size_t i = 0; i < placer.placements.size() && canPlant; ++i) {
         const std::vector<Kit::TPoint<int>>& cells = placer.placements[i].cells;
-        if (std::find(failed.begin(), failed.end(), i) != failed.end() || cells.size() < 2)
-            continue;
-        if (pool.size() < 2)
-            pool = types->types;
+        if (std::find(failed.begin(), failed.end(), i) != failed.end() || cells.size() < 2) continue;
+        if (pool.size() < 2) pool = types->types;
         const std::size_t a = static_cast<std::size_t>(platform::Rand()) % pool.size();
         const std::string typeA = pool[a];
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(a));
@@ -79,16 +76,14 @@ void JuicerElementsAdder::fullfillGenerationGrid(int minRun, int patternCount, G
         put(g, cells[odd].mX, cells[odd].mY, types->createElement(typeB));
         pattern.cells.push_back({typeB, cells[odd].mX, cells[odd].mY});
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c == odd)
-                continue;
+            if (c == odd) continue;
             put(g, cells[c].mX, cells[c].mY, types->createElement(typeA));
             pattern.cells.push_back({typeA, cells[c].mX, cells[c].mY});
         }
         pattern.firstCell = cells.front();
         pattern.lastCell = cells.back();
         pattern.oddCell = cells[odd];
-        if (halfMatches != nullptr)
-            halfMatches->push_back(std::move(pattern));
+        if (halfMatches != nullptr) halfMatches->push_back(std::move(pattern));
     }
 
     // With fewer than two types that can be drawn no fill is free of runs, and every repair pass
@@ -103,19 +98,15 @@ void JuicerElementsAdder::fullfillGenerationGrid(int minRun, int patternCount, G
             for (int y = 0; y < g.height; ++y)
                 if (g.getCell(x, y) == nullptr && types != nullptr)
                     put(g, x, y, types->createRandomElement());
-        if (++passes > kMaxRepairPasses || drawable < 2)
-            break;
-        if (g.findMatches(&discarder) == 0)
-            break;
+        if (++passes > kMaxRepairPasses || drawable < 2) break;
+        if (g.findMatches(&discarder) == 0) break;
     }
 
-    if (!drop || falling == nullptr)
-        return;
+    if (!drop || falling == nullptr) return;
     for (int x = 0; x < g.width; ++x) {
         for (int y = 0; y < g.height; ++y) {
             GameMatch3::Match3Element* element = g.getCell(x, y);
-            if (element == nullptr)
-                continue;
+            if (element == nullptr) continue;
             g.setCell(x, y, nullptr);
             falling->addNewElement(x, std::unique_ptr<GameMatch3::Match3Element>(element));
         }

@@ -15,7 +15,7 @@ namespace GameMatch3Juicer {
 // One planted pattern. Points are (column, row), row 0 at the top.
 struct HALF_MATCH {
     using Cell = GameMatch3::Match3TypedCell;
-    std::vector<Cell> cells;  // the odd cell first, then the three others from left to right
+    std::vector<Cell> cells; // the odd cell first, then the three others from left to right
     Kit::TPoint<int> firstCell;
     Kit::TPoint<int> lastCell;
     Kit::TPoint<int> oddCell;

@@ -23,14 +23,10 @@ const Kit::Color kGreyTint(150, 150, 150, 255);
 // The kind a row character stands for: -10 for "*", 0..35 for a fixed kind, -100 for none.
 constexpr int kNoTile = -100;
 int kindOfCharacter(char c) {
-    if (c == '*')
-        return MahjongTile::kRandom;
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'Z')
-        return 10 + (c - 'A');
-    if (c >= 'a' && c <= 'z')
-        return 10 + (c - 'a');
+    if (c == '*') return MahjongTile::kRandom;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return 10 + (c - 'A');
+    if (c >= 'a' && c <= 'z') return 10 + (c - 'a');
     return kNoTile;
 }
 
@@ -53,8 +49,7 @@ float delayOf(std::size_t depth, std::size_t tile) {
 
 void MahjongDepthLayer::fill(MahjongTile* tile, MahjongTile* value) {
     for (const int index : {tile->cell, tile->cell + 1, tile->cell + columns, tile->cell + columns + 1})
-        if (index >= 0 && index < cellCount)
-            grid[static_cast<std::size_t>(index)] = value;
+        if (index >= 0 && index < cellCount) grid[static_cast<std::size_t>(index)] = value;
 }
 
 int MahjongField::tileCount() const {
@@ -68,8 +63,7 @@ int MahjongField::tileCount() const {
 
 MahjongLayer::ItemAnim::ItemAnim(ImagePtr image, MahjongTile* tile)
     : graphic::SharedImageGraphic(std::move(image)), animTile(tile) {
-    if (tile != nullptr)
-        setLeftTop(static_cast<float>(tile->x), static_cast<float>(tile->y));
+    if (tile != nullptr) setLeftTop(static_cast<float>(tile->x), static_cast<float>(tile->y));
 }
 
 MahjongLayer::ItemAnim::~ItemAnim() = default;
@@ -81,18 +75,15 @@ bool MahjongLayer::ItemAnim::updateAnim(float dt) {
         trail->setPosition(centre.x, centre.y);
         trail->update(dt);
     }
-    if (!effectorsFinished())
-        return true;
+    if (!effectorsFinished()) return true;
     if (trail) {
         if (!mTrailStopped) {
             mTrailStopped = true;
             trail->stop();
         }
-        if (!trail->isFinished())
-            return true;
+        if (!trail->isFinished()) return true;
     }
-    if (animTile != nullptr)
-        animTile->tileFlags &= ~MahjongTile::kHidden;
+    if (animTile != nullptr) animTile->tileFlags &= ~MahjongTile::kHidden;
     return false;
 }
 
@@ -102,27 +93,26 @@ void MahjongLayer::ItemAnim::draw(Kit::Graphics* g) {
     g->SetColor(mColor);
     graphic::SharedImageGraphic::draw(g);
     g->PopState();
-    if (trail)
-        trail->draw(g);
+    if (trail) trail->draw(g);
 }
 
 // --- loading --------------------------------------------------------------------------------------------
 
 MahjongLayer::MahjongLayer() = default;
 
-MahjongLayer::~MahjongLayer() { tileAnims.clear(); }
+MahjongLayer::~MahjongLayer() {
+    tileAnims.clear();
+}
 
 bool MahjongLayer::loadInLevel(ispy::Level* owner, const XmlNode* node, const Vec2f& offset) {
     ispy::SpecLayer::loadInLevel(owner, node, offset);
     level = owner;
-    if (node == nullptr)
-        return true;
+    if (node == nullptr) return true;
     const XmlNode items = node->child("Items");
     tileWidth = items.getInt("x");
     tileHeight = items.getInt("y");
     flyParticles.reset(new ParticlesWrapper(items.getString("fly")));
-    if (std::string(items.getString("fly")).empty())
-        flyParticles.reset();
+    if (std::string(items.getString("fly")).empty()) flyParticles.reset();
     finishParticles = ParticlesAutoStopWrapper::constructFromXml(items.child("Finish"));
     failParticles = ParticlesAutoStopWrapper::constructFromXml(items.child("Fail"));
     finishParticles->moveByHalfScreen();
@@ -137,8 +127,7 @@ bool MahjongLayer::loadInLevel(ispy::Level* owner, const XmlNode* node, const Ve
     // The pictures come from scene layers, which are hidden once taken.
     const auto take = [&](const std::string& name) -> ImagePtr {
         ispy::Layer* source = name.empty() || level == nullptr ? nullptr : level->findLayer(name);
-        if (source == nullptr || source->Graphic == nullptr || !source->Graphic->hasImage())
-            return {};
+        if (source == nullptr || source->Graphic == nullptr || !source->Graphic->hasImage()) return {};
         source->Visible = false;
         return source->Graphic->getImage();
     };
@@ -147,7 +136,8 @@ bool MahjongLayer::loadInLevel(ispy::Level* owner, const XmlNode* node, const Ve
     const int dy = items.getInt("dy");
     for (XmlNode item = items.child("Item"); item.isValid(); item.next()) {
         if (kinds.size() == kMaxKinds) {
-            Kit::LogWarning("Mahjong", "more \"Item\"s than the layer takes, the rest are left out: %s", getName().c_str());
+            Kit::LogWarning("Mahjong", "more \"Item\"s than the layer takes, the rest are left out: %s",
+                            getName().c_str());
             break;
         }
         MahjongTileKind kind;
@@ -158,13 +148,13 @@ bool MahjongLayer::loadInLevel(ispy::Level* owner, const XmlNode* node, const Ve
         kind.lockedDepthEdge = take(item.getString("loc_depth"));
         kind.selectedFace = take(item.getString("selected"));
         kind.selectedDepthEdge = take(item.getString("sel_depth"));
-        if (!kind.shadow)
-            kind.shadow = defaultShadow;
+        if (!kind.shadow) kind.shadow = defaultShadow;
         kinds.push_back(kind);
     }
     for (XmlNode field = node->child("Field"); field.isValid(); field.next()) {
         if (fields.size() == kMaxFields) {
-            Kit::LogWarning("Mahjong", "more \"Field\"s than the layer takes, the rest are left out: %s", getName().c_str());
+            Kit::LogWarning("Mahjong", "more \"Field\"s than the layer takes, the rest are left out: %s",
+                            getName().c_str());
             break;
         }
         readField(field, dx, dy);
@@ -178,7 +168,8 @@ void MahjongLayer::readField(const XmlNode& node, int dx, int dy) {
     const int columns = node.getInt("cx");
     const int rows = node.getInt("cy");
     if (columns < 1 || columns > kMaxGrid || rows < 1 || rows > kMaxGrid) {
-        Kit::LogWarning("Mahjong", "a \"Field\" grid outside 1 to 64 half tiles is left out: %s", getName().c_str());
+        Kit::LogWarning("Mahjong", "a \"Field\" grid outside 1 to 64 half tiles is left out: %s",
+                        getName().c_str());
         return;
     }
     auto field = std::make_unique<MahjongField>();
@@ -192,7 +183,8 @@ void MahjongLayer::readField(const XmlNode& node, int dx, int dy) {
     int k = 0;
     for (XmlNode layerNode = node.child("Layer"); layerNode.isValid(); layerNode.next(), ++k) {
         if (static_cast<std::size_t>(k) == kMaxDepthLayers) {
-            Kit::LogWarning("Mahjong", "more depth layers than a field takes, the rest are left out: %s", getName().c_str());
+            Kit::LogWarning("Mahjong", "more depth layers than a field takes, the rest are left out: %s",
+                            getName().c_str());
             break;
         }
         auto depth = std::make_unique<MahjongDepthLayer>();
@@ -205,13 +197,10 @@ void MahjongLayer::readField(const XmlNode& node, int dx, int dy) {
         for (XmlNode row = layerNode.child("Row"); row.isValid() && r < rows; row.next(), ++r) {
             const std::string line = row.getString("line");
             for (int c = 0; c < static_cast<int>(line.size()); ++c) {
-                if (c <= columns && skipped[static_cast<std::size_t>(r * (columns + 1) + c)])
-                    continue;
+                if (c <= columns && skipped[static_cast<std::size_t>(r * (columns + 1) + c)]) continue;
                 const int kind = kindOfCharacter(line[static_cast<std::size_t>(c)]);
-                if (kind == kNoTile)
-                    continue;
-                if (c + 1 <= columns)
-                    skipped[static_cast<std::size_t>(r * (columns + 1) + c + 1)] = true;
+                if (kind == kNoTile) continue;
+                if (c + 1 <= columns) skipped[static_cast<std::size_t>(r * (columns + 1) + c + 1)] = true;
                 if (c <= columns && r + 1 <= rows)
                     skipped[static_cast<std::size_t>((r + 1) * (columns + 1) + c)] = true;
                 const int cell = r * columns + c;
@@ -237,7 +226,9 @@ void MahjongLayer::readField(const XmlNode& node, int dx, int dy) {
         field->depthLayers.push_back(std::move(depth));
     }
     if (dropped > 0 && !kinds.empty())
-        Kit::LogWarning("Mahjong", "tiles outside the grid, past the kinds or over a taken cell are left out: %s", getName().c_str());
+        Kit::LogWarning("Mahjong",
+                        "tiles outside the grid, past the kinds or over a taken cell are left out: %s",
+                        getName().c_str());
     fields.push_back(std::move(field));
 }
 
@@ -289,8 +280,7 @@ void MahjongLayer::deal(const MahjongField& field) {
                     }
             dealt = assignRandomKinds();
         }
-        if (!dealt)
-            finishRandomKinds(mPairs, mPairsUsed);
+        if (!dealt) finishRandomKinds(mPairs, mPairsUsed);
     }
     // 5. Free flags, the first no-moves check, clicks refused until the tiles have landed.
     updateFreeFlags();
@@ -301,20 +291,24 @@ void MahjongLayer::deal(const MahjongField& field) {
         const auto& depth = currentField.depthLayers[d];
         for (std::size_t t = 0; t < depth->tiles.size(); ++t) {
             MahjongTile* tile = depth->tiles[t].get();
-            if (tile->kindRef == nullptr)
-                continue;
+            if (tile->kindRef == nullptr) continue;
             const float delay = delayOf(d, t);
             ItemAnimPtr anim(new ItemAnim(tile->kindRef->face, tile));
             tile->tileFlags |= MahjongTile::kHidden;
             const Vec2f place = anim->getAbsoluteCenter();
             const Vec2f from(place.x + kFlyOffset, place.y + kFlyOffset);
             if (d == 0 && t == 0)
-                anim->addEffector(graphic::EffectorPtr(new graphic::SoundEffector(delay + 0.01f, delay + 0.5f, false, "mahjong_deal")));
+                anim->addEffector(graphic::EffectorPtr(
+                    new graphic::SoundEffector(delay + 0.01f, delay + 0.5f, false, "mahjong_deal")));
             anim->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
-                delay, delay + 0.5f, false, from, place, graphic::modifiers::ModifierPtr(new graphic::modifiers::SinDiminish()))));
-            anim->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(delay, delay + 0.2f, false, 1.0f, 1.5f)));
-            anim->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(delay + 0.3f, delay + 0.5f, false, 1.5f, 1.0f)));
-            anim->addEffector(graphic::EffectorPtr(new graphic::RotateEffector(delay, delay + 0.5f, false, 0.0f, graphic::kTwoPi)));
+                delay, delay + 0.5f, false, from, place,
+                graphic::modifiers::ModifierPtr(new graphic::modifiers::SinDiminish()))));
+            anim->addEffector(
+                graphic::EffectorPtr(new graphic::ScaleEffector(delay, delay + 0.2f, false, 1.0f, 1.5f)));
+            anim->addEffector(graphic::EffectorPtr(
+                new graphic::ScaleEffector(delay + 0.3f, delay + 0.5f, false, 1.5f, 1.0f)));
+            anim->addEffector(graphic::EffectorPtr(
+                new graphic::RotateEffector(delay, delay + 0.5f, false, 0.0f, graphic::kTwoPi)));
             anim->setCenter(from.x, from.y);
             tileAnims.push_back(anim);
         }
@@ -349,12 +343,10 @@ bool MahjongLayer::assignRandomKinds() {
             mPairFirst = tile;
         }
         mPairFirst = nullptr;
-        if (going)
-            ++mPairsUsed;
+        if (going) ++mPairsUsed;
     }
     for (const auto& depth : currentField.depthLayers)
-        if (depth->assignedCount != static_cast<int>(depth->tiles.size()))
-            return false;
+        if (depth->assignedCount != static_cast<int>(depth->tiles.size())) return false;
     return true;
 }
 
@@ -363,16 +355,13 @@ void MahjongLayer::finishRandomKinds(const std::vector<int>& pairs, std::size_t 
     std::vector<int> counts(kinds.size(), 0);
     for (const auto& depth : currentField.depthLayers)
         for (const auto& tile : depth->tiles)
-            if (tile->kind >= 0)
-                ++counts[static_cast<std::size_t>(tile->kind)];
+            if (tile->kind >= 0) ++counts[static_cast<std::size_t>(tile->kind)];
     std::vector<int> pending;
     for (std::size_t k = 0; k < counts.size(); ++k)
-        if (counts[k] % 2 != 0)
-            pending.push_back(static_cast<int>(k));
+        if (counts[k] % 2 != 0) pending.push_back(static_cast<int>(k));
     for (const auto& depth : currentField.depthLayers)
         for (const auto& tile : depth->tiles) {
-            if (tile->kind >= 0)
-                continue;
+            if (tile->kind >= 0) continue;
             int kind = 0;
             if (!pending.empty()) {
                 kind = pending.front();
@@ -400,17 +389,14 @@ MahjongTile* MahjongLayer::pickDealTile() {
             return t != nullptr && t->kind < 0;
         };
         const auto assignedAt = [&](int x, int y) {
-            if (x < 0 || y < 0 || x >= columns || y >= rows)
-                return false;
+            if (x < 0 || y < 0 || x >= columns || y >= rows) return false;
             const MahjongTile* t = depth.at(y * columns + x);
             return t != nullptr && t->kind >= 0;
         };
         // Cell (x, y) holds an unassigned tile with assigned tiles on both sides.
         const auto sandwich = [&](int x, int y) {
-            if (x < 0 || y < 0 || x > columns - 2 || y > rows - 2)
-                return false;
-            if (!unassigned(depth, y * columns + x))
-                return false;
+            if (x < 0 || y < 0 || x > columns - 2 || y > rows - 2) return false;
+            if (!unassigned(depth, y * columns + x)) return false;
             const bool left = x >= 1 && (assignedAt(x - 1, y) || assignedAt(x - 1, y + 1));
             const bool right = x < columns - 2 && (assignedAt(x + 2, y) || assignedAt(x + 2, y + 1));
             return left && right;
@@ -424,9 +410,9 @@ MahjongTile* MahjongLayer::pickDealTile() {
             const int i = tile.cell;
             const int c = i % columns;
             const int r = i / columns;
-            bool candidate = below == nullptr ||
-                             !(unassigned(*below, i) || unassigned(*below, i + 1) || unassigned(*below, i + columns) ||
-                               unassigned(*below, i + columns + 1));
+            bool candidate =
+                below == nullptr || !(unassigned(*below, i) || unassigned(*below, i + 1) ||
+                                      unassigned(*below, i + columns) || unassigned(*below, i + columns + 1));
             // Never the partner of the pair's first tile on top of it (tiles above it can only
             // be dealt once it has its kind, so only the layer directly above can cover it).
             if (candidate && mPairFirst != nullptr && below != nullptr)
@@ -438,13 +424,11 @@ MahjongTile* MahjongLayer::pickDealTile() {
                 candidate = !sandwich(c - 1, r) && !sandwich(c + 2, r);
             }
             tile.kind = MahjongTile::kUnassigned;
-            if (candidate)
-                candidates.push_back(&tile);
+            if (candidate) candidates.push_back(&tile);
         }
         below = &depth;
     }
-    if (candidates.empty())
-        return nullptr;
+    if (candidates.empty()) return nullptr;
     return candidates[static_cast<std::size_t>(platform::Rand()) % candidates.size()];
 }
 
@@ -454,8 +438,7 @@ void MahjongLayer::updateFreeFlags() {
     auto& layers = currentField.depthLayers;
     layers.erase(std::remove_if(layers.begin(), layers.end(), [](const auto& d) { return d->tiles.empty(); }),
                  layers.end());
-    if (layers.empty())
-        return;
+    if (layers.empty()) return;
     const auto sidesTaken = [](const MahjongDepthLayer& depth, const MahjongTile& tile) {
         const int i = tile.cell;
         const int c = i % depth.columns;
@@ -469,8 +452,9 @@ void MahjongLayer::updateFreeFlags() {
         for (const auto& tile : layers[d]->tiles) {
             const int i = tile->cell;
             const int n = layers[d]->columns;
-            const bool covered = above != nullptr && (above->at(i) != nullptr || above->at(i + 1) != nullptr ||
-                                                      above->at(i + n) != nullptr || above->at(i + n + 1) != nullptr);
+            const bool covered =
+                above != nullptr && (above->at(i) != nullptr || above->at(i + 1) != nullptr ||
+                                     above->at(i + n) != nullptr || above->at(i + n + 1) != nullptr);
             if (covered || sidesTaken(*layers[d], *tile))
                 tile->tileFlags |= MahjongTile::kBlocked;
             else
@@ -482,13 +466,11 @@ void MahjongLayer::updateFreeFlags() {
 bool MahjongLayer::findPair(MahjongTile*& first, MahjongTile*& second, bool searchAll) {
     second = nullptr;
     auto& layers = currentField.depthLayers;
-    if (layers.empty())
-        return false;
+    if (layers.empty()) return false;
     const auto partner = [&](const MahjongTile* one) -> MahjongTile* {
         for (const auto& depth : layers)
             for (const auto& tile : depth->tiles)
-                if (tile.get() != one && tile->isFree() && tile->kind == one->kind)
-                    return tile.get();
+                if (tile.get() != one && tile->isFree() && tile->kind == one->kind) return tile.get();
         return nullptr;
     };
     if (first == nullptr) {
@@ -496,17 +478,14 @@ bool MahjongLayer::findPair(MahjongTile*& first, MahjongTile*& second, bool sear
         bool anyFree = false;
         for (const auto& tile : top)
             anyFree = anyFree || tile->isFree();
-        if (top.empty() || !anyFree)
-            return false;
+        if (top.empty() || !anyFree) return false;
         while (first == nullptr) {
             MahjongTile* drawn = top[static_cast<std::size_t>(platform::Rand()) % top.size()].get();
-            if (drawn->isFree())
-                first = drawn;
+            if (drawn->isFree()) first = drawn;
         }
     }
     second = partner(first);
-    if (second != nullptr)
-        return true;
+    if (second != nullptr) return true;
     if (searchAll)
         for (const auto& depth : layers)
             for (const auto& tile : depth->tiles)
@@ -523,17 +502,14 @@ bool MahjongLayer::findPair(MahjongTile*& first, MahjongTile*& second, bool sear
 // --- play -------------------------------------------------------------------------------------------------
 
 void MahjongLayer::clearSelection() {
-    if (selectedTile != nullptr)
-        selectedTile->tileFlags &= ~MahjongTile::kSelected;
+    if (selectedTile != nullptr) selectedTile->tileFlags &= ~MahjongTile::kSelected;
     selectedTile = nullptr;
     selectedDepth = nullptr;
 }
 
 bool MahjongLayer::hitTest(int x, int y) {
-    if (fieldCursor >= fields.size())
-        return false;
-    if (mParent != nullptr)
-        mParent->transformPoint(x, y);
+    if (fieldCursor >= fields.size()) return false;
+    if (mParent != nullptr) mParent->transformPoint(x, y);
     return x >= currentField.x && x < currentField.x + currentField.width && y >= currentField.y &&
            y < currentField.y + currentField.height;
 }
@@ -544,28 +520,24 @@ bool MahjongLayer::mouseUp(int, int, int) {
 }
 
 bool MahjongLayer::afterMouseButton() {
-    if (!std::exchange(mButtonSeen, false))
-        return false;
-    if (level != nullptr && level->getSceneInterface() != nullptr)
-        level->getSceneInterface()->dropHeldItem();
+    if (!std::exchange(mButtonSeen, false)) return false;
+    if (level != nullptr && level->getSceneInterface() != nullptr) level->getSceneInterface()->dropHeldItem();
     return false;
 }
 
 bool MahjongLayer::mouseDown(int x, int y, int) {
     mButtonSeen = true;
-    if (busy)
-        return true;
-    if (mParent != nullptr)
-        mParent->transformPoint(x, y);
+    if (busy) return true;
+    if (mParent != nullptr) mParent->transformPoint(x, y);
     MahjongTile* clicked = nullptr;
     for (std::size_t d = currentField.depthLayers.size(); d-- > 0;)
         for (const auto& tile : currentField.depthLayers[d]->tiles)
-            if (tile->isFree() && x >= tile->x && x < tile->x + tile->width && y >= tile->y && y < tile->y + tile->height) {
+            if (tile->isFree() && x >= tile->x && x < tile->x + tile->width && y >= tile->y &&
+                y < tile->y + tile->height) {
                 clicked = tile.get();
                 break;
             }
-    if (clicked == nullptr)
-        return true;
+    if (clicked == nullptr) return true;
     if (selectedTile != nullptr) {
         if (clicked == selectedTile) {
             clearSelection();
@@ -583,8 +555,9 @@ bool MahjongLayer::mouseDown(int x, int y, int) {
     selectedTile = clicked;
     selectedDepth = clicked->depthLayer;
     if (selectParticles) {
-        selectParticles->setPosition(static_cast<float>(clicked->x) + static_cast<float>(clicked->width) * 0.5f,
-                                     static_cast<float>(clicked->y) + static_cast<float>(clicked->height) * 0.5f);
+        selectParticles->setPosition(
+            static_cast<float>(clicked->x) + static_cast<float>(clicked->width) * 0.5f,
+            static_cast<float>(clicked->y) + static_cast<float>(clicked->height) * 0.5f);
         selectParticles->restart();
     }
     return true;
@@ -612,9 +585,9 @@ void MahjongLayer::startRemoveAnim(MahjongTile* tile, const ParticlesWrapper* pa
         0.0f, 1.0f, false, centre, Vec2f(centre.x + kFlyOffset, centre.y + kFlyOffset),
         graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
     anim->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.5f, 0.8f, false, 1.2f, 0.8f)));
-    anim->addEffector(graphic::EffectorPtr(new graphic::RotateEffector(0.2f, 1.0f, false, 0.0f, graphic::kTwoPi)));
-    if (particles != nullptr)
-        anim->trail = particles->clone();
+    anim->addEffector(
+        graphic::EffectorPtr(new graphic::RotateEffector(0.2f, 1.0f, false, 0.0f, graphic::kTwoPi)));
+    if (particles != nullptr) anim->trail = particles->clone();
     tileAnims.push_back(anim);
 }
 
@@ -625,20 +598,25 @@ void MahjongLayer::startScatter() {
         for (std::size_t t = 0; t < depth->tiles.size(); ++t) {
             const MahjongTile& tile = *depth->tiles[t];
             const float delay = delayOf(d, t);
-            ItemAnimPtr anim(new ItemAnim(tile.kindRef != nullptr ? tile.kindRef->face : ImagePtr(), nullptr));
+            ItemAnimPtr anim(
+                new ItemAnim(tile.kindRef != nullptr ? tile.kindRef->face : ImagePtr(), nullptr));
             anim->setLeftTop(static_cast<float>(tile.x), static_cast<float>(tile.y));
             const Vec2f centre = anim->getAbsoluteCenter();
             if (d == 0 && t == 0)
-                anim->addEffector(graphic::EffectorPtr(new graphic::SoundEffector(delay + 0.01f, delay + 0.5f, false, "mahjong_nomoves")));
+                anim->addEffector(graphic::EffectorPtr(
+                    new graphic::SoundEffector(delay + 0.01f, delay + 0.5f, false, "mahjong_nomoves")));
             // dy is drawn first, then dx.
             const float dy = static_cast<float>(platform::Rand() % 10000) * 600.0f * 0.0001f - 300.0f;
             const float dx = static_cast<float>(platform::Rand() % 10000) * 600.0f * 0.0001f - 300.0f;
             anim->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
                 delay, delay + 0.5f, false, centre, Vec2f(centre.x + dx, centre.y + dy),
                 graphic::modifiers::ModifierPtr(new graphic::modifiers::SinDiminish()))));
-            anim->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(delay, delay + 0.2f, false, 1.0f, 1.5f)));
-            anim->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(delay + 0.3f, delay + 0.5f, false, 1.5f, 1.0f)));
-            anim->addEffector(graphic::EffectorPtr(new graphic::RotateEffector(delay, delay + 0.5f, false, 0.0f, graphic::kTwoPi)));
+            anim->addEffector(
+                graphic::EffectorPtr(new graphic::ScaleEffector(delay, delay + 0.2f, false, 1.0f, 1.5f)));
+            anim->addEffector(graphic::EffectorPtr(
+                new graphic::ScaleEffector(delay + 0.3f, delay + 0.5f, false, 1.5f, 1.0f)));
+            anim->addEffector(graphic::EffectorPtr(
+                new graphic::RotateEffector(delay, delay + 0.5f, false, 0.0f, graphic::kTwoPi)));
             tileAnims.push_back(anim);
         }
     }
@@ -662,8 +640,7 @@ bool MahjongLayer::update(float dt) {
         mahjongState = kDealing;
         break;
     case kDealing:
-        if (tileAnims.empty())
-            mahjongState = kPlaying;
+        if (tileAnims.empty()) mahjongState = kPlaying;
         break;
     case kWon:
         finishParticles->update(dt);
@@ -674,8 +651,7 @@ bool MahjongLayer::update(float dt) {
         break;
     case kWonFading:
         finishParticles->update(dt);
-        if (finishParticles->isFinished())
-            mahjongState = fieldCursor >= fields.size() ? kDone : kPlaying;
+        if (finishParticles->isFinished()) mahjongState = fieldCursor >= fields.size() ? kDone : kPlaying;
         break;
     case kLost:
         failParticles->update(dt);
@@ -695,8 +671,7 @@ bool MahjongLayer::update(float dt) {
         break;
     }
     // 3. Clicks come back once nothing flies.
-    if (busy && tileAnims.empty())
-        busy = false;
+    if (busy && tileAnims.empty()) busy = false;
     // 4. The field won.
     if (mahjongState == kPlaying && currentField.depthLayers.empty() && tileAnims.empty()) {
         boards::playSound("mahjong_fin");
@@ -718,17 +693,14 @@ bool MahjongLayer::update(float dt) {
         }
     }
     // 6. The selection's sparkle.
-    if (selectedTile != nullptr && selectParticles)
-        selectParticles->update(dt);
+    if (selectedTile != nullptr && selectParticles) selectParticles->update(dt);
     return true;
 }
 
 void MahjongLayer::nextField() {
-    if (fieldCursor >= fields.size())
-        return;
+    if (fieldCursor >= fields.size()) return;
     ++fieldCursor;
-    if (fieldCursor >= fields.size())
-        return;
+    if (fieldCursor >= fields.size()) return;
     failed = false;
     deal(*fields[fieldCursor]);
 }
@@ -744,20 +716,20 @@ void MahjongLayer::runFailAction() {
         failed = true;
         break;
     default:
-        if (fieldCursor < fields.size())
-            deal(*fields[fieldCursor]);
+        if (fieldCursor < fields.size()) deal(*fields[fieldCursor]);
         break;
     }
 }
 
-bool MahjongLayer::isFinished() { return fieldCursor >= fields.size() && mahjongState == kDone; }
+bool MahjongLayer::isFinished() {
+    return fieldCursor >= fields.size() && mahjongState == kDone;
+}
 
 bool MahjongLayer::getHint(ispy::HintRequest& request) {
     MahjongTile* first = selectedTile;
     MahjongTile* second = nullptr;
     const bool hadSelection = first != nullptr;
-    if (!findPair(first, second, true))
-        return false;
+    if (!findPair(first, second, true)) return false;
     request.mKind = kHintKind;
     const auto centre = [](const MahjongTile* t) {
         return Vec2f(static_cast<float>(t->x) + static_cast<float>(t->width) * 0.5f,
@@ -765,25 +737,23 @@ bool MahjongLayer::getHint(ispy::HintRequest& request) {
     };
     // The selected tile is already marked; a pair found elsewhere (the selected tile has no free
     // partner) is shown whole, or the hint would point at half of a pair the player cannot see.
-    if (!hadSelection || first != selectedTile)
-        request.mPoints.push_back(centre(first));
+    if (!hadSelection || first != selectedTile) request.mPoints.push_back(centre(first));
     request.mPoints.push_back(centre(second));
     return true;
 }
 
-// --- drawing ------------------------------------------------------------------------------------------------
+// --- drawing
+// ------------------------------------------------------------------------------------------------
 
 void MahjongLayer::drawTiles(Kit::Graphics* g) {
     const auto image = [&](const ImagePtr& picture, float x, float y, bool grey, bool additive) {
-        if (!picture)
-            return;
+        if (!picture) return;
         g->PushState();
         if (grey) {
             g->SetColorizeImages(true);
             g->SetColor(kGreyTint);
         }
-        if (additive)
-            g->SetDrawMode(1);
+        if (additive) g->SetDrawMode(1);
         g->DrawImageF(picture.get(), x, y);
         g->PopState();
     };
@@ -812,48 +782,42 @@ void MahjongLayer::drawTiles(Kit::Graphics* g) {
             for (const auto& tilePtr : depth->tiles) {
                 const MahjongTile& tile = *tilePtr;
                 const MahjongTileKind* kind = tile.kindRef;
-                if ((tile.tileFlags & MahjongTile::kHidden) != 0 || kind == nullptr)
-                    continue;
+                if ((tile.tileFlags & MahjongTile::kHidden) != 0 || kind == nullptr) continue;
                 const int faceWidth = kind->face ? kind->face->mWidth : 0;
                 const float x = static_cast<float>(tile.x);
                 const float y = static_cast<float>(tile.y);
                 if (pass == 0 && kind->shadow)
-                    image(kind->shadow, x + static_cast<float>(faceWidth - kind->shadow->mWidth), y, false, false);
+                    image(kind->shadow, x + static_cast<float>(faceWidth - kind->shadow->mWidth), y, false,
+                          false);
                 if (pass == 1 && kind->depthEdge)
                     withFallback(tile, kind->depthEdge, kind->lockedDepthEdge, kind->selectedDepthEdge,
                                  x + static_cast<float>(faceWidth - kind->depthEdge->mWidth), y);
-                if (pass == 2)
-                    withFallback(tile, kind->face, kind->lockedFace, kind->selectedFace, x, y);
+                if (pass == 2) withFallback(tile, kind->face, kind->lockedFace, kind->selectedFace, x, y);
             }
     }
 }
 
 void MahjongLayer::draw(Kit::Graphics* g) {
-    if (mParent != nullptr)
-        g = mParent->transformGraphics(g);
+    if (mParent != nullptr) g = mParent->transformGraphics(g);
     drawTiles(g);
     for (const ItemAnimPtr& anim : tileAnims)
         anim->draw(g);
-    if (selectedTile != nullptr && selectParticles)
-        selectParticles->draw(g);
-    if (mahjongState == kWon || mahjongState == kWonFading)
-        finishParticles->draw(g);
-    if (mahjongState == kLost || mahjongState == kLostFading)
-        failParticles->draw(g);
+    if (selectedTile != nullptr && selectParticles) selectParticles->draw(g);
+    if (mahjongState == kWon || mahjongState == kWonFading) finishParticles->draw(g);
+    if (mahjongState == kLost || mahjongState == kLostFading) failParticles->draw(g);
 }
 
-// --- the turn variant -----------------------------------------------------------------------------------------
+// --- the turn variant
+// -----------------------------------------------------------------------------------------
 
 bool MahjongLayerTurn::mouseDown(int x, int y, int clicks) {
-    if (computerTurn == 1)
-        return true;
+    if (computerTurn == 1) return true;
     return MahjongLayer::mouseDown(x, y, clicks);
 }
 
 bool MahjongLayerTurn::update(float dt) {
     MahjongLayer::update(dt);
-    if (computerTurn != 1 || !tileAnims.empty())
-        return true;
+    if (computerTurn != 1 || !tileAnims.empty()) return true;
     // On an emptied field the won and lost paths change the field; the computer only hands the
     // turn back.
     if (currentField.depthLayers.empty()) {
@@ -866,8 +830,7 @@ bool MahjongLayerTurn::update(float dt) {
         removePair(first, second);
         return true;
     }
-    if (fieldCursor < fields.size())
-        deal(*fields[fieldCursor]);
+    if (fieldCursor < fields.size()) deal(*fields[fieldCursor]);
     computerTurn = 0;
     return true;
 }

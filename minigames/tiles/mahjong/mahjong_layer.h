@@ -104,7 +104,16 @@ public:
     // The hint record's kind of a mahjong answer.
     static constexpr int kHintKind = 20;
 
-    enum State { kPlaying = 0, kWon = 1, kWonFading = 2, kLost = 3, kLostFading = 4, kDealPending = 5, kDealing = 6, kDone = 7 };
+    enum State {
+        kPlaying = 0,
+        kWon = 1,
+        kWonFading = 2,
+        kLost = 3,
+        kLostFading = 4,
+        kDealPending = 5,
+        kDealing = 6,
+        kDone = 7
+    };
     enum FailAction { kRestart = 0, kNext = 1, kFinish = 2 };
 
     // The flying copy of one tile: the deal's fly-in, a removed tile's fly-out, the scatter.

@@ -11,7 +11,8 @@ template <class Element> class Grid {
 public:
     Grid(int width, int height)
         : width(width > 0 ? width : 0), height(height > 0 ? height : 0),
-          columns(static_cast<std::size_t>(this->width), std::vector<Element*>(static_cast<std::size_t>(this->height))) {}
+          columns(static_cast<std::size_t>(this->width),
+                  std::vector<Element*>(static_cast<std::size_t>(this->height))) {}
     virtual ~Grid() = default;
 
     // Null outside the grid and for an empty cell.

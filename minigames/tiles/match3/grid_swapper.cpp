@@ -77,7 +77,8 @@ float Match3SwapperDrawer::easedFraction() const {
     return f * f;
 }
 
-Kit::Rect Match3SwapperDrawer::interpolatedRect(const Match3Element& a, const Match3Element& b, float f) const {
+Kit::Rect Match3SwapperDrawer::interpolatedRect(const Match3Element& a, const Match3Element& b,
+                                                float f) const {
     Kit::Rect rect = gridDrawer->elementRect(&a);
     const int cw = gridDrawer->geometry.cellWidth;
     const int ch = gridDrawer->geometry.cellHeight;

@@ -14,7 +14,7 @@ namespace GameMatch3 {
 class Match3Element;
 class Match3Grid;
 class Match3GridDrawer;
-}
+} // namespace GameMatch3
 
 class GridSwapperHandler {
 public:
@@ -50,7 +50,7 @@ public:
     // is over at once).
     [[nodiscard]] float progress() const;
 
-    GameMatch3::Match3Grid* grid = nullptr;  // not owned
+    GameMatch3::Match3Grid* grid = nullptr; // not owned
     GameMatch3::Match3Element* first = nullptr;
     GameMatch3::Match3Element* second = nullptr;
     GameMatch3::Match3Element* undoFirst = nullptr;
@@ -65,7 +65,8 @@ namespace GameMatch3 {
 
 class Match3SwapperDrawer {
 public:
-    Match3SwapperDrawer(GridSwapper* swapper, Match3GridDrawer* gridDrawer) : swapper(swapper), gridDrawer(gridDrawer) {}
+    Match3SwapperDrawer(GridSwapper* swapper, Match3GridDrawer* gridDrawer)
+        : swapper(swapper), gridDrawer(gridDrawer) {}
     virtual ~Match3SwapperDrawer() = default;
 
     // While a swap runs: f = cosineEase(t, 0, π)², the first element at firstRect, then the
@@ -80,8 +81,8 @@ public:
     [[nodiscard]] Kit::Rect firstRect() const;
     [[nodiscard]] Kit::Rect secondRect() const;
 
-    GridSwapper* swapper = nullptr;           // not owned
-    Match3GridDrawer* gridDrawer = nullptr;  // not owned
+    GridSwapper* swapper = nullptr;         // not owned
+    Match3GridDrawer* gridDrawer = nullptr; // not owned
 };
 
 } // namespace GameMatch3

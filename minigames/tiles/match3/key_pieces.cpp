@@ -13,10 +13,11 @@
 
 namespace graphic {
 
-ArcMoveVerticalEffector::ArcMoveVerticalEffector(float start, float end, bool forever, float startX, float startY,
-                                                 float endX, float endY, float sideX, modifiers::ModifierPtr modifier)
-    : EffectorWithTimeModifier(start, end, forever, std::move(modifier)), startX(startX), startY(startY), endX(endX),
-      endY(endY), sideX(sideX) {}
+ArcMoveVerticalEffector::ArcMoveVerticalEffector(float start, float end, bool forever, float startX,
+                                                 float startY, float endX, float endY, float sideX,
+                                                 modifiers::ModifierPtr modifier)
+    : EffectorWithTimeModifier(start, end, forever, std::move(modifier)), startX(startX), startY(startY),
+      endX(endX), endY(endY), sideX(sideX) {}
 
 void ArcMoveVerticalEffector::apply() {
     if (mTarget == nullptr) return;
@@ -37,8 +38,8 @@ namespace GameMatch3 {
 
 KeyPiece::KeyPiece(const std::string& imagePath, float scale, float appearScale, float endX, float endY,
                    graphic::Graphic* shadow)
-    : graphic(createImageGraphic(imagePath)), shadow(shadow), endX(endX), endY(endY), appearScale(appearScale),
-      scale(scale) {
+    : graphic(createImageGraphic(imagePath)), shadow(shadow), endX(endX), endY(endY),
+      appearScale(appearScale), scale(scale) {
     graphic->setScale(scale);
 }
 
@@ -54,12 +55,18 @@ void KeyPiece::setParticles(ParticlesWrapperPtr effect) {
 
 void KeyPiece::appear() {
     if (AbstractSoundSystem* sounds = effectSounds()) sounds->play("object_spawn");
-    graphic->addEffector(graphic::EffectorPtr(new graphic::AlphaEffectorEx(0.0f, 0.5f, false, 0.0f, 255.0f, 0)));
-    graphic->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, 1.0f, false, appearScale, scale)));
+    graphic->addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffectorEx(0.0f, 0.5f, false, 0.0f, 255.0f, 0)));
+    graphic->addEffector(
+        graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, 1.0f, false, appearScale, scale)));
 }
 
-float KeyPiece::halfWidth() const { return graphic->mCenter.x - graphic->mLeftTop.x; }
-float KeyPiece::halfHeight() const { return graphic->mCenter.y - graphic->mLeftTop.y; }
+float KeyPiece::halfWidth() const {
+    return graphic->mCenter.x - graphic->mLeftTop.x;
+}
+float KeyPiece::halfHeight() const {
+    return graphic->mCenter.y - graphic->mLeftTop.y;
+}
 
 void KeyPiece::flyTo(float sideX) {
     flying = true;
@@ -68,12 +75,15 @@ void KeyPiece::flyTo(float sideX) {
     const Vec2f from = graphic->getAbsoluteCenter();
     const Vec2f to(endX + halfWidth(), endY + halfHeight());
     using graphic::modifiers::ModifierPtr;
-    graphic->addEffector(graphic::EffectorPtr(new graphic::ArcMoveVerticalEffector(
-        0.0f, 2.0f, false, from.x, from.y, to.x, to.y, sideX, ModifierPtr(new graphic::modifiers::SinExpand))));
-    graphic->addEffector(graphic::EffectorPtr(new graphic::ScaleAdvEffector(
-        0.0f, 1.0f, false, 1.0f, 4.0f, false, 1.0f, 1.0f, false, ModifierPtr(new graphic::modifiers::FullArc))));
-    graphic->addEffector(graphic::EffectorPtr(new graphic::ScaleAdvEffector(
-        1.0f, 2.0f, false, 4.0f, 1.0f, false, 1.0f, 1.0f, false, ModifierPtr(new graphic::modifiers::FullArc))));
+    graphic->addEffector(graphic::EffectorPtr(
+        new graphic::ArcMoveVerticalEffector(0.0f, 2.0f, false, from.x, from.y, to.x, to.y, sideX,
+                                             ModifierPtr(new graphic::modifiers::SinExpand))));
+    graphic->addEffector(graphic::EffectorPtr(
+        new graphic::ScaleAdvEffector(0.0f, 1.0f, false, 1.0f, 4.0f, false, 1.0f, 1.0f, false,
+                                      ModifierPtr(new graphic::modifiers::FullArc))));
+    graphic->addEffector(graphic::EffectorPtr(
+        new graphic::ScaleAdvEffector(1.0f, 2.0f, false, 4.0f, 1.0f, false, 1.0f, 1.0f, false,
+                                      ModifierPtr(new graphic::modifiers::FullArc))));
 }
 
 void KeyPiece::update(float dt) {
@@ -120,8 +130,8 @@ void KeyPieces::load(const XmlNode& node) {
     const float scale = node.getFloat("scale");
     for (XmlNode piece = node.child("piece"); piece.isValid(); piece.next()) {
         const XmlNode end = piece.child("endpos");
-        allPieces.push_back(std::make_unique<KeyPiece>(piece.getString("path"), scale, appearScale, end.getFloat("x"),
-                                                       end.getFloat("y"), shadow.get()));
+        allPieces.push_back(std::make_unique<KeyPiece>(piece.getString("path"), scale, appearScale,
+                                                       end.getFloat("x"), end.getFloat("y"), shadow.get()));
         waitingPieces.push_back(allPieces.back().get());
     }
     const XmlNode onElement = node.child("KeyPieceOnElementParticles");
@@ -147,7 +157,9 @@ ParticlesWrapperPtr KeyPieces::newOnElementParticles() const {
     return onElementParticles ? onElementParticles->clone() : nullptr;
 }
 
-ParticlesWrapperPtr KeyPieces::newFlyParticles() const { return flyParticles ? flyParticles->clone() : nullptr; }
+ParticlesWrapperPtr KeyPieces::newFlyParticles() const {
+    return flyParticles ? flyParticles->clone() : nullptr;
+}
 
 void KeyPieces::returnToWaiting(KeyPiece* piece) {
     const auto released = std::find(releasedPieces.begin(), releasedPieces.end(), piece);
@@ -169,7 +181,8 @@ void NewKeyPieceInFalling::tryAttach(Match3Element* element) {
 bool holdsKeyPiece(const Match3Grid& grid) {
     for (int x = 0; x < grid.width; ++x)
         for (int y = 0; y < grid.height; ++y)
-            if (const Match3Element* e = grid.getCell(x, y); e != nullptr && e->keyPiece != nullptr) return true;
+            if (const Match3Element* e = grid.getCell(x, y); e != nullptr && e->keyPiece != nullptr)
+                return true;
     return false;
 }
 

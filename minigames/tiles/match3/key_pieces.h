@@ -28,10 +28,12 @@ namespace graphic {
 // then back in to end, speeding up (side + (1 − cos(π(t − ½)))·(end − side)).
 class ArcMoveVerticalEffector : public EffectorWithTimeModifier {
 public:
-    ArcMoveVerticalEffector(float start, float end, bool forever, float startX, float startY, float endX, float endY,
-                            float sideX, modifiers::ModifierPtr modifier);
+    ArcMoveVerticalEffector(float start, float end, bool forever, float startX, float startY, float endX,
+                            float endY, float sideX, modifiers::ModifierPtr modifier);
     void apply() override;
-    [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new ArcMoveVerticalEffector(*this)); }
+    [[nodiscard]] EffectorPtr clone() const override {
+        return EffectorPtr(new ArcMoveVerticalEffector(*this));
+    }
 
     float startX;
     float startY;
@@ -76,7 +78,7 @@ public:
     [[nodiscard]] float halfHeight() const;
 
     boost::intrusive_ptr<graphic::ImageGraphic> graphic;
-    graphic::Graphic* shadow = nullptr;  // the set's, not owned
+    graphic::Graphic* shadow = nullptr; // the set's, not owned
     float endX = 0;
     float endY = 0;
     ParticlesWrapperPtr particles;
@@ -131,13 +133,14 @@ protected:
 // Puts a waiting piece into an element with the probability of its coefficient.
 class NewKeyPieceInFalling final : public BaseKeyPieceAdder {
 public:
-    NewKeyPieceInFalling(float coefficient, KeyPieces* keyPieces) : coefficient(coefficient), keyPieces(keyPieces) {}
+    NewKeyPieceInFalling(float coefficient, KeyPieces* keyPieces)
+        : coefficient(coefficient), keyPieces(keyPieces) {}
     // Nothing without an element or when it carries a piece; r = Kit::RandFloat(1.0) and
     // nothing unless r < coefficient; then a piece taken, set in, given its particles, shown.
     void tryAttach(Match3Element* element) override;
 
     im::RandomCoeff coefficient;
-    KeyPieces* keyPieces = nullptr;  // not owned
+    KeyPieces* keyPieces = nullptr; // not owned
 };
 
 // Whether an element of the grid holds a key piece.
@@ -147,6 +150,7 @@ public:
 // trunc(collected ÷ total × (height − 1)), the first free element of up to `tries` random columns
 // (the platform's rand()), else the first free one from the left; null when the row has none.
 // `total` must be above 0 and the grid at least one column wide.
-[[nodiscard]] Match3Element* pickKeyPieceTarget(Match3Grid& grid, std::size_t collected, std::size_t total, int tries);
+[[nodiscard]] Match3Element* pickKeyPieceTarget(Match3Grid& grid, std::size_t collected, std::size_t total,
+                                                int tries);
 
 } // namespace GameMatch3

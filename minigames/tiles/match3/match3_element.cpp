@@ -153,7 +153,8 @@ std::size_t Match3ElementTypes::chooseIndex(float r) const {
 std::unique_ptr<GameMatch3::Match3Element> Match3ElementTypes::createRandomElement() const {
     if (types.empty()) {
         if (!mReportedEmpty)
-            Kit::GetGameLogger()->Log("Match3", Kit::Logger::Warning, "no element types: the grid cannot be filled");
+            Kit::GetGameLogger()->Log("Match3", Kit::Logger::Warning,
+                                      "no element types: the grid cannot be filled");
         mReportedEmpty = true;
         return nullptr;
     }

@@ -20,7 +20,7 @@ class XmlDocument;
 namespace Kit {
 class Graphics;
 class Image;
-}
+} // namespace Kit
 
 namespace im {
 
@@ -40,7 +40,7 @@ class KeyPiece;
 class Match3Drawer;
 
 struct Match3ElementImage {
-    boost::intrusive_ptr<Kit::Image> image;  // null when the file did not load
+    boost::intrusive_ptr<Kit::Image> image; // null when the file did not load
     int width = 0;
     int height = 0;
 };
@@ -74,15 +74,15 @@ public:
     std::string type;
     int column = -1;
     int row = -1;
-    KeyPiece* keyPiece = nullptr;  // not owned
+    KeyPiece* keyPiece = nullptr; // not owned
     float centerX = 0;
     float centerY = 0;
     ParticlesWrapperPtr particles;
     boost::intrusive_ptr<graphic::SharedImageGraphic> graphic;
-    boost::intrusive_ptr<graphic::SharedImageGraphic> shadowGraphic;  // null without a shadow picture
+    boost::intrusive_ptr<graphic::SharedImageGraphic> shadowGraphic; // null without a shadow picture
     float shadowOffsetX = 0;
     float shadowOffsetY = 0;
-    Match3Drawer* drawer = nullptr;  // not owned
+    Match3Drawer* drawer = nullptr; // not owned
 };
 
 // The pictures of every element type: normal, see-through ("empty", shown while the element
@@ -131,8 +131,8 @@ public:
     std::vector<float> weights;
     float shadowOffsetX = 0;
     float shadowOffsetY = 0;
-    GameMatch3::Match3Drawer* drawer = nullptr;  // not owned
+    GameMatch3::Match3Drawer* drawer = nullptr; // not owned
 
 private:
-    mutable bool mReportedEmpty = false;  // the empty table is logged once
+    mutable bool mReportedEmpty = false; // the empty table is logged once
 };

@@ -17,7 +17,8 @@ constexpr std::size_t kRandomDrawsPerType = 4;
 } // namespace
 
 Match3ElementsAdder::Match3ElementsAdder(Match3FallingElements* falling, const Match3ElementTypes* types,
-                                         Match3Grid* grid, GridSwapper* swapper, NewKeyPieceInFalling* keyPieceAdder)
+                                         Match3Grid* grid, GridSwapper* swapper,
+                                         NewKeyPieceInFalling* keyPieceAdder)
     : grid(grid), swapper(swapper), falling(falling), types(types), keyPieceAdder(keyPieceAdder),
       planGrid(grid->width, grid->height) {}
 
@@ -58,7 +59,8 @@ void Match3ElementsAdder::preparePlan() {
     for (int x = 0; x < grid->width; ++x) {
         int r0 = grid->height;
         for (int y = 0; y < grid->height; ++y)
-            if (grid->getCell(x, y) != nullptr || isSwapCell(x, y) || (remover != nullptr && remover->isRemovingAt(x, y))) {
+            if (grid->getCell(x, y) != nullptr || isSwapCell(x, y) ||
+                (remover != nullptr && remover->isRemovingAt(x, y))) {
                 r0 = y;
                 break;
             }
@@ -113,7 +115,8 @@ void Match3ElementsAdder::generateNew() {
 }
 
 int Match3ElementsAdder::newElementsFor(int column) const {
-    int n = grid->height - static_cast<int>(falling->fallingColumns[static_cast<std::size_t>(column)].size()) -
+    int n = grid->height -
+            static_cast<int>(falling->fallingColumns[static_cast<std::size_t>(column)].size()) -
             grid->countInColumn(column);
     if (swapper != nullptr && swapper->isRunning() &&
         (column == swapper->first->column || column == swapper->second->column))

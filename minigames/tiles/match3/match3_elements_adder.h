@@ -27,9 +27,9 @@ public:
     // the first occupied (or swapping, or fading) row of their column; topEmptyRows from it.
     void preparePlan();
     // New elements into the plan's top gaps, each drawn again while it makes a run the plan
-    // did not have (a run through its own cell: Match3Grid::inRun). The redraw is bounded: 4 random draws per type, then each type of weight
-    // above 0 once in table order; when every one makes a run the last draw stays (the check
-    // after landing removes that run like any other).
+    // did not have (a run through its own cell: Match3Grid::inRun). The redraw is bounded: 4 random draws per
+    // type, then each type of weight above 0 once in table order; when every one makes a run the last draw
+    // stays (the check after landing removes that run like any other).
     void generateNew();
     // The new elements of the plan to the falling set, per column lowest first.
     void handOut();
@@ -37,12 +37,12 @@ public:
     // running swap.
     [[nodiscard]] int newElementsFor(int column) const;
 
-    Match3Grid* grid = nullptr;                      // not owned
-    GridSwapper* swapper = nullptr;                  // not owned
-    Match3FallingElements* falling = nullptr;        // not owned
-    const Match3ElementTypes* types = nullptr;       // not owned
-    NewKeyPieceInFalling* keyPieceAdder = nullptr;  // not owned; this refill does not consult it
-    Match3Grid planGrid;                             // shares pointers, owns none
+    Match3Grid* grid = nullptr;                    // not owned
+    GridSwapper* swapper = nullptr;                // not owned
+    Match3FallingElements* falling = nullptr;      // not owned
+    const Match3ElementTypes* types = nullptr;     // not owned
+    NewKeyPieceInFalling* keyPieceAdder = nullptr; // not owned; this refill does not consult it
+    Match3Grid planGrid;                           // shares pointers, owns none
     std::vector<int> topEmptyRows;
 };
 

@@ -69,8 +69,8 @@ void Match3Engine::buildKeyPieces(const std::string& levelPath, const XmlDocumen
     keyPieces = std::make_unique<KeyPieces>(levelPath);
     fallingKeyPieceAdder = std::make_unique<NewKeyPieceInFalling>(
         document.child("NewKeyPieceInFalling").getFloat("coeff"), keyPieces.get());
-    gridKeyPieceAdder =
-        std::make_unique<NewKeyPieceInFalling>(document.child("NewKeyPieceInGrid").getFloat("coeff"), keyPieces.get());
+    gridKeyPieceAdder = std::make_unique<NewKeyPieceInFalling>(
+        document.child("NewKeyPieceInGrid").getFloat("coeff"), keyPieces.get());
 }
 
 void Match3Engine::buildGrid(const XmlDocument& document) {
@@ -91,20 +91,23 @@ void Match3Engine::fillWithoutRuns(const Match3ElementTypes& types, int maxRedra
 }
 
 void Match3Engine::buildParts(const XmlDocument& document, const Match3ElementTypes& types) {
-    swapper = std::make_unique<GridSwapper>(grid.get(), document.child("Swapper").getFloat("anim_time"), this);
+    swapper =
+        std::make_unique<GridSwapper>(grid.get(), document.child("Swapper").getFloat("anim_time"), this);
     swapperDrawer = std::make_unique<Match3SwapperDrawer>(swapper.get(), gridDrawer.get());
     selection = std::make_unique<Match3Selection>(document.child("Selection"), &types, gridDrawer.get());
-    remover = std::make_unique<Match3Remover>(document.child("Remover").getFloat("anim_time"), gridDrawer.get(), this);
+    remover = std::make_unique<Match3Remover>(document.child("Remover").getFloat("anim_time"),
+                                              gridDrawer.get(), this);
     const XmlNode fall = document.child("FallingElements");
-    falling = std::make_unique<Match3FallingElements>(grid.get(), gridDrawer.get(), selection.get(), swapper.get(),
-                                                      remover.get(), this, fall.getFloat("fall_from_y"),
-                                                      fall.getFloat("acceleration"), fall.getFloat("max_speed"),
-                                                      fall.getFloat("initial_speed"));
+    falling = std::make_unique<Match3FallingElements>(
+        grid.get(), gridDrawer.get(), selection.get(), swapper.get(), remover.get(), this,
+        fall.getFloat("fall_from_y"), fall.getFloat("acceleration"), fall.getFloat("max_speed"),
+        fall.getFloat("initial_speed"));
     adder = std::make_unique<Match3ElementsAdder>(falling.get(), &types, grid.get(), swapper.get(),
                                                   fallingKeyPieceAdder.get());
-    shuffleRemover = std::make_unique<Match3ShuffleRemover>(grid.get(), falling.get(), gridDrawer.get(), keyPieces.get());
-    explosions = std::make_unique<TDifferentParticlesWrapperVector<ParticlesAutoStopWrapper>>(document.child("Particles"),
-                                                                                              &types.types);
+    shuffleRemover =
+        std::make_unique<Match3ShuffleRemover>(grid.get(), falling.get(), gridDrawer.get(), keyPieces.get());
+    explosions = std::make_unique<TDifferentParticlesWrapperVector<ParticlesAutoStopWrapper>>(
+        document.child("Particles"), &types.types);
 }
 
 // --- a step and a frame -----------------------------------------------------------------------------
@@ -178,8 +181,8 @@ Match3Element* Match3Engine::elementAt(int x, int y) const {
 }
 
 bool Match3Engine::mayMove(const Match3Element* a, const Match3Element* b) const {
-    return areAdjacent(a, b) && !falling->isFalling(a) && !falling->isFalling(b) && !remover->isRemovingBelow(*a) &&
-           !remover->isRemovingBelow(*b);
+    return areAdjacent(a, b) && !falling->isFalling(a) && !falling->isFalling(b) &&
+           !remover->isRemovingBelow(*a) && !remover->isRemovingBelow(*b);
 }
 
 void Match3Engine::startSwap(Match3Element* from, Match3Element* to) {
@@ -220,7 +223,8 @@ bool Match3Engine::placeKeyPiece() {
         keyPiecePlaced = true;
         return false;
     }
-    Match3Element* target = pickKeyPieceTarget(*grid, collected.size(), keyPieces->allPieces.size(), kPlacementTries);
+    Match3Element* target =
+        pickKeyPieceTarget(*grid, collected.size(), keyPieces->allPieces.size(), kPlacementTries);
     if (target == nullptr) return false;
     KeyPiece* piece = keyPieces->takeRandomPiece();
     keyPiecePlaced = true;
@@ -231,15 +235,16 @@ bool Match3Engine::placeKeyPiece() {
     return true;
 }
 
-bool Match3Engine::findMove(MoveMode mode, int length, const std::string& specialType, Kit::TPoint<int>& first,
-                            Kit::TPoint<int>& second) const {
+bool Match3Engine::findMove(MoveMode mode, int length, const std::string& specialType,
+                            Kit::TPoint<int>& first, Kit::TPoint<int>& second) const {
     if (!grid) return false;
     std::vector<CandidateMove> moves = grid->candidateMoves(length, specialType);
     if (moves.empty()) return false;
     std::size_t chosen = 0;
     if (mode == MoveMode::Best)
-        std::stable_sort(moves.begin(), moves.end(),
-                         [](const CandidateMove& a, const CandidateMove& b) { return !a.movesSpecial && b.movesSpecial; });
+        std::stable_sort(moves.begin(), moves.end(), [](const CandidateMove& a, const CandidateMove& b) {
+            return !a.movesSpecial && b.movesSpecial;
+        });
     else
         chosen = static_cast<std::size_t>(platform::Rand()) % moves.size();
     first = moves[chosen].first;
@@ -249,9 +254,13 @@ bool Match3Engine::findMove(MoveMode mode, int length, const std::string& specia
 
 // --- state ------------------------------------------------------------------------------------------
 
-bool Match3Engine::isSettled() const { return falling->fallingCount() == 0 && remover->empty(); }
+bool Match3Engine::isSettled() const {
+    return falling->fallingCount() == 0 && remover->empty();
+}
 
-bool Match3Engine::isAtRest() const { return isSettled() && !swapper->isRunning() && !shuffleRemover->active; }
+bool Match3Engine::isAtRest() const {
+    return isSettled() && !swapper->isRunning() && !shuffleRemover->active;
+}
 
 bool Match3Engine::collectedAtRest() const {
     return std::all_of(collected.begin(), collected.end(),

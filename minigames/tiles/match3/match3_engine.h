@@ -74,8 +74,8 @@ public:
     // The key-piece boards' whole build from their level document (the level file `levelPath`):
     // the key pieces, the types ("type", "coeff" of every "Element") into `types`, the grid,
     // the fill without runs (at most maxInitialRedraws redraws) and the parts.
-    void buildKeyPieceGame(const std::string& levelPath, const XmlDocument& document, Match3ElementTypes& types,
-                           int maxInitialRedraws);
+    void buildKeyPieceGame(const std::string& levelPath, const XmlDocument& document,
+                           Match3ElementTypes& types, int maxInitialRedraws);
     // The level's pieces ("KeyPieces") and the two adders ("NewKeyPieceInFalling",
     // "NewKeyPieceInGrid" "coeff"); a file that does not load gives no piece.
     void buildKeyPieces(const std::string& levelPath, const XmlDocument& document);
@@ -131,8 +131,8 @@ public:
     virtual bool placeKeyPiece();
     // A move after which an element stands in a run of exactly `length`, picked by `mode`
     // (specialType marks the moves Best puts last); false when the grid offers none.
-    [[nodiscard]] bool findMove(MoveMode mode, int length, const std::string& specialType, Kit::TPoint<int>& first,
-                                Kit::TPoint<int>& second) const;
+    [[nodiscard]] bool findMove(MoveMode mode, int length, const std::string& specialType,
+                                Kit::TPoint<int>& first, Kit::TPoint<int>& second) const;
 
     // --- state ------------------------------------------------------------------------------------
     // Nothing falls and nothing fades.

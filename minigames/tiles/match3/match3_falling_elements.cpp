@@ -20,13 +20,15 @@ Match3FallingElementHolder::Match3FallingElementHolder(std::unique_ptr<Match3Ele
 
 Match3FallingElementHolder::~Match3FallingElementHolder() = default;
 
-Match3FallingElements::Match3FallingElements(Match3Grid* grid, Match3GridDrawer* gridDrawer, Match3Selection* selection,
-                                             GridSwapper* swapper, Match3Remover* remover,
-                                             Match3FallingElementsHandler* handler, float fallFromY, float acceleration,
-                                             float maxSpeed, float initialSpeed)
+Match3FallingElements::Match3FallingElements(Match3Grid* grid, Match3GridDrawer* gridDrawer,
+                                             Match3Selection* selection, GridSwapper* swapper,
+                                             Match3Remover* remover, Match3FallingElementsHandler* handler,
+                                             float fallFromY, float acceleration, float maxSpeed,
+                                             float initialSpeed)
     : fallFromY(fallFromY), acceleration(acceleration), maxSpeed(maxSpeed), initialSpeed(initialSpeed),
       width(grid->width), height(grid->height), grid(grid), gridDrawer(gridDrawer), selection(selection),
-      swapper(swapper), remover(remover), handler(handler), fallingColumns(static_cast<std::size_t>(grid->width)) {
+      swapper(swapper), remover(remover), handler(handler),
+      fallingColumns(static_cast<std::size_t>(grid->width)) {
     if (AbstractSoundSystem* sounds = effectSounds()) sounds->loadSound("sounds/collide.ogg", "collide", "");
 }
 
@@ -34,13 +36,14 @@ Match3FallingElements::~Match3FallingElements() {
     if (AbstractSoundSystem* sounds = effectSounds()) sounds->unloadSound("collide");
 }
 
-std::unique_ptr<Match3FallingElementHolder> Match3FallingElements::newHolder(std::unique_ptr<Match3Element> element,
-                                                                             float y) const {
-    return std::make_unique<Match3FallingElementHolder>(std::move(element), y, acceleration, maxSpeed, initialSpeed);
+std::unique_ptr<Match3FallingElementHolder>
+Match3FallingElements::newHolder(std::unique_ptr<Match3Element> element, float y) const {
+    return std::make_unique<Match3FallingElementHolder>(std::move(element), y, acceleration, maxSpeed,
+                                                        initialSpeed);
 }
 
 void Match3FallingElements::addNewElement(int column, std::unique_ptr<Match3Element> element) {
-    if (!element || column < 0 || column >= width) return;  // the element goes with the pointer
+    if (!element || column < 0 || column >= width) return; // the element goes with the pointer
     fallingColumns[static_cast<std::size_t>(column)].push_back(newHolder(std::move(element), fallFromY));
     restack();
 }
@@ -53,7 +56,8 @@ void Match3FallingElements::makeFall(int x, int y) {
     grid->setCell(x, y, nullptr);
     if (selection != nullptr && selection->selected == element) selection->deselect();
     auto& list = fallingColumns[static_cast<std::size_t>(x)];
-    const auto at = std::find_if(list.begin(), list.end(), [startY](const auto& h) { return h->y <= startY; });
+    const auto at =
+        std::find_if(list.begin(), list.end(), [startY](const auto& h) { return h->y <= startY; });
     list.insert(at, newHolder(std::unique_ptr<Match3Element>(element), startY));
     restack();
 }
@@ -123,7 +127,8 @@ void Match3FallingElements::clearAll() {
 }
 
 int Match3FallingElements::rowOf(int column, int holderIndex) const {
-    const auto& holder = fallingColumns[static_cast<std::size_t>(column)][static_cast<std::size_t>(holderIndex)];
+    const auto& holder =
+        fallingColumns[static_cast<std::size_t>(column)][static_cast<std::size_t>(holderIndex)];
     // Truncated toward zero and limited to the int range: a height far off the screen still
     // names a row above the grid.
     const float y = std::clamp(holder->y, -1.0e9f, 1.0e9f);

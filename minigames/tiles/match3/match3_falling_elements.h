@@ -32,17 +32,17 @@ protected:
 
 class Match3FallingElementHolder {
 public:
-    Match3FallingElementHolder(std::unique_ptr<Match3Element> element, float y, float acceleration, float maxSpeed,
-                               float speed);
+    Match3FallingElementHolder(std::unique_ptr<Match3Element> element, float y, float acceleration,
+                               float maxSpeed, float speed);
     // Deletes the element when it still holds one.
     virtual ~Match3FallingElementHolder();
 
     std::unique_ptr<Match3Element> element;
-    float y = 0;  // screen y of the element's cell top edge
+    float y = 0; // screen y of the element's cell top edge
     float acceleration = 0;
     float maxSpeed = 0;
     float speed = 0;
-    float delay = 0;  // seconds before it starts to move
+    float delay = 0; // seconds before it starts to move
 };
 
 class Match3FallingElements {
@@ -56,8 +56,8 @@ public:
     Match3FallingElements(const Match3FallingElements&) = delete;
     Match3FallingElements& operator=(const Match3FallingElements&) = delete;
 
-    [[nodiscard]] std::unique_ptr<Match3FallingElementHolder> newHolder(std::unique_ptr<Match3Element> element,
-                                                                        float y) const;
+    [[nodiscard]] std::unique_ptr<Match3FallingElementHolder>
+    newHolder(std::unique_ptr<Match3Element> element, float y) const;
     // At fallFromY on top of the column's list, restacked; an element for a column outside
     // the grid is deleted.
     void addNewElement(int column, std::unique_ptr<Match3Element> element);
@@ -91,11 +91,11 @@ public:
     float initialSpeed = 0;
     int width = 0;
     int height = 0;
-    Match3Grid* grid = nullptr;               // not owned
-    Match3GridDrawer* gridDrawer = nullptr;  // not owned
-    Match3Selection* selection = nullptr;    // not owned
-    GridSwapper* swapper = nullptr;          // not owned
-    Match3Remover* remover = nullptr;        // not owned
+    Match3Grid* grid = nullptr;             // not owned
+    Match3GridDrawer* gridDrawer = nullptr; // not owned
+    Match3Selection* selection = nullptr;   // not owned
+    GridSwapper* swapper = nullptr;         // not owned
+    Match3Remover* remover = nullptr;       // not owned
     Match3FallingElementsHandler* handler = nullptr;
     std::vector<std::vector<std::unique_ptr<Match3FallingElementHolder>>> fallingColumns;
 };

@@ -22,7 +22,8 @@ void Match3Matcher::collectRun(std::vector<Match3Element*>& list) const {
     collectRun(list, listed);
 }
 
-void Match3Matcher::collectRun(std::vector<Match3Element*>& list, std::unordered_set<const Match3Element*>& listed) const {
+void Match3Matcher::collectRun(std::vector<Match3Element*>& list,
+                               std::unordered_set<const Match3Element*>& listed) const {
     const Match3Element* start = grid->getCell(x, y);
     if (start == nullptr) return;
     const auto sameType = [&](int cx, int cy) {
@@ -57,7 +58,8 @@ bool Match3Grid::inRun(int x, int y) const {
     // Equal types on both sides along one axis, the cell itself counted once.
     const auto equalFrom = [&](int dx, int dy) {
         int n = 0;
-        for (const Match3Element* next = getCell(x + dx, y + dy); next != nullptr && next->type == centre->type;
+        for (const Match3Element* next = getCell(x + dx, y + dy);
+             next != nullptr && next->type == centre->type;
              next = getCell(x + (n + 1) * dx, y + (n + 1) * dy))
             ++n;
         return n;
@@ -84,7 +86,8 @@ int Match3Grid::elementCount() const {
     return n;
 }
 
-int Match3Grid::runLength(Kit::TPoint<int> moving, const Kit::TPoint<int> sideA[2], const Kit::TPoint<int> sideB[2]) const {
+int Match3Grid::runLength(Kit::TPoint<int> moving, const Kit::TPoint<int> sideA[2],
+                          const Kit::TPoint<int> sideB[2]) const {
     const Match3Element* e = getCell(moving.mX, moving.mY);
     if (e == nullptr) return 0;
     const auto same = [&](Kit::TPoint<int> cell) {
@@ -161,8 +164,9 @@ void readGridSize(const XmlNode& gridNode, int& width, int& height) {
     width = gridNode.getInt("width");
     height = gridNode.getInt("height");
     if (width >= 1 && width <= kMaxGridSide && height >= 1 && height <= kMaxGridSide) return;
-    Kit::GetGameLogger()->Log("Match3", Kit::Logger::Warning, "Grid %d x %d: each side must be 1 to %d; nothing to play",
-                              width, height, kMaxGridSide);
+    Kit::GetGameLogger()->Log("Match3", Kit::Logger::Warning,
+                              "Grid %d x %d: each side must be 1 to %d; nothing to play", width, height,
+                              kMaxGridSide);
     width = 0;
     height = 0;
 }

@@ -86,7 +86,8 @@ public:
     void collectRun(std::vector<Match3Element*>& list) const;
     // The same, with `listed` holding what the list holds (kept so): a grid of few types lists
     // most of its cells, and searching the list for each would make a scan quadratic in them.
-    void collectRun(std::vector<Match3Element*>& list, std::unordered_set<const Match3Element*>& listed) const;
+    void collectRun(std::vector<Match3Element*>& list,
+                    std::unordered_set<const Match3Element*>& listed) const;
 
     const Match3Grid* grid;
     int x;

@@ -22,8 +22,8 @@ Match3GridDrawer::Match3GridDrawer(int left, int top, int cellWidth, int cellHei
     geometry.top = top;
     // Clicks and falling heights are divided by the cell size.
     if (cellWidth < 1 || cellHeight < 1)
-        Kit::GetGameLogger()->Log("Match3", Kit::Logger::Warning, "Grid cell %d x %d: a side below 1 counts as 1",
-                                  cellWidth, cellHeight);
+        Kit::GetGameLogger()->Log("Match3", Kit::Logger::Warning,
+                                  "Grid cell %d x %d: a side below 1 counts as 1", cellWidth, cellHeight);
     geometry.cellWidth = cellWidth < 1 ? 1 : cellWidth;
     geometry.cellHeight = cellHeight < 1 ? 1 : cellHeight;
 }
@@ -43,7 +43,8 @@ void Match3GridDrawer::update(float dt, Match3Grid& grid) {
 Kit::Rect Match3GridDrawer::cellRect(int w, int h, int column, int row) const {
     const int cw = geometry.cellWidth;
     const int ch = geometry.cellHeight;
-    return Kit::Rect(column * cw + cw / 2 + geometry.left - w / 2, row * ch + ch / 2 + geometry.top - h / 2, w, h);
+    return Kit::Rect(column * cw + cw / 2 + geometry.left - w / 2, row * ch + ch / 2 + geometry.top - h / 2,
+                     w, h);
 }
 
 Kit::Rect Match3GridDrawer::elementSize(const Match3Element* element) const {

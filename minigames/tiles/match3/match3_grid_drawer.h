@@ -58,7 +58,7 @@ public:
     [[nodiscard]] boost::intrusive_ptr<Kit::Image> elementImage(const Match3Element& element) const;
 
     GridDrawer geometry;
-    Match3Drawer* drawer = nullptr;  // not owned
+    Match3Drawer* drawer = nullptr; // not owned
 };
 
 // Places the element's centre in the middle of the rectangle (floats) and draws it.

@@ -42,7 +42,8 @@ void Match3Remover::update(float dt) {
     }
     const bool any = !finished.empty();
     for (ElementHolder* done : finished) {
-        const auto at = std::find_if(active.begin(), active.end(), [done](const auto& h) { return h.get() == done; });
+        const auto at =
+            std::find_if(active.begin(), active.end(), [done](const auto& h) { return h.get() == done; });
         std::unique_ptr<ElementHolder> holder = std::move(*at);
         active.erase(at);
         if (handler != nullptr) handler->onElementRemoved(holder->element.get());

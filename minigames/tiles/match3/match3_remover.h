@@ -71,7 +71,7 @@ public:
 
     std::vector<std::unique_ptr<ElementHolder>> active;
     std::vector<ElementHolder*> finished;
-    Match3GridDrawer* gridDrawer = nullptr;  // not owned
+    Match3GridDrawer* gridDrawer = nullptr; // not owned
     Match3RemoverHandler* handler = nullptr;
     float animTime = 0;
 };

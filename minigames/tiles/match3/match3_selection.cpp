@@ -8,9 +8,10 @@
 
 namespace GameMatch3 {
 
-Match3Selection::Match3Selection(const XmlNode& node, const Match3ElementTypes* types, Match3GridDrawer* gridDrawer)
-    : frameWidth(node.getInt("width")), frameHeight(node.getInt("height")), frameImage(loadImage(node.getString("path"))),
-      gridDrawer(gridDrawer), types(types) {
+Match3Selection::Match3Selection(const XmlNode& node, const Match3ElementTypes* types,
+                                 Match3GridDrawer* gridDrawer)
+    : frameWidth(node.getInt("width")), frameHeight(node.getInt("height")),
+      frameImage(loadImage(node.getString("path"))), gridDrawer(gridDrawer), types(types) {
     for (XmlNode sparkle = node.child("selection_particle"); sparkle.isValid(); sparkle.next())
         sparkles.push_back(ParticlesWrapperPtr(new ParticlesWrapper(sparkle.getString("path"))));
 }
@@ -34,8 +35,8 @@ void Match3Selection::deselect() {
 void Match3Selection::draw(Kit::Graphics* g) {
     if (selected == nullptr || !frameImage) return;
     const Kit::Rect source(0, 0, frameImage->mWidth, frameImage->mHeight);
-    g->DrawImage(frameImage.get(), gridDrawer->cellRect(frameWidth, frameHeight, selected->column, selected->row),
-                 source);
+    g->DrawImage(frameImage.get(),
+                 gridDrawer->cellRect(frameWidth, frameHeight, selected->column, selected->row), source);
 }
 
 } // namespace GameMatch3

@@ -38,12 +38,12 @@ public:
     // The frame stretched into cellRect(frameWidth, frameHeight, selected cell).
     virtual void draw(Kit::Graphics* g);
 
-    Match3Element* selected = nullptr;  // not owned
+    Match3Element* selected = nullptr; // not owned
     int frameWidth = 0;
     int frameHeight = 0;
     boost::intrusive_ptr<Kit::Image> frameImage;
-    Match3GridDrawer* gridDrawer = nullptr;      // not owned
-    const Match3ElementTypes* types = nullptr;  // not owned
+    Match3GridDrawer* gridDrawer = nullptr;    // not owned
+    const Match3ElementTypes* types = nullptr; // not owned
     ParticlesWrapperVector sparkles;
 };
 

@@ -13,7 +13,8 @@
 
 namespace GameMatch3 {
 
-Match3ElementGraphic::Match3ElementGraphic(std::unique_ptr<Match3Element> element, Match3GridDrawer* gridDrawer)
+Match3ElementGraphic::Match3ElementGraphic(std::unique_ptr<Match3Element> element,
+                                           Match3GridDrawer* gridDrawer)
     : element(std::move(element)), gridDrawer(gridDrawer) {}
 
 Match3ElementGraphic::~Match3ElementGraphic() = default;
@@ -91,7 +92,8 @@ void Match3ShuffleRemover::flyAway(std::unique_ptr<GameMatch3::Match3Element> el
 }
 
 bool Match3ShuffleRemover::isDone() const {
-    return std::all_of(graphics.begin(), graphics.end(), [](const auto& g) { return g->effectorsFinished(); });
+    return std::all_of(graphics.begin(), graphics.end(),
+                       [](const auto& g) { return g->effectorsFinished(); });
 }
 
 void Match3ShuffleRemover::update(float dt) {
@@ -116,7 +118,9 @@ void Match3ShuffleRemover::finish() {
     }
 }
 
-void Match3ShuffleRemover::deleteGraphics() { graphics.clear(); }
+void Match3ShuffleRemover::deleteGraphics() {
+    graphics.clear();
+}
 
 void Match3ShuffleRemover::draw(Kit::Graphics* g) {
     for (const auto& flight : graphics)

@@ -41,7 +41,7 @@ public:
     void draw(Kit::Graphics* g) override;
 
     std::unique_ptr<Match3Element> element;
-    Match3GridDrawer* gridDrawer = nullptr;  // not owned
+    Match3GridDrawer* gridDrawer = nullptr; // not owned
 
 private:
     graphic::SharedImageGraphic mPicture;

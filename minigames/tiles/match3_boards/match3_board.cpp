@@ -42,7 +42,8 @@ Match3Board::Match3Board(BaseApp* app, const std::string& levelFile, const std::
     XmlDocument document;
     if (document.load(levelFile)) {
         background = loadImage(document.child("Background").getString("path"));
-        backgroundParticles.reset(new ParticlesWrapper(document.child("BackgroundParticles").getString("path")));
+        backgroundParticles.reset(
+            new ParticlesWrapper(document.child("BackgroundParticles").getString("path")));
         backgroundParticles->moveByHalfScreen();
         specialPicture = optionalPicture(document.child("special_pic"));
         interfacePicture = loadImage(document.child("Interface").getString("path"));
@@ -62,8 +63,8 @@ Match3Board::Match3Board(BaseApp* app, const std::string& levelFile, const std::
         timeLeftAtStart = std::max(0.0f, clock->totalSeconds - clock->elapsedSeconds);
         makeMinigameHint("shuffle");
     } else {
-        Kit::GetGameLogger()->Log("Match3", Kit::Logger::Warning, "level file not loaded, nothing to play: %s",
-                                  levelFile.c_str());
+        Kit::GetGameLogger()->Log("Match3", Kit::Logger::Warning,
+                                  "level file not loaded, nothing to play: %s", levelFile.c_str());
     }
 
     if (AbstractSoundSystem* sounds = effectSounds()) {
@@ -144,7 +145,9 @@ void Match3Board::updatePrompts() {
 
 // --- input ----------------------------------------------------------------------------------------
 
-void Match3Board::MouseMove(int x, int y) { BaseBoard::MouseMove(x, y); }
+void Match3Board::MouseMove(int x, int y) {
+    BaseBoard::MouseMove(x, y);
+}
 
 void Match3Board::MouseDown(int x, int y, int signedClickCount) {
     BaseBoard::MouseDown(x, y, signedClickCount);
@@ -190,8 +193,7 @@ void Match3Board::onKeyPieceCollected(KeyPiece*) {
 // --- shuffle --------------------------------------------------------------------------------------
 
 bool Match3Board::onShuffleRequested() {
-    if (!grid || !isSettled() || isCompletionStarted() || isFailed())
-        return false;
+    if (!grid || !isSettled() || isCompletionStarted() || isFailed()) return false;
     if (MinigameInterfaceHint* hint = minigameHint()) hint->usedUp = true;
     startShuffle();
     stats().add(kStatHintsUsed, 1);
@@ -206,7 +208,9 @@ void Match3Board::onShuffleDone() {
 
 // --- level end ------------------------------------------------------------------------------------
 
-void Match3Board::finishLevel() { startEndPictures(); }
+void Match3Board::finishLevel() {
+    startEndPictures();
+}
 
 void Match3Board::startEndPictures() {
     // Without end pictures the closing dialog follows at once.
@@ -217,7 +221,9 @@ void Match3Board::startEndPictures() {
     endPictures->next();
 }
 
-void Match3Board::onPicturesFinished() { startEndDialog(); }
+void Match3Board::onPicturesFinished() {
+    startEndDialog();
+}
 
 void Match3Board::onFinishEffectDone() {
     if (score) score->completeAnimations();

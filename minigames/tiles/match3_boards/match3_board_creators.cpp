@@ -6,14 +6,15 @@
 namespace GameMatch3 {
 
 std::unique_ptr<BoardInterface> createMatch3Board(const BoardRequest& request) {
-    auto board = std::make_unique<Match3Board>(boards::gameApp(), request.record.xml_cfg_path, request.interfaceFile);
+    auto board =
+        std::make_unique<Match3Board>(boards::gameApp(), request.record.xml_cfg_path, request.interfaceFile);
     board->setLevelDescription(request.record);
     return board;
 }
 
 std::unique_ptr<BoardInterface> createMatch3ManyBoard(const BoardRequest& request) {
-    auto board =
-        std::make_unique<Match3ManyBoard>(boards::gameApp(), request.record.xml_cfg_path, request.interfaceFile);
+    auto board = std::make_unique<Match3ManyBoard>(boards::gameApp(), request.record.xml_cfg_path,
+                                                   request.interfaceFile);
     board->setLevelDescription(request.record);
     return board;
 }

@@ -74,14 +74,17 @@ Match3ManyBoard::Match3ManyBoard(BaseApp* app, const std::string& levelFile, con
                                  int maxInitialRedraws)
     : Match3Board(app, levelFile, interfaceFile, maxInitialRedraws) {
     XmlDocument document;
-    if (document.load(levelFile)) endPlaces = std::make_unique<Match3ManyEndPlaces>(document.child("ElementEndPlaces"));
+    if (document.load(levelFile))
+        endPlaces = std::make_unique<Match3ManyEndPlaces>(document.child("ElementEndPlaces"));
     // The counter is right from the first frame, before the first update.
     if (items && endPlaces) items->itemsTotal = endPlaces->totalAmount();
 }
 
 Match3ManyBoard::~Match3ManyBoard() = default;
 
-bool Match3ManyBoard::isGoalReached() const { return !endPlaces || endPlaces->allFull(); }
+bool Match3ManyBoard::isGoalReached() const {
+    return !endPlaces || endPlaces->allFull();
+}
 
 void Match3ManyBoard::onMatch(int column, int row, Match3Element* element) {
     const std::string type = element->type;
@@ -90,15 +93,17 @@ void Match3ManyBoard::onMatch(int column, int row, Match3Element* element) {
     if (!endPlaces || !endPlaces->hasRoom(type)) return;
     std::unique_ptr<Match3Element> made = types.createElement(type);
     if (!made) return;
-    boost::intrusive_ptr<Match3ElementGraphic> copy(new Match3ElementGraphic(std::move(made), gridDrawer.get()));
+    boost::intrusive_ptr<Match3ElementGraphic> copy(
+        new Match3ElementGraphic(std::move(made), gridDrawer.get()));
     copy->setCenter(from.x, from.y);
     const Vec2f to = endPlaces->nextSlot(type);
-    copy->setEffector(graphic::EffectorPtr(new graphic::MoveEffector(
-        0.0f, kFlightTime, false, from, to, graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand))));
+    copy->setEffector(graphic::EffectorPtr(
+        new graphic::MoveEffector(0.0f, kFlightTime, false, from, to,
+                                  graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand))));
     const float scale = endPlaces->endScale;
-    copy->addEffector(graphic::EffectorPtr(new graphic::ScaleAdvEffector(
-        0.0f, kFlightTime, false, 1.0f, scale, false, 1.0f, scale, false,
-        graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand))));
+    copy->addEffector(graphic::EffectorPtr(
+        new graphic::ScaleAdvEffector(0.0f, kFlightTime, false, 1.0f, scale, false, 1.0f, scale, false,
+                                      graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand))));
     copies.push_back(std::move(copy));
     endPlaces->takeSlot(type);
 }

@@ -22,9 +22,13 @@ constexpr const char* kHintSparkle = "./ps/45_select_hint.ps";
 constexpr float kHintSparkleSeconds = 3.0f;
 constexpr float kPlaceFadeSeconds = 0.5f;
 
-[[nodiscard]] float distance(const Vec2f& a, const Vec2f& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+[[nodiscard]] float distance(const Vec2f& a, const Vec2f& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
-[[nodiscard]] bool near(const Vec2f& a, const Vec2f& b) { return distance(a, b) < C2SwapBoard::kHomeDistance; }
+[[nodiscard]] bool near(const Vec2f& a, const Vec2f& b) {
+    return distance(a, b) < C2SwapBoard::kHomeDistance;
+}
 
 // An index drawn from the platform's 15-bit generator, modulo the count (which is positive).
 [[nodiscard]] std::size_t randomIndex(std::size_t count) {
@@ -43,8 +47,7 @@ constexpr float kPlaceFadeSeconds = 0.5f;
 void SwapFinalEffect::start() {
     runners.clear();
     mStopped.clear();
-    if (points.size() < 4)
-        return;
+    if (points.size() < 4) return;
     const std::pair<int, int> runs[] = {{0, 1}, {0, 3}, {2, 1}, {2, 3}};
     for (const auto& [from, to] : runs) {
         boost::intrusive_ptr<graphic::ParticleGraphic> runner(
@@ -64,17 +67,16 @@ void SwapFinalEffect::update(float dt) {
         runner.update(dt);
         if (!mStopped[i] && runner.effectorsFinished()) {
             mStopped[i] = true;
-            if (ParticlesWrapper* wrapper = runner.getWrapper())
-                wrapper->stop();
+            if (ParticlesWrapper* wrapper = runner.getWrapper()) wrapper->stop();
         }
     }
 }
 
 bool SwapFinalEffect::isFinished() const {
     for (const auto& runner : runners) {
-        if (!runner->effectorsFinished())
-            return false;
-        if (const ParticlesWrapper* wrapper = runner->getWrapper(); wrapper != nullptr && !wrapper->isFinished())
+        if (!runner->effectorsFinished()) return false;
+        if (const ParticlesWrapper* wrapper = runner->getWrapper();
+            wrapper != nullptr && !wrapper->isFinished())
             return false;
     }
     return true;
@@ -123,8 +125,10 @@ void C2SwapBoard::loadBoard(const XmlDocument& level, const XmlDocument& interfa
         ispy::Layer* tile = scene != nullptr ? scene->findLayer(cell.getString("layer")) : nullptr;
         ispy::Layer* placed = scene != nullptr ? scene->findLayer(cell.getString("inplace")) : nullptr;
         if (tile == nullptr || placed == nullptr || tile->getGraphic() == nullptr) {
-            Kit::LogWarning("Swap", "a \"Cell\" names a layer the scene does not have, the cell is left out: %s",
-                       (std::string(cell.getString("layer")) + " / " + cell.getString("inplace") + " in " + path).c_str());
+            Kit::LogWarning(
+                "Swap", "a \"Cell\" names a layer the scene does not have, the cell is left out: %s",
+                (std::string(cell.getString("layer")) + " / " + cell.getString("inplace") + " in " + path)
+                    .c_str());
             continue;
         }
         placed->Visible = false;
@@ -135,8 +139,7 @@ void C2SwapBoard::loadBoard(const XmlDocument& level, const XmlDocument& interfa
         cells.push_back(entry);
     }
     // 4. The move time.
-    if (swap.hasAttribute("swapDuration"))
-        swapDuration = swap.getFloat("swapDuration");
+    if (swap.hasAttribute("swapDuration")) swapDuration = swap.getFloat("swapDuration");
     // 5. The shuffle, shown.
     shuffle();
     for (SwapCell& c : cells)
@@ -154,7 +157,9 @@ void C2SwapBoard::loadBoard(const XmlDocument& level, const XmlDocument& interfa
             finalEffect.duration = effect.getFloat("duration");
             finalEffect.present = true;
         } else {
-            Kit::LogWarning("Swap", "\"FinalEffect\" has fewer than four \"Point\"s, the closing run is left out: %s", path.c_str());
+            Kit::LogWarning("Swap",
+                            "\"FinalEffect\" has fewer than four \"Point\"s, the closing run is left out: %s",
+                            path.c_str());
         }
     }
     // 8. The base's step.
@@ -163,8 +168,7 @@ void C2SwapBoard::loadBoard(const XmlDocument& level, const XmlDocument& interfa
 
 void C2SwapBoard::shuffle() {
     const std::size_t count = cells.size();
-    if (count < 2)
-        return;
+    if (count < 2) return;
     for (int n = 0; n < kShuffleExchanges; ++n) {
         const std::size_t i = randomIndex(count);
         const std::size_t j = randomIndex(count);
@@ -175,10 +179,10 @@ void C2SwapBoard::shuffle() {
         for (std::size_t i = 0; i < count; ++i)
             if (cells[i].current.x == cells[i].home.x && cells[i].current.y == cells[i].home.y)
                 home.push_back(i);
-        if (home.empty())
-            return;
+        if (home.empty()) return;
         if (round == kMaxRepairRounds) {
-            Kit::LogWarning("Swap", "no layout leaves every tile away from home, some start placed: %s", path.c_str());
+            Kit::LogWarning("Swap", "no layout leaves every tile away from home, some start placed: %s",
+                            path.c_str());
             return;
         }
         for (const std::size_t e : home)
@@ -194,9 +198,9 @@ void C2SwapBoard::placeTile(ispy::Layer* tile, const Vec2f& centre) {
 
 void C2SwapBoard::glide(ispy::Layer* tile, const Vec2f& from, const Vec2f& to, float seconds) {
     graphic::Graphic* g = tile->getGraphic();
-    g->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
-        0.0f, seconds, false, ownCentre(*g, from), ownCentre(*g, to),
-        graphic::modifiers::ModifierPtr(new graphic::modifiers::FullArc()))));
+    g->addEffector(graphic::EffectorPtr(
+        new graphic::MoveEffector(0.0f, seconds, false, ownCentre(*g, from), ownCentre(*g, to),
+                                  graphic::modifiers::ModifierPtr(new graphic::modifiers::FullArc()))));
 }
 
 bool C2SwapBoard::checkPlacement() {
@@ -206,42 +210,41 @@ bool C2SwapBoard::checkPlacement() {
             allHome = false;
             continue;
         }
-        if (c.cellState == SwapCell::kPlaced)
-            continue;
+        if (c.cellState == SwapCell::kPlaced) continue;
         boards::playSound("movepuzzle_movetileright");
         c.cellState = SwapCell::kPlaced;
         if (graphic::Graphic* g = c.placedLayer->getGraphic())
-            g->addEffector(graphic::EffectorPtr(new ispy::LayerFadeEffector(c.placedLayer, 0.0f, kPlaceFadeSeconds, true)));
+            g->addEffector(graphic::EffectorPtr(
+                new ispy::LayerFadeEffector(c.placedLayer, 0.0f, kPlaceFadeSeconds, true)));
         else
             c.placedLayer->Visible = true;
         if (graphic::Graphic* g = c.tileLayer->getGraphic())
-            g->addEffector(graphic::EffectorPtr(new ispy::LayerFadeEffector(c.tileLayer, 0.0f, kPlaceFadeSeconds, false)));
+            g->addEffector(graphic::EffectorPtr(
+                new ispy::LayerFadeEffector(c.tileLayer, 0.0f, kPlaceFadeSeconds, false)));
     }
     return allHome;
 }
 
-// --- play ------------------------------------------------------------------------------------------------------
+// --- play
+// ------------------------------------------------------------------------------------------------------
 
 void C2SwapBoard::MouseDown(int x, int y, int signedClickCount) {
     C2MinigameBoard::MouseDown(x, y, signedClickCount);
     // 1. The small hints first; nothing after a skip.
-    if (clickTest(x, y) || skipped)
-        return;
+    if (clickTest(x, y) || skipped) return;
     ispy::Level* scene = getLevel();
-    if (scene == nullptr)
-        return;
+    if (scene == nullptr) return;
     // 2. Hidden layers do not answer: a moving or placed tile cannot be hit.
     ispy::Layer* hit = scene->layerAt(x, y);
     // 3. Only while playing.
-    if (swapState != 0 || hit == nullptr)
-        return;
+    if (swapState != 0 || hit == nullptr) return;
     // 4. The clicked loose tile.
     for (SwapCell& c : cells) {
-        if (c.tileLayer != hit || c.cellState != SwapCell::kLoose)
-            continue;
+        if (c.tileLayer != hit || c.cellState != SwapCell::kLoose) continue;
         if (selectedCell == nullptr) {
             selectedCell = &c;
-            ParticlesWrapperPtr sparkle = selectParticlesTemplate ? selectParticlesTemplate->clone() : nullptr;
+            ParticlesWrapperPtr sparkle =
+                selectParticlesTemplate ? selectParticlesTemplate->clone() : nullptr;
             if (sparkle) {
                 sparkle->setPosition(c.current.x, c.current.y);
                 c.selectSparkle = sparkle.get();
@@ -249,8 +252,7 @@ void C2SwapBoard::MouseDown(int x, int y, int signedClickCount) {
             }
             return;
         }
-        if (selectedCell != &c)
-            startSwap(*selectedCell, c);
+        if (selectedCell != &c) startSwap(*selectedCell, c);
         deselect();
         return;
     }
@@ -268,11 +270,9 @@ void C2SwapBoard::startSwap(SwapCell& selected, SwapCell& clicked) {
 }
 
 void C2SwapBoard::deselect() {
-    if (selectedCell == nullptr)
-        return;
+    if (selectedCell == nullptr) return;
     // The sparkle stops emitting and stays in the list until its particles have died out.
-    if (selectedCell->selectSparkle != nullptr)
-        selectedCell->selectSparkle->stop();
+    if (selectedCell->selectSparkle != nullptr) selectedCell->selectSparkle->stop();
     selectedCell->selectSparkle = nullptr;
     selectedCell = nullptr;
 }
@@ -280,17 +280,14 @@ void C2SwapBoard::deselect() {
 void C2SwapBoard::updateBoard(float seconds) {
     ispy::Level* scene = getLevel();
     // 1. The scene; the rest only while playable.
-    if (scene != nullptr)
-        scene->update(seconds);
-    if (!isPlayable())
-        return;
+    if (scene != nullptr) scene->update(seconds);
+    if (!isPlayable()) return;
     // 2. The sparkles.
     for (auto it = sparkles.begin(); it != sparkles.end();) {
         (*it)->update(seconds);
         if ((*it)->isFinished()) {
             for (SwapCell& c : cells)
-                if (c.selectSparkle == it->get())
-                    c.selectSparkle = nullptr;
+                if (c.selectSparkle == it->get()) c.selectSparkle = nullptr;
             it = sparkles.erase(it);
         } else {
             ++it;
@@ -319,8 +316,7 @@ void C2SwapBoard::updateBoard(float seconds) {
         // 3.3 The hint effects, while either runs.
         if (hintEffects && hintEffects->anyActive()) {
             hintEffects->update(seconds);
-            if (!hintEffects->anyActive())
-                restartHintRecharge(std::string());
+            if (!hintEffects->anyActive()) restartHintRecharge(std::string());
         }
     } else if (swapState == 1) {
         // 4. The closing run.
@@ -328,7 +324,8 @@ void C2SwapBoard::updateBoard(float seconds) {
             advanceFinish();
         else
             finalEffect.update(seconds);
-    } else if (swapState == 2 && !mSkipped && scene != nullptr && scene->getFlags().checkCondition("finished")) {
+    } else if (swapState == 2 && !mSkipped && scene != nullptr &&
+               scene->getFlags().checkCondition("finished")) {
         // 5. The scene said so: the base ends the level.
         mSkipped = true;
     }
@@ -338,8 +335,7 @@ void C2SwapBoard::advanceFinish() {
     ++swapState;
     if (swapState == 1) {
         deselect();
-        if (finalEffect.present)
-            finalEffect.start();
+        if (finalEffect.present) finalEffect.start();
     } else if (swapState == 2) {
         ispy::Level* scene = getLevel();
         if (ispy::Object* finisher = scene != nullptr ? scene->findObject("Finisher") : nullptr)
@@ -348,14 +344,11 @@ void C2SwapBoard::advanceFinish() {
 }
 
 void C2SwapBoard::useHint(const std::string& name) {
-    if (swapState != 0)
-        return;
+    if (swapState != 0) return;
     std::vector<SwapCell*> loose;
     for (SwapCell& c : cells)
-        if (c.cellState == SwapCell::kLoose)
-            loose.push_back(&c);
-    if (loose.empty())
-        return;
+        if (c.cellState == SwapCell::kLoose) loose.push_back(&c);
+    if (loose.empty()) return;
     SwapCell* first = nullptr;
     SwapCell* second = nullptr;
     // A pair one swap places both of.
@@ -375,8 +368,7 @@ void C2SwapBoard::useHint(const std::string& name) {
                 break;
             }
     }
-    if (second == nullptr)
-        return;
+    if (second == nullptr) return;
     for (const SwapCell* c : {first, second}) {
         ParticlesWrapperPtr sparkle(new ParticlesAutoStopWrapper(kHintSparkle, kHintSparkleSeconds));
         sparkle->setPosition(c->current.x, c->current.y);
@@ -393,8 +385,7 @@ void C2SwapBoard::skipPuzzle() {
         tile->getGraphic()->mEffectors.clear();
     movingTiles.clear();
     for (SwapCell& c : cells) {
-        if (c.cellState == SwapCell::kPlaced)
-            continue;
+        if (c.cellState == SwapCell::kPlaced) continue;
         c.tileLayer->Visible = false;
         movingTiles.push_back(c.tileLayer);
         c.current = c.home;
@@ -408,11 +399,9 @@ void C2SwapBoard::skipPuzzle() {
 }
 
 bool C2SwapBoard::handleHotKey(int key) {
-    if (key != kKeyFinish)
-        return C2MinigameBoard::handleHotKey(key);
+    if (key != kKeyFinish) return C2MinigameBoard::handleHotKey(key);
     for (SwapCell& c : cells) {
-        if (c.placedLayer == nullptr)
-            continue;
+        if (c.placedLayer == nullptr) continue;
         c.placedLayer->Visible = true;
         c.tileLayer->Visible = false;
     }
@@ -424,15 +413,13 @@ bool C2SwapBoard::handleHotKey(int key) {
 
 void C2SwapBoard::drawBoard(Kit::Graphics* g) {
     ispy::Level* scene = getLevel();
-    if (scene != nullptr)
-        scene->draw(g);
+    if (scene != nullptr) scene->draw(g);
     if (swapState == 0) {
         for (ispy::Layer* tile : movingTiles)
             tile->draw(g);
         for (const ParticlesWrapperPtr& sparkle : sparkles)
             sparkle->draw(g);
-        if (hintEffects)
-            hintEffects->draw(g);
+        if (hintEffects) hintEffects->draw(g);
     } else if (swapState == 1) {
         finalEffect.draw(g);
     }

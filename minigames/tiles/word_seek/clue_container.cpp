@@ -8,7 +8,8 @@
 #include "game/xml_node.h"
 
 ClueContainer::~ClueContainer() {
-    if (clueDialog && clueDialog->mWidgetManager != nullptr) clueDialog->mWidgetManager->RemoveWidget(clueDialog.get());
+    if (clueDialog && clueDialog->mWidgetManager != nullptr)
+        clueDialog->mWidgetManager->RemoveWidget(clueDialog.get());
 }
 
 void ClueContainer::loadClue(const XmlDocument& document) {

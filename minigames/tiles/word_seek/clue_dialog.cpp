@@ -32,7 +32,8 @@ Fireworks::Fireworks(const XmlNode& node)
     : randomTime(node.getFloat("random_time")), constantTime(node.getFloat("constant_time")),
       maxRunning(node.getInt("max")) {
     for (XmlNode particle = node.child("particle"); particle.isValid(); particle.next())
-        templates.emplace_back(new ParticlesAutoStopWrapper(particle.getString("path"), particle.getFloat("autostop")));
+        templates.emplace_back(
+            new ParticlesAutoStopWrapper(particle.getString("path"), particle.getFloat("autostop")));
 }
 
 Fireworks::~Fireworks() = default;
@@ -56,7 +57,8 @@ void Fireworks::update(float dt) {
         } while (!oneOnly && nextLaunch < elapsed);
     }
     std::erase_if(running, [](const ParticlesWrapperPtr& burst) { return burst->isFinished(); });
-    for (ParticlesWrapperPtr& burst : running) burst->update(dt);
+    for (ParticlesWrapperPtr& burst : running)
+        burst->update(dt);
 }
 
 void Fireworks::launch() {
@@ -71,7 +73,8 @@ void Fireworks::launch() {
 }
 
 void Fireworks::draw(Kit::Graphics* g) {
-    for (ParticlesWrapperPtr& burst : running) burst->draw(g);
+    for (ParticlesWrapperPtr& burst : running)
+        burst->draw(g);
 }
 
 // --- dialog ------------------------------------------------------------------------------------
@@ -90,7 +93,8 @@ ClueDialog::ClueDialog(BaseApp* app, const std::string& dialogPath, const std::s
     if (BaseApp* game = app != nullptr ? app : boards::gameApp(); game != nullptr)
         textFont = game->createFontCopy(text.getString("font"));
     textColor = readColor(text, "font_color");
-    if (const XmlNode particles = doc.child("Particles"); particles.isValid() && particles.child("particle").isValid())
+    if (const XmlNode particles = doc.child("Particles");
+        particles.isValid() && particles.child("particle").isValid())
         fireworks = std::make_unique<Fireworks>(particles);
     clueImage = loadImage(imagePath);
     clueText = boards::textFor(textId);
@@ -113,7 +117,8 @@ void ClueDialog::placeButton() {
     const Kit::Point origin = panelOrigin();
     const Kit::Image* normal = continueButton->mButtonImage.get();
     continueButton->Resize(origin.mX + continueButtonPos.mX, origin.mY + continueButtonPos.mY,
-                           normal != nullptr ? normal->GetWidth() : 0, normal != nullptr ? normal->GetHeight() : 0);
+                           normal != nullptr ? normal->GetWidth() : 0,
+                           normal != nullptr ? normal->GetHeight() : 0);
 }
 
 void ClueDialog::setPanelPosition(int x, int y) {
@@ -144,12 +149,14 @@ void ClueDialog::Draw(Kit::Graphics* g) {
     if (fireworks) fireworks->draw(g);
     const Kit::Point origin = panelOrigin();
     if (panelImage) g->DrawImage(panelImage.get(), origin.mX, origin.mY);
-    if (clueImage) g->DrawImage(clueImage.get(), origin.mX + clueImageOffset.mX, origin.mY + clueImageOffset.mY);
+    if (clueImage)
+        g->DrawImage(clueImage.get(), origin.mX + clueImageOffset.mX, origin.mY + clueImageOffset.mY);
     g->SetColor(textColor);
     g->SetFont(textFont.get());
     if (textFont)
-        g->WriteWordWrapped(Kit::Rect(textRect.mX + origin.mX, textRect.mY + origin.mY, textRect.mWidth, textRect.mHeight),
-                            clueText, -1, 0);
+        g->WriteWordWrapped(
+            Kit::Rect(textRect.mX + origin.mX, textRect.mY + origin.mY, textRect.mWidth, textRect.mHeight),
+            clueText, -1, 0);
 }
 
 void ClueDialog::Resize(int x, int y, int width, int height) {
@@ -162,7 +169,8 @@ void ClueDialog::onDisappeared() {
     Kit::WidgetManager* manager = mWidgetManager;
     if (manager == nullptr) return;
     told = true;
-    if (continueButton && continueButton->mWidgetManager != nullptr) manager->RemoveWidget(continueButton.get());
+    if (continueButton && continueButton->mWidgetManager != nullptr)
+        manager->RemoveWidget(continueButton.get());
     manager->RemoveWidget(this);
     if (owner != nullptr) owner->onClueDialogClosed();
 }

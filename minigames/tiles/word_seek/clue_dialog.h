@@ -83,8 +83,8 @@ public:
     static constexpr const char* kSound = "clue_found";
     static constexpr const char* kSoundPath = "sounds/clue_found.ogg";
 
-    ClueDialog(BaseApp* app, const std::string& dialogPath, const std::string& imagePath, const std::string& textId,
-               ClueDialogCloseHandler* owner);
+    ClueDialog(BaseApp* app, const std::string& dialogPath, const std::string& imagePath,
+               const std::string& textId, ClueDialogCloseHandler* owner);
     ~ClueDialog() override;
 
     // The panel's top-left before the slide; places the continue button.

@@ -23,9 +23,12 @@ Kit::Rect screenRect() {
 Kit::Rect clipTo(const Kit::Rect& r, int width, int height) {
     const long long x0 = std::clamp<long long>(r.mX, 0, width);
     const long long y0 = std::clamp<long long>(r.mY, 0, height);
-    const long long x1 = std::clamp<long long>(static_cast<long long>(r.mX) + std::max(r.mWidth, 0), 0, width);
-    const long long y1 = std::clamp<long long>(static_cast<long long>(r.mY) + std::max(r.mHeight, 0), 0, height);
-    return Kit::Rect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    const long long x1 =
+        std::clamp<long long>(static_cast<long long>(r.mX) + std::max(r.mWidth, 0), 0, width);
+    const long long y1 =
+        std::clamp<long long>(static_cast<long long>(r.mY) + std::max(r.mHeight, 0), 0, height);
+    return Kit::Rect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                     static_cast<int>(y1 - y0));
 }
 
 } // namespace
@@ -77,7 +80,8 @@ void GeneralHint::rebuildMask() {
         for (const Kit::Rect& r : rects) {
             spotFrame->setXScale(static_cast<float>(r.mWidth) / static_cast<float>(frameW));
             spotFrame->setYScale(static_cast<float>(r.mHeight) / static_cast<float>(frameH));
-            spotFrame->setLeftTop(static_cast<float>(r.mX + spotOffsetX), static_cast<float>(r.mY + spotOffsetY));
+            spotFrame->setLeftTop(static_cast<float>(r.mX + spotOffsetX),
+                                  static_cast<float>(r.mY + spotOffsetY));
             spotFrame->draw(maskSurface->mGraphics.get());
         }
     }
@@ -103,9 +107,13 @@ void GeneralHint::update(float seconds) {
     maskGraphic->updateEffectors(seconds);
 }
 
-float GeneralHint::graphicAlpha() const { return static_cast<float>(maskGraphic->mColor.mAlpha); }
+float GeneralHint::graphicAlpha() const {
+    return static_cast<float>(maskGraphic->mColor.mAlpha);
+}
 
-void GeneralHint::drawGraphic(Kit::Graphics* g) { maskGraphic->draw(g); }
+void GeneralHint::drawGraphic(Kit::Graphics* g) {
+    maskGraphic->draw(g);
+}
 
 void GeneralHint::drawParticles(Kit::Graphics* g) {
     // Never shown: nothing of the system is drawn, so a board that does not use the spotlight

@@ -16,15 +16,16 @@ graphic::GraphicPtr picture(const XmlNode& node, float offsetX, float offsetY) {
     return shown;
 }
 
-graphic::Graphic* lookup(const std::map<std::string, graphic::GraphicPtr>& pictures, const std::string& word) {
+graphic::Graphic* lookup(const std::map<std::string, graphic::GraphicPtr>& pictures,
+                         const std::string& word) {
     const auto it = pictures.find(word);
     return it != pictures.end() ? it->second.get() : nullptr;
 }
 
 } // namespace
 
-void WordPictures::add(const std::string& word, const XmlNode& hiddenNode, const XmlNode& foundNode, float offsetX,
-                       float offsetY) {
+void WordPictures::add(const std::string& word, const XmlNode& hiddenNode, const XmlNode& foundNode,
+                       float offsetX, float offsetY) {
     hiddenPictures[word] = picture(hiddenNode, offsetX, offsetY);
     graphic::GraphicPtr found = picture(foundNode, offsetX, offsetY);
     found->setAlpha(0);
@@ -39,13 +40,17 @@ void WordPictures::showFound(const std::string& word) {
 }
 
 void WordPictures::update(float seconds) {
-    for (auto& [word, shown] : hiddenPictures) shown->updateEffectors(seconds);
-    for (auto& [word, shown] : foundPictures) shown->updateEffectors(seconds);
+    for (auto& [word, shown] : hiddenPictures)
+        shown->updateEffectors(seconds);
+    for (auto& [word, shown] : foundPictures)
+        shown->updateEffectors(seconds);
 }
 
 void WordPictures::draw(Kit::Graphics* g) {
-    for (auto& [word, shown] : hiddenPictures) shown->draw(g);
-    for (auto& [word, shown] : foundPictures) shown->draw(g);
+    for (auto& [word, shown] : hiddenPictures)
+        shown->draw(g);
+    for (auto& [word, shown] : foundPictures)
+        shown->draw(g);
 }
 
 bool WordPictures::isIdle() const {
@@ -56,7 +61,11 @@ bool WordPictures::isIdle() const {
     return true;
 }
 
-graphic::Graphic* WordPictures::hidden(const std::string& word) const { return lookup(hiddenPictures, word); }
-graphic::Graphic* WordPictures::found(const std::string& word) const { return lookup(foundPictures, word); }
+graphic::Graphic* WordPictures::hidden(const std::string& word) const {
+    return lookup(hiddenPictures, word);
+}
+graphic::Graphic* WordPictures::found(const std::string& word) const {
+    return lookup(foundPictures, word);
+}
 
 } // namespace GameWordSeek

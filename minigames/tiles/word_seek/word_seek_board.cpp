@@ -33,9 +33,7 @@
 
 namespace GameWordSeek {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 WordSeekBoard::WordSeekBoard(BaseApp* app, const std::string& storyFile, const std::string& tutorialFile)
     : C2MinigameBoard(app, storyFile, tutorialFile), ClueContainer(this) {
@@ -53,7 +51,9 @@ WordSeekBoard::~WordSeekBoard() {
     field.reset();
 }
 
-GeneralHint* WordSeekBoard::getGeneralHint() const { return dynamic_cast<GeneralHint*>(mGeneralHint.get()); }
+GeneralHint* WordSeekBoard::getGeneralHint() const {
+    return dynamic_cast<GeneralHint*>(mGeneralHint.get());
+}
 
 // --- loading -----------------------------------------------------------------------------------
 
@@ -75,19 +75,22 @@ void WordSeekBoard::loadBoard(const XmlDocument& level, const XmlDocument& inter
             const std::string text = word.getString("word");
             WordEntry entry;
             entry.word = utf8ToWide(text);
-            if (word.hasAttribute("variations")) entry.variations.push_back(utf8ToWide(word.getString("variations")));
+            if (word.hasAttribute("variations"))
+                entry.variations.push_back(utf8ToWide(word.getString("variations")));
             words.push_back(std::move(entry));
             pictures->add(text, word.child("hidden_pic"), word.child("found_pic"),
                           static_cast<float>(backgroundOffset.mX), static_cast<float>(backgroundOffset.mY));
         }
         randomChars = utf8ToWide(level.child("RandomChars").getString("chars"));
         const XmlNode fieldNode = level.child("Field");
-        field = std::make_unique<WordSeekField>(fieldNode.getInt("chars_x"), fieldNode.getInt("chars_y"),
-                                                fieldNode.getInt("pages"), readRect(fieldNode, "x", "y", "w", "h"),
-                                                fieldNode.getString("font"), randomChars, words);
+        field = std::make_unique<WordSeekField>(
+            fieldNode.getInt("chars_x"), fieldNode.getInt("chars_y"), fieldNode.getInt("pages"),
+            readRect(fieldNode, "x", "y", "w", "h"), fieldNode.getString("font"), randomChars, words);
         const XmlNode placing = level.child("WordPlacing");
-        int directions = (placing.getBool("horizontalAllowed") ? 1 : 0) | (placing.getBool("verticalAllowed") ? 2 : 0);
-        int orders = (placing.getBool("directCharOrder") ? 1 : 0) | (placing.getBool("reversedCharOrder") ? 2 : 0);
+        int directions =
+            (placing.getBool("horizontalAllowed") ? 1 : 0) | (placing.getBool("verticalAllowed") ? 2 : 0);
+        int orders =
+            (placing.getBool("directCharOrder") ? 1 : 0) | (placing.getBool("reversedCharOrder") ? 2 : 0);
         field->directionFlags = directions != 0 ? directions : 3;
         field->orderFlags = orders != 0 ? orders : 1;
         const int shuffles = placing.getInt("numShuffles");
@@ -112,8 +115,8 @@ void WordSeekBoard::loadBoard(const XmlDocument& level, const XmlDocument& inter
         if (const XmlNode sparks = level.child("LetterParticles"); sparks.isValid())
             letterParticles = std::make_unique<LetterParticles>(sparks.getString("path"), *drawer);
         const XmlNode mask = level.child("selection_mask");
-        selectionMask = std::make_unique<SelectionMaskTilingDrawer>(std::string(mask.getString("image")),
-                                                                    mask.getFloat("real_w"), mask.getFloat("real_h"));
+        selectionMask = std::make_unique<SelectionMaskTilingDrawer>(
+            std::string(mask.getString("image")), mask.getFloat("real_w"), mask.getFloat("real_h"));
         selectionColor = readColor(mask.child("selection"), "color");
         const XmlNode colours = level.child("TextColors");
         foundHighlightColor = readColor(colours.child("found_highlight"), "color");
@@ -160,7 +163,8 @@ bool WordSeekBoard::isSolved() const {
     // A page change between its fade-out and its fade-in is idle for a tick, with every letter
     // invisible: the puzzle is not solved until the change has run to its end.
     return foundCount >= static_cast<int>(words.size()) &&
-           (!drawer || (drawer->isIdle() && drawer->pageChangeState() == 0)) && (!pictures || pictures->isIdle());
+           (!drawer || (drawer->isIdle() && drawer->pageChangeState() == 0)) &&
+           (!pictures || pictures->isIdle());
 }
 
 void WordSeekBoard::Update() {
@@ -189,8 +193,8 @@ void WordSeekBoard::Update() {
 }
 
 void WordSeekBoard::runReminder() {
-    if (!canInteract() || !mTutorial || mTutorial->sequenceCount() <= 0 || !reminderArmed || reminderTicks <= 0 ||
-        foundCount >= 2)
+    if (!canInteract() || !mTutorial || mTutorial->sequenceCount() <= 0 || !reminderArmed ||
+        reminderTicks <= 0 || foundCount >= 2)
         return;
     if (const CellPhone* phone = cellPhone(); phone != nullptr && phone->callState() == 1) return;
     if (--reminderTicks == 0) {
@@ -275,12 +279,15 @@ void WordSeekBoard::showCursorNamed(const std::string& name) {
     BaseApp* app = gameApp();
     if (app == nullptr) return;
     int id = 0;
-    if (Cursors::CursorContainer* cursors = Cursors::getAppCursorContainer(*app); cursors != nullptr && !name.empty())
+    if (Cursors::CursorContainer* cursors = Cursors::getAppCursorContainer(*app);
+        cursors != nullptr && !name.empty())
         id = std::max(cursors->idOf(name), 0);
     app->SetCursor(id);
 }
 
-void WordSeekBoard::MouseLeave() { showCursorNamed(std::string()); }
+void WordSeekBoard::MouseLeave() {
+    showCursorNamed(std::string());
+}
 
 void WordSeekBoard::MouseMove(int x, int y) {
     mIdleCounter = kIdleTicks;
@@ -289,7 +296,8 @@ void WordSeekBoard::MouseMove(int x, int y) {
     bool overLetters = false;
     if (!tutorialRuns && !isSolved() && drawer) {
         const Kit::Rect bounds = drawer->fieldBounds();
-        overLetters = x >= bounds.mX && y >= bounds.mY && x < static_cast<long long>(bounds.mX) + bounds.mWidth &&
+        overLetters = x >= bounds.mX && y >= bounds.mY &&
+                      x < static_cast<long long>(bounds.mX) + bounds.mWidth &&
                       y < static_cast<long long>(bounds.mY) + bounds.mHeight;
     }
     showCursorNamed(overLetters ? cursorName : std::string());
@@ -320,10 +328,10 @@ void WordSeekBoard::MouseDrag(int x, int y) {
     if (locked || !selection || !field || !selection->isRunning()) return;
     const float w = field->cellWidth();
     const float h = field->cellHeight();
-    const long long dx = static_cast<long long>(x) - toPixel(w * static_cast<float>(selection->startColumn) + w * 0.5f) -
-                         field->area.mX;
-    const long long dy = static_cast<long long>(y) - toPixel(h * static_cast<float>(selection->startRow) + h * 0.5f) -
-                         field->area.mY;
+    const long long dx = static_cast<long long>(x) -
+                         toPixel(w * static_cast<float>(selection->startColumn) + w * 0.5f) - field->area.mX;
+    const long long dy = static_cast<long long>(y) -
+                         toPixel(h * static_cast<float>(selection->startRow) + h * 0.5f) - field->area.mY;
     if (std::llabs(dy) < std::llabs(dx)) {
         selection->endColumn = field->columnAt(x);
         selection->endRow = selection->startRow;
@@ -341,7 +349,8 @@ void WordSeekBoard::MouseUp(int x, int y, int signedClickCount) {
         const std::wstring forward = selection->letters();
         const std::wstring backward(forward.rbegin(), forward.rend());
         const auto listed = [this](const std::wstring& text) {
-            return std::any_of(words.begin(), words.end(), [&](const WordEntry& e) { return e.matches(text); });
+            return std::any_of(words.begin(), words.end(),
+                               [&](const WordEntry& e) { return e.matches(text); });
         };
         std::wstring text;
         if (listed(forward))
@@ -357,7 +366,8 @@ void WordSeekBoard::MouseUp(int x, int y, int signedClickCount) {
 }
 
 void WordSeekBoard::wordFound(const std::wstring& text) {
-    const auto it = std::find_if(words.begin(), words.end(), [&](const WordEntry& e) { return e.matches(text); });
+    const auto it =
+        std::find_if(words.begin(), words.end(), [&](const WordEntry& e) { return e.matches(text); });
     if (it == words.end()) return;
     const WordEntry entry = *it;
     boards::playSound("combination_right");
@@ -452,7 +462,9 @@ void WordSeekBoard::loadTutorial(const XmlNode& element) {
     tutorial->setGroupSpot(0, lastGroup, r);
 }
 
-bool WordSeekBoard::ownTutorialRuns() const { return tutorial && tutorial->isRunning(); }
+bool WordSeekBoard::ownTutorialRuns() const {
+    return tutorial && tutorial->isRunning();
+}
 
 void WordSeekBoard::startGameplay() {
     C2MinigameBoard::startGameplay();

@@ -29,11 +29,13 @@ bool WordEntry::matches(const std::wstring& text) const {
 }
 
 WordSeekField::WordSeekField(int fieldColumns, int fieldRows, int pageCount, const Kit::Rect& fieldArea,
-                             const std::string& font, std::wstring& alphabet, std::vector<WordEntry>& wordList)
+                             const std::string& font, std::wstring& alphabet,
+                             std::vector<WordEntry>& wordList)
     : columns(fieldColumns), rows(fieldRows), pages(pageCount), area(fieldArea), fontName(font),
       randomChars(alphabet), words(wordList) {
     if (columns < 1 || rows < 1 || columns > kMaxSide || rows > kMaxSide) {
-        Kit::LogWarning("WordSeek", "field side of %d cells outside 1..64: the field has no cells", columns < 1 || columns > kMaxSide ? columns : rows);
+        Kit::LogWarning("WordSeek", "field side of %d cells outside 1..64: the field has no cells",
+                        columns < 1 || columns > kMaxSide ? columns : rows);
         columns = 0;
         rows = 0;
     }
@@ -46,8 +48,12 @@ WordSeekField::WordSeekField(int fieldColumns, int fieldRows, int pageCount, con
 
 WordSeekField::~WordSeekField() = default;
 
-float WordSeekField::cellWidth() const { return columns > 0 ? static_cast<float>(area.mWidth) / static_cast<float>(columns) : 0.0f; }
-float WordSeekField::cellHeight() const { return rows > 0 ? static_cast<float>(area.mHeight) / static_cast<float>(rows) : 0.0f; }
+float WordSeekField::cellWidth() const {
+    return columns > 0 ? static_cast<float>(area.mWidth) / static_cast<float>(columns) : 0.0f;
+}
+float WordSeekField::cellHeight() const {
+    return rows > 0 ? static_cast<float>(area.mHeight) / static_cast<float>(rows) : 0.0f;
+}
 
 void WordSeekField::dropUnusableWords() {
     if (static_cast<int>(words.size()) > kMaxWords) {
@@ -64,7 +70,8 @@ void WordSeekField::dropUnusableWords() {
             return earlier.matches(entry.word) || entry.matches(earlier.word);
         });
         if (clash) {
-            Kit::LogWarning("WordSeek", "word that an earlier entry matches dropped: %ls", entry.word.c_str());
+            Kit::LogWarning("WordSeek", "word that an earlier entry matches dropped: %ls",
+                            entry.word.c_str());
             continue;
         }
         kept.push_back(entry);
@@ -75,9 +82,11 @@ void WordSeekField::dropUnusableWords() {
 void WordSeekField::generate() {
     dropUnusableWords();
     if (randomChars.empty()) {
-        for (const WordEntry& entry : words) randomChars += entry.word;
+        for (const WordEntry& entry : words)
+            randomChars += entry.word;
         if (randomChars.empty()) randomChars = L" ";
-        Kit::LogWarning("WordSeek", "empty filler alphabet: the words' %d letters used", static_cast<int>(randomChars.size()));
+        Kit::LogWarning("WordSeek", "empty filler alphabet: the words' %d letters used",
+                        static_cast<int>(randomChars.size()));
     }
     grids.assign(static_cast<std::size_t>(pages), im::Array2d<std::wstring>());
     wordsPerPage.clear();
@@ -89,12 +98,15 @@ void WordSeekField::generate() {
                 cell.assign(1, randomChars[static_cast<std::size_t>(platform::Rand()) % randomChars.size()]);
     }
     std::vector<std::vector<WordEntry>> dealt(static_cast<std::size_t>(pages));
-    for (std::size_t i = 0; i < words.size(); ++i) dealt[i % static_cast<std::size_t>(pages)].push_back(words[i]);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        dealt[i % static_cast<std::size_t>(pages)].push_back(words[i]);
     for (std::vector<WordEntry>& pageWords : dealt)
-        std::stable_sort(pageWords.begin(), pageWords.end(),
-                         [](const WordEntry& a, const WordEntry& b) { return a.word.size() > b.word.size(); });
+        std::stable_sort(pageWords.begin(), pageWords.end(), [](const WordEntry& a, const WordEntry& b) {
+            return a.word.size() > b.word.size();
+        });
     std::vector<WordEntry> unplaced;
-    for (int p = 0; p < pages; ++p) placePage(p, dealt[static_cast<std::size_t>(p)], unplaced);
+    for (int p = 0; p < pages; ++p)
+        placePage(p, dealt[static_cast<std::size_t>(p)], unplaced);
     for (const WordEntry& entry : unplaced) {
         Kit::LogWarning("WordSeek", "word that does not fit the field dropped: %ls", entry.word.c_str());
         words.erase(std::find(words.begin(), words.end(), entry));
@@ -110,7 +122,8 @@ void WordSeekField::generate() {
 
 void WordSeekField::placePage(int page, std::vector<WordEntry>& pageWords, std::vector<WordEntry>& unplaced) {
     std::vector<int> lengths;
-    for (const WordEntry& entry : pageWords) lengths.push_back(static_cast<int>(entry.word.size()));
+    for (const WordEntry& entry : pageWords)
+        lengths.push_back(static_cast<int>(entry.word.size()));
     SegmentPlacer placer;
     const std::vector<std::size_t> failed =
         placer.placeSegments(columns, rows, shuffleCount, directionFlags, lengths);
@@ -161,7 +174,8 @@ bool WordSeekField::allFoundUpToPage(int foundCount) const {
 }
 
 Kit::Rect WordSeekField::firstUnfoundCells() const {
-    if (currentPage < 0 || currentPage >= static_cast<int>(pagePlacements.size())) return Kit::Rect(0, 0, 0, 0);
+    if (currentPage < 0 || currentPage >= static_cast<int>(pagePlacements.size()))
+        return Kit::Rect(0, 0, 0, 0);
     for (const auto& placement : pagePlacements[static_cast<std::size_t>(currentPage)])
         if (!placement->found)
             return Kit::Rect(placement->startColumn, placement->startRow,

@@ -51,13 +51,15 @@ void WordSeekFieldDrawer::update(float seconds) {
     if (isIdle() && pageChange != 0) advancePageChange();
     if (const auto* page = currentLetters())
         for (const auto& row : *page)
-            for (const graphic::GraphicPtr& text : row) text->updateEffectors(seconds);
+            for (const graphic::GraphicPtr& text : row)
+                text->updateEffectors(seconds);
 }
 
 void WordSeekFieldDrawer::draw(Kit::Graphics* g) {
     if (const auto* page = currentLetters())
         for (const auto& row : *page)
-            for (const graphic::GraphicPtr& text : row) text->draw(g);
+            for (const graphic::GraphicPtr& text : row)
+                text->draw(g);
 }
 
 bool WordSeekFieldDrawer::isIdle() const {
@@ -107,20 +109,23 @@ void WordSeekFieldDrawer::flashCells(const WordSeekSelection& selection, const K
             const graphic::modifiers::ModifierPtr curve(new graphic::modifiers::SinExpand());
             text->setEffector(graphic::EffectorPtr(
                 new graphic::ColorizeEffector(0.0f, 0.5f, false, text->mColor, highlight, curve)));
-            text->addEffector(graphic::EffectorPtr(new graphic::ColorizeEffector(0.5f, 1.0f, false, highlight, end, curve)));
+            text->addEffector(graphic::EffectorPtr(
+                new graphic::ColorizeEffector(0.5f, 1.0f, false, highlight, end, curve)));
         }
 }
 
 Kit::Rect WordSeekFieldDrawer::fieldBounds() const {
     const auto* page = currentLetters();
-    if (page == nullptr || page->empty() || page->front().empty() || page->back().empty()) return Kit::Rect(0, 0, 0, 0);
+    if (page == nullptr || page->empty() || page->front().empty() || page->back().empty())
+        return Kit::Rect(0, 0, 0, 0);
     const graphic::Graphic& first = *page->front().front();
     const graphic::Graphic& last = *page->back().back();
     const float x0 = first.mLeftTop.x + first.mOffset.x;
     const float y0 = first.mLeftTop.y + first.mOffset.y;
     const float x1 = last.mLeftTop.x + last.mOffset.x + static_cast<float>(last.getWidth());
     const float y1 = last.mLeftTop.y + last.mOffset.y + static_cast<float>(last.getHeight());
-    return Kit::Rect(toPixel(x0), toPixel(y0), toPixel(static_cast<double>(x1) - x0), toPixel(static_cast<double>(y1) - y0));
+    return Kit::Rect(toPixel(x0), toPixel(y0), toPixel(static_cast<double>(x1) - x0),
+                     toPixel(static_cast<double>(y1) - y0));
 }
 
 int WordSeekFieldDrawer::cellCount() const {
@@ -130,10 +135,12 @@ int WordSeekFieldDrawer::cellCount() const {
 
 LetterParticles::LetterParticles(const std::string& path, const WordSeekFieldDrawer& drawer) {
     const int n = drawer.cellCount() / 3;
-    for (int i = 0; i < n; ++i) systems.push_back(ParticlesWrapperPtr(new ParticlesWrapper(path)));
+    for (int i = 0; i < n; ++i)
+        systems.push_back(ParticlesWrapperPtr(new ParticlesWrapper(path)));
     const WordSeekField& field = drawer.getField();
     if (field.grids.empty()) return;
-    const int columns = field.grids.front().data.empty() ? 0 : static_cast<int>(field.grids.front().data.front().size());
+    const int columns =
+        field.grids.front().data.empty() ? 0 : static_cast<int>(field.grids.front().data.front().size());
     if (columns == 0) return;
     for (int e = 0; e < 10 * n && e < drawer.cellCount(); e += 10) {
         const int index = e / 3;

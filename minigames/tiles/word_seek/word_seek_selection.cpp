@@ -19,8 +19,9 @@ Kit::Rect cellRectFromCorners(const WordSeekPos& pos) {
 }
 
 bool WordSeekSelection::isValid() const {
-    return startColumn >= 0 && startRow >= 0 && endColumn >= 0 && endRow >= 0 && startColumn < field->columns &&
-           endColumn < field->columns && startRow < field->rows && endRow < field->rows;
+    return startColumn >= 0 && startRow >= 0 && endColumn >= 0 && endRow >= 0 &&
+           startColumn < field->columns && endColumn < field->columns && startRow < field->rows &&
+           endRow < field->rows;
 }
 
 std::wstring WordSeekSelection::letters() const {

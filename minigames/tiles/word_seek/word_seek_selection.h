@@ -31,7 +31,9 @@ public:
     explicit WordSeekSelection(WordSeekField& field) : field(&field) {}
     virtual ~WordSeekSelection() = default;
 
-    [[nodiscard]] std::unique_ptr<WordSeekSelection> clone() const { return std::make_unique<WordSeekSelection>(*this); }
+    [[nodiscard]] std::unique_ptr<WordSeekSelection> clone() const {
+        return std::make_unique<WordSeekSelection>(*this);
+    }
     [[nodiscard]] bool isRunning() const { return startColumn >= 0 && startRow >= 0; }
     // Every corner value inside the field.
     [[nodiscard]] bool isValid() const;

@@ -32,8 +32,7 @@ public:
         Widget::Update();
         if (++mUpdates == kUpdatesToReport)
             std::fprintf(stderr, "demo runner: %d updates\n", kUpdatesToReport);
-        mColor = Kit::Color(Kit::Rand(256), Kit::Rand(256),
-                            Kit::Rand(256));
+        mColor = Kit::Color(Kit::Rand(256), Kit::Rand(256), Kit::Rand(256));
         mX = Kit::Rand(960);
         mY = Kit::Rand(704);
         MarkDirty();
@@ -65,14 +64,12 @@ public:
     }
     void Init() override {
         Kit::KitAppBase::Init();
-        if (mShutdown || GetWidgetManager() == nullptr)
-            return;
+        if (mShutdown || GetWidgetManager() == nullptr) return;
         mSquare.Resize(0, 0, mWidth, mHeight);
         GetWidgetManager()->AddWidget(&mSquare);
     }
     ~DemoRunnerApp() override {
-        if (GetWidgetManager() != nullptr)
-            GetWidgetManager()->RemoveWidget(&mSquare);
+        if (GetWidgetManager() != nullptr) GetWidgetManager()->RemoveWidget(&mSquare);
     }
 
 private:
@@ -81,8 +78,7 @@ private:
 
 void WatchTerminationSignals(sigset_t signals, Kit::KitAppBase* app) {
     int received = 0;
-    if (sigwait(&signals, &received) == 0 && received != SIGUSR2)
-        app->mShutdownRequested = true;
+    if (sigwait(&signals, &received) == 0 && received != SIGUSR2) app->mShutdownRequested = true;
 }
 
 } // namespace

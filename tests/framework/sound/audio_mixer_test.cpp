@@ -24,7 +24,8 @@ std::vector<std::int16_t> Pull(AudioMixer& mixer, std::size_t frames) {
     return out;
 }
 
-platform::AudioSamplesRef Constant16(std::int16_t value, std::size_t frames, int channels = 1, int rate = 44100) {
+platform::AudioSamplesRef Constant16(std::int16_t value, std::size_t frames, int channels = 1,
+                                     int rate = 44100) {
     std::vector<std::int16_t> pcm(frames * static_cast<std::size_t>(channels), value);
     return AudioSamples::FromPcm(pcm.data(), pcm.size() * 2, channels, 16, rate);
 }
@@ -73,7 +74,7 @@ TEST(AudioMixer, FrequencyResamplesAndClamps) {
     mixer.SetVoiceFrequency(voice, 44100);
     mixer.PlayVoice(voice, false);
     std::vector<std::int16_t> out = Pull(mixer, 999);
-    EXPECT_EQ(out[2 * 10], 100);  // frame 10 is source frame 10, not 5
+    EXPECT_EQ(out[2 * 10], 100); // frame 10 is source frame 10, not 5
     EXPECT_TRUE(mixer.IsVoicePlaying(voice));
     out = Pull(mixer, 10);
     EXPECT_FALSE(mixer.IsVoicePlaying(voice));
@@ -150,7 +151,7 @@ TEST(AudioMixer, ASampleOutlivesItsSlotWhileAVoicePlaysIt) {
     const std::weak_ptr<const AudioSamples> watch = slot;
     const int voice = mixer.CreateVoice(slot);
     mixer.PlayVoice(voice, true);
-    slot.reset();  // the sound's slot lets go
+    slot.reset(); // the sound's slot lets go
     EXPECT_FALSE(watch.expired());
     EXPECT_EQ(Pull(mixer, 10)[4], 1234);
     mixer.DestroyVoice(voice);
@@ -160,10 +161,11 @@ TEST(AudioMixer, ASampleOutlivesItsSlotWhileAVoicePlaysIt) {
 
 TEST(AudioMixer, StreamsAndEffectsMixTogether) {
     AudioMixer mixer(AudioMixer::Feeder::Synchronous, false);
-    const int stream = mixer.OpenStream([] { return std::make_unique<test_sound::RampSource>(44100, 2000, 1, 44100); }, "music");
+    const int stream = mixer.OpenStream(
+        [] { return std::make_unique<test_sound::RampSource>(44100, 2000, 1, 44100); }, "music");
     ASSERT_GE(stream, 0);
     EXPECT_EQ(mixer.GetStreamActive(stream), 0);
-    EXPECT_TRUE(Pull(mixer, 10) == std::vector<std::int16_t>(20, 0));  // loaded, not playing
+    EXPECT_TRUE(Pull(mixer, 10) == std::vector<std::int16_t>(20, 0)); // loaded, not playing
 
     const int voice = mixer.CreateVoice(Constant16(100, 1000));
     mixer.PlayVoice(voice, false);
@@ -202,7 +204,7 @@ TEST(AudioMixer, StreamsAndEffectsMixTogether) {
     mixer.PlayStream(stream, true);
     (void)Pull(mixer, 5000);
     EXPECT_EQ(mixer.GetStreamActive(stream), 1);
-    mixer.SetStreamPosition(stream, 1500 * 2);  // bytes of decoded mono PCM
+    mixer.SetStreamPosition(stream, 1500 * 2); // bytes of decoded mono PCM
     EXPECT_EQ(Pull(mixer, 1)[0], test_sound::RampSource::ValueAt(1500));
     mixer.CloseStream(stream);
     EXPECT_EQ(mixer.GetStreamActive(stream), 0);
@@ -232,18 +234,17 @@ TEST(AudioMixer, AResumedStreamOrTheEndOfARestWakesTheWaitingFeeder) {
         ASSERT_GE(stream, 0);
         mixer.PlayStream(stream, true);
         c.stop(mixer, stream);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the feeder finds nothing to do
-        (void)Pull(mixer, ring * 2);  // past what the ring held
+        std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the feeder finds nothing to do
+        (void)Pull(mixer, ring * 2);                                // past what the ring held
         c.resume(mixer, stream);
-        (void)Pull(mixer, ring * 2);  // the rest is the feeder's new work
+        (void)Pull(mixer, ring * 2); // the rest is the feeder's new work
         const auto silent = [](const std::vector<std::int16_t>& pcm) {
             return std::all_of(pcm.begin(), pcm.end(), [](std::int16_t v) { return v == 0; });
         };
         bool sounding = false;
         for (int i = 0; i < 5000 && !sounding; ++i) {
             sounding = !silent(Pull(mixer, 64));
-            if (!sounding)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!sounding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_TRUE(sounding);
         mixer.CloseStream(stream);
@@ -252,7 +253,8 @@ TEST(AudioMixer, AResumedStreamOrTheEndOfARestWakesTheWaitingFeeder) {
 
 TEST(AudioMixer, AStreamAtAnotherRateIsResampled) {
     AudioMixer mixer(AudioMixer::Feeder::Synchronous, false);
-    const int stream = mixer.OpenStream([] { return std::make_unique<test_sound::RampSource>(22050, 1000, 2, 22050); });
+    const int stream =
+        mixer.OpenStream([] { return std::make_unique<test_sound::RampSource>(22050, 1000, 2, 22050); });
     mixer.PlayStream(stream, true);
     const std::vector<std::int16_t> out = Pull(mixer, 1990);
     EXPECT_EQ(out[0], test_sound::RampSource::ValueAt(0));
@@ -267,7 +269,7 @@ TEST(AudioMixer, TheNullSinkMixesAsTheClockAdvancesAndRecords) {
     platform::ScopedClock scoped(clock);
     platform::NullAudioOutput output;
     AudioMixer& mixer = output.Mixer();
-    const int voice = mixer.CreateVoice(Constant16(1, 4410), 0, "click");  // 100 ms
+    const int voice = mixer.CreateVoice(Constant16(1, 4410), 0, "click"); // 100 ms
     mixer.PlayVoice(voice, false);
     clock.Advance(90);
     EXPECT_TRUE(mixer.IsVoicePlaying(voice));

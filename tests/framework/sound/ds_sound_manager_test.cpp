@@ -25,7 +25,7 @@ protected:
         HeadlessAppTest::SetUp();
         Kit::SetAppDataFolder(Root() + "/appdata/");
         fs::create_directories("sounds");
-        WriteBytes("sounds/beep.wav", Wav16(std::vector<std::int16_t>(2205, 1000)));  // 100 ms
+        WriteBytes("sounds/beep.wav", Wav16(std::vector<std::int16_t>(2205, 1000))); // 100 ms
         fs::copy_file(std::string(TEST_DATA_DIR) + "/sound/tone.ogg", "sounds/door.ogg");
     }
     void TearDown() override {
@@ -34,7 +34,9 @@ protected:
     }
     std::string Root() const { return dataFolder().substr(0, dataFolder().size() - 6); }
     static platform::ManualClock& Clock() { return *kit_test::ActiveManualClock(); }
-    std::string CacheFile(const std::string& base) const { return Root() + "/appdata/cached/" + base + ".wav"; }
+    std::string CacheFile(const std::string& base) const {
+        return Root() + "/appdata/cached/" + base + ".wav";
+    }
 };
 
 class DeletedLog final : public Kit::DSoundInstanceDeletedHandler {
@@ -47,7 +49,8 @@ TEST(DSoundManagerVolume, DecibelTable) {
     const struct {
         double product;
         int hundredths;
-    } cases[] = {{1.0, 0}, {0.5, -605}, {0.05, -1956}, {0.04, -10000}, {0.0, -10000}, {-0.2, -10000}, {3.0, 0}};
+    } cases[] = {{1.0, 0},      {0.5, -605},    {0.05, -1956}, {0.04, -10000},
+                 {0.0, -10000}, {-0.2, -10000}, {3.0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.product);
         EXPECT_EQ(Kit::DSoundManager::DeviceVolume(c.product), c.hundredths);
@@ -58,7 +61,7 @@ TEST_F(DSoundManagerTest, ChannelsRoomAndSweeps) {
     Kit::DSoundManager manager(kWindow, false);
     ASSERT_TRUE(manager.IsInitialized());
     ASSERT_TRUE(manager.LoadSoundFile(0, "sounds/beep"));
-    EXPECT_EQ(manager.GetSoundInstance(1), nullptr);  // nothing loaded there
+    EXPECT_EQ(manager.GetSoundInstance(1), nullptr); // nothing loaded there
     DeletedLog log;
     manager.SetInstanceDeletedHandler(&log);
 
@@ -102,14 +105,14 @@ TEST_F(DSoundManagerTest, AutoReleaseLeavesAtTheFirstSweepAfterItStops) {
     ASSERT_TRUE(manager.LoadSoundFile(0, "sounds/beep"));
     DeletedLog log;
     manager.SetInstanceDeletedHandler(&log);
-    (void)manager.FindFreeChannel();  // the first sweep sets the sweep time
+    (void)manager.FindFreeChannel(); // the first sweep sets the sweep time
     Kit::SoundInstance* first = manager.GetSoundInstance(0);
     Kit::SoundInstance* once = manager.GetSoundInstance(0);
     ASSERT_TRUE(once->Play(false, true));
-    first->Release();  // channel 0 becomes free, so the scan stops before channel 1
+    first->Release(); // channel 0 becomes free, so the scan stops before channel 1
     manager.ReleaseFreeChannels();
     EXPECT_EQ(log.deleted, (std::vector<Kit::SoundInstance*>{first}));
-    Clock().Advance(500);  // over after 100 ms, but no sweep is due yet
+    Clock().Advance(500); // over after 100 ms, but no sweep is due yet
     EXPECT_EQ(manager.FindFreeChannel(), 0);
     EXPECT_EQ(manager.GetChannel(1), once);
     Clock().Advance(600);
@@ -134,9 +137,9 @@ TEST_F(DSoundManagerTest, PitchVolumeAndPanReachTheMixer) {
     EXPECT_EQ(mixer.GetVoiceFrequency(voice), 100);
 
     mixer.ClearRecords();
-    instance->SetVolume(1.0);  // product 0.5
-    instance->SetPan(100);     // device pan = base + pan
-    manager.SetVolume(0.08);   // product 0.04: silent
+    instance->SetVolume(1.0); // product 0.5
+    instance->SetPan(100);    // device pan = base + pan
+    manager.SetVolume(0.08);  // product 0.04: silent
     const std::vector<platform::AudioRecord> records = mixer.Records();
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].value, -605);
@@ -153,7 +156,7 @@ TEST_F(DSoundManagerTest, CompressedSoundsAreDecodedOnceIntoTheCache) {
     Kit::DSoundManager manager(kWindow, false);
     ASSERT_TRUE(manager.LoadSoundFile(3, "sounds/door"));
     const std::size_t length = manager.GetDataLength(3);
-    EXPECT_EQ(length, 22050u / 4 * 2);  // 0.25 s of 16-bit mono
+    EXPECT_EQ(length, 22050u / 4 * 2); // 0.25 s of 16-bit mono
     const std::vector<std::uint8_t> cache = ReadBytes(CacheFile("sounds/door"));
     ASSERT_GT(cache.size(), length);
     const auto has = [&](const char* tag) {
@@ -174,13 +177,15 @@ TEST_F(DSoundManagerTest, CompressedSoundsAreDecodedOnceIntoTheCache) {
     // a good source rewrites the cache.
     fs::last_write_time("sounds/door.ogg", time + std::chrono::seconds(5));
     EXPECT_FALSE(manager.LoadSoundFile(5, "sounds/door"));
-    fs::copy_file(std::string(TEST_DATA_DIR) + "/sound/tone.ogg", "sounds/door.ogg", fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(TEST_DATA_DIR) + "/sound/tone.ogg", "sounds/door.ogg",
+                  fs::copy_options::overwrite_existing);
     ASSERT_TRUE(manager.LoadSoundFile(5, "sounds/door"));
     const std::uint64_t sourceTime = Kit::SoundSourceFileTime("sounds/door.ogg");
     Kit::DecodedSound again;
     const std::vector<std::uint8_t> bytes = ReadBytes(CacheFile("sounds/door"));
     Kit::MemoryByteSource source(bytes.data(), bytes.size());
-    EXPECT_TRUE(Kit::ReadWavSound(source, "cache", [&](const std::string&) { return sourceTime; }, again));
+    EXPECT_TRUE(Kit::ReadWavSound(
+        source, "cache", [&](const std::string&) { return sourceTime; }, again));
     EXPECT_EQ(again.data.size(), length);
 }
 
@@ -225,7 +230,8 @@ TEST_F(DSoundManagerTest, WithoutDeviceLoadsSucceedSilently) {
 
 TEST_F(DSoundManagerTest, MissingAndRefusedFilesFailTheirIdOnly) {
     Kit::DSoundManager manager(kWindow, false);
-    WriteBytes("sounds/float.wav", Riff({FormatChunk(1, 32, 22050, 3), Chunk{"data", std::vector<std::uint8_t>(16)}}));
+    WriteBytes("sounds/float.wav",
+               Riff({FormatChunk(1, 32, 22050, 3), Chunk{"data", std::vector<std::uint8_t>(16)}}));
     WriteBytes("sounds/mulaw.au", Au(1, {0x80, 0x00, 0xFF, 0x7F, 0x90}));
     EXPECT_FALSE(manager.LoadSoundFile(0, "sounds/float"));
     EXPECT_FALSE(manager.LoadSoundFile(1, "sounds/nothing"));

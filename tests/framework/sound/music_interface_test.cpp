@@ -89,7 +89,7 @@ TEST_F(MusicInterfaceTest, FadesFollowTheUpdates) {
 
 TEST_F(MusicInterfaceTest, FileKindsByExtension) {
     Kit::BassMusicInterface music(mOutput);
-    EXPECT_TRUE(music.LoadSong(1, "music/upper.OGG"));  // a stream, capitals or not
+    EXPECT_TRUE(music.LoadSong(1, "music/upper.OGG")); // a stream, capitals or not
     EXPECT_FALSE(music.LoadSong(2, "music/song.mp3"));
     EXPECT_FALSE(music.LoadSong(3, "music/missing.mod"));
     EXPECT_FALSE(music.LoadSong(4, "music/track.wav"));
@@ -157,9 +157,9 @@ TEST_F(MusicInterfaceTest, StreamsPlayTheirDecodedSound) {
     int peak = 0;
     for (const std::int16_t v : out)
         peak = std::max(peak, std::abs(static_cast<int>(v)));
-    EXPECT_GT(peak, 4000);  // a sine of amplitude 8000
+    EXPECT_GT(peak, 4000); // a sine of amplitude 8000
     EXPECT_GT(Mixer().GetStreamPosition(music.GetSongStream(1)), 0);
-    Advance(1200);  // a one-second track, not looping
+    Advance(1200); // a one-second track, not looping
     EXPECT_FALSE(music.IsSongPlaying(1));
 }
 
@@ -180,15 +180,15 @@ TEST_F(MusicInterfaceTest, FModStyleSamplesAndModules) {
     ASSERT_TRUE(music.LoadJoinedSample(3, "music/tone", "music/tone", true));
     music.PlaySong(3, -1, false);
     EXPECT_TRUE(Mixer().IsVoicePlaying(music.GetSongVoice(3)));
-    Advance(2000);  // the intro and then the loop part, over and over
+    Advance(2000); // the intro and then the loop part, over and over
     EXPECT_TRUE(Mixer().IsVoicePlaying(music.GetSongVoice(3)));
-    EXPECT_FALSE(music.IsSongPlaying(3));  // only modules report playing
-    music.PauseSong(1);  // the module too, so only the sample could be heard
+    EXPECT_FALSE(music.IsSongPlaying(3)); // only modules report playing
+    music.PauseSong(1);                   // the module too, so only the sample could be heard
     EXPECT_FALSE(music.IsSongPlaying(1));
     music.PauseSong(3);
     std::vector<std::int16_t> out(2 * 100);
     Mixer().Pull(out.data(), 100);
-    EXPECT_EQ(out, std::vector<std::int16_t>(200, 0));  // paused: nothing heard, place kept
+    EXPECT_EQ(out, std::vector<std::int16_t>(200, 0)); // paused: nothing heard, place kept
     music.ResumeSong(3);
     Mixer().Pull(out.data(), 100);
     EXPECT_NE(out, std::vector<std::int16_t>(200, 0));
@@ -200,7 +200,8 @@ TEST_F(MusicInterfaceTest, FModStyleSamplesAndModules) {
 // Mixing is a sum: an Ogg stream, a module and an effect played together come out as the sum
 // of each played alone (within rounding).
 TEST(MixTogether, AStreamAModuleAndAnEffect) {
-    const std::vector<std::uint8_t> ogg = test_sound::ReadBytes(std::string(TEST_DATA_DIR) + "/sound/music.ogg");
+    const std::vector<std::uint8_t> ogg =
+        test_sound::ReadBytes(std::string(TEST_DATA_DIR) + "/sound/music.ogg");
     const std::vector<std::uint8_t> module = QuickModule();
     std::vector<std::int16_t> effect(4000);
     for (std::size_t i = 0; i < effect.size(); ++i)
@@ -208,7 +209,9 @@ TEST(MixTogether, AStreamAModuleAndAnEffect) {
     const auto render = [&](bool withOgg, bool withModule, bool withEffect) {
         platform::AudioMixer mixer(platform::AudioMixer::Feeder::Synchronous, false);
         if (withOgg) {
-            const int s = mixer.OpenStream([&] { return Kit::OpenOggStream(std::make_unique<Kit::MemoryByteSource>(ogg.data(), ogg.size())); });
+            const int s = mixer.OpenStream([&] {
+                return Kit::OpenOggStream(std::make_unique<Kit::MemoryByteSource>(ogg.data(), ogg.size()));
+            });
             mixer.SetStreamVolume(s, 40);
             mixer.PlayStream(s, true);
         }
@@ -218,7 +221,8 @@ TEST(MixTogether, AStreamAModuleAndAnEffect) {
             mixer.PlayStream(s, true);
         }
         if (withEffect) {
-            const int v = mixer.CreateVoice(platform::AudioSamples::FromPcm(effect.data(), effect.size() * 2, 1, 16, 22050));
+            const int v = mixer.CreateVoice(
+                platform::AudioSamples::FromPcm(effect.data(), effect.size() * 2, 1, 16, 22050));
             mixer.SetVoiceVolume(v, -600);
             mixer.PlayVoice(v, true);
         }
@@ -238,7 +242,7 @@ TEST(MixTogether, AStreamAModuleAndAnEffect) {
         loudest[2] = std::max(loudest[2], std::abs(static_cast<int>(c[i])));
     }
     for (const int peak : loudest)
-        EXPECT_GT(peak, 500);  // each part is really heard
+        EXPECT_GT(peak, 500); // each part is really heard
 }
 
 TEST_F(MusicInterfaceTest, TheSilentBaseDoesNothing) {

@@ -14,7 +14,8 @@ using namespace test_sound;
 
 bool ReadWav(const std::vector<std::uint8_t>& bytes, Kit::DecodedSound& out, std::uint64_t time = 0) {
     Kit::MemoryByteSource source(bytes.data(), bytes.size());
-    return Kit::ReadWavSound(source, "test.wav", [time](const std::string&) { return time; }, out);
+    return Kit::ReadWavSound(
+        source, "test.wav", [time](const std::string&) { return time; }, out);
 }
 
 bool ReadAu(const std::vector<std::uint8_t>& bytes, Kit::DecodedSound& out) {
@@ -22,7 +23,9 @@ bool ReadAu(const std::vector<std::uint8_t>& bytes, Kit::DecodedSound& out) {
     return Kit::ReadAuSound(source, "test.au", out);
 }
 
-Chunk Data(std::size_t bytes, std::uint8_t value = 0x11) { return Chunk{"data", std::vector<std::uint8_t>(bytes, value)}; }
+Chunk Data(std::size_t bytes, std::uint8_t value = 0x11) {
+    return Chunk{"data", std::vector<std::uint8_t>(bytes, value)};
+}
 
 Chunk Dep(const std::string& name, std::uint64_t time, std::size_t declaredLength) {
     Chunk chunk{"dep ", {}};
@@ -50,12 +53,14 @@ TEST(WavReader, Cases) {
         {"defaults without fmt", Riff({Data(6)}), true, 6, 1, 16},
         {"cut to whole frames", Riff({FormatChunk(2, 16, 44100), Data(10)}), true, 8, 2, 16},
         {"8-bit", Riff({FormatChunk(1, 8, 8000), Data(3)}), true, 3, 1, 8},
-        {"odd chunk skipped unpadded", Riff({FormatChunk(1, 8, 8000), Chunk{"junk", {1, 2, 3}}, Data(2)}), true, 2, 1, 8},
+        {"odd chunk skipped unpadded", Riff({FormatChunk(1, 8, 8000), Chunk{"junk", {1, 2, 3}}, Data(2)}),
+         true, 2, 1, 8},
         {"float refused", Riff({FormatChunk(1, 32, 8000, 3), Data(8)}), false, 0, 0, 0},
         {"three channels", Riff({FormatChunk(3, 16, 8000), Data(12)}), false, 0, 0, 0},
         {"24 bits", Riff({FormatChunk(1, 24, 8000), Data(12)}), false, 0, 0, 0},
         {"rate 0", Riff({FormatChunk(1, 16, 0), Data(4)}), false, 0, 0, 0},
-        {"data beyond the file", Riff({FormatChunk(1, 16, 8000), Chunk{"data", {1, 2}, 0x7FFFFFF0}}), false, 0, 0, 0},
+        {"data beyond the file", Riff({FormatChunk(1, 16, 8000), Chunk{"data", {1, 2}, 0x7FFFFFF0}}), false,
+         0, 0, 0},
         {"huge chunk before data", Riff({Chunk{"junk", {}, 0xFFFFFFF0}, Data(4)}), false, 0, 0, 0},
         {"short fmt", Riff({Chunk{"fmt ", {1, 0, 1, 0}}, Data(4)}), false, 0, 0, 0},
         {"no data", Riff({FormatChunk(1, 16, 8000)}), false, 0, 0, 0},
@@ -65,14 +70,14 @@ TEST(WavReader, Cases) {
         // A name of 300 bytes is cut to 255, but the time is read after all 300 and the walk
         // goes on from the chunk's end.
         {"dep long name", Riff({FormatChunk(1, 16, 8000), Dep(longName, 0, 300), Data(4)}), true, 4, 1, 16},
-        {"dep length beyond its chunk", Riff({FormatChunk(1, 16, 8000), Dep("a.ogg", 0, 400), Data(4)}), false, 0, 0, 0},
+        {"dep length beyond its chunk", Riff({FormatChunk(1, 16, 8000), Dep("a.ogg", 0, 400), Data(4)}),
+         false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Kit::DecodedSound out;
         ASSERT_EQ(ReadWav(c.file, out), c.ok);
-        if (!c.ok)
-            continue;
+        if (!c.ok) continue;
         EXPECT_EQ(out.data.size(), c.bytes);
         EXPECT_EQ(out.channels, c.channels);
         EXPECT_EQ(out.bitsPerSample, c.bits);
@@ -87,14 +92,18 @@ TEST(WavReader, CacheFilesRoundTripWithTheirKeyAndOddNames) {
     sound.data = {1, 2, 3, 4, 5, 6, 7, 8};
     // "abc.ogg" has 7 letters: the "dep " chunk has an odd size.
     const std::vector<std::uint8_t> file = Kit::BuildSoundCacheFile(sound, "abc.ogg", 0x0123456789ABCDEFull);
-    EXPECT_NE(std::vector<std::uint8_t>(file.end() - 8, file.end()), sound.data);  // stored combined with the key
+    EXPECT_NE(std::vector<std::uint8_t>(file.end() - 8, file.end()),
+              sound.data); // stored combined with the key
     Kit::DecodedSound back;
     Kit::MemoryByteSource source(file.data(), file.size());
     std::string asked;
-    ASSERT_TRUE(Kit::ReadWavSound(source, "cache", [&](const std::string& name) {
-        asked = name;
-        return 0x0123456789ABCDEFull;
-    }, back));
+    ASSERT_TRUE(Kit::ReadWavSound(
+        source, "cache",
+        [&](const std::string& name) {
+            asked = name;
+            return 0x0123456789ABCDEFull;
+        },
+        back));
     EXPECT_EQ(asked, "abc.ogg");
     EXPECT_EQ(back.data, sound.data);
     EXPECT_EQ(back.rate, 32000);
@@ -105,7 +114,12 @@ TEST(AuReader, MuLawAsTheFormulaSays) {
     const struct {
         std::uint8_t in;
         std::int16_t out;
-    } cases[] = {{0x80, 1020}, {0x00, -1020}, {0xFF, 0}, {0x7F, 0}, {0x90, 4 * (22368 - 128 * 144)}, {0x81, 4 * (40672 - 256 * 129)}};
+    } cases[] = {{0x80, 1020},
+                 {0x00, -1020},
+                 {0xFF, 0},
+                 {0x7F, 0},
+                 {0x90, 4 * (22368 - 128 * 144)},
+                 {0x81, 4 * (40672 - 256 * 129)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.in));
         EXPECT_EQ(Kit::MuLawSample(c.in), c.out);
@@ -153,7 +167,8 @@ TEST(OggReader, DecodesTheWholeFileAndRefusesDamage) {
     EXPECT_EQ(out.data.size(), 22050u / 4 * 2);
 
     // Cut short: the total the headers promise is never reached.
-    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+    std::vector<std::uint8_t> cut(bytes.begin(),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
     Kit::MemoryByteSource shortSource(cut.data(), cut.size());
     Kit::DecodedSound none;
     EXPECT_FALSE(Kit::ReadOggSound(shortSource, "cut.ogg", none));

@@ -30,7 +30,7 @@ inline void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
 struct Chunk {
     std::string id;
     std::vector<std::uint8_t> body;
-    std::uint32_t declaredSize = 0xFFFFFFFF;  // the body's size unless set
+    std::uint32_t declaredSize = 0xFFFFFFFF; // the body's size unless set
 };
 
 inline Chunk FormatChunk(int channels, int bits, int rate, int tag = 1) {
@@ -52,21 +52,24 @@ inline std::vector<std::uint8_t> Riff(const std::vector<Chunk>& chunks) {
     PutTag(out, "WAVE");
     for (const Chunk& chunk : chunks) {
         PutTag(out, chunk.id.c_str());
-        Put32(out, chunk.declaredSize != 0xFFFFFFFF ? chunk.declaredSize : static_cast<std::uint32_t>(chunk.body.size()));
+        Put32(out, chunk.declaredSize != 0xFFFFFFFF ? chunk.declaredSize
+                                                    : static_cast<std::uint32_t>(chunk.body.size()));
         out.insert(out.end(), chunk.body.begin(), chunk.body.end());
     }
     return out;
 }
 
-inline std::vector<std::uint8_t> Wav16(const std::vector<std::int16_t>& samples, int channels = 1, int rate = 22050) {
+inline std::vector<std::uint8_t> Wav16(const std::vector<std::int16_t>& samples, int channels = 1,
+                                       int rate = 22050) {
     Chunk data{"data", {}};
     for (const std::int16_t s : samples)
         Put16(data.body, static_cast<std::uint16_t>(s));
     return Riff({FormatChunk(channels, 16, rate), data});
 }
 
-inline std::vector<std::uint8_t> Au(std::uint32_t encoding, const std::vector<std::uint8_t>& samples, std::uint32_t channels = 1,
-                                    std::uint32_t rate = 8000, std::uint32_t sizeOverride = 0xFFFFFFFF) {
+inline std::vector<std::uint8_t> Au(std::uint32_t encoding, const std::vector<std::uint8_t>& samples,
+                                    std::uint32_t channels = 1, std::uint32_t rate = 8000,
+                                    std::uint32_t sizeOverride = 0xFFFFFFFF) {
     std::vector<std::uint8_t> out;
     PutTag(out, ".snd");
     PutBe32(out, 24);

@@ -51,8 +51,8 @@ TEST_F(SoundThreadsTest, LoadsPlaysMusicFeederAndPullTogether) {
     fs::copy_file(std::string(TEST_DATA_DIR) + "/sound/music.ogg", "music/track.ogg");
     test_sound::WriteBytes("music/tune.mod", sound_gen::WriteMod(sound_gen::DemoSong(2)));
 
-    platform::AudioOutputFactory previous =
-        platform::SetAudioOutputFactory([] { return std::unique_ptr<platform::AudioOutput>(new PulledOutput()); });
+    platform::AudioOutputFactory previous = platform::SetAudioOutputFactory(
+        [] { return std::unique_ptr<platform::AudioOutput>(new PulledOutput()); });
     {
         Kit::DSoundManager manager(static_cast<platform::WindowHandle>(1), false);
         ASSERT_TRUE(manager.IsInitialized());
@@ -83,8 +83,7 @@ TEST_F(SoundThreadsTest, LoadsPlaysMusicFeederAndPullTogether) {
                 instance->SetPan((i % 7 - 3) * 500);
                 instance->AdjustPitch(i % 4);
                 instance->Play(i % 11 == 0, true);
-                if (i % 4 == 0)
-                    instance->Stop();
+                if (i % 4 == 0) instance->Stop();
             } else {
                 manager.MakeRoomForInstance();
             }
@@ -100,8 +99,7 @@ TEST_F(SoundThreadsTest, LoadsPlaysMusicFeederAndPullTogether) {
             }
             music.UpdateMusic();
             manager.SetVolume(0.5 + (i % 2) * 0.5);
-            if (i % 30 == 0)
-                manager.ReleaseLoopingInstances();
+            if (i % 30 == 0) manager.ReleaseLoopingInstances();
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
         loader.join();

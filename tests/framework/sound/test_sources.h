@@ -25,18 +25,20 @@ public:
         const std::size_t n = std::min(frames, mFrames - mPosition);
         for (std::size_t i = 0; i < n; ++i)
             for (int c = 0; c < mChannels; ++c)
-                out[i * static_cast<std::size_t>(mChannels) + static_cast<std::size_t>(c)] = ValueAt(mPosition + i);
+                out[i * static_cast<std::size_t>(mChannels) + static_cast<std::size_t>(c)] =
+                    ValueAt(mPosition + i);
         mPosition += n;
         return n;
     }
     bool Seek(std::int64_t position) override {
         const auto frame = static_cast<std::size_t>(position) / (2 * static_cast<std::size_t>(mChannels));
-        if (position < 0 || frame > mFrames)
-            return false;
+        if (position < 0 || frame > mFrames) return false;
         mPosition = frame;
         return true;
     }
-    std::int64_t Position() const override { return static_cast<std::int64_t>(mPosition * 2 * static_cast<std::size_t>(mChannels)); }
+    std::int64_t Position() const override {
+        return static_cast<std::int64_t>(mPosition * 2 * static_cast<std::size_t>(mChannels));
+    }
 
 private:
     int mRate;

@@ -31,9 +31,9 @@ std::vector<std::uint32_t> Picture() {
             std::uint32_t alpha = 255;
             if (x >= 4 && x < 7 && y >= 3 && y < 6) alpha = 0;
             if (y == 8) alpha = 128;
-            px[static_cast<std::size_t>(y * 12 + x)] = alpha << 24 | static_cast<std::uint32_t>(x * 21) << 16 |
-                                                        static_cast<std::uint32_t>(y * 25) << 8 |
-                                                        static_cast<std::uint32_t>(255 - x * 21);
+            px[static_cast<std::size_t>(y * 12 + x)] =
+                alpha << 24 | static_cast<std::uint32_t>(x * 21) << 16 |
+                static_cast<std::uint32_t>(y * 25) << 8 | static_cast<std::uint32_t>(255 - x * 21);
         }
     }
     return px;
@@ -47,9 +47,9 @@ TEST_F(DisplayTest, SceneMatchesItsReference) {
     const Rect clip(0, 0, 96, 72);
 
     d3d->FillRect(Rect(0, 0, 96, 72), Color(20, 30, 60), 0);
-    d3d->Blt(picture, 2, 2, all, Color::White, 0, false);                      // texel-exact
-    d3d->Blt(picture, 16, 2, all, Color(255, 255, 255, 128), 1, false);         // additive, half
-    d3d->Blt(picture, 30.5f, 2.25f, all, Color(255, 128, 128), 0, true);        // filtered, off-grid
+    d3d->Blt(picture, 2, 2, all, Color::White, 0, false);                // texel-exact
+    d3d->Blt(picture, 16, 2, all, Color(255, 255, 255, 128), 1, false);  // additive, half
+    d3d->Blt(picture, 30.5f, 2.25f, all, Color(255, 128, 128), 0, true); // filtered, off-grid
     d3d->StretchBlt(picture, Rect(46, 2, 24, 20), all, clip, Color::White, 0, false, false);
     d3d->StretchBlt(picture, Rect(72, 2, 18, 10), all, clip, Color::White, 0, true, true); // mirrored
     d3d->BltMirror(picture, 72, 14, all, Color::White, 0);
@@ -211,8 +211,9 @@ TEST_F(DisplayTest, TrianglesAcrossPiecesAreCutAtTheSeams) {
     std::vector<std::uint32_t> px(16 * 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            px[static_cast<std::size_t>(y * 16 + x)] = 0xFF000000u | static_cast<std::uint32_t>(x * 16) << 16 |
-                                                        static_cast<std::uint32_t>(y * 16) << 8;
+            px[static_cast<std::size_t>(y * 16 + x)] = 0xFF000000u |
+                                                       static_cast<std::uint32_t>(x * 16) << 16 |
+                                                       static_cast<std::uint32_t>(y * 16) << 8;
     // A 2× magnified, point-sampled quad as two triangles, drawn with one piece and with a
     // 4 × 4 grid of pieces: every pixel takes the same texel.
     const Kit::TriVertex quad[2][3] = {
@@ -278,7 +279,8 @@ TEST_F(DisplayTest, NothingIsDrawnForEmptyOrInvisibleRequests) {
     const Kit::Point two[2] = {{0, 0}, {7, 7}};
     d3d->FillPoly(two, 2, nullptr, Color::White, 0, 0, 0);
     ASSERT_TRUE(mDisplay->Redraw());
-    for (std::uint32_t p : Frame().pixels) ASSERT_EQ(p, 0xFF000000u);
+    for (std::uint32_t p : Frame().pixels)
+        ASSERT_EQ(p, 0xFF000000u);
 }
 
 } // namespace

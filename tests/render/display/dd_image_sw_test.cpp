@@ -24,7 +24,8 @@ class SurfaceDrawTest : public DisplayTest {
 protected:
     // An image of the given size on a surface holding exactly the raw values given.
     DDImage* Canvas(int width, int height, const Pixels& raw) {
-        DDImage* image = MakeSurfaceImage(width, height, Pixels(static_cast<std::size_t>(width * height), 0xFF000000u));
+        DDImage* image =
+            MakeSurfaceImage(width, height, Pixels(static_cast<std::size_t>(width * height), 0xFF000000u));
         EXPECT_TRUE(image->GenerateDDSurface());
         EXPECT_TRUE(image->LockSurface());
         const platform::SurfaceDesc& d = image->mLockedDesc;
@@ -32,8 +33,10 @@ protected:
             auto* row = static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch;
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t v = raw[static_cast<std::size_t>(y * width + x)];
-                if (d.format.bitsPerPixel == 16) reinterpret_cast<std::uint16_t*>(row)[x] = static_cast<std::uint16_t>(v);
-                else reinterpret_cast<std::uint32_t*>(row)[x] = v;
+                if (d.format.bitsPerPixel == 16)
+                    reinterpret_cast<std::uint16_t*>(row)[x] = static_cast<std::uint16_t>(v);
+                else
+                    reinterpret_cast<std::uint32_t*>(row)[x] = v;
             }
         }
         image->UnlockSurface();
@@ -67,7 +70,8 @@ protected:
 std::size_t FirstDifference(const std::pair<Pixels, Pixels>& pictures) {
     const auto& [expected, actual] = pictures;
     std::size_t i = 0;
-    while (i < expected.size() && actual[i] == expected[i]) ++i;
+    while (i < expected.size() && actual[i] == expected[i])
+        ++i;
     return i;
 }
 
@@ -77,10 +81,8 @@ struct FormatCase {
 };
 
 const FormatCase kFormats[] = {
-    {"32-bit", platform::PixelFormat{}},
-    {"32-bit blue first", display_test::FormatBgr()},
-    {"565", display_test::Format565()},
-    {"555", display_test::Format555()},
+    {"32-bit", platform::PixelFormat{}}, {"32-bit blue first", display_test::FormatBgr()},
+    {"565", display_test::Format565()},  {"555", display_test::Format555()},
     {"444", display_test::Format444()},
 };
 
@@ -99,10 +101,22 @@ TEST_F(SurfaceDrawTest, FillsInEveryFormat) {
         {"opaque white", Color::White, 0, 0, {0x00FEFEFE, 0x00FEFEFE, 0xFFFF, 0x7FFF, 0x0FFF}},
         // Red at half over white: 32-bit (((255 × 128 + 127) >> 8) + 1) × m >> 8 plus the
         // destination's half.
-        {"translucent red over white", Color(255, 0, 0, 128), 0, ~0u, {0x00FE7F7F, 0x007F7FFE, 0xF3EF, 0x79EF, 0x0E77}},
+        {"translucent red over white",
+         Color(255, 0, 0, 128),
+         0,
+         ~0u,
+         {0x00FE7F7F, 0x007F7FFE, 0xF3EF, 0x79EF, 0x0E77}},
         {"translucent over a pixel with a top byte", Color(0, 0, 0, 128), 0, 0xFF000000u, {0, 0, 0, 0, 0}},
-        {"additive alpha 0", Color(255, 255, 255, 0), 1, 0xAA123456u, {0x00123456, 0x00123456, 0x3456, 0x3456, 0x0456}},
-        {"additive saturates", Color::White, 1, 0x00808080u, {0x00FFFFFF, 0x00FFFFFF, 0xFFFF, 0x7FFF, 0x0FFF}},
+        {"additive alpha 0",
+         Color(255, 255, 255, 0),
+         1,
+         0xAA123456u,
+         {0x00123456, 0x00123456, 0x3456, 0x3456, 0x0456}},
+        {"additive saturates",
+         Color::White,
+         1,
+         0x00808080u,
+         {0x00FFFFFF, 0x00FFFFFF, 0xFFFF, 0x7FFF, 0x0FFF}},
     };
     for (std::size_t f = 0; f < std::size(kFormats); ++f) {
         TearDown();
@@ -115,7 +129,8 @@ TEST_F(SurfaceDrawTest, FillsInEveryFormat) {
             DDImage* image = Canvas(3, 2, Pixels(6, under));
             image->FillRect(Rect(1, 0, 2, 2), c.color, c.mode);
             EXPECT_EQ(image->mBits, nullptr);
-            EXPECT_EQ(SurfacePixels(*image), (Pixels{under, c.expected[f], c.expected[f], under, c.expected[f], c.expected[f]}));
+            EXPECT_EQ(SurfacePixels(*image),
+                      (Pixels{under, c.expected[f], c.expected[f], under, c.expected[f], c.expected[f]}));
         }
     }
 }
@@ -129,12 +144,14 @@ TEST_F(SurfaceDrawTest, TranslucentFillsOnWholeByteChannelsFollowTheFormula) {
         SetUp();
         InitSoftware(64, 16, format.format);
         SCOPED_TRACE(format.name);
-        const std::uint32_t masks[3] = {format.format.redMask, format.format.greenMask, format.format.blueMask};
+        const std::uint32_t masks[3] = {format.format.redMask, format.format.greenMask,
+                                        format.format.blueMask};
         std::mt19937 rng(5);
         for (int trial = 0; trial < 60; ++trial) {
             const int width = 1 + static_cast<int>(rng() % 40), height = 1 + static_cast<int>(rng() % 5);
             Pixels under(static_cast<std::size_t>(width * height));
-            for (std::uint32_t& p : under) p = static_cast<std::uint32_t>(rng());
+            for (std::uint32_t& p : under)
+                p = static_cast<std::uint32_t>(rng());
             const int alphas[] = {0, 1, 127, 128, 254};
             const int alpha = trial < 5 ? alphas[trial] : static_cast<int>(rng() % 255);
             const Color color(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
@@ -146,8 +163,13 @@ TEST_F(SurfaceDrawTest, TranslucentFillsOnWholeByteChannelsFollowTheFormula) {
             const int channel[3] = {color.mRed, color.mGreen, color.mBlue};
             std::uint32_t colour = 0;
             for (int c = 0; c < 3; ++c)
-                colour += ((((static_cast<std::uint32_t>(channel[c]) * static_cast<std::uint32_t>(alpha) + 127) >> 8) + 1) *
-                               masks[c] >> 8) & masks[c];
+                colour +=
+                    ((((static_cast<std::uint32_t>(channel[c]) * static_cast<std::uint32_t>(alpha) + 127) >>
+                       8) +
+                      1) *
+                         masks[c] >>
+                     8) &
+                    masks[c];
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
                     const std::uint32_t d = under[static_cast<std::size_t>(y * width + x)];
@@ -155,7 +177,8 @@ TEST_F(SurfaceDrawTest, TranslucentFillsOnWholeByteChannelsFollowTheFormula) {
                     if (rect.Contains(x, y)) {
                         want = colour;
                         for (int c = 0; c < 3; ++c)
-                            want += (((d & masks[c]) * (256 - static_cast<std::uint32_t>(alpha))) >> 8) & masks[c];
+                            want += (((d & masks[c]) * (256 - static_cast<std::uint32_t>(alpha))) >> 8) &
+                                    masks[c];
                     }
                     ASSERT_EQ(actual[static_cast<std::size_t>(y * width + x)], want)
                         << "trial " << trial << " pixel " << x << "," << y << " alpha " << alpha;
@@ -184,7 +207,8 @@ TEST_F(SurfaceDrawTest, LinesWriteOnePixelPerStepUpToTheirEnds) {
         DDImage* image = Canvas(8, 8, Pixels(64, 0));
         image->DrawLine(c.x0, c.y0, c.x1, c.y1, Color::White, c.mode);
         Pixels expected(64, 0);
-        for (int i : c.lit) expected[static_cast<std::size_t>(i)] = c.mode == 0 ? 0x00FEFEFEu : 0x00FFFFFFu;
+        for (int i : c.lit)
+            expected[static_cast<std::size_t>(i)] = c.mode == 0 ? 0x00FEFEFEu : 0x00FFFFFFu;
         EXPECT_EQ(SurfacePixels(*image), expected);
     }
 }
@@ -225,12 +249,13 @@ TEST_F(SurfaceDrawTest, AntiAliasedDiagonalSharesCoverageWithItsNeighbour) {
     // Gradient 0.5 from (0, 0) to (3, 1.5): x-major, end point (3, 1).
     image->DrawLineAA(0, 0, 3, 1.5, Color::White, 0);
     const Pixels p = SurfacePixels(*image);
-    EXPECT_EQ(p[0], 0x00FDFDFDu);                  // k = 255
-    EXPECT_EQ(p[1], 0x007E7E7Eu);                  // f = 0x80: 127 and 128
+    EXPECT_EQ(p[0], 0x00FDFDFDu); // k = 255
+    EXPECT_EQ(p[1], 0x007E7E7Eu); // f = 0x80: 127 and 128
     EXPECT_EQ(p[5], 0x007F7F7Fu);
-    EXPECT_EQ(p[6], 0x00FDFDFDu);                  // the accumulator wrapped: next row
-    EXPECT_EQ(p[7], 0x00FDFDFDu);                  // end point, f = 0
-    for (int i : {2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15}) EXPECT_EQ(p[static_cast<std::size_t>(i)], 0u) << i;
+    EXPECT_EQ(p[6], 0x00FDFDFDu); // the accumulator wrapped: next row
+    EXPECT_EQ(p[7], 0x00FDFDFDu); // end point, f = 0
+    for (int i : {2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15})
+        EXPECT_EQ(p[static_cast<std::size_t>(i)], 0u) << i;
 }
 
 // --- blits -----------------------------------------------------------------------------------------------
@@ -247,21 +272,61 @@ struct BlitCase {
 
 TEST_F(SurfaceDrawTest, BlitsInEveryFormat) {
     const BlitCase cases[] = {
-        {"opaque stored whole", {0xFF102030u, 0xFF102030u}, false, Color::White, 0, 0,
+        {"opaque stored whole",
+         {0xFF102030u, 0xFF102030u},
+         false,
+         Color::White,
+         0,
+         0,
          {0xFF102030, 0xFF302010, 0x1106, 0x0886, 0x0123}},
-        {"transparent left alone", {0x00000000u, 0x00000000u}, false, Color::White, 0, 0x5555,
+        {"transparent left alone",
+         {0x00000000u, 0x00000000u},
+         false,
+         Color::White,
+         0,
+         0x5555,
          {0x5555, 0x5555, 0x5555, 0x5555, 0x5555}},
-        {"volatile red over black", {0xFFFF0000u, 0xFFFF0000u}, true, Color::White, 0, 0,
+        {"volatile red over black",
+         {0xFFFF0000u, 0xFFFF0000u},
+         true,
+         Color::White,
+         0,
+         0,
          {0x00FE0000, 0x000000FD, 0xF000, 0x7800, 0x0E00}},
-        {"colour alpha 0 keeps the destination", {0xFFFFFFFFu, 0xFFFFFFFFu}, false, Color(255, 255, 255, 0), 0, 0xAA123456u,
+        {"colour alpha 0 keeps the destination",
+         {0xFFFFFFFFu, 0xFFFFFFFFu},
+         false,
+         Color(255, 255, 255, 0),
+         0,
+         0xAA123456u,
          {0x00123456, 0x00123456, 0x3456, 0x3456, 0x0456}},
-        {"grey colour scales", {0xFFFFFFFFu, 0xFFFFFFFFu}, false, Color(128, 128, 128), 0, 0,
+        {"grey colour scales",
+         {0xFFFFFFFFu, 0xFFFFFFFFu},
+         false,
+         Color(128, 128, 128),
+         0,
+         0,
          {0x007F7F7F, 0x007F7F7F, 0x7BEF, 0x3DEF, 0x0777}},
-        {"half alpha over white", {0x80000000u, 0x80000000u}, false, Color::White, 0, ~0u,
+        {"half alpha over white",
+         {0x80000000u, 0x80000000u},
+         false,
+         Color::White,
+         0,
+         ~0u,
          {0x807F7F7F, 0x807F7F7F, 0x7BEF, 0x3DEF, 0x0777}},
-        {"additive black adds nothing", {0xFF000000u, 0xFF000000u}, false, Color::White, 1, 0x1234,
+        {"additive black adds nothing",
+         {0xFF000000u, 0xFF000000u},
+         false,
+         Color::White,
+         1,
+         0x1234,
          {0x1234, 0x1234, 0x1234, 0x1234, 0x1234}},
-        {"additive white saturates", {0xFFFFFFFFu, 0xFFFFFFFFu}, false, Color::White, 1, ~0u,
+        {"additive white saturates",
+         {0xFFFFFFFFu, 0xFFFFFFFFu},
+         false,
+         Color::White,
+         1,
+         ~0u,
          {0x00FFFFFF, 0x00FFFFFF, 0xFFFF, 0x7FFF, 0x0FFF}},
     };
     for (std::size_t f = 0; f < std::size(kFormats); ++f) {
@@ -276,9 +341,12 @@ TEST_F(SurfaceDrawTest, BlitsInEveryFormat) {
             for (bool mirror : {false, true}) {
                 if (mirror && c.isVolatile) continue;
                 DDImage* image = Canvas(3, 1, Pixels(3, under));
-                if (mirror) image->BltMirror(source, 1, 0, Rect(0, 0, 2, 1), c.color, c.mode);
-                else image->Blt(source, 1, 0, Rect(0, 0, 2, 1), c.color, c.mode);
-                EXPECT_EQ(SurfacePixels(*image), (Pixels{under, c.expected[f], c.expected[f]})) << "mirror " << mirror;
+                if (mirror)
+                    image->BltMirror(source, 1, 0, Rect(0, 0, 2, 1), c.color, c.mode);
+                else
+                    image->Blt(source, 1, 0, Rect(0, 0, 2, 1), c.color, c.mode);
+                EXPECT_EQ(SurfacePixels(*image), (Pixels{under, c.expected[f], c.expected[f]}))
+                    << "mirror " << mirror;
             }
         }
     }
@@ -310,22 +378,26 @@ TEST_F(SurfaceDrawTest, LongTransparentRunsAreSkippedWhole) {
     InitSoftware(400, 4);
     Pixels row(310, 0x00000000u);
     // Native 0x80808080 plus half of the destination.
-    for (std::size_t i = 300; i < 310; ++i) row[i] = 0x80FFFFFFu;
+    for (std::size_t i = 300; i < 310; ++i)
+        row[i] = 0x80FFFFFFu;
     Kit::MemoryImage* source = Source(310, 1, row);
     DDImage* image = Canvas(310, 1, Pixels(310, 0x00404040u));
     image->Blt(source, 0, 0, Rect(0, 0, 310, 1), Color::White, 0);
     const Pixels p = SurfacePixels(*image);
-    for (std::size_t i = 0; i < 310; ++i) EXPECT_EQ(p[i], i < 300 ? 0x00404040u : 0x80A0A0A0u) << i;
+    for (std::size_t i = 0; i < 310; ++i)
+        EXPECT_EQ(p[i], i < 300 ? 0x00404040u : 0x80A0A0A0u) << i;
 }
 
 // The surface blits' kernels, in every form this processor runs, against the per-pixel walks,
-// straight and mirrored: random pictures (runs of every alpha class, short and longer than a vector or a run byte,
-// 256-colour ones, flags forced either way), colours, draw modes and positions partly off a
-// 32-bit surface of random pixels (alpha bytes too).
+// straight and mirrored: random pictures (runs of every alpha class, short and longer than a vector or a run
+// byte, 256-colour ones, flags forced either way), colours, draw modes and positions partly off a 32-bit
+// surface of random pixels (alpha bytes too).
 TEST_F(SurfaceDrawTest, BlitKernelsMatchTheWalks) {
     InitSoftware(320, 24);
     std::mt19937 rng(7);
-    const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    const auto pick = [&rng](int lo, int hi) {
+        return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
+    };
     for (Kit::BlitPath path : Kit::kAllBlitPaths) {
         const Kit::BlitKernels* kernels = Kit::BlitKernelsFor(path);
         if (kernels == nullptr) continue;
@@ -337,7 +409,10 @@ TEST_F(SurfaceDrawTest, BlitKernelsMatchTheWalks) {
                 const int kind = pick(0, 3);
                 const std::uint32_t black = pick(0, 5) == 0 ? 0 : 1;
                 for (int n = pick(1, pick(0, 4) == 0 ? 300 : 20); n > 0; --n) {
-                    const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? (rng() % 254 + 1) : rng() & 0xFF;
+                    const std::uint32_t a = kind == 0   ? 0
+                                            : kind == 1 ? 255
+                                            : kind == 2 ? (rng() % 254 + 1)
+                                                        : rng() & 0xFF;
                     picture.push_back(a << 24 | ((rng() & 0xFFFFFFu) * black));
                 }
             }
@@ -349,25 +424,30 @@ TEST_F(SurfaceDrawTest, BlitKernelsMatchTheWalks) {
             const Rect src(part.mX, part.mY, pick(1, w - part.mX), pick(1, h - part.mY));
             const int x = pick(-40, 300), y = pick(-4, 22);
             const Color color = pick(0, 1) == 0 ? Color::White
-                                                : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 3) == 0 ? 255 : pick(0, 255));
+                                                : Color(pick(0, 255), pick(0, 255), pick(0, 255),
+                                                        pick(0, 3) == 0 ? 255 : pick(0, 255));
             const int mode = pick(0, 2) == 0 ? 1 : 0;
             Pixels under(320 * 24);
-            for (std::uint32_t& p : under) p = rng();
+            for (std::uint32_t& p : under)
+                p = rng();
             const bool mirror = pick(0, 3) == 0;
             const auto draw = [&](const Kit::BlitKernels* k) {
                 Kit::SetSurfaceBlitKernels(k);
                 DDImage* image = Canvas(320, 24, under);
-                if (mirror) image->BltMirror(source, x, y, src, color, mode);
-                else image->Blt(source, x, y, src, color, mode);
+                if (mirror)
+                    image->BltMirror(source, x, y, src, color, mode);
+                else
+                    image->Blt(source, x, y, src, color, mode);
                 return SurfacePixels(*image);
             };
             const Pixels expected = draw(nullptr);
             const Pixels actual = draw(kernels);
             for (std::size_t i = 0; i < expected.size(); ++i) {
                 if (actual[i] == expected[i]) continue;
-                ADD_FAILURE() << "trial " << trial << " pixel (" << i % 320 << ", " << i / 320 << "): " << std::hex
-                              << actual[i] << ", walk " << expected[i] << std::dec << "; " << w << "x" << h << " mode "
-                              << mode << (mirror ? " mirrored" : "") << " colour " << std::hex << color.ToInt() << std::dec << " trans "
+                ADD_FAILURE() << "trial " << trial << " pixel (" << i % 320 << ", " << i / 320
+                              << "): " << std::hex << actual[i] << ", walk " << expected[i] << std::dec
+                              << "; " << w << "x" << h << " mode " << mode << (mirror ? " mirrored" : "")
+                              << " colour " << std::hex << color.ToInt() << std::dec << " trans "
                               << source->mHasTrans << " alpha " << source->mHasAlpha;
                 break;
             }
@@ -404,8 +484,10 @@ TEST_F(SurfaceDrawTest, SurfaceCopyGivesThePixelsOfTheNativeDataBlit) {
             // Stretched: the copy takes the nearest-sample loop's pixels.
             DDImage* stretchedCopy = Canvas(5, 4, Pixels(20, 0x1234));
             DDImage* stretched = Canvas(5, 4, Pixels(20, 0x1234));
-            stretchedCopy->StretchBlt(withSurface, Rect(-1, 0, 7, 3), Rect(0, 0, 3, 2), all, Color::White, 0, true);
-            stretched->StretchBlt(withoutSurface, Rect(-1, 0, 7, 3), Rect(0, 0, 3, 2), all, Color::White, 0, true);
+            stretchedCopy->StretchBlt(withSurface, Rect(-1, 0, 7, 3), Rect(0, 0, 3, 2), all, Color::White, 0,
+                                      true);
+            stretched->StretchBlt(withoutSurface, Rect(-1, 0, 7, 3), Rect(0, 0, 3, 2), all, Color::White, 0,
+                                  true);
             // The second call built the source's surface too; compare with the loop on a
             // memory image holding the same pixels.
             Kit::MemoryImage* plain = Source(3, 2, picture);
@@ -450,7 +532,8 @@ TEST_F(SurfaceDrawTest, RotationAtAngleZeroDrawsAllColumnsAndAllButTheLastRow) {
     image->BltRotated(source, 1, 1, Rect(0, 0, 3, 3), all, Color::White, 0, 0.0, 0, 0);
     Pixels expected(25, 0);
     for (int y = 1; y <= 2; ++y)
-        for (int x = 1; x <= 3; ++x) expected[static_cast<std::size_t>(y * 5 + x)] = 0x00FDFDFDu;
+        for (int x = 1; x <= 3; ++x)
+            expected[static_cast<std::size_t>(y * 5 + x)] = 0x00FDFDFDu;
     EXPECT_EQ(SurfacePixels(*image), expected);
 
     // Over white: 253 plus the destination's 2/256.
@@ -470,9 +553,11 @@ TEST_F(SurfaceDrawTest, RotationForms) {
         std::uint32_t expected;
     };
     const RotCase cases[] = {
-        {"transparent source", platform::PixelFormat{}, 0x00FFFFFFu, Color::White, 0, 0xFF123456u, 0x00123456},
+        {"transparent source", platform::PixelFormat{}, 0x00FFFFFFu, Color::White, 0, 0xFF123456u,
+         0x00123456},
         {"additive black", platform::PixelFormat{}, 0xFF000000u, Color::White, 1, 0x00123456u, 0x00123456},
-        {"additive saturated", platform::PixelFormat{}, 0xFFFFFFFFu, Color::White, 1, 0x00FFFFFFu, 0x00FFFFFF},
+        {"additive saturated", platform::PixelFormat{}, 0xFFFFFFFFu, Color::White, 1, 0x00FFFFFFu,
+         0x00FFFFFF},
         // One sample of weight 254 (253 once the colour's alpha is applied): red
         // (255 × 253 × 256) >> 16.
         {"colourised", platform::PixelFormat{}, 0xFFFFFFFFu, Color(255, 0, 0), 0, 0, 0x00FC0000},
@@ -506,7 +591,9 @@ TEST_F(SurfaceDrawTest, DrawingAtAWholePixelIsTheBlitsCopy) {
                                                     {Route::Memory, "memory image"},
                                                     {Route::Screen3D, "3D screen"}};
     std::mt19937 rng(41);
-    const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    const auto pick = [&rng](int lo, int hi) {
+        return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
+    };
     constexpr int kW = 24, kH = 20;
     for (const auto& entry : routes) {
         // Plain names, not a structured binding: the lambda below captures the route.
@@ -514,8 +601,11 @@ TEST_F(SurfaceDrawTest, DrawingAtAWholePixelIsTheBlitsCopy) {
         const auto& routeName = entry.second;
         TearDown();
         SetUp();
-        if (route == Route::Screen3D) Init3D(kW, kH);
-        else InitSoftware(kW, kH, route == Route::Surface565 ? display_test::Format565() : platform::PixelFormat{});
+        if (route == Route::Screen3D)
+            Init3D(kW, kH);
+        else
+            InitSoftware(kW, kH,
+                         route == Route::Surface565 ? display_test::Format565() : platform::PixelFormat{});
         for (int trial = 0; trial < 60; ++trial) {
             const int w = pick(1, 12), h = pick(1, 10);
             const int layout = pick(0, 3); // opaque, with holes, partly transparent, anything
@@ -523,8 +613,10 @@ TEST_F(SurfaceDrawTest, DrawingAtAWholePixelIsTheBlitsCopy) {
             for (std::uint32_t& p : picture) {
                 const std::uint32_t rgb = rng() & 0xFFFFFFu;
                 const std::uint32_t any = rng() & 0xFFu;
-                const std::uint32_t a = layout == 0 ? 255 : layout == 1 ? (any < 128 ? 0 : 255)
-                                                       : layout == 2 ? (any | 1) : any;
+                const std::uint32_t a = layout == 0   ? 255
+                                        : layout == 1 ? (any < 128 ? 0 : 255)
+                                        : layout == 2 ? (any | 1)
+                                                      : any;
                 p = a << 24 | rgb;
             }
             Kit::MemoryImage* source = Source(w, h, picture);
@@ -532,8 +624,11 @@ TEST_F(SurfaceDrawTest, DrawingAtAWholePixelIsTheBlitsCopy) {
             const Rect src(pick(0, w - 1), pick(0, h - 1), 0, 0);
             const Rect part(src.mX, src.mY, pick(1, w - src.mX), pick(1, h - src.mY));
             const int x = pick(-8, kW - 2), y = pick(-8, kH - 2);
-            const Rect clip = pick(0, 2) == 0 ? Rect(pick(0, 8), pick(0, 8), pick(4, kW), pick(4, kH)) : Rect(0, 0, kW, kH);
-            const Color color = pick(0, 1) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+            const Rect clip =
+                pick(0, 2) == 0 ? Rect(pick(0, 8), pick(0, 8), pick(4, kW), pick(4, kH)) : Rect(0, 0, kW, kH);
+            const Color color = pick(0, 1) == 0
+                                    ? Color::White
+                                    : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
             const int mode = pick(0, 3) == 0 ? 1 : 0;
             const Color under(pick(0, 255), pick(0, 255), pick(0, 255));
             SCOPED_TRACE(std::string(routeName) + " trial " + std::to_string(trial));
@@ -547,7 +642,8 @@ TEST_F(SurfaceDrawTest, DrawingAtAWholePixelIsTheBlitsCopy) {
                     memory.Create(kW, kH);
                     dest = &memory;
                 } else {
-                    DDImage* image = MakeSurfaceImage(kW, kH, Pixels(static_cast<std::size_t>(kW * kH), 0xFF000000u));
+                    DDImage* image =
+                        MakeSurfaceImage(kW, kH, Pixels(static_cast<std::size_t>(kW * kH), 0xFF000000u));
                     // An image that keeps alpha draws on its bits.
                     if (route == Route::Bits) image->SetImageMode(false, true);
                     dest = image;
@@ -559,26 +655,30 @@ TEST_F(SurfaceDrawTest, DrawingAtAWholePixelIsTheBlitsCopy) {
                 g.SetColorizeImages(true);
                 g.SetColor(color);
                 g.SetDrawMode(mode);
-                if (whole) g.DrawImageF(source, static_cast<float>(x), static_cast<float>(y), part);
-                else g.DrawImage(source, x, y, part);
+                if (whole)
+                    g.DrawImageF(source, static_cast<float>(x), static_cast<float>(y), part);
+                else
+                    g.DrawImage(source, x, y, part);
                 if (route == Route::Screen3D) {
                     EXPECT_TRUE(mDisplay->Redraw());
                     return Frame().pixels;
                 }
                 if (route == Route::Memory) return Pixels(memory.GetBits(), memory.GetBits() + kW * kH);
                 auto* image = static_cast<DDImage*>(dest);
-                return route == Route::Bits ? Pixels(image->GetBits(), image->GetBits() + kW * kH) : SurfacePixels(*image);
+                return route == Route::Bits ? Pixels(image->GetBits(), image->GetBits() + kW * kH)
+                                            : SurfacePixels(*image);
             };
             const Pixels expected = draw(false);
             const Pixels actual = draw(true);
             ASSERT_EQ(actual.size(), expected.size());
             for (std::size_t i = 0; i < expected.size(); ++i) {
                 if (actual[i] == expected[i]) continue;
-                ADD_FAILURE() << "pixel (" << i % kW << ", " << i / kW << "): " << std::hex << actual[i] << ", blit "
-                              << expected[i] << std::dec << "; " << w << "x" << h << " layout " << layout << " part "
-                              << part.mX << "," << part.mY << "," << part.mWidth << "," << part.mHeight << " at " << x
-                              << "," << y << " clip " << clip.mX << "," << clip.mY << "," << clip.mWidth << ","
-                              << clip.mHeight << " mode " << mode << " colour " << color.ToInt();
+                ADD_FAILURE() << "pixel (" << i % kW << ", " << i / kW << "): " << std::hex << actual[i]
+                              << ", blit " << expected[i] << std::dec << "; " << w << "x" << h << " layout "
+                              << layout << " part " << part.mX << "," << part.mY << "," << part.mWidth << ","
+                              << part.mHeight << " at " << x << "," << y << " clip " << clip.mX << ","
+                              << clip.mY << "," << clip.mWidth << "," << clip.mHeight << " mode " << mode
+                              << " colour " << color.ToInt();
                 break;
             }
         }
@@ -592,7 +692,8 @@ TEST_F(SurfaceDrawTest, RotationNeighboursOutsideThePixelArrayAreClampedToIt) {
     Kit::MemoryImage* source = Source(2, 2, Pixels(4, 0xFFFFFFFFu));
     DDImage* image = Canvas(4, 4, Pixels(16, 0));
     image->BltRotated(source, 1, 1, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, 0, M_PI, 1, 1);
-    for (std::uint32_t p : SurfacePixels(*image)) EXPECT_TRUE(p == 0 || (p & 0xFF) >= 0xF0) << std::hex << p;
+    for (std::uint32_t p : SurfacePixels(*image))
+        EXPECT_TRUE(p == 0 || (p & 0xFF) >= 0xF0) << std::hex << p;
 }
 
 TEST_F(SurfaceDrawTest, StretchSamplesAndMirrors) {
@@ -606,11 +707,13 @@ TEST_F(SurfaceDrawTest, StretchSamplesAndMirrors) {
     for (bool fast : {true, false}) {
         DDImage* mirrored = Canvas(4, 1, Pixels(4, 0));
         mirrored->StretchBltMirror(source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), clip, Color::White, 0, fast);
-        EXPECT_EQ(SurfacePixels(*mirrored), (Pixels{0xFF000002u, 0xFF000002u, 0xFF000001u, 0xFF000001u})) << fast;
+        EXPECT_EQ(SurfacePixels(*mirrored), (Pixels{0xFF000002u, 0xFF000002u, 0xFF000001u, 0xFF000001u}))
+            << fast;
     }
     // Clipped on the right: the mirrored part comes off the source's left.
     DDImage* clipped = Canvas(4, 1, Pixels(4, 0));
-    clipped->StretchBltMirror(source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Color::White, 0, true);
+    clipped->StretchBltMirror(source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Color::White, 0,
+                              true);
     EXPECT_EQ(SurfacePixels(*clipped), (Pixels{0xFF000002u, 0xFF000002u, 0, 0}));
 
     // Additive, colour alpha 128: half the amount.
@@ -634,7 +737,9 @@ TEST_F(SurfaceDrawTest, VectorStretchesAndFillsMatchThePerPixelForms) {
         InitSoftware(96, 20, format.format);
         SCOPED_TRACE(format.name);
         std::mt19937 rng(11);
-        const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+        const auto pick = [&rng](int lo, int hi) {
+            return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
+        };
         for (int trial = 0; trial < 400; ++trial) {
             const int w = pick(1, 40), h = pick(1, 8);
             Pixels picture;
@@ -655,20 +760,30 @@ TEST_F(SurfaceDrawTest, VectorStretchesAndFillsMatchThePerPixelForms) {
             const bool fill = pick(0, 4) == 0;
             const Color dim(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 254));
             // Stretches: white or tinted (any alpha), normal or additive.
-            const Color tint = pick(0, 2) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+            const Color tint = pick(0, 2) == 0
+                                   ? Color::White
+                                   : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
             const int mode = pick(0, 1);
             Pixels under(96 * 20);
-            for (std::uint32_t& p : under) p = rng();
+            for (std::uint32_t& p : under)
+                p = rng();
             const auto pictures = PerPixelAndVector(96, 20, under, [&](DDImage& image) {
-                if (fill) image.FillRect(dest, dim, 0);
-                else if (mirror) image.StretchBltMirror(source, dest, part, clip, tint, mode, true);
-                else image.StretchBlt(source, dest, part, clip, tint, mode, true);
+                if (fill)
+                    image.FillRect(dest, dim, 0);
+                else if (mirror)
+                    image.StretchBltMirror(source, dest, part, clip, tint, mode, true);
+                else
+                    image.StretchBlt(source, dest, part, clip, tint, mode, true);
             });
             const std::size_t i = FirstDifference(pictures);
             if (i < pictures.first.size())
-                ADD_FAILURE() << "trial " << trial << (fill ? " fill" : mirror ? " mirrored" : " stretch") << " mode "
-                              << mode << " tint " << tint.ToInt() << " pixel (" << i % 96 << ", " << i / 96
-                              << "): " << std::hex << pictures.second[i] << ", per pixel " << pictures.first[i];
+                ADD_FAILURE() << "trial " << trial
+                              << (fill     ? " fill"
+                                  : mirror ? " mirrored"
+                                           : " stretch")
+                              << " mode " << mode << " tint " << tint.ToInt() << " pixel (" << i % 96 << ", "
+                              << i / 96 << "): " << std::hex << pictures.second[i] << ", per pixel "
+                              << pictures.first[i];
         }
     }
 }
@@ -686,8 +801,12 @@ TEST_F(SurfaceDrawTest, VectorRotationMatchesThePerPixelForm) {
         InitSoftware(kW, kH, format.format);
         SCOPED_TRACE(format.name);
         std::mt19937 rng(23);
-        const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
-        const auto real = [&rng](double lo, double hi) { return lo + (hi - lo) * static_cast<double>(rng() % 100000) / 100000.0; };
+        const auto pick = [&rng](int lo, int hi) {
+            return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
+        };
+        const auto real = [&rng](double lo, double hi) {
+            return lo + (hi - lo) * static_cast<double>(rng() % 100000) / 100000.0;
+        };
         for (int trial = 0; trial < 300; ++trial) {
             const int w = pick(2, 48), h = pick(2, 40);
             Pixels picture(static_cast<std::size_t>(w * h));
@@ -703,20 +822,23 @@ TEST_F(SurfaceDrawTest, VectorRotationMatchesThePerPixelForm) {
             const Rect clip(pick(-10, 40), pick(-10, 20), pick(10, 130), pick(10, 70));
             const double angle = pick(0, 5) == 0 ? pick(0, 3) * M_PI / 2 : real(-7.0, 7.0);
             const auto x = static_cast<float>(real(-20.0, 100.0)), y = static_cast<float>(real(-20.0, 50.0));
-            const auto cx = static_cast<float>(real(0.0, part.mWidth)), cy = static_cast<float>(real(0.0, part.mHeight));
+            const auto cx = static_cast<float>(real(0.0, part.mWidth)),
+                       cy = static_cast<float>(real(0.0, part.mHeight));
             const bool white = pick(0, 2) != 0;
-            const Color tint = white ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+            const Color tint =
+                white ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
             const int mode = pick(0, 3) == 0 ? 1 : 0;
             Pixels under(static_cast<std::size_t>(kW * kH));
-            for (std::uint32_t& p : under) p = rng();
+            for (std::uint32_t& p : under)
+                p = rng();
             const auto pictures = PerPixelAndVector(kW, kH, under, [&](DDImage& image) {
                 image.BltRotated(source, x, y, part, clip, tint, mode, angle, cx, cy);
             });
             const std::size_t i = FirstDifference(pictures);
             if (i < pictures.first.size())
-                ADD_FAILURE() << "trial " << trial << " angle " << angle << " mode " << mode << " pixel (" << i % kW
-                              << ", " << i / kW << "): " << std::hex << pictures.second[i] << ", per pixel "
-                              << pictures.first[i];
+                ADD_FAILURE() << "trial " << trial << " angle " << angle << " mode " << mode << " pixel ("
+                              << i % kW << ", " << i / kW << "): " << std::hex << pictures.second[i]
+                              << ", per pixel " << pictures.first[i];
         }
     }
 }
@@ -741,10 +863,13 @@ TEST_F(SurfaceDrawTest, MatrixDrawingInTheLayoutsTheRasteriserWrites) {
         InitSoftware(8, 8, f.format);
         Kit::MemoryImage* source = Source(2, 2, Pixels(4, 0xFFFFFFFFu));
         DDImage* image = Canvas(4, 4, Pixels(16, 0));
-        image->BltMatrix(source, 2, 2, Kit::Matrix3(), Rect(0, 0, 4, 4), Color::White, 0, Rect(0, 0, 2, 2), false);
+        image->BltMatrix(source, 2, 2, Kit::Matrix3(), Rect(0, 0, 4, 4), Color::White, 0, Rect(0, 0, 2, 2),
+                         false);
         const Pixels p = SurfacePixels(*image);
-        const std::uint32_t white = f.format.bitsPerPixel == 32 ? (f.format.redMask == 0xFF ? 0u : 0xFFFFFFFFu)
-                                    : f.format.greenMask == 0x07E0 ? 0xFFFFu : 0x7FFFu;
+        const std::uint32_t white = f.format.bitsPerPixel == 32
+                                        ? (f.format.redMask == 0xFF ? 0u : 0xFFFFFFFFu)
+                                    : f.format.greenMask == 0x07E0 ? 0xFFFFu
+                                                                   : 0x7FFFu;
         for (int i = 0; i < 16; ++i) {
             const int x = i % 4, y = i / 4;
             EXPECT_EQ(p[static_cast<std::size_t>(i)], x >= 1 && x <= 2 && y >= 1 && y <= 2 ? white : 0u) << i;

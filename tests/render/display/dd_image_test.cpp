@@ -61,7 +61,10 @@ TEST_F(DisplayTest, SixteenBitSurfaceKeysItsTransparentPixels) {
     const KeyCase cases[] = {
         // The first transparent pixel converts to 0, which opaque black has too: the key
         // becomes the lowest free value of the last 32-value group with one (65504).
-        {"key taken by a visible pixel", {kBlack, 0x00000000u, 0xFFFFFFFFu, 0x80FFFFFFu}, true, {0, 0xFFE0, 0xFFFF, 0xFFE0}},
+        {"key taken by a visible pixel",
+         {kBlack, 0x00000000u, 0xFFFFFFFFu, 0x80FFFFFFu},
+         true,
+         {0, 0xFFE0, 0xFFFF, 0xFFE0}},
         {"free key", {0xFFFFFFFFu, 0x00000000u}, true, {0xFFFF, 0}},
         {"nothing transparent", {kBlack, 0xFFFFFFFFu}, true, {0, 0xFFFF}},
         {"no transparency flag", {0xFFFFFFFFu, 0x00FFFFFFu}, false, {0xFFFF, 0xFFFF}},
@@ -87,14 +90,14 @@ TEST_F(DisplayTest, ImageWithPartialAlphaGetsNoSurface) {
 TEST_F(DisplayTest, ImageOutlivingTheDisplayKeepsItsPixelsAndNeverCallsIt) {
     InitSoftware(8, 8, display_test::Format565());
     auto image = std::make_unique<DDImage>(mDisplay.get());
-    const std::uint32_t pixels[2] = {0xFF102030u, 0xFF405060u};  // exact in 565
+    const std::uint32_t pixels[2] = {0xFF102030u, 0xFF405060u}; // exact in 565
     image->SetBits(pixels, 2, 1, true);
     image->SetImageMode(false, false);
     ASSERT_TRUE(image->GenerateDDSurface());
     image->PurgeBits();
     ASSERT_EQ(image->mBits, nullptr);
     ASSERT_NE(image->mSurface, nullptr);
-    auto never = std::make_unique<DDImage>(mDisplay.get());  // nothing to keep
+    auto never = std::make_unique<DDImage>(mDisplay.get()); // nothing to keep
 
     mDisplay.reset();
     mApp.display = nullptr;
@@ -192,29 +195,41 @@ std::vector<Draw> Draws() {
         {"DrawLine", [](DDImage& d, Kit::MemoryImage&) { d.DrawLine(1, 1, 2, 2, Color::White, 0); }},
         {"DrawLineAA", [](DDImage& d, Kit::MemoryImage&) { d.DrawLineAA(1, 1, 3, 3, Color::White, 0); }},
         {"Blt", [](DDImage& d, Kit::MemoryImage& w) { d.Blt(&w, 1, 1, Rect(0, 0, 2, 2), Color::White, 0); }},
-        {"Blt additive", [](DDImage& d, Kit::MemoryImage& w) { d.Blt(&w, 1, 1, Rect(0, 0, 2, 2), Color::White, 1); }},
-        {"BltF", [all](DDImage& d, Kit::MemoryImage& w) { d.BltF(&w, 1, 1, Rect(0, 0, 2, 2), all, Color::White, 0); }},
-        {"BltRotated", [all](DDImage& d, Kit::MemoryImage& w) {
+        {"Blt additive",
+         [](DDImage& d, Kit::MemoryImage& w) { d.Blt(&w, 1, 1, Rect(0, 0, 2, 2), Color::White, 1); }},
+        {"BltF", [all](DDImage& d,
+                       Kit::MemoryImage& w) { d.BltF(&w, 1, 1, Rect(0, 0, 2, 2), all, Color::White, 0); }},
+        {"BltRotated",
+         [all](DDImage& d, Kit::MemoryImage& w) {
              d.BltRotated(&w, 0, 0, all, all, Color::White, 0, 0.3, 2, 2);
          }},
-        {"StretchBlt fast", [all](DDImage& d, Kit::MemoryImage& w) {
+        {"StretchBlt fast",
+         [all](DDImage& d, Kit::MemoryImage& w) {
              d.StretchBlt(&w, Rect(1, 1, 3, 3), Rect(0, 0, 2, 2), all, Color::White, 0, true);
-         }, false},
-        {"StretchBlt filtered", [all](DDImage& d, Kit::MemoryImage& w) {
+         },
+         false},
+        {"StretchBlt filtered",
+         [all](DDImage& d, Kit::MemoryImage& w) {
              d.StretchBlt(&w, Rect(1, 1, 3, 3), Rect(0, 0, 2, 2), all, Color::White, 0, false);
          }},
-        {"BltMatrix", [all](DDImage& d, Kit::MemoryImage& w) {
+        {"BltMatrix",
+         [all](DDImage& d, Kit::MemoryImage& w) {
              d.BltMatrix(&w, 2, 2, Kit::Matrix3(), all, Color::White, 0, Rect(0, 0, 2, 2), false);
-         }, false},
-        {"BltTrianglesTex", [all](DDImage& d, Kit::MemoryImage& w) {
+         },
+         false},
+        {"BltTrianglesTex",
+         [all](DDImage& d, Kit::MemoryImage& w) {
              const Kit::TriVertex tri[1][3] = {{{0, 0, 0, 0, 0}, {5, 0, 1, 0, 0}, {0, 5, 0, 1, 0}}};
              d.BltTrianglesTex(&w, tri, 1, all, Color::White, 0, 0, 0, false);
-         }, false},
-        {"FillScanLinesWithCoverage", [](DDImage& d, Kit::MemoryImage&) {
+         },
+         false},
+        {"FillScanLinesWithCoverage",
+         [](DDImage& d, Kit::MemoryImage&) {
              const Kit::Span span{2, 1, 2};
              const std::uint8_t coverage[2] = {255, 255};
              d.FillScanLinesWithCoverage(&span, 1, Color::White, 0, coverage, 1, 2, 2, 1);
-         }, false},
+         },
+         false},
     };
 }
 

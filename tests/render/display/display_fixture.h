@@ -24,10 +24,18 @@
 namespace display_test {
 
 // Display formats the software drawing is tested in.
-inline platform::PixelFormat Format565() { return {16, 0xF800, 0x07E0, 0x001F, 0}; }
-inline platform::PixelFormat Format555() { return {16, 0x7C00, 0x03E0, 0x001F, 0}; }
-inline platform::PixelFormat Format444() { return {16, 0x0F00, 0x00F0, 0x000F, 0xF000}; }
-inline platform::PixelFormat FormatBgr() { return {32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}; }
+inline platform::PixelFormat Format565() {
+    return {16, 0xF800, 0x07E0, 0x001F, 0};
+}
+inline platform::PixelFormat Format555() {
+    return {16, 0x7C00, 0x03E0, 0x001F, 0};
+}
+inline platform::PixelFormat Format444() {
+    return {16, 0x0F00, 0x00F0, 0x000F, 0xF000};
+}
+inline platform::PixelFormat FormatBgr() {
+    return {32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+}
 
 class TestApp : public Kit::DisplayHost, public Kit::ImageHost {
 public:
@@ -52,9 +60,12 @@ public:
     // --- ImageHost ---
     void AddMemoryImage(Kit::MemoryImage*) override {}
     void RemoveMemoryImage(Kit::MemoryImage* image) override { ReleaseImageTexture(image); }
-    const std::uint8_t* GetSaturationTable() const override { return Kit::GetImageHost()->GetSaturationTable(); }
+    const std::uint8_t* GetSaturationTable() const override {
+        return Kit::GetImageHost()->GetSaturationTable();
+    }
     const Kit::NativeDisplay* GetNativeDisplay() const override {
-        return display ? static_cast<const Kit::NativeDisplay*>(display) : Kit::GetImageHost()->GetNativeDisplay();
+        return display ? static_cast<const Kit::NativeDisplay*>(display)
+                       : Kit::GetImageHost()->GetNativeDisplay();
     }
     bool Is3DAccelerated() const override { return display && display->Is3D(); }
     bool ReadBackTexture(Kit::MemoryImage* image, std::uint32_t* bits) override {
@@ -133,7 +144,8 @@ protected:
         if (!image.LockSurface()) return out;
         const platform::SurfaceDesc& d = image.mLockedDesc;
         for (int y = 0; y < image.mHeight; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch;
+            const auto* row =
+                static_cast<const std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch;
             for (int x = 0; x < image.mWidth; ++x)
                 out.push_back(d.format.bitsPerPixel == 16 ? reinterpret_cast<const std::uint16_t*>(row)[x]
                                                           : reinterpret_cast<const std::uint32_t*>(row)[x]);
@@ -156,7 +168,9 @@ protected:
         mImages.push_back(std::move(image));
         return mImages.back().get();
     }
-    [[nodiscard]] const platform::Frame& Frame() const { return platform::GetHeadlessFrameSink().LastFrame(); }
+    [[nodiscard]] const platform::Frame& Frame() const {
+        return platform::GetHeadlessFrameSink().LastFrame();
+    }
 
     TestApp mApp;
     std::unique_ptr<Kit::DDInterface> mDisplay;

@@ -63,10 +63,11 @@ TEST_F(DisplayTest, WidescreenFittingOnAWideDesktop) {
         bool fitted, target;
     };
     const Case cases[] = {
-        {"16:9 desktop: a centred pillar box", 1920, 1080, true, true, Rect(240, 0, 1440, 1080), 1920, 1080, true, true},
+        {"16:9 desktop: a centred pillar box", 1920, 1080, true, true, Rect(240, 0, 1440, 1080), 1920, 1080,
+         true, true},
         {"4:3 desktop: not fitted", 1024, 768, true, true, Rect(0, 0, 1024, 768), 1024, 768, false, true},
-        {"5:4 counts as 4:3: the mode changes instead", 1280, 1024, true, true, Rect(0, 0, 1024, 768), 1024, 768,
-         false, true},
+        {"5:4 counts as 4:3: the mode changes instead", 1280, 1024, true, true, Rect(0, 0, 1024, 768), 1024,
+         768, false, true},
         {"3D off: never fitted, and no target over the software frame", 1920, 1080, false, true,
          Rect(0, 0, 1024, 768), 1024, 768, false, false},
         {"widescreen mode off", 1920, 1080, true, false, Rect(0, 0, 1024, 768), 1024, 768, false, true},
@@ -264,7 +265,8 @@ TEST_F(DisplayTest, CursorThreadPublishesWholePositions) {
     Init3D(8, 8);
     std::atomic<bool> stop{false};
     std::thread writer([&] {
-        for (std::int32_t i = 0; !stop.load(); i = (i + 1) % 100000) mDisplay->SetCursorPos(i, -i);
+        for (std::int32_t i = 0; !stop.load(); i = (i + 1) % 100000)
+            mDisplay->SetCursorPos(i, -i);
     });
     for (int n = 0; n < 20000; ++n) {
         const Kit::Point p = mDisplay->GetNextCursorPos();

@@ -28,7 +28,8 @@ private:
 
 TEST(HeadlessDisplay, WindowedAndFullScreenOnTheHeadlessDesktop) {
     platform::HeadlessWindowSystem ws;
-    ASSERT_TRUE(ws.RegisterClass({"MainWindow", 0, [&ws](const platform::Message& m) { return ws.DefWindowProc(m); }}));
+    ASSERT_TRUE(ws.RegisterClass(
+        {"MainWindow", 0, [&ws](const platform::Message& m) { return ws.DefWindowProc(m); }}));
     HeadlessApp app(ws);
     // The headless desktop has a real size, so its aspect is defined.
     ASSERT_GT(app.GetDesktopWidth(), 0);
@@ -36,7 +37,8 @@ TEST(HeadlessDisplay, WindowedAndFullScreenOnTheHeadlessDesktop) {
     Kit::DDInterface display(&app, &app);
     app.display = &display;
 
-    app.window = ws.CreateWindow({"MainWindow", "Display", platform::WindowKind::Windowed, {100, 50}, {1024, 768}, false, true});
+    app.window = ws.CreateWindow(
+        {"MainWindow", "Display", platform::WindowKind::Windowed, {100, 50}, {1024, 768}, false, true});
     ASSERT_NE(app.window, platform::WindowHandle::None);
     ASSERT_EQ(display.Init(app.window, true), Kit::RESULT_OK);
     EXPECT_EQ(display.GetPresentationRect(), Kit::Rect(0, 0, 1024, 768));
@@ -45,7 +47,8 @@ TEST(HeadlessDisplay, WindowedAndFullScreenOnTheHeadlessDesktop) {
 
     // Full screen with 3D and widescreen on the 1920 × 1080 desktop.
     ws.DestroyWindow(app.window);
-    app.window = ws.CreateWindow({"MainWindow", "Display", platform::WindowKind::FullScreen, {}, {1920, 1080}, false, true});
+    app.window = ws.CreateWindow(
+        {"MainWindow", "Display", platform::WindowKind::FullScreen, {}, {1920, 1080}, false, true});
     display.Set3D(true);
     ASSERT_EQ(display.Init(app.window, false), Kit::RESULT_OK);
     EXPECT_EQ(display.GetPresentationRect(), Kit::Rect(240, 0, 1440, 1080));

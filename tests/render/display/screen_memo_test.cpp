@@ -36,8 +36,12 @@ protected:
     void SetUp() override {
         DisplayTest::SetUp();
         switch (RouteUnderTest()) {
-        case Route::Software: InitSoftware(kW, kH); break;
-        case Route::Windowed3D: Init3D(kW, kH); break;
+        case Route::Software:
+            InitSoftware(kW, kH);
+            break;
+        case Route::Windowed3D:
+            Init3D(kW, kH);
+            break;
         case Route::Fitted3D:
             // A 16:9 desktop: the 48 × 32 picture fitted at 81 × 54 in a 96 × 54 display.
             mApp.width = kW;
@@ -65,7 +69,8 @@ protected:
         }
         if (hole)
             for (int y = h / 4; y < h - h / 4; ++y)
-                for (int x = w / 4; x < w - w / 4; ++x) pixels[static_cast<std::size_t>(y * w + x)] &= 0x00FFFFFFu;
+                for (int x = w / 4; x < w - w / 4; ++x)
+                    pixels[static_cast<std::size_t>(y * w + x)] &= 0x00FFFFFFu;
         Ref image(new DDImage(mDisplay.get()));
         image->SetBits(pixels.data(), w, h, true);
         return image;
@@ -85,7 +90,8 @@ protected:
             const Pixels pixels = SurfacePixels(Screen());
             EXPECT_TRUE(mDisplay->Redraw());
             Pixels opaque = pixels;
-            for (std::uint32_t& p : opaque) p |= 0xFF000000u;
+            for (std::uint32_t& p : opaque)
+                p |= 0xFF000000u;
             EXPECT_EQ(Frame().pixels, opaque) << "the frame presented";
             return pixels;
         }
@@ -103,13 +109,13 @@ protected:
     Rect ChangedPart() {
         Screen().EndScreenFrame();
         Rect changed;
-        EXPECT_TRUE(Screen().GetScreenMemo()->TakeChangedSincePresent(changed)) << "the changed part is known";
+        EXPECT_TRUE(Screen().GetScreenMemo()->TakeChangedSincePresent(changed))
+            << "the changed part is known";
         EXPECT_TRUE(mDisplay->Redraw());
         return changed;
     }
     // The frames drawn again with the memo off: each must come out as the memo's did.
-    template <class Frame>
-    void ExpectAsWithoutTheMemo(const std::vector<Pixels>& withMemo, Frame&& frame) {
+    template <class Frame> void ExpectAsWithoutTheMemo(const std::vector<Pixels>& withMemo, Frame&& frame) {
         Screen().UseScreenMemo(false);
         for (std::size_t step = 0; step < withMemo.size(); ++step) {
             SCOPED_TRACE(step);
@@ -118,8 +124,7 @@ protected:
         }
     }
     // The frames 0 … count − 1 drawn and presented with the memo: what the sink got.
-    template <class Frame>
-    std::vector<Pixels> PresentedWithTheMemo(int count, Frame&& frame) {
+    template <class Frame> std::vector<Pixels> PresentedWithTheMemo(int count, Frame&& frame) {
         std::vector<Pixels> pictures;
         for (int step = 0; step < count; ++step) {
             frame(step);
@@ -137,8 +142,7 @@ protected:
     std::uint64_t DrawnLess() { return Counts().reused + Counts().diffed; }
     // Each frame drawn and ended: the pictures, each frame drawn less than whole exactly when the
     // frame says so (`less`), on every route.
-    template <class Frames, class Draw>
-    std::vector<Pixels> drawWithMemo(const Frames& frames, Draw&& draw) {
+    template <class Frames, class Draw> std::vector<Pixels> drawWithMemo(const Frames& frames, Draw&& draw) {
         std::vector<Pixels> pictures;
         for (const auto& f : frames) {
             SCOPED_TRACE(f.name);
@@ -164,15 +168,17 @@ TEST_F(ScreenMemoTest, ADimIsReusedUntilItsRectangleColourOrThePictureUnderItCha
         Rect dim;
         Color colour;
         bool changeBackground;
-        bool less;  // drawn less than whole
+        bool less; // drawn less than whole
     };
     const Frame frames[] = {
         {"first: the end of its run is kept", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, false},
         {"the same again: nothing differs", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, true},
         {"the same once more", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, true},
-        {"the dim's rectangle changed: its edges drawn", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128), false, true},
+        {"the dim's rectangle changed: its edges drawn", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128),
+         false, true},
         {"unchanged after it", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128), false, true},
-        {"the dim's colour changed: under it drawn", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
+        {"the dim's colour changed: under it drawn", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false,
+         true},
         {"unchanged", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
         {"the picture under the dim changed", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), true, false},
         {"unchanged", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
@@ -181,7 +187,8 @@ TEST_F(ScreenMemoTest, ADimIsReusedUntilItsRectangleColourOrThePictureUnderItCha
     const auto draw = [&](const Frame& f) {
         if (f.changeBackground) {
             std::uint32_t* bits = background->GetBits();
-            for (int i = 0; i < kW * 3; ++i) bits[i] ^= 0x00FFFFFFu;
+            for (int i = 0; i < kW * 3; ++i)
+                bits[i] ^= 0x00FFFFFFu;
             background->BitsChanged();
             background->CommitBits();
         }
@@ -195,7 +202,8 @@ TEST_F(ScreenMemoTest, ADimIsReusedUntilItsRectangleColourOrThePictureUnderItCha
     const std::vector<Pixels> withMemo = drawWithMemo(frames, draw);
     // Back to the picture the frames started with, then the same frames without the memo.
     std::uint32_t* bits = background->GetBits();
-    for (int i = 0; i < kW * 3; ++i) bits[i] ^= 0x00FFFFFFu;
+    for (int i = 0; i < kW * 3; ++i)
+        bits[i] ^= 0x00FFFFFFu;
     background->BitsChanged();
     background->CommitBits();
     Screen().UseScreenMemo(false);
@@ -221,13 +229,31 @@ protected:
 // after it was drawn (then drawn again), a picture that no counted handle holds, the screen's
 // pixels read in the middle of a frame, translucent dims, stretched, fractional, mirrored, turned
 // and transformed drawing, and lines (which cannot be drawn clipped).
-TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
-TEST_F(ScreenMemo3DTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
-TEST_F(ScreenMemoFitted3DTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
+TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
+    RandomFramesComeOutAsWithoutTheMemo();
+}
+TEST_F(ScreenMemo3DTest, RandomFramesComeOutAsWithoutTheMemo) {
+    RandomFramesComeOutAsWithoutTheMemo();
+}
+TEST_F(ScreenMemoFitted3DTest, RandomFramesComeOutAsWithoutTheMemo) {
+    RandomFramesComeOutAsWithoutTheMemo();
+}
 
 void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     struct Step {
-        enum Kind { Blt, BltF, Fill, Stretch, Mirror, Rotated, Matrix, Line, ChangePicture, Temporary, ReadScreen } kind;
+        enum Kind {
+            Blt,
+            BltF,
+            Fill,
+            Stretch,
+            Mirror,
+            Rotated,
+            Matrix,
+            Line,
+            ChangePicture,
+            Temporary,
+            ReadScreen
+        } kind;
         int source = 0;
         int x = 0, y = 0, w = 0, h = 0;
         float fx = 0, fy = 0;
@@ -242,7 +268,9 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
         return s;
     };
     std::mt19937 rng(21);
-    const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    const auto pick = [&rng](int lo, int hi) {
+        return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
+    };
     const auto randomStep = [&]() {
         Step s;
         s.kind = static_cast<Step::Kind>(pick(0, 7));
@@ -253,20 +281,28 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
         s.h = pick(4, kH);
         s.fx = static_cast<float>(pick(-40, 400)) / 10.0f;
         s.fy = static_cast<float>(pick(-40, 300)) / 10.0f;
-        s.colour = pick(0, 2) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 254));
+        s.colour =
+            pick(0, 2) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 254));
         s.angle = static_cast<double>(pick(-314, 314)) / 100.0;
         return s;
     };
     // The frames: the first from scratch, each next one the last with at most one change.
     std::vector<std::vector<Step>> script;
     std::vector<Step> frame;
-    for (int i = 0; i < 10; ++i) frame.push_back(randomStep());
+    for (int i = 0; i < 10; ++i)
+        frame.push_back(randomStep());
     for (int f = 0; f < 120; ++f) {
         std::vector<Step> next = frame;
         switch (pick(0, 9)) {
-        case 0: next[static_cast<std::size_t>(pick(0, static_cast<int>(next.size()) - 1))] = randomStep(); break;
-        case 1: next.erase(next.begin() + pick(0, static_cast<int>(next.size()) - 1)); break;
-        case 2: next.insert(next.begin() + pick(0, static_cast<int>(next.size())), randomStep()); break;
+        case 0:
+            next[static_cast<std::size_t>(pick(0, static_cast<int>(next.size()) - 1))] = randomStep();
+            break;
+        case 1:
+            next.erase(next.begin() + pick(0, static_cast<int>(next.size()) - 1));
+            break;
+        case 2:
+            next.insert(next.begin() + pick(0, static_cast<int>(next.size())), randomStep());
+            break;
         case 3: {
             // A picture changed after it was drawn in this frame, then drawn again.
             const int at = pick(0, static_cast<int>(next.size()) - 1);
@@ -277,10 +313,18 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
             next.insert(next.begin() + at + 2, again);
             break;
         }
-        case 4: next.insert(next.begin() + pick(0, static_cast<int>(next.size())), only(Step::ChangePicture, pick(1, 4))); break;
-        case 5: next.insert(next.begin() + pick(0, static_cast<int>(next.size())), only(Step::Temporary)); break;
-        case 6: next.insert(next.begin() + pick(0, static_cast<int>(next.size())), only(Step::ReadScreen)); break;
-        default: break;  // the same frame again
+        case 4:
+            next.insert(next.begin() + pick(0, static_cast<int>(next.size())),
+                        only(Step::ChangePicture, pick(1, 4)));
+            break;
+        case 5:
+            next.insert(next.begin() + pick(0, static_cast<int>(next.size())), only(Step::Temporary));
+            break;
+        case 6:
+            next.insert(next.begin() + pick(0, static_cast<int>(next.size())), only(Step::ReadScreen));
+            break;
+        default:
+            break; // the same frame again
         }
         if (next.size() > 16) next.resize(16);
         if (next.empty()) next.push_back(randomStep());
@@ -288,7 +332,8 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
         script.push_back(next);
         frame.clear();
         for (const Step& s : next)
-            if (s.kind != Step::ChangePicture && s.kind != Step::Temporary && s.kind != Step::ReadScreen) frame.push_back(s);
+            if (s.kind != Step::ChangePicture && s.kind != Step::Temporary && s.kind != Step::ReadScreen)
+                frame.push_back(s);
     }
 
     const auto run = [&](bool memo) {
@@ -296,7 +341,8 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
         std::vector<Ref> pictures{Picture(kW, kH, 100, true)};
         // The last with a see-through middle, as a spotlight's ring.
         for (int i = 1; i <= 4; ++i)
-            pictures.push_back(Picture(pick(3, 30), pick(3, 20), static_cast<std::uint32_t>(i), false, i == 4));
+            pictures.push_back(
+                Picture(pick(3, 30), pick(3, 20), static_cast<std::uint32_t>(i), false, i == 4));
         std::uint32_t changes = 0;
         std::vector<Pixels> frames;
         for (const std::vector<Step>& steps : script) {
@@ -308,13 +354,22 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
                 g.SetColor(s.colour);
                 g.SetColorizeImages(!(s.colour == Color::White));
                 switch (s.kind) {
-                case Step::Blt: g.DrawImage(picture, s.x, s.y); break;
-                case Step::BltF: g.DrawImageF(picture, s.fx, s.fy); break;
-                case Step::Fill: g.FillRect(Rect(s.x, s.y, s.w, s.h)); break;
-                case Step::Stretch:
-                    g.DrawImageMirror(picture, Rect(s.x, s.y, s.w, s.h), Rect(0, 0, picture->mWidth, picture->mHeight), s.w % 3 == 0);
+                case Step::Blt:
+                    g.DrawImage(picture, s.x, s.y);
                     break;
-                case Step::Mirror: g.DrawImageMirror(picture, s.x, s.y); break;
+                case Step::BltF:
+                    g.DrawImageF(picture, s.fx, s.fy);
+                    break;
+                case Step::Fill:
+                    g.FillRect(Rect(s.x, s.y, s.w, s.h));
+                    break;
+                case Step::Stretch:
+                    g.DrawImageMirror(picture, Rect(s.x, s.y, s.w, s.h),
+                                      Rect(0, 0, picture->mWidth, picture->mHeight), s.w % 3 == 0);
+                    break;
+                case Step::Mirror:
+                    g.DrawImageMirror(picture, s.x, s.y);
+                    break;
                 case Step::Rotated:
                     g.DrawImageRotatedF(picture, s.fx, s.fy, s.angle, static_cast<float>(picture->mWidth) / 3,
                                         static_cast<float>(picture->mHeight) / 2);
@@ -326,10 +381,13 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
                     g.DrawImageMatrix(picture, m, s.fx, s.fy);
                     break;
                 }
-                case Step::Line: g.DrawLineAA(s.x, s.y, s.x + s.w, s.y + s.h / 2); break;
+                case Step::Line:
+                    g.DrawLineAA(s.x, s.y, s.x + s.w, s.y + s.h / 2);
+                    break;
                 case Step::ChangePicture: {
                     std::uint32_t* bits = picture->GetBits();
-                    bits[(changes * 7) % static_cast<std::uint32_t>(picture->mWidth * picture->mHeight)] ^= 0xFF00FF00u;
+                    bits[(changes * 7) % static_cast<std::uint32_t>(picture->mWidth * picture->mHeight)] ^=
+                        0xFF00FF00u;
                     ++changes;
                     picture->BitsChanged();
                     break;
@@ -342,7 +400,9 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
                     g.DrawImage(&temporary, 5, 5);
                     break;
                 }
-                case Step::ReadScreen: (void)Screen().GetBits(); break;
+                case Step::ReadScreen:
+                    (void)Screen().GetBits();
+                    break;
                 }
                 g.SetColorizeImages(false);
             }
@@ -359,8 +419,10 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     for (std::size_t f = 0; f < memo.size(); ++f) {
         if (memo[f] == plain[f]) continue;
         std::size_t first = 0;
-        while (memo[f][first] == plain[f][first]) ++first;
-        const std::size_t width = RouteUnderTest() == Route::Fitted3D ? static_cast<std::size_t>(Frame().width) : kW;
+        while (memo[f][first] == plain[f][first])
+            ++first;
+        const std::size_t width =
+            RouteUnderTest() == Route::Fitted3D ? static_cast<std::size_t>(Frame().width) : kW;
         ADD_FAILURE() << "frame " << f << " differs first at pixel " << first % width << "," << first / width;
         break;
     }
@@ -373,18 +435,22 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
 // frames that follow are drawn only where they differ. A ground with a gap never is (the gap shows
 // whatever the screen held before; the copy kept before it stays), and a run that parted before
 // its tiles covered the screen keeps no copy; every frame comes out as without the memo.
-TEST_F(ScreenMemoTest, ATiledGroundIsReusedOnceItCoversTheScreen) { ATiledGroundIsReusedOnceItCoversTheScreen(); }
-TEST_F(ScreenMemoFitted3DTest, ATiledGroundIsReusedOnceItCoversTheScreen) { ATiledGroundIsReusedOnceItCoversTheScreen(); }
+TEST_F(ScreenMemoTest, ATiledGroundIsReusedOnceItCoversTheScreen) {
+    ATiledGroundIsReusedOnceItCoversTheScreen();
+}
+TEST_F(ScreenMemoFitted3DTest, ATiledGroundIsReusedOnceItCoversTheScreen) {
+    ATiledGroundIsReusedOnceItCoversTheScreen();
+}
 
 void ScreenMemoTest::ATiledGroundIsReusedOnceItCoversTheScreen() {
     Ref tile = Picture(10, 7, 11, true);
     Ref sprite = Picture(6, 6, 12, false);
     struct Frame {
         const char* name;
-        int viewX, viewY;  // where the tiles start (one tile up and left of it)
-        bool gap;          // one tile left out
-        int spriteX;       // the part that moves
-        bool less;         // drawn less than whole
+        int viewX, viewY; // where the tiles start (one tile up and left of it)
+        bool gap;         // one tile left out
+        int spriteX;      // the part that moves
+        bool less;        // drawn less than whole
     };
     const Frame frames[] = {
         {"first", 3, 2, false, 5, false},
@@ -447,8 +513,8 @@ TEST_F(ScreenMemoTest, APutBackUndoesWhateverWasDrawnSinceTheCopy) {
         return EndFrame();
     };
     (void)frame(2);
-    (void)frame(9);   // parts at the sprite: the copy is kept before it
-    (void)frame(16);  // put back: the sprite at 9 is undone
+    (void)frame(9);  // parts at the sprite: the copy is kept before it
+    (void)frame(16); // put back: the sprite at 9 is undone
     // Straight into the screen, away from every layer drawn since the copy.
     ASSERT_TRUE(Screen().LockSurface());
     static_cast<std::uint32_t*>(Screen().mLockedDesc.bits)[1] = 0xFF00FF00u;
@@ -487,7 +553,8 @@ TEST_F(ScreenMemoTest, ABreathingSpotlightIsDrawnOnlyWhereItsEdgesMove) {
     };
     const std::vector<Pixels> withMemo = PresentedWithTheMemo(8, frame);
     EXPECT_GE(Counts().diffed, 5u);
-    EXPECT_LE(Counts().diffPixels, Counts().diffed * kW * kH / 2) << "drawn again: the band around the spotlight";
+    EXPECT_LE(Counts().diffPixels, Counts().diffed * kW * kH / 2)
+        << "drawn again: the band around the spotlight";
     // One more frame, its changed part asked for before the present would take it.
     frame(8);
     const Rect changed = ChangedPart();
@@ -525,7 +592,8 @@ TEST_F(ScreenMemoTest, ABreathingRingIsDrawnAgainBesideItsSeeThroughMiddle) {
             g.SetClipRect(c.clip);
             g.SetColor(c.colour);
             g.SetColorizeImages(!(c.colour == Color::White));
-            g.DrawImageMirror(picture, Rect(5 - grow, 3 - grow, 37 + 2 * grow, 25 + 2 * grow), c.source, c.mirror);
+            g.DrawImageMirror(picture, Rect(5 - grow, 3 - grow, 37 + 2 * grow, 25 + 2 * grow), c.source,
+                              c.mirror);
             g.SetColorizeImages(false);
             g.ClearClipRect();
             g.DrawImage(sprite.get(), 20 + step % 2, 14);
@@ -593,7 +661,8 @@ TEST_F(ScreenMemoTest, AStretchedPictureIsDrawnAgainOnlyAroundASpriteMovingOverI
         const std::vector<Pixels> withMemo = PresentedWithTheMemo(8, frame);
         const std::uint64_t diffed = Counts().diffed - diffedBefore;
         EXPECT_GE(diffed, 5u);
-        EXPECT_LE(Counts().diffPixels - pixelsBefore, diffed * 4 * 3) << "drawn again: where the sprite was and is";
+        EXPECT_LE(Counts().diffPixels - pixelsBefore, diffed * 4 * 3)
+            << "drawn again: where the sprite was and is";
         ExpectAsWithoutTheMemo(withMemo, frame);
     }
 }
@@ -617,7 +686,8 @@ void ScreenMemoTest::AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy() {
         BeginFrame();
         Kit::Graphics g(&Screen());
         g.DrawImage(background.get(), 0, 0);
-        for (int i = 0; i < 12; ++i) g.DrawImage(tile.get(), (i % 6) * 8, (i / 6) * 12 + 4);
+        for (int i = 0; i < 12; ++i)
+            g.DrawImage(tile.get(), (i % 6) * 8, (i / 6) * 12 + 4);
         g.DrawImage(sprite.get(), 5 + 2 * step, 20);
     };
     constexpr int kFrames = 16;
@@ -632,7 +702,8 @@ void ScreenMemoTest::AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy() {
     EXPECT_GE(Counts().diffed, 10u);
     EXPECT_EQ(Counts().kept, 1u) << "the board's copy is kept once";
     // The last frames draw only the sprite, over the copy.
-    for (int step = kFrames - 4; step < kFrames; ++step) EXPECT_FALSE(boardDrawn[static_cast<std::size_t>(step)]) << step;
+    for (int step = kFrames - 4; step < kFrames; ++step)
+        EXPECT_FALSE(boardDrawn[static_cast<std::size_t>(step)]) << step;
     EXPECT_LE(Counts().diffPixels, Counts().diffed * 5 * 3 * 2);
     ExpectAsWithoutTheMemo(withMemo, frame);
 }
@@ -640,7 +711,9 @@ void ScreenMemoTest::AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy() {
 // A pointer drawn after the run, each frame where a sprite stood two frames before: the parts a
 // frame drew again are read into the copy of the run's end only once something is drawn there,
 // and the pointer's place goes back to the run's end (no ghost of the sprite) in the next frame.
-TEST_F(ScreenMemoTest, APointerOverWhereASpriteStoodGoesBackToTheRunsEnd) { APointerOverWhereASpriteStoodGoesBackToTheRunsEnd(); }
+TEST_F(ScreenMemoTest, APointerOverWhereASpriteStoodGoesBackToTheRunsEnd) {
+    APointerOverWhereASpriteStoodGoesBackToTheRunsEnd();
+}
 TEST_F(ScreenMemoFitted3DTest, APointerOverWhereASpriteStoodGoesBackToTheRunsEnd) {
     APointerOverWhereASpriteStoodGoesBackToTheRunsEnd();
 }
@@ -701,9 +774,10 @@ TEST_F(ScreenMemoTest, SpritesApartUnderAHeldFrameLockComeOutAsWithoutTheMemo) {
         ASSERT_TRUE(Screen().HoldSurfaceLock());
         Kit::Graphics g(&Screen());
         g.DrawImage(background.get(), 0, 0);
-        g.DrawImage(panel.get(), 10, 24);  // still: the copy is kept after it
+        g.DrawImage(panel.get(), 10, 24); // still: the copy is kept after it
         // 24 apart on a grid, each a little further along every frame.
-        for (int i = 0; i < 24; ++i) g.DrawImage(sprite.get(), 1 + (i % 8) * 6 + (step + i) % 3, 1 + (i / 8) * 8);
+        for (int i = 0; i < 24; ++i)
+            g.DrawImage(sprite.get(), 1 + (i % 8) * 6 + (step + i) % 3, 1 + (i / 8) * 8);
         ASSERT_TRUE(Screen().UnlockSurface());
     };
     std::vector<Pixels> withMemo;
@@ -730,7 +804,8 @@ TEST_F(ScreenMemoTest, APicturesOpacityIsReadOnceWhileItsContentStays) {
     // Pictures with see-through pixels and nothing that covers the screen: each of them could
     // start a run, so each is asked at every frame.
     std::vector<Ref> pictures;
-    for (std::uint32_t i = 0; i < 20; ++i) pictures.push_back(Picture(6, 6, 10 + i, false));
+    for (std::uint32_t i = 0; i < 20; ++i)
+        pictures.push_back(Picture(6, 6, 10 + i, false));
     const auto frame = [&] {
         Kit::Graphics g(&Screen());
         for (std::size_t i = 0; i < pictures.size(); ++i)
@@ -766,13 +841,13 @@ TEST_F(ScreenMemoTest, AHeldBackPictureOutlivesItsOwner) {
     frame(layer.get(), extra.get());
     (void)EndFrame();
     frame(layer.get(), extra.get());
-    (void)EndFrame();  // the copy is kept after the three layers
+    (void)EndFrame(); // the copy is kept after the three layers
     {
         Kit::Graphics g(&Screen());
         g.DrawImage(background.get(), 0, 0);
-        g.DrawImage(layer.get(), 3, 4);  // held back: it matches the last frame
+        g.DrawImage(layer.get(), 3, 4); // held back: it matches the last frame
         layer.reset();
-        g.DrawImage(extraOther.get(), 20, 9);  // parts: the held layers are drawn now
+        g.DrawImage(extraOther.get(), 20, 9); // parts: the held layers are drawn now
     }
     const Pixels parted = EndFrame();
     Screen().UseScreenMemo(false);

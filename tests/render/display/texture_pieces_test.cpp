@@ -15,7 +15,9 @@ using Kit::TextureLimits;
 // Sets the process-wide texture limits for one test and puts the old ones back.
 class ScopedLimits {
 public:
-    explicit ScopedLimits(const TextureLimits& limits) : mSaved(Kit::GetTextureLimits()) { Kit::GetTextureLimits() = limits; }
+    explicit ScopedLimits(const TextureLimits& limits) : mSaved(Kit::GetTextureLimits()) {
+        Kit::GetTextureLimits() = limits;
+    }
     ~ScopedLimits() { Kit::GetTextureLimits() = mSaved; }
 
 private:
@@ -42,7 +44,8 @@ TEST(TexturePieces, BestDimensions) {
     const TextureLimits before; // every limit 64, aspect 1
     const Case cases[] = {
         {"fits as it is", DeviceLimits(), false, 100, 50, 100, 50},
-        {"wide strip: height doubles until 8 x height reaches the width", DeviceLimits(), false, 2048, 100, 2048, 400},
+        {"wide strip: height doubles until 8 x height reaches the width", DeviceLimits(), false, 2048, 100,
+         2048, 400},
         {"tall strip: width doubles", DeviceLimits(), false, 3, 64, 12, 64},
         {"capped at the maximum", DeviceLimits(), false, 5000, 3000, 2048, 2048},
         {"power of two rounds up below the maximum", small, true, 36, 50, 64, 64},
@@ -146,8 +149,8 @@ TEST(TexturePieces, CopyRepeatsTheEdgeTexels) {
     source.mHeight = 2;
     std::vector<std::uint32_t> piece(16, 0xEEEEEEEEu);
     Kit::CopyImageToPiece(source, 0, 0, 4, 4, Kit::kTextureFormatArgb8888, piece.data(), 16);
-    const std::vector<std::uint32_t> expected = {1, 2, 3, 3, 4, 5, 6, 6, 4, 5, 6, 6,
-                                                 0xEEEEEEEEu, 0xEEEEEEEEu, 0xEEEEEEEEu, 0xEEEEEEEEu};
+    const std::vector<std::uint32_t> expected = {
+        1, 2, 3, 3, 4, 5, 6, 6, 4, 5, 6, 6, 0xEEEEEEEEu, 0xEEEEEEEEu, 0xEEEEEEEEu, 0xEEEEEEEEu};
     EXPECT_EQ(piece, expected);
 
     // From a colour table, at an offset: the piece from (2, 1) holds pixel 6's colour.

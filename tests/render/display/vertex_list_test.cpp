@@ -16,13 +16,15 @@ D3DVertex V(float x, float y, float u = 0, float v = 0, std::uint32_t colour = 0
 
 VertexList& Fill(VertexList& list, const std::vector<D3DVertex>& vertices) {
     list.Clear();
-    for (const D3DVertex& v : vertices) list.PushBack(v);
+    for (const D3DVertex& v : vertices)
+        list.PushBack(v);
     return list;
 }
 
 std::vector<std::pair<float, float>> Positions(const VertexList& list) {
     std::vector<std::pair<float, float>> out;
-    for (std::size_t i = 0; i < list.size(); ++i) out.emplace_back(list[i].x, list[i].y);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.emplace_back(list[i].x, list[i].y);
     return out;
 }
 
@@ -89,14 +91,16 @@ TEST(PolygonClip, InterpolationCopiesEqualColours) {
 
 TEST(VertexListTest, GrowsOntoTheHeapOnlyPast100) {
     VertexList list;
-    for (int i = 0; i < 100; ++i) list.PushBack(V(static_cast<float>(i), 0));
+    for (int i = 0; i < 100; ++i)
+        list.PushBack(V(static_cast<float>(i), 0));
     EXPECT_FALSE(list.OnHeap());
     EXPECT_EQ(list.Capacity(), 100u);
     list.PushBack(V(100, 0));
     EXPECT_TRUE(list.OnHeap());
     EXPECT_EQ(list.Capacity(), 200u);
     ASSERT_EQ(list.size(), 101u);
-    for (int i = 0; i <= 100; ++i) EXPECT_FLOAT_EQ(list[static_cast<std::size_t>(i)].x, static_cast<float>(i));
+    for (int i = 0; i <= 100; ++i)
+        EXPECT_FLOAT_EQ(list[static_cast<std::size_t>(i)].x, static_cast<float>(i));
     list.Reserve(150); // already enough
     EXPECT_EQ(list.Capacity(), 200u);
     list.Reserve(300);

@@ -37,10 +37,12 @@ public:
             if (command.mElementVector[2]->mIsList) {
                 if (!ResolveList(static_cast<const ListDataElement&>(*command.mElementVector[2]), value))
                     return false;
-                mDefineMap[Kit::WStringToUpper(static_cast<const SingleDataElement&>(*command.mElementVector[1]).mString)] =
+                mDefineMap[Kit::WStringToUpper(
+                    static_cast<const SingleDataElement&>(*command.mElementVector[1]).mString)] =
                     value.Duplicate();
             } else {
-                mDefineMap[Kit::WStringToUpper(static_cast<const SingleDataElement&>(*command.mElementVector[1]).mString)] =
+                mDefineMap[Kit::WStringToUpper(
+                    static_cast<const SingleDataElement&>(*command.mElementVector[1]).mString)] =
                     command.mElementVector[2]->Duplicate();
             }
         }
@@ -55,10 +57,15 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-std::unique_ptr<SingleDataElement> Word(const wchar_t* text) { return std::make_unique<SingleDataElement>(text); }
+std::unique_ptr<SingleDataElement> Word(const wchar_t* text) {
+    return std::make_unique<SingleDataElement>(text);
+}
 
 TEST(DescParser, TokenizesWordsQuotesAndLists) {
-    struct Case { const wchar_t* in; const wchar_t* out; };
+    struct Case {
+        const wchar_t* in;
+        const wchar_t* out;
+    };
     const Case cases[] = {
         {L"Cmd a b,c\td", L"(Cmd, a, b, c, d)"},
         {L"Cmd (1 2 (3 4)) x", L"(Cmd, (1, 2, (3, 4)), x)"},
@@ -76,7 +83,10 @@ TEST(DescParser, TokenizesWordsQuotesAndLists) {
 }
 
 TEST(DescParser, TokenizerErrors) {
-    struct Case { std::wstring in; const char* error; };
+    struct Case {
+        std::wstring in;
+        const char* error;
+    };
     const Case cases[] = {
         {L"Cmd a)", "Unexpected List End"},
         {L"Cmd ab(c)", "Unexpected List Start"},
@@ -122,7 +132,7 @@ TEST(DescParser, ReadersResolveDefines) {
     EXPECT_EQ(text, L"Main");
     EXPECT_TRUE(parser.ReadText(*Word(L"'x''y'"), text));
     EXPECT_EQ(text, L"x'y");
-    EXPECT_FALSE(parser.ReadText(*Word(L"Widths"), text));   // a defined list is no text
+    EXPECT_FALSE(parser.ReadText(*Word(L"Widths"), text)); // a defined list is no text
 
     DataElement* nested = parser.LookupDefine(L"nested");
     ASSERT_NE(nested, nullptr);
@@ -159,7 +169,8 @@ TEST(DescParser, ResolvedValuesCannotGrowWithoutBound) {
     bool failed = false;
     for (int i = 1; i < 40 && !failed; ++i) {
         std::wstring prev = L"A" + std::to_wstring(i - 1);
-        failed = !parser.ParseCommandText(L"Define A" + std::to_wstring(i) + L" (" + prev + L" " + prev + L")");
+        failed =
+            !parser.ParseCommandText(L"Define A" + std::to_wstring(i) + L" (" + prev + L" " + prev + L")");
     }
     EXPECT_TRUE(failed);
     EXPECT_EQ(parser.mError, "List Size Mismatch");
@@ -169,25 +180,25 @@ TEST(DescParser, ResolvedValuesCannotGrowWithoutBound) {
     ASSERT_TRUE(deep.ParseCommandText(L"Define B0 (1)"));
     failed = false;
     for (int i = 1; i < 200 && !failed; ++i)
-        failed = !deep.ParseCommandText(L"Define B" + std::to_wstring(i) + L" (B" + std::to_wstring(i - 1) + L")");
+        failed =
+            !deep.ParseCommandText(L"Define B" + std::to_wstring(i) + L" (B" + std::to_wstring(i - 1) + L")");
     EXPECT_TRUE(failed);
     EXPECT_EQ(deep.mError, "Unexpected List Start");
 }
 
 TEST(DescParser, AssemblesCommandsFromLines) {
-    const std::string text =
-        "# a comment line\n"
-        "First a; Second 'x;y'\n"
-        "  b\n"
-        "    # comment inside a command\n"
-        "  c;Third #not-a-comment;\r\n"
-        "\n"
-        "Fourth";
+    const std::string text = "# a comment line\n"
+                             "First a; Second 'x;y'\n"
+                             "  b\n"
+                             "    # comment inside a command\n"
+                             "  c;Third #not-a-comment;\r\n"
+                             "\n"
+                             "Fourth";
     WriteFile("plain.txt", text);
     RecordingParser parser;
     ASSERT_TRUE(parser.LoadFile("plain.txt"));
-    EXPECT_EQ(parser.mCommands,
-              (std::vector<std::wstring>{L"(First, a)", L"(Second, 'x;y', b, c)", L"(Third, #not-a-comment)", L"(Fourth)"}));
+    EXPECT_EQ(parser.mCommands, (std::vector<std::wstring>{L"(First, a)", L"(Second, 'x;y', b, c)",
+                                                           L"(Third, #not-a-comment)", L"(Fourth)"}));
     EXPECT_EQ(parser.mLines, (std::vector<int>{2, 2, 5, 7}));
     EXPECT_EQ(parser.mCurrentLine, L"");
 }
@@ -201,17 +212,19 @@ TEST(DescParser, ReportsTheLineACommandStartsOn) {
     RecordingParser parser;
     EXPECT_FALSE(parser.LoadFile("lines.txt"));
     EXPECT_EQ(parser.mLines.back(), 12);
-    EXPECT_EQ(parser.mCommands.back(), L"(Fail, a, b, c)");   // nothing after the failure runs
+    EXPECT_EQ(parser.mCommands.back(), L"(Fail, a, b, c)"); // nothing after the failure runs
 }
 
 TEST(DescParser, ReadsThreeEncodingsAlike) {
-    const std::string ascii = "Cmd 'caf\xE9' (1 2);";                     // é in Windows-1252
-    const std::string utf8 = "\xEF\xBB\xBF" "Cmd 'caf\xC3\xA9' (1 2);";
+    const std::string ascii = "Cmd 'caf\xE9' (1 2);"; // é in Windows-1252
+    const std::string utf8 = "\xEF\xBB\xBF"
+                             "Cmd 'caf\xC3\xA9' (1 2);";
     std::string utf16 = "\xFF\xFE";
     for (wchar_t c : std::wstring(L"Cmd 'caf\u00E9' (1 2);"))
         utf16 += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
     // A surrogate pair (U+1F600) becomes one code point.
-    std::string pair = "\xFF\xFE" "C\0m\0d\0 \0\x3D\xD8\x00\xDE"s;
+    std::string pair = "\xFF\xFE"
+                       "C\0m\0d\0 \0\x3D\xD8\x00\xDE"s;
     WriteFile("ansi.txt", ascii);
     WriteFile("utf8.txt", utf8);
     WriteFile("utf16.txt", utf16);
@@ -249,7 +262,8 @@ TEST(DescParser, RefusedFilesFailWithOneLogLine) {
         {bigFile, "larger than"},
         // Cut short after its opening comment: nothing but comments and blanks.
         {folder.Write("comment.txt", "# Font descriptor of the title font\n"), "holds no command"},
-        {folder.Write("cut.txt", "# Font descriptor\n# of the title font\n  \n;;\n# Def"), "holds no command"},
+        {folder.Write("cut.txt", "# Font descriptor\n# of the title font\n  \n;;\n# Def"),
+         "holds no command"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -29,7 +29,9 @@ protected:
         Run("LayerSetImage Main 'glyphs.png'");
         mHost.mPopups.clear();
     }
-    bool Run(const std::string& command) { return mData.ParseCommandText(std::wstring(command.begin(), command.end())); }
+    bool Run(const std::string& command) {
+        return mData.ParseCommandText(std::wstring(command.begin(), command.end()));
+    }
     // The messages shown, without the header.
     std::vector<std::string> Messages() {
         std::vector<std::string> out;
@@ -46,14 +48,17 @@ protected:
 
 TEST_F(FontDataTest, CommandErrors) {
     using V = std::vector<std::string>;
-    struct Case { const char* command; V messages; };
+    struct Case {
+        const char* command;
+        V messages;
+    };
     const std::string invalid = "Invalid Paramater Type";
     const Case cases[] = {
         {"Bogus 1", {"Unknown Command"}},
         {"CreateLayer", {"Invalid Number of Parameters"}},
         {"LayerSetAscent Main 1 2", {"Invalid Number of Parameters"}},
         {"LayerSetAscent Nowhere 3", {"Undefined Layer", invalid}},
-        {"LayerSetAscent Main Big", {invalid}},   // scalars are not looked up, even when defined
+        {"LayerSetAscent Main Big", {invalid}}, // scalars are not looked up, even when defined
         {"LayerSetAscent (Main) 3", {invalid}},
         {"LayerSetColorMult Main (1 1 1)", {invalid}},
         {"LayerSetColorMult Main Tint", {invalid}},
@@ -113,7 +118,8 @@ TEST_F(FontDataTest, ColoursRangesAndDefines) {
     EXPECT_EQ(Main().mExcludedTags, (std::vector<std::string>{"X", "Y"}));
 
     ASSERT_TRUE(Run("CreateHorzSpanRectList Row (0 0 0 16) (5 7 6)"));
-    EXPECT_EQ(Kit::DescParser::FormatElement(*mData.LookupDefine(L"row")), L"((0, 0, 5, 16), (5, 0, 7, 16), (12, 0, 6, 16))");
+    EXPECT_EQ(Kit::DescParser::FormatElement(*mData.LookupDefine(L"row")),
+              L"((0, 0, 5, 16), (5, 0, 7, 16), (12, 0, 6, 16))");
     // A failed definition leaves the name undefined.
     EXPECT_FALSE(Run("Define Row (Nowhere)"));
     EXPECT_EQ(mData.LookupDefine(L"Row"), nullptr);
@@ -126,7 +132,7 @@ TEST_F(FontDataTest, CharacterData) {
     ASSERT_TRUE(Run("CreateHorzSpanRectList Row (2 1 0 10) (5 7 6)"));
     ASSERT_TRUE(Run("LayerSetImageMap Main ('a' 'b' 'c') Row"));
     ASSERT_TRUE(Run("LayerSetCharOffsets Main ('b') ((1 3))"));
-    ASSERT_TRUE(Run("LayerSetImageMap Main ('a') ((0 0 1 1))"));   // recomputes the default height
+    ASSERT_TRUE(Run("LayerSetImageMap Main ('a') ((0 0 1 1))")); // recomputes the default height
     ASSERT_TRUE(Run("LayerSetCharWidths Main ('a' 'b') (6 8)"));
     ASSERT_TRUE(Run("LayerSetCharOrders Main ('c') (-3)"));
     ASSERT_TRUE(Run("LayerSetKerningPairs Main ('ab' 'b\\'') (-2 1)"));
@@ -140,7 +146,7 @@ TEST_F(FontDataTest, CharacterData) {
     EXPECT_EQ(layer.Kerning(L'a', L'b'), -2);
     EXPECT_EQ(layer.Kerning(L'b', L'\''), 1);
     EXPECT_EQ(layer.Kerning(L'b', L'a'), 0);
-    EXPECT_EQ(layer.mCharData.Values().size(), 4u);   // value 0 and a, b, c
+    EXPECT_EQ(layer.mCharData.Values().size(), 4u); // value 0 and a, b, c
 }
 
 TEST_F(FontDataTest, DuplicateLayerNamesAndCopies) {
@@ -159,8 +165,8 @@ TEST(FontDataTables, StopGrowingWhenFull) {
     Kit::PagedCharTable<int> table;
     for (wchar_t c = 0; c < 0xFFFF; ++c)
         ASSERT_NE(table.GetOrCreate(c), nullptr) << static_cast<int>(c);
-    EXPECT_EQ(table.GetOrCreate(0xFFFF), nullptr);    // 65535 values besides value 0
-    EXPECT_EQ(table.GetOrCreate(0x10000), nullptr);   // past the page array
+    EXPECT_EQ(table.GetOrCreate(0xFFFF), nullptr);  // 65535 values besides value 0
+    EXPECT_EQ(table.GetOrCreate(0x10000), nullptr); // past the page array
     EXPECT_EQ(table.GetOrCreate(-1), nullptr);
     *table.GetOrCreate(L'x') = 5;
     EXPECT_EQ(table.Get(L'x'), 5);
@@ -176,9 +182,10 @@ TEST(FontDataFile, ErrorNamesTheLineAndCommand) {
     EXPECT_FALSE(data.mInitialized);
     ASSERT_EQ(host.mPopups.size(), 1u);
     // The command text is as collected: from the line break after the previous ";".
-    EXPECT_EQ(host.mPopups[0], "Font Descriptor Error in fonts/bad.txt\r\nInvalid Paramater Type on Line 3:\r\n\r\n"
-                               "\nLayerSetAscent Main\n(1)");
-    EXPECT_EQ(data.mFontLayerList.size(), 1u);   // what ran before the error stays
+    EXPECT_EQ(host.mPopups[0],
+              "Font Descriptor Error in fonts/bad.txt\r\nInvalid Paramater Type on Line 3:\r\n\r\n"
+              "\nLayerSetAscent Main\n(1)");
+    EXPECT_EQ(data.mFontLayerList.size(), 1u); // what ran before the error stays
 
     // Without an application nothing is shown; a missing file fails silently.
     FontData quiet;
@@ -192,7 +199,7 @@ TEST(FontDataFile, ErrorNamesTheLineAndCommand) {
     FontData good;
     EXPECT_TRUE(good.Load(&host, "fonts/good.txt"));
     EXPECT_TRUE(good.mInitialized);
-    EXPECT_FALSE(good.Load(&host, "fonts/good.txt"));   // loads once
+    EXPECT_FALSE(good.Load(&host, "fonts/good.txt")); // loads once
     EXPECT_EQ(good.mDefaultPointSize, 9);
 }
 

@@ -19,12 +19,12 @@ namespace fonttest {
 
 class TestFontHost : public Kit::FontHost {
 public:
-    Kit::SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) override {
+    Kit::SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                       bool* isNew) override {
         mRequested.push_back(fileName);
         return mRegistry.Get(fileName, variant, isNew, mLock, [](const std::string& name) -> Kit::Image* {
             auto image = std::make_unique<Kit::MemoryImage>();
-            if (!Kit::LoadImageFile(*image, name, true))
-                return nullptr;
+            if (!Kit::LoadImageFile(*image, name, true)) return nullptr;
             return image.release();
         });
     }
@@ -38,23 +38,19 @@ public:
 
 inline void WriteText(const std::string& path, const std::string& text) {
     std::filesystem::path p(path);
-    if (p.has_parent_path())
-        std::filesystem::create_directories(p.parent_path());
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
 
 // An image of w × h pixels, each (x, y) filled by the function.
-template <class Fill>
-void WriteImage(const std::string& path, int w, int h, Fill fill) {
+template <class Fill> void WriteImage(const std::string& path, int w, int h, Fill fill) {
     std::filesystem::path p(path);
-    if (p.has_parent_path())
-        std::filesystem::create_directories(p.parent_path());
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
     ImageLib::Image image(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.mBits[static_cast<std::size_t>(y) * w + x] = fill(x, y);
-    if (!ImageLib::WritePNGImage(path, image))
-        throw std::runtime_error("cannot write " + path);
+    if (!ImageLib::WritePNGImage(path, image)) throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace fonttest

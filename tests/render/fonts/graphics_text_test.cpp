@@ -25,8 +25,8 @@ struct Drawn {
 };
 
 void PrintTo(const Drawn& d, std::ostream* os) {
-    *os << "(" << d.x << "," << d.y << ",\"" << std::string(d.text.begin(), d.text.end()) << "\",0x" << std::hex << d.color
-        << std::dec << ")";
+    *os << "(" << d.x << "," << d.y << ",\"" << std::string(d.text.begin(), d.text.end()) << "\",0x"
+        << std::hex << d.color << std::dec << ")";
 }
 
 // Ascent 8 (padding 1), height 12, line spacing 14; "AV" kerns by -2. Empty strings are not
@@ -48,10 +48,12 @@ public:
         }
         return w;
     }
-    std::int32_t CharWidthKern(wchar_t c, wchar_t previous) override { return 10 + (previous == L'A' && c == L'V' ? -2 : 0); }
-    void DrawString(Graphics*, int x, int y, const std::wstring& text, const Color& color, const Rect&) override {
-        if (!text.empty())
-            mDrawn.push_back({x, y, text, color.ToInt()});
+    std::int32_t CharWidthKern(wchar_t c, wchar_t previous) override {
+        return 10 + (previous == L'A' && c == L'V' ? -2 : 0);
+    }
+    void DrawString(Graphics*, int x, int y, const std::wstring& text, const Color& color,
+                    const Rect&) override {
+        if (!text.empty()) mDrawn.push_back({x, y, text, color.ToInt()});
     }
     Font* Duplicate() override { return new RecordingFont(*this); }
     std::vector<Drawn> mDrawn;
@@ -73,21 +75,28 @@ protected:
 TEST_F(GraphicsText, ColourTagsSwitchColourAndKeepAlpha) {
     EXPECT_EQ(mG.WriteString(L"AB^FF0000^CD", 5, 50), 40);
     EXPECT_EQ(mFont.mDrawn, (std::vector<Drawn>{{5, 50, L"AB", 0x800A141E}, {25, 50, L"CD", 0x80FF0000}}));
-    EXPECT_EQ(mG.GetColor(), Color(255, 0, 0, 128));   // not restored
+    EXPECT_EQ(mG.GetColor(), Color(255, 0, 0, 128)); // not restored
 
     mFont.mDrawn.clear();
     mG.SetColor(Color(1, 2, 3, 255));
     EXPECT_EQ(mG.WriteString(L"a^00ff00^b^oldclr^c^ozzzzz^d", 0, 0, -1, -1, true, 0, -1, 0x00445566), 40);
-    EXPECT_EQ(mFont.mDrawn, (std::vector<Drawn>{{0, 0, L"a", 0xFF010203}, {10, 0, L"b", 0xFF00FF00},
-                                                {20, 0, L"c", 0xFF445566}, {30, 0, L"d", 0xFF000000}}));
+    EXPECT_EQ(mFont.mDrawn, (std::vector<Drawn>{{0, 0, L"a", 0xFF010203},
+                                                {10, 0, L"b", 0xFF00FF00},
+                                                {20, 0, L"c", 0xFF445566},
+                                                {30, 0, L"d", 0xFF000000}}));
 }
 
 TEST_F(GraphicsText, CaretsAndCutTags) {
-    struct Case { const wchar_t* text; bool tags; int width; const wchar_t* drawn; };
+    struct Case {
+        const wchar_t* text;
+        bool tags;
+        int width;
+        const wchar_t* drawn;
+    };
     const Case cases[] = {
         {L"100^^%", true, 50, L"100^%"},
         {L"ab^12", true, 20, L"ab"},
-        {L"ab^GG00zz^c", true, 30, L"c"},           // non-hex digits count as 0: a tag still
+        {L"ab^GG00zz^c", true, 30, L"c"}, // non-hex digits count as 0: a tag still
         {L"^FF0000^", false, 80, L"^FF0000^"},
     };
     for (const Case& c : cases) {
@@ -108,14 +117,15 @@ TEST_F(GraphicsText, CaretsAndCutTags) {
 }
 
 TEST_F(GraphicsText, JustificationOffsetAndLength) {
-    struct Case { int width, justification, offset, length, x; const wchar_t* drawn; };
+    struct Case {
+        int width, justification, offset, length, x;
+        const wchar_t* drawn;
+    };
     const Case cases[] = {
-        {45, 0, 0, -1, 12, L"AB"},       // (45 - 20) / 2
-        {45, 1, 0, -1, 25, L"AB"},
-        {10, 0, 0, -1, -5, L"AB"},       // wider than the box: moves left, (10 - 20) / 2
-        {10, 7, 0, -1, 0, L"AB"},
-        {100, -1, 1, 5, 0, L"B"},        // offset + length past the end: to the end
-        {100, -1, 5, 1, 0, L""},         // offset past the end: nothing
+        {45, 0, 0, -1, 12, L"AB"},                            // (45 - 20) / 2
+        {45, 1, 0, -1, 25, L"AB"}, {10, 0, 0, -1, -5, L"AB"}, // wider than the box: moves left, (10 - 20) / 2
+        {10, 7, 0, -1, 0, L"AB"},  {100, -1, 1, 5, 0, L"B"},  // offset + length past the end: to the end
+        {100, -1, 5, 1, 0, L""},                              // offset past the end: nothing
     };
     for (const Case& c : cases) {
         mFont.mDrawn.clear();
@@ -134,7 +144,8 @@ TEST_F(GraphicsText, WordWrapBreaksAtBlanksAndInsideLongWords) {
     int widest = 0;
     // Baselines at 10 + 8 - 1 = 17, then every 14 pixels.
     // Height: the first baseline 7, three more lines, the descent 4.
-    EXPECT_EQ(mG.WriteWordWrapped(Rect(3, 10, 75, 100), L"one two  three ABCDEFGHIJK", -1, -1, &widest), 7 + 3 * 14 + 4);
+    EXPECT_EQ(mG.WriteWordWrapped(Rect(3, 10, 75, 100), L"one two  three ABCDEFGHIJK", -1, -1, &widest),
+              7 + 3 * 14 + 4);
     EXPECT_EQ(mFont.mDrawn, (std::vector<Drawn>{{3, 17, L"one two", 0x800A141E},
                                                 {3, 31, L"three", 0x800A141E},
                                                 {3, 45, L"ABCDEFG", 0x800A141E},
@@ -148,10 +159,10 @@ TEST_F(GraphicsText, WordWrapBreaksAtBlanksAndInsideLongWords) {
 }
 
 TEST_F(GraphicsText, LineFeedsAndLastWidth) {
-    int last = 20;   // the first line continues after 20 pixels
+    int last = 20; // the first line continues after 20 pixels
     const int height = mG.WriteWordWrapped(Rect(0, 0, 100, 100), L"ab\n\ncd\n", -1, -1, nullptr, -1, &last);
     EXPECT_EQ(mFont.mDrawn, (std::vector<Drawn>{{20, 7, L"ab", 0x800A141E}, {0, 35, L"cd", 0x800A141E}}));
-    EXPECT_EQ(height, 7 + 4 * 14 + 4 - 14);   // ab, the empty line, cd and the one after the last line feed
+    EXPECT_EQ(height, 7 + 4 * 14 + 4 - 14); // ab, the empty line, cd and the one after the last line feed
     EXPECT_EQ(last, 0);
 
     mFont.mDrawn.clear();
@@ -171,14 +182,14 @@ TEST_F(GraphicsText, CharacterLimitAndClip) {
     std::vector<int> baselines;
     for (const Drawn& d : mFont.mDrawn)
         baselines.push_back(d.y);
-    EXPECT_EQ(baselines, (std::vector<int>{35, 49, 63}));   // the last line is always drawn
+    EXPECT_EQ(baselines, (std::vector<int>{35, 49, 63})); // the last line is always drawn
 }
 
 TEST_F(GraphicsText, HeightsAndMissingFont) {
     EXPECT_EQ(mG.GetWordWrappedHeight(100, std::wstring()), 8 - 1 + 4 - 14);
     int widest = 0;
     EXPECT_EQ(mG.GetWordWrappedHeight(25, std::string("AVAV"), 20, &widest), 7 + 20 + 4);
-    EXPECT_EQ(widest, 18);   // "AV" kerned
+    EXPECT_EQ(widest, 18); // "AV" kerned
 
     mG.SetFont(nullptr);
     EXPECT_EQ(mG.WriteString(L"abc", 0, 0), 0);

@@ -33,17 +33,18 @@ public:
         mWidth = 20000;
         mHeight = 400;
     }
-    void Blt(Kit::Image*, std::int32_t x, std::int32_t y, const Rect& src, const Color& color, std::int32_t mode) override {
+    void Blt(Kit::Image*, std::int32_t x, std::int32_t y, const Rect& src, const Color& color,
+             std::int32_t mode) override {
         std::ostringstream s;
-        s << x << "," << y << " " << src.mX << "," << src.mY << "," << src.mWidth << "x" << src.mHeight << " " << std::hex
-          << color.ToInt() << std::dec << " m" << mode;
+        s << x << "," << y << " " << src.mX << "," << src.mY << "," << src.mWidth << "x" << src.mHeight << " "
+          << std::hex << color.ToInt() << std::dec << " m" << mode;
         mCalls.push_back(s.str());
     }
     void StretchBlt(Kit::Image*, const Rect& dest, const Rect& src, const Rect&, const Color&, std::int32_t,
                     bool) override {
         std::ostringstream s;
-        s << "stretch " << dest.mX << "," << dest.mY << " " << src.mX << "," << src.mY << "," << src.mWidth << "x"
-          << src.mHeight;
+        s << "stretch " << dest.mX << "," << dest.mY << " " << src.mX << "," << src.mY << "," << src.mWidth
+          << "x" << src.mHeight;
         mCalls.push_back(s.str());
     }
     std::vector<std::string> mCalls;
@@ -51,23 +52,23 @@ public:
 
 // Glyphs A and V are 4 × 8 white blocks, B is 2 × 8; ascent 6, padding 1, height 8, line
 // spacing offset 2; "AV" kerns by -2 and every pair gets spacing 1.
-const char* const kDescriptor =
-    "SetDefaultPointSize 10;\n"
-    "CreateLayer Main;\n"
-    "LayerSetImage Main 'glyphs.png';\n"
-    "LayerSetPointSize Main 10;\n"
-    "LayerSetAscent Main 6;\n"
-    "LayerSetAscentPadding Main 1;\n"
-    "LayerSetLineSpacingOffset Main 2;\n"
-    "LayerSetImageMap Main ('A' 'V' 'B') ((0 0 4 8) (4 0 4 8) (8 0 2 8));\n"
-    "LayerSetCharWidths Main ('A' 'V' 'B') (5 5 3);\n"
-    "LayerSetKerningPairs Main ('AV') (-2);\n"
-    "LayerSetSpacing Main 1;\n";
+const char* const kDescriptor = "SetDefaultPointSize 10;\n"
+                                "CreateLayer Main;\n"
+                                "LayerSetImage Main 'glyphs.png';\n"
+                                "LayerSetPointSize Main 10;\n"
+                                "LayerSetAscent Main 6;\n"
+                                "LayerSetAscentPadding Main 1;\n"
+                                "LayerSetLineSpacingOffset Main 2;\n"
+                                "LayerSetImageMap Main ('A' 'V' 'B') ((0 0 4 8) (4 0 4 8) (8 0 2 8));\n"
+                                "LayerSetCharWidths Main ('A' 'V' 'B') (5 5 3);\n"
+                                "LayerSetKerningPairs Main ('AV') (-2);\n"
+                                "LayerSetSpacing Main 1;\n";
 
 class ImageFontTest : public testing::Test {
 protected:
     ImageFontTest() {
-        fonttest::WriteImage("fonts/glyphs.png", 16, 8, [](int x, int y) { return x < 10 ? 0xFFFFFFFFu : 0u; });
+        fonttest::WriteImage("fonts/glyphs.png", 16, 8,
+                             [](int x, int y) { return x < 10 ? 0xFFFFFFFFu : 0u; });
     }
     std::unique_ptr<ImageFont> Load(const std::string& extra) {
         fonttest::WriteText("fonts/test.txt", std::string(kDescriptor) + extra);
@@ -83,7 +84,7 @@ TEST_F(ImageFontTest, MetricsWidthsAndKerning) {
     EXPECT_EQ(font->GetPointSize(), 10);
     EXPECT_EQ(font->GetAscent(), 6);
     EXPECT_EQ(font->GetAscentPadding(), 1);
-    EXPECT_EQ(font->GetHeight(), 8);   // the default height from the image map
+    EXPECT_EQ(font->GetHeight(), 8); // the default height from the image map
     EXPECT_EQ(font->GetDescent(), 2);
     EXPECT_EQ(font->GetLineSpacing(), 10);
     EXPECT_EQ(font->CharWidth(L'A'), 5);
@@ -98,16 +99,16 @@ TEST_F(ImageFontTest, MetricsWidthsAndKerning) {
     std::list<Rect> areas;
     font->DrawStringEx(&g, 10, 20, L"AV", Color(255, 255, 255), Rect(), &areas, &width);
     EXPECT_EQ(width, 9);
-    EXPECT_EQ(dest.mCalls, (std::vector<std::string>{"10,14 0,0,4x8 ffffffff m0", "14,14 4,0,4x8 ffffffff m0"}));
+    EXPECT_EQ(dest.mCalls,
+              (std::vector<std::string>{"10,14 0,0,4x8 ffffffff m0", "14,14 4,0,4x8 ffffffff m0"}));
     EXPECT_EQ(areas, (std::list<Rect>{Rect(10, 14, 4, 8), Rect(14, 14, 4, 8)}));
 }
 
 // A glyph mapped with a negative width or height keeps the font whole and draws nothing, at
 // the layer's size, scaled, and through a scaled context.
 TEST_F(ImageFontTest, AGlyphOfNegativeSizeDrawsNothingAndKeepsTheRest) {
-    auto font = Load(
-        "LayerSetImageMap Main ('N' 'M') ((4 0 -2 8) (0 2 4 -3));\n"
-        "LayerSetCharWidths Main ('N' 'M') (3 2);\n");
+    auto font = Load("LayerSetImageMap Main ('N' 'M') ((4 0 -2 8) (0 2 4 -3));\n"
+                     "LayerSetCharWidths Main ('N' 'M') (3 2);\n");
     const Kit::FontLayer& layer = font->mFontData->mFontLayerList.front();
     EXPECT_EQ(layer.mCharData.Get(L'N').mImageRect, Rect(4, 0, -2, 8));
     EXPECT_EQ(layer.mCharData.Get(L'M').mImageRect, Rect(0, 2, 4, -3));
@@ -137,42 +138,40 @@ TEST_F(ImageFontTest, AGlyphOfNegativeSizeDrawsNothingAndKeepsTheRest) {
 }
 
 TEST_F(ImageFontTest, LayersOrdersColoursAndDrawModes) {
-    auto font = Load(
-        "CreateLayerFrom Wide Main;\n"
-        "LayerSetCharWidths Wide ('A') (7);\n"
-        "LayerSetBaseOrder Wide 200;\n"            // past the last slot: drawn last
-        "CreateLayerFrom Low Main;\n"
-        "LayerSetBaseOrder Low -500;\n"            // before the first: drawn first
-        "LayerSetOffset Low (1 1);\n"
-        "LayerSetColorMult Low (0 0 0 0.5);\n"
-        "LayerSetColorAdd Low (0.04 0 0 0);\n"
-        "LayerSetDrawMode Wide 1;\n");
-    EXPECT_EQ(font->CharWidth(L'A'), 7);               // the widest layer
-    EXPECT_EQ(font->CharWidthKern(L'V', L'A'), 4);     // each layer's own kerning counts
+    auto font = Load("CreateLayerFrom Wide Main;\n"
+                     "LayerSetCharWidths Wide ('A') (7);\n"
+                     "LayerSetBaseOrder Wide 200;\n" // past the last slot: drawn last
+                     "CreateLayerFrom Low Main;\n"
+                     "LayerSetBaseOrder Low -500;\n" // before the first: drawn first
+                     "LayerSetOffset Low (1 1);\n"
+                     "LayerSetColorMult Low (0 0 0 0.5);\n"
+                     "LayerSetColorAdd Low (0.04 0 0 0);\n"
+                     "LayerSetDrawMode Wide 1;\n");
+    EXPECT_EQ(font->CharWidth(L'A'), 7);           // the widest layer
+    EXPECT_EQ(font->CharWidthKern(L'V', L'A'), 4); // each layer's own kerning counts
 
     BlitRecorder dest;
     Graphics g(&dest);
     g.SetDrawMode(0);
     font->DrawString(&g, 0, 10, std::wstring(L"A"), Color(200, 100, 50), Rect());
-    EXPECT_EQ(dest.mCalls, (std::vector<std::string>{"1,5 0,0,4x8 7f0a0000 m0",      // Low: (10, 0, 0, 127)
-                                                     "0,4 0,0,4x8 ffc86432 m0",      // Main
-                                                     "0,4 0,0,4x8 ffc86432 m1"}));   // Wide
+    EXPECT_EQ(dest.mCalls, (std::vector<std::string>{"1,5 0,0,4x8 7f0a0000 m0",    // Low: (10, 0, 0, 127)
+                                                     "0,4 0,0,4x8 ffc86432 m0",    // Main
+                                                     "0,4 0,0,4x8 ffc86432 m1"})); // Wide
     EXPECT_EQ(g.GetDrawMode(), 0);
     EXPECT_EQ(g.GetColorizeImages(), false);
 }
 
 TEST_F(ImageFontTest, TagsSelectLayers) {
-    auto font = Load(
-        "CreateLayerFrom Bold Main;\n"
-        "LayerSetCharWidths Bold ('A') (9);\n"
-        "LayerRequireTags Bold ('bold');\n"
-        "LayerExcludeTags Main ('BOLD');\n");
+    auto font = Load("CreateLayerFrom Bold Main;\n"
+                     "LayerSetCharWidths Bold ('A') (9);\n"
+                     "LayerRequireTags Bold ('bold');\n"
+                     "LayerExcludeTags Main ('BOLD');\n");
     EXPECT_EQ(font->CharWidth(L'A'), 5);
     EXPECT_TRUE(font->AddTag("bold"));
     EXPECT_TRUE(font->HasTag("BOLD"));
-    EXPECT_FALSE(font->HasTag("bold"));   // tags are compared exactly, and stored upper-case
+    EXPECT_FALSE(font->HasTag("bold")); // tags are compared exactly, and stored upper-case
     EXPECT_EQ(font->CharWidth(L'A'), 9);
-    EXPECT_TRUE(font->AddTag("bold"));    // so the same tag goes in twice
+    EXPECT_TRUE(font->AddTag("bold")); // so the same tag goes in twice
     EXPECT_EQ(font->mTagVector, (std::vector<std::string>{"BOLD", "BOLD"}));
     EXPECT_FALSE(font->AddTag("BOLD"));
     EXPECT_TRUE(font->RemoveTag("bold"));
@@ -185,7 +184,7 @@ TEST_F(ImageFontTest, TagsSelectLayers) {
 TEST_F(ImageFontTest, ScaledPointSize) {
     auto font = Load("");
     font->SetPointSize(20);
-    EXPECT_EQ(font->GetHeight(), 8);   // until a width or drawing call rebuilds the layers
+    EXPECT_EQ(font->GetHeight(), 8); // until a width or drawing call rebuilds the layers
     EXPECT_EQ(font->StringWidth(L"AV"), 10 + 10 - 2);
     EXPECT_EQ(font->GetHeight(), 16);
     EXPECT_EQ(font->GetAscent(), 12);
@@ -206,7 +205,8 @@ TEST_F(ImageFontTest, ScaledPointSize) {
             const bool inB = x >= 14 && x < 18 && y >= 2 && y < 18;
             const std::uint32_t p = px[y * 40 + x];
             if (inA || inB)
-                ASSERT_TRUE((p & 0xFFFFFF) >= 0xF00000 && (p & 0xFFFF) == 0) << x << "," << y << " " << std::hex << p;
+                ASSERT_TRUE((p & 0xFFFFFF) >= 0xF00000 && (p & 0xFFFF) == 0)
+                    << x << "," << y << " " << std::hex << p;
             else
                 ASSERT_EQ(p, 0xFF000000u) << x << "," << y;
         }
@@ -219,14 +219,13 @@ TEST_F(ImageFontTest, ScaledPointSize) {
     EXPECT_EQ(copy.StringWidth(L"AV"), 18);
 
     font->SetScale(0.5);
-    EXPECT_EQ(font->StringWidth(L"A"), 5);   // 20 points at half scale
+    EXPECT_EQ(font->StringWidth(L"A"), 5); // 20 points at half scale
 }
 
 TEST_F(ImageFontTest, LayerThatNeedsScalingWithoutImageIsLeftOut) {
-    auto font = Load(
-        "CreateLayer Bare;\n"
-        "LayerSetPointSize Bare 5;\n"
-        "LayerSetCharWidths Bare ('A') (50);\n");
+    auto font = Load("CreateLayer Bare;\n"
+                     "LayerSetPointSize Bare 5;\n"
+                     "LayerSetCharWidths Bare ('A') (50);\n");
     EXPECT_EQ(font->mActiveLayerList.size(), 1u);
     EXPECT_EQ(font->CharWidth(L'A'), 5);
 }
@@ -247,8 +246,8 @@ TEST_F(ImageFontTest, UnknownCharactersAndTheCommandPool) {
     int width = 0;
     font->DrawStringEx(&g, 0, 0, L"AzA", Color(), Rect(), nullptr, &width);
     EXPECT_EQ(width, font->StringWidth(L"AzA"));
-    EXPECT_EQ(width, 5 + 1 + 0 + 1 + 5);   // z: no advance of its own, but spacing on both sides
-    EXPECT_EQ(font->mFontData->mFontLayerList.front().mCharData.Values().size(), entries);   // nothing added
+    EXPECT_EQ(width, 5 + 1 + 0 + 1 + 5); // z: no advance of its own, but spacing on both sides
+    EXPECT_EQ(font->mFontData->mFontLayerList.front().mCharData.Values().size(), entries); // nothing added
 
     // Two layers, 2100 characters: 4096 glyph-layer pairs fit, the rest is neither drawn nor
     // counted.
@@ -272,7 +271,7 @@ TEST_F(ImageFontTest, FaultyOrMissingDescriptor) {
         EXPECT_EQ(width, 0);
         EXPECT_TRUE(dest.mCalls.empty());
     }
-    EXPECT_EQ(mHost.mPopups.size(), 1u);   // "Unknown Command"; a missing file is silent
+    EXPECT_EQ(mHost.mPopups.size(), 1u); // "Unknown Command"; a missing file is silent
     ImageFont empty;
     EXPECT_EQ(empty.StringWidth(L"A"), 0);
     EXPECT_EQ(empty.GetDefine(L"x"), L"");
@@ -312,7 +311,7 @@ TEST(SampleFonts, LoadWithoutErrors) {
     }
     EXPECT_EQ(host.mPopups, std::vector<std::string>{});
     ImageFont big(&host, "fonts/Windsor16.txt");
-    EXPECT_LT(big.StringWidth(L"AV"), big.CharWidth(L'A') + big.CharWidth(L'V'));   // kerned
+    EXPECT_LT(big.StringWidth(L"AV"), big.CharWidth(L'A') + big.CharWidth(L'V')); // kerned
 
     Kit::SysFont sys(&host, "Arial Unicode MS");
     EXPECT_EQ(sys.GetDefaultPointSize(), 8);
@@ -334,7 +333,8 @@ TEST(SampleFonts, WrappedAndJustifiedText) {
     g.SetColor(Color(40, 60, 90));
     g.FillRect(0, 0, 420, 290);
     g.SetFont(&font);
-    const std::wstring text = L"The quick brown fox jumps over the ^FFD040^lazy dog^oldclr^, then rests. AVATAR Wavy";
+    const std::wstring text =
+        L"The quick brown fox jumps over the ^FFD040^lazy dog^oldclr^, then rests. AVATAR Wavy";
     const Rect boxes[] = {Rect(10, 10, 125, 206), Rect(148, 10, 125, 206), Rect(286, 10, 125, 206)};
     for (int j = -1; j <= 1; ++j) {
         const Rect& box = boxes[j + 1];
@@ -346,8 +346,9 @@ TEST(SampleFonts, WrappedAndJustifiedText) {
     g.SetFont(&small);
     g.SetColor(Color(255, 255, 255));
     g.FillRect(10, 226, 400, 1);
-    g.WriteWordWrapped(Rect(10, 234, 400, 50), L"Windsor 8 with its shadow layer: a line that wraps inside the "
-                                               L"rectangle,\nand a line feed.");
+    g.WriteWordWrapped(Rect(10, 234, 400, 50),
+                       L"Windsor 8 with its shadow layer: a line that wraps inside the "
+                       L"rectangle,\nand a line feed.");
     CompareWithReference(canvas, "fonts_wrapped_justified");
 }
 

@@ -40,7 +40,9 @@ public:
         s << r.mX << "," << r.mY << "," << r.mWidth << "," << r.mHeight;
         return s.str();
     }
-    void FillRect(const Rect& r, const Color&, std::int32_t mode) override { Add("FillRect " + R(r) + " m" + std::to_string(mode)); }
+    void FillRect(const Rect& r, const Color&, std::int32_t mode) override {
+        Add("FillRect " + R(r) + " m" + std::to_string(mode));
+    }
     void DrawRect(const Rect& r, const Color&, std::int32_t) override { Add("DrawRect " + R(r)); }
     void DrawLine(double x0, double y0, double x1, double y1, const Color&, std::int32_t) override {
         std::ostringstream s;
@@ -50,14 +52,16 @@ public:
     void Blt(Image*, std::int32_t x, std::int32_t y, const Rect& src, const Color&, std::int32_t) override {
         Add("Blt " + std::to_string(x) + "," + std::to_string(y) + " " + R(src));
     }
-    void BltMirror(Image*, std::int32_t x, std::int32_t y, const Rect& src, const Color&, std::int32_t) override {
+    void BltMirror(Image*, std::int32_t x, std::int32_t y, const Rect& src, const Color&,
+                   std::int32_t) override {
         Add("BltMirror " + std::to_string(x) + "," + std::to_string(y) + " " + R(src));
     }
     void StretchBlt(Image*, const Rect& dest, const Rect& src, const Rect& clip, const Color&, std::int32_t,
                     bool fast) override {
         Add("StretchBlt " + R(dest) + " " + R(src) + " " + R(clip) + (fast ? " fast" : ""));
     }
-    void StretchBltMirror(Image*, const Rect& dest, const Rect& src, const Rect&, const Color&, std::int32_t, bool) override {
+    void StretchBltMirror(Image*, const Rect& dest, const Rect& src, const Rect&, const Color&, std::int32_t,
+                          bool) override {
         Add("StretchBltMirror " + R(dest) + " " + R(src));
     }
     void BltF(Image*, float x, float y, const Rect& src, const Rect&, const Color&, std::int32_t) override {
@@ -65,14 +69,14 @@ public:
         s << "BltF " << x << "," << y << " " << R(src);
         Add(s.str());
     }
-    void BltRotated(Image*, float x, float y, const Rect& src, const Rect&, const Color&, std::int32_t, double angle,
-                    float cx, float cy) override {
+    void BltRotated(Image*, float x, float y, const Rect& src, const Rect&, const Color&, std::int32_t,
+                    double angle, float cx, float cy) override {
         std::ostringstream s;
         s << "BltRotated " << x << "," << y << " " << R(src) << " a" << angle << " c" << cx << "," << cy;
         Add(s.str());
     }
-    void BltMatrix(Image*, float x, float y, const Kit::Matrix3&, const Rect&, const Color&, std::int32_t, const Rect& src,
-                   bool blend) override {
+    void BltMatrix(Image*, float x, float y, const Kit::Matrix3&, const Rect&, const Color&, std::int32_t,
+                   const Rect& src, bool blend) override {
         std::ostringstream s;
         s << "BltMatrix " << x << "," << y << " " << R(src) << (blend ? " blend" : "");
         Add(s.str());
@@ -122,7 +126,8 @@ TEST(Graphics, ShapesTranslateClipAndSkipInvisibleColours) {
     EXPECT_EQ(dest.Take(), "DrawRect 3,4,9,9\n");
     g.ClipRect(0, 0, 5, 100);
     g.DrawRect(0, 0, 9, 9);
-    EXPECT_EQ(dest.Take(), "FillRect 3,4,5,1 m1\nFillRect 3,13,5,1 m1\nFillRect 3,5,1,8 m1\nFillRect 0,0,0,0 m1\n");
+    EXPECT_EQ(dest.Take(),
+              "FillRect 3,4,5,1 m1\nFillRect 3,13,5,1 m1\nFillRect 3,5,1,8 m1\nFillRect 0,0,0,0 m1\n");
     // Lines are clipped on doubles; the right edge lands on the last column inside.
     g.DrawLine(-10, 0, 20, 0);
     EXPECT_EQ(dest.Take(), "DrawLine 3,4,7,4\n");
@@ -133,15 +138,17 @@ TEST(Graphics, ShapesTranslateClipAndSkipInvisibleColours) {
 TEST(Graphics, DrawRectPartlyOutsideIssuesFourFills) {
     Recorder dest(100, 100);
     Graphics g(&dest);
-    g.ClipRect(0, 0, 9, 100);   // the outline's right column (x = 9) is outside
+    g.ClipRect(0, 0, 9, 100); // the outline's right column (x = 9) is outside
     g.DrawRect(0, 0, 9, 9);
     // The right column's fill is clipped to nothing but still issued.
-    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,1,8 m0\nFillRect 9,1,0,8 m0\n");
+    EXPECT_EQ(dest.Take(),
+              "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,1,8 m0\nFillRect 9,1,0,8 m0\n");
     g.ClearClipRect();
     g.SetClipRect(-5, -5, 50, 50);
     EXPECT_EQ(g.mClipRect, Rect(0, 0, 45, 45));
     g.DrawRect(-1, 0, 9, 9);
-    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,0,8 m0\nFillRect 8,1,1,8 m0\n");
+    EXPECT_EQ(dest.Take(),
+              "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,0,8 m0\nFillRect 8,1,1,8 m0\n");
 }
 
 TEST(Graphics, ImagesBlitTheVisiblePart) {
@@ -162,7 +169,8 @@ TEST(Graphics, ImagesBlitTheVisiblePart) {
     EXPECT_EQ(dest.Take(), "BltMirror 0,5 0,0,8,10\n");
     g.DrawImageMirror(&img, Rect(0, 0, 4, 4), Rect(0, 0, 10, 10), true);
     g.DrawImageMirror(&img, Rect(0, 0, 4, 4), Rect(0, 0, 10, 10), false);
-    EXPECT_EQ(dest.Take(), "StretchBltMirror -2,35,4,4 0,0,10,10\nStretchBlt -2,35,4,4 0,0,10,10 0,0,50,40 fast\n");
+    EXPECT_EQ(dest.Take(),
+              "StretchBltMirror -2,35,4,4 0,0,10,10\nStretchBlt -2,35,4,4 0,0,10,10 0,0,50,40 fast\n");
 }
 
 TEST(Graphics, ScaledImagesStretch) {
@@ -200,20 +208,20 @@ TEST(Graphics, CelsAndNullImages) {
 TEST(Graphics, StateStackAndCopies) {
     Recorder dest(100, 100);
     Graphics g(&dest);
-    g.PopState();   // empty stack: nothing changes
+    g.PopState(); // empty stack: nothing changes
     EXPECT_EQ(g.mTransX, 0);
     g.SetColor(Color(9, 9, 9));
     g.PushState();
     g.Translate(10, 10);
     g.ClipRect(0, 0, 20, 20);
     g.SetColor(Color(1, 1, 1));
-    g.SetClipRect(0, 0, 500, 500);   // may widen, up to the destination
+    g.SetClipRect(0, 0, 500, 500); // may widen, up to the destination
     EXPECT_EQ(g.mClipRect, Rect(10, 10, 90, 90));
-    g.ClipRect(-100, -100, 1000, 1000);   // never widens
+    g.ClipRect(-100, -100, 1000, 1000); // never widens
     EXPECT_EQ(g.mClipRect, Rect(10, 10, 90, 90));
     auto copy = g.Create();
     EXPECT_EQ(copy->mTransX, 10);
-    copy->PopState();   // the copy's stack is empty
+    copy->PopState(); // the copy's stack is empty
     EXPECT_EQ(copy->mTransX, 10);
     g.PopState();
     EXPECT_EQ(g.mTransX, 0);
@@ -443,9 +451,10 @@ TEST(GraphicsPictures, RotatedMatrixAndTriangles) {
     g.DrawImageMatrix(&sprite, t.GetMatrix(), 80, 14);
     g.SetLinearBlend(true);
     g.DrawImageMatrix(&sprite, t.GetMatrix(), 14, 44);
-    g.DrawTriangleTex(&sprite, Kit::TriVertex(34, 34, 0, 0), Kit::TriVertex(62, 38, 1, 0), Kit::TriVertex(40, 62, 0, 1));
-    g.DrawTriangleTex(nullptr, Kit::TriVertex(66, 34, 0, 0, 0xFFFF0000u), Kit::TriVertex(94, 40, 0, 0, 0xFF00FF00u),
-                      Kit::TriVertex(70, 62, 0, 0, 0x800000FFu));
+    g.DrawTriangleTex(&sprite, Kit::TriVertex(34, 34, 0, 0), Kit::TriVertex(62, 38, 1, 0),
+                      Kit::TriVertex(40, 62, 0, 1));
+    g.DrawTriangleTex(nullptr, Kit::TriVertex(66, 34, 0, 0, 0xFFFF0000u),
+                      Kit::TriVertex(94, 40, 0, 0, 0xFF00FF00u), Kit::TriVertex(70, 62, 0, 0, 0x800000FFu));
     CompareWithReference(canvas, "graphics_transformed");
 }
 

@@ -64,7 +64,10 @@ TEST(Image, DrawRectIsFourFills) {
     RecordingImage image;
     image.DrawRect(Kit::Rect(10, 20, 5, 3), Kit::Color(9, 8, 7), 1);
     const std::vector<Kit::Rect> expected = {
-        {10, 20, 6, 1}, {10, 23, 6, 1}, {10, 21, 1, 2}, {15, 21, 1, 2},
+        {10, 20, 6, 1},
+        {10, 23, 6, 1},
+        {10, 21, 1, 2},
+        {15, 21, 1, 2},
     };
     EXPECT_EQ(image.mFills, expected);
     EXPECT_EQ(image.mColor, Kit::Color(9, 8, 7));
@@ -218,8 +221,8 @@ TEST(NativeDisplay, StartsZeroed) {
     const Kit::NativeDisplay display;
     EXPECT_EQ(display.mRGBBits, 0);
     EXPECT_EQ(display.mRedMask | display.mGreenMask | display.mBlueMask, 0);
-    EXPECT_EQ(display.mRedShift + display.mGreenShift + display.mBlueShift + display.mRedBits + display.mGreenBits +
-                  display.mBlueBits,
+    EXPECT_EQ(display.mRedShift + display.mGreenShift + display.mBlueShift + display.mRedBits +
+                  display.mGreenBits + display.mBlueBits,
               0);
 }
 

@@ -31,7 +31,8 @@ std::vector<std::uint32_t> SourcePixels(std::mt19937& random, int w, int h) {
         return r == 0 ? 0u : r == 1 ? 255u : random() & 0xFF;
     };
     auto rgb = [&] { return channel() << 16 | channel() << 8 | channel(); };
-    for (int x = 0; x < w; ++x) p[x] = static_cast<std::uint32_t>(x * 7 + 3) % 256 << 24 | rgb();
+    for (int x = 0; x < w; ++x)
+        p[x] = static_cast<std::uint32_t>(x * 7 + 3) % 256 << 24 | rgb();
     std::size_t i = w;
     while (i < p.size()) {
         const int kind = static_cast<int>(random() % 3);
@@ -46,9 +47,9 @@ std::vector<std::uint32_t> SourcePixels(std::mt19937& random, int w, int h) {
 }
 
 struct Shape {
-    int srcW, srcH;         // source image (its width is the source pitch)
-    int sx, sy, w, h;       // blitted rectangle of the source
-    int dstPitch, dx, dy;   // destination rows and where the rectangle lands
+    int srcW, srcH;       // source image (its width is the source pitch)
+    int sx, sy, w, h;     // blitted rectangle of the source
+    int dstPitch, dx, dy; // destination rows and where the rectangle lands
 };
 
 class BlitKernelsTest : public ::testing::Test {
@@ -62,7 +63,8 @@ protected:
                  std::mt19937& random, const std::vector<std::uint32_t>* given = nullptr) {
         const int dstH = s.dy + s.h + 1;
         std::vector<std::uint32_t> dst(static_cast<std::size_t>(s.dstPitch) * dstH);
-        for (auto& p : dst) p = random();
+        for (auto& p : dst)
+            p = random();
         if (given != nullptr) dst = *given;
         const std::size_t offset = static_cast<std::size_t>(s.sy) * s.srcW + s.sx;
         BlitJob job;
@@ -95,26 +97,30 @@ protected:
             ++mCompared;
             if (fast == reference) continue;
             std::size_t i = 0;
-            while (fast[i] == reference[i]) ++i;
+            while (fast[i] == reference[i])
+                ++i;
             std::ostringstream where;
-            where << std::hex << "first difference at x " << std::dec << i % s.dstPitch << " y " << i / s.dstPitch
-                  << std::hex << ": " << fast[i] << " instead of " << reference[i] << " (destination was " << dst[i]
-                  << ")";
-            ADD_FAILURE() << Kit::BlitPathName(path) << " kernel " << kernel << " colour " << color.mRed << ","
-                          << color.mGreen << "," << color.mBlue << "," << color.mAlpha << " srcHasAlpha " << srcHasAlpha
-                          << (source.mPalette ? " 256-colour" : "") << " rect " << s.sx << "," << s.sy << " " << s.w
-                          << "x" << s.h << " pitch " << s.srcW << "/" << s.dstPitch << "; " << where.str();
+            where << std::hex << "first difference at x " << std::dec << i % s.dstPitch << " y "
+                  << i / s.dstPitch << std::hex << ": " << fast[i] << " instead of " << reference[i]
+                  << " (destination was " << dst[i] << ")";
+            ADD_FAILURE() << Kit::BlitPathName(path) << " kernel " << kernel << " colour " << color.mRed
+                          << "," << color.mGreen << "," << color.mBlue << "," << color.mAlpha
+                          << " srcHasAlpha " << srcHasAlpha << (source.mPalette ? " 256-colour" : "")
+                          << " rect " << s.sx << "," << s.sy << " " << s.w << "x" << s.h << " pitch "
+                          << s.srcW << "/" << s.dstPitch << "; " << where.str();
         }
     }
 
     // Every kernel with every colour and alpha flag that applies to it.
     void CompareAll(MemoryImage& source, const Shape& s, std::mt19937& random) {
-        const Color colours[] = {Color(255, 255, 255, 255), Color(255, 128, 0, 255), Color(17, 200, 255, 90),
-                                 Color(128, 128, 128, 255), Color(255, 255, 255, 254), Color(40, 50, 60, 0)};
+        const Color colours[] = {Color(255, 255, 255, 255), Color(255, 128, 0, 255),
+                                 Color(17, 200, 255, 90),   Color(128, 128, 128, 255),
+                                 Color(255, 255, 255, 254), Color(40, 50, 60, 0)};
         Compare(source, s, 0, colours[0], true, random);
         for (const Color& c : colours) {
             Compare(source, s, 1, c, true, random);
-            for (bool hasAlpha : {false, true}) Compare(source, s, 2, c, hasAlpha, random);
+            for (bool hasAlpha : {false, true})
+                Compare(source, s, 2, c, hasAlpha, random);
         }
     }
 
@@ -128,9 +134,11 @@ void MakeSource(MemoryImage& image, std::mt19937& random, int w, int h, bool pal
     std::vector<std::uint32_t> pixels = SourcePixels(random, w, h);
     if (palette) {
         std::uint32_t table[256];
-        for (std::uint32_t i = 0; i < 256; ++i) table[i] = i << 24 | (random() & 0xFFFFFF);
+        for (std::uint32_t i = 0; i < 256; ++i)
+            table[i] = i << 24 | (random() & 0xFFFFFF);
         // Runs of alpha 0 and 255 stay; mixed pixels take any entry.
-        for (auto& p : pixels) p = table[p >> 24 == 0 ? 0 : p >> 24 == 255 ? 255 : random() & 0xFF];
+        for (auto& p : pixels)
+            p = table[p >> 24 == 0 ? 0 : p >> 24 == 255 ? 255 : random() & 0xFF];
     }
     image.SetBits(pixels.data(), w, h, false);
     if (palette) {
@@ -146,7 +154,9 @@ TEST_F(BlitKernelsTest, EveryWidthAndStartMatchesTheReference) {
         for (int w = 1; w <= 70; ++w) {
             const int sx = static_cast<int>(random() % (83 - w + 1));
             const int dx = static_cast<int>(random() % 5);
-            const Shape s{83, 7, sx, static_cast<int>(random() % 3), w, 4, w + dx + static_cast<int>(random() % 9), dx, 1};
+            const Shape s{
+                83, 7, sx, static_cast<int>(random() % 3), w, 4, w + dx + static_cast<int>(random() % 9),
+                dx, 1};
             CompareAll(source, s, random);
         }
     }
@@ -168,7 +178,8 @@ TEST_F(BlitKernelsTest, UniformSourcesMatchTheReference) {
     std::mt19937 random(13);
     for (std::uint32_t alpha : {0u, 1u, 128u, 254u, 255u}) {
         std::vector<std::uint32_t> pixels(97 * 5);
-        for (auto& p : pixels) p = alpha << 24 | (random() & 0xFFFFFF);
+        for (auto& p : pixels)
+            p = alpha << 24 | (random() & 0xFFFFFF);
         MemoryImage source;
         source.SetBits(pixels.data(), 97, 5, false);
         CompareAll(source, Shape{97, 5, 0, 0, 97, 5, 97, 0, 0}, random);
@@ -183,8 +194,10 @@ TEST_F(BlitKernelsTest, EverySourceAndDestinationAlphaPairMatchesTheReference) {
     std::mt19937 random(15);
     std::vector<std::uint32_t> pixels(256 * 256);
     std::vector<std::uint32_t> destination(256 * 257);
-    for (std::uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = (i & 0xFF) << 24 | (random() & 0xFFFFFF);
-    for (std::uint32_t i = 0; i < destination.size(); ++i) destination[i] = (i / 256 & 0xFF) << 24 | (random() & 0xFFFFFF);
+    for (std::uint32_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (i & 0xFF) << 24 | (random() & 0xFFFFFF);
+    for (std::uint32_t i = 0; i < destination.size(); ++i)
+        destination[i] = (i / 256 & 0xFF) << 24 | (random() & 0xFFFFFF);
     MemoryImage source;
     source.SetBits(pixels.data(), 256, 256, false);
     for (const Color& c : {Color(255, 255, 255, 255), Color(200, 90, 255, 255), Color(255, 255, 255, 77)})

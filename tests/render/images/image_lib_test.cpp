@@ -25,9 +25,8 @@ using image_fixtures::Bytes;
 class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        mDir = fs::temp_directory_path() /
-               ("image_lib_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mDir = fs::temp_directory_path() / ("image_lib_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(mDir);
         fs::create_directories(mDir);
         ASSERT_TRUE(ImageLib::LoadJPEG2000Library());
@@ -45,8 +44,8 @@ protected:
     fs::path mDir;
 };
 
-void ExpectPixels(const ImageLib::Image* image, int width, int height, const std::vector<std::uint32_t>& expected,
-                  int tolerance = 0) {
+void ExpectPixels(const ImageLib::Image* image, int width, int height,
+                  const std::vector<std::uint32_t>& expected, int tolerance = 0) {
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->GetWidth(), width);
     ASSERT_EQ(image->GetHeight(), height);
@@ -61,8 +60,8 @@ void ExpectPixels(const ImageLib::Image* image, int width, int height, const std
             if (std::abs(a - b) > tolerance) ok = false;
         }
         if (!ok && ++mismatches <= 5)
-            ADD_FAILURE() << "pixel " << i % width << "," << i / width << ": got " << std::hex << got << " expected "
-                          << expected[i];
+            ADD_FAILURE() << "pixel " << i % width << "," << i / width << ": got " << std::hex << got
+                          << " expected " << expected[i];
     }
     EXPECT_EQ(mismatches, 0);
 }
@@ -73,10 +72,14 @@ TEST_F(ImageFiles, PngKindsDecodeToArgb) {
         const char* name;
         PngKind kind;
     } cases[] = {
-        {"rgba8", PngKind::Rgba8},       {"rgb8", PngKind::Rgb8},
-        {"palette_trns", PngKind::PaletteTrns}, {"grey8", PngKind::Grey8},
-        {"grey4", PngKind::Grey4},       {"grey_alpha8", PngKind::GreyAlpha8},
-        {"rgba16", PngKind::Rgba16},     {"rgba8_adam7", PngKind::Rgba8Adam7},
+        {"rgba8", PngKind::Rgba8},
+        {"rgb8", PngKind::Rgb8},
+        {"palette_trns", PngKind::PaletteTrns},
+        {"grey8", PngKind::Grey8},
+        {"grey4", PngKind::Grey4},
+        {"grey_alpha8", PngKind::GreyAlpha8},
+        {"rgba16", PngKind::Rgba16},
+        {"rgba8_adam7", PngKind::Rgba8Adam7},
         {"palette2_adam7", PngKind::Palette2Adam7},
     };
     for (const auto& c : cases) {
@@ -114,10 +117,12 @@ image_fixtures::GifOptions GifWithPalette(int width, int height, int colours) {
     o.width = width;
     o.height = height;
     for (int i = 0; i < colours; ++i)
-        o.palette.push_back(static_cast<std::uint32_t>((i * 0x3B) & 0xFF) << 16 | static_cast<std::uint32_t>((i * 7) & 0xFF) << 8 |
+        o.palette.push_back(static_cast<std::uint32_t>((i * 0x3B) & 0xFF) << 16 |
+                            static_cast<std::uint32_t>((i * 7) & 0xFF) << 8 |
                             static_cast<std::uint32_t>(255 - i));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) o.indices.push_back(static_cast<std::uint8_t>((x / 3 + y * 5 + x * y) % colours));
+        for (int x = 0; x < width; ++x)
+            o.indices.push_back(static_cast<std::uint8_t>((x / 3 + y * 5 + x * y) % colours));
     return o;
 }
 
@@ -163,7 +168,8 @@ TEST_F(ImageFiles, GifTransparentIndexGivesTransparentBlack) {
 
 TEST_F(ImageFiles, GifIndicesBeyondTableReadTransparent) {
     auto o = GifWithPalette(8, 8, 4);
-    for (std::size_t i = 0; i < o.indices.size(); ++i) o.indices[i] = static_cast<std::uint8_t>(i % 8);
+    for (std::size_t i = 0; i < o.indices.size(); ++i)
+        o.indices[i] = static_cast<std::uint8_t>(i % 8);
     o.minCodeSize = 3;
     const auto image = ImageLib::ReadGIF(Put("b.gif", image_fixtures::MakeGif(o)));
     ExpectPixels(image.get(), 8, 8, image_fixtures::ExpectedGif(o));
@@ -194,10 +200,12 @@ TEST_F(ImageFiles, TruncatedGifKeepsWhatDecoded) {
     ASSERT_NE(image, nullptr);
     const auto expected = image_fixtures::ExpectedGif(o);
     std::size_t decoded = 0;
-    while (decoded < expected.size() && image->GetBits()[decoded] == expected[decoded]) ++decoded;
+    while (decoded < expected.size() && image->GetBits()[decoded] == expected[decoded])
+        ++decoded;
     EXPECT_GT(decoded, 0u);
     EXPECT_LT(decoded, expected.size());
-    for (std::size_t i = decoded + 1; i < expected.size(); ++i) ASSERT_EQ(image->GetBits()[i], 0u) << i;
+    for (std::size_t i = decoded + 1; i < expected.size(); ++i)
+        ASSERT_EQ(image->GetBits()[i], 0u) << i;
 }
 
 TEST_F(ImageFiles, TgaTopLeft32BitOnly) {
@@ -226,7 +234,7 @@ TEST_F(ImageFiles, TgaTopLeft32BitOnly) {
 TEST_F(ImageFiles, TruncatedTgaKeepsImageWithTransparentRest) {
     const auto pixels = image_fixtures::PatternArgb(4, 4, false);
     Bytes file = image_fixtures::MakeTga(4, 4, pixels);
-    file.resize(18 + 5 * 4 + 2);   // five whole pixels and half of the sixth
+    file.resize(18 + 5 * 4 + 2); // five whole pixels and half of the sixth
     std::vector<std::uint32_t> expected(16, 0);
     std::copy(pixels.begin(), pixels.begin() + 5, expected.begin());
     ExpectPixels(ImageLib::ReadTGA(Put("t.tga", file)).get(), 4, 4, expected);
@@ -234,7 +242,7 @@ TEST_F(ImageFiles, TruncatedTgaKeepsImageWithTransparentRest) {
 
 TEST_F(ImageFiles, OversizedImagesAreRejectedBeforeAllocating) {
     Bytes tga = image_fixtures::MakeTga(1, 1, {0xFF000000u});
-    tga[12] = tga[13] = tga[14] = tga[15] = 0xFF;   // 65535 × 65535
+    tga[12] = tga[13] = tga[14] = tga[15] = 0xFF; // 65535 × 65535
     EXPECT_EQ(ImageLib::ReadTGA(Put("big.tga", tga)), nullptr);
     auto gif = GifWithPalette(2, 2, 2);
     Bytes gifBytes = image_fixtures::MakeGif(gif);
@@ -342,7 +350,7 @@ TEST_F(ImageFiles, GetImageChoosesTheReaderByExtension) {
     const auto png = image_fixtures::MakePng(image_fixtures::PngKind::Rgb8, 3, 2);
     const auto jpg = image_fixtures::MakeJpeg(image_fixtures::JpegKind::Grey, 8, 8);
     auto gifOptions = GifWithPalette(5, 5, 4);
-    Put("sprites/Hero.png", png.file);   // only the lower-case name exists below
+    Put("sprites/Hero.png", png.file); // only the lower-case name exists below
     fs::rename(mDir / "sprites/Hero.png", mDir / "sprites/hero.png");
     // The canonical lower-case extension is put on the base.
     auto image = ImageLib::GetImage(Path("sprites/hero.PNG"), false);
@@ -379,7 +387,8 @@ TEST_F(ImageFiles, AlphaCompanionRules) {
     Put("img/rock_.png", alpha.file);
     auto image = ImageLib::GetImage(Path("img/rock"), true);
     ASSERT_NE(image, nullptr);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(image->GetBits()[i] >> 24, alpha.expected[i] & 0xFF);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(image->GetBits()[i] >> 24, alpha.expected[i] & 0xFF);
     // A companion of another size leaves the colour image as read.
     Put("b/rock.png", colour.file);
     Put("b/_rock.png", otherSize.file);
@@ -390,7 +399,8 @@ TEST_F(ImageFiles, AlphaCompanionRules) {
     image = ImageLib::GetImage(Path("c/ghost.png"), true);
     ImageLib::SetAlphaColor(0xFFFFFF);
     ASSERT_NE(image, nullptr);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(image->GetBits()[i], ((alpha.expected[i] & 0xFF) << 24) | 0x123456u);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(image->GetBits()[i], ((alpha.expected[i] & 0xFF) << 24) | 0x123456u);
     EXPECT_EQ(ImageLib::GetAlphaColor(), 0xFFFFFFu);
 }
 
@@ -405,7 +415,8 @@ TEST_F(ImageFiles, WritersRoundTrip) {
     ImageLib::Image flat(16, 16);
     std::fill(flat.mBits.begin(), flat.mBits.end(), 0x40336699u);
     ASSERT_TRUE(ImageLib::WriteJPEGImage(Path("out.jpg"), flat));
-    ExpectPixels(ImageLib::ReadJPEG(Path("out.jpg")).get(), 16, 16, std::vector<std::uint32_t>(256, 0xFF336699u), 2);
+    ExpectPixels(ImageLib::ReadJPEG(Path("out.jpg")).get(), 16, 16,
+                 std::vector<std::uint32_t>(256, 0xFF336699u), 2);
 
     EXPECT_FALSE(ImageLib::WritePNGImage(Path("no/such/dir/out.png"), image));
     EXPECT_FALSE(ImageLib::WriteJPEGImage(Path("no/such/dir/out.jpg"), image));
@@ -414,7 +425,9 @@ TEST_F(ImageFiles, WritersRoundTrip) {
 TEST_F(ImageFiles, BrokenFilesGiveNull) {
     const auto png = image_fixtures::MakePng(image_fixtures::PngKind::Rgba8, 8, 8).file;
     const auto jpg = image_fixtures::MakeJpeg(image_fixtures::JpegKind::Rgb, 64, 64).file;
-    EXPECT_EQ(ImageLib::ReadPNG(Put("t.png", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2)))), nullptr);
+    EXPECT_EQ(
+        ImageLib::ReadPNG(Put("t.png", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2)))),
+        nullptr);
     EXPECT_EQ(ImageLib::ReadPNG(Put("j.png", jpg)), nullptr);
     EXPECT_EQ(ImageLib::ReadJPEG(Put("p.jpg", png)), nullptr);
     EXPECT_EQ(ImageLib::ReadJPEG(Put("e.jpg", Bytes{})), nullptr);
@@ -434,7 +447,8 @@ std::vector<std::string> LogRowsNaming(const std::string& path) {
     std::string line;
     std::vector<std::string> rows;
     while (std::getline(in, line))
-        if (line.find("<td>ImageLib</td>") != std::string::npos && line.find("\"" + path + "\"") != std::string::npos)
+        if (line.find("<td>ImageLib</td>") != std::string::npos &&
+            line.find("\"" + path + "\"") != std::string::npos)
             rows.push_back(line);
     return rows;
 }

@@ -29,7 +29,9 @@ void Make(MemoryImage& image, int w, int h, std::uint32_t value, bool hasAlpha =
     image.mHasTrans = hasTrans;
 }
 
-std::uint32_t At(MemoryImage& image, int x, int y) { return image.GetBits()[y * image.mWidth + x]; }
+std::uint32_t At(MemoryImage& image, int x, int y) {
+    return image.GetBits()[y * image.mWidth + x];
+}
 
 TEST(MemoryImageDraw, FillRect) {
     MemoryImage image;
@@ -58,9 +60,11 @@ TEST(MemoryImageDraw, Lines) {
     MemoryImage image;
     Make(image, 12, 8, 0xFF000000u);
     image.DrawLine(2, 5, 9, 5, kWhite, 0);
-    for (int x = 0; x < 12; ++x) EXPECT_EQ(At(image, x, 5), x >= 2 && x <= 9 ? 0xFFFFFFFFu : 0xFF000000u) << x;
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(At(image, x, 5), x >= 2 && x <= 9 ? 0xFFFFFFFFu : 0xFF000000u) << x;
     image.DrawLine(3, 4, 3, 1, Color(1, 2, 3), 0);
-    for (int y = 0; y < 8; ++y) EXPECT_EQ(At(image, 3, y), y >= 1 && y <= 4 ? 0xFF010203u : At(image, 3, y)) << y;
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(At(image, 3, y), y >= 1 && y <= 4 ? 0xFF010203u : At(image, 3, y)) << y;
     EXPECT_EQ(At(image, 3, 0), 0xFF000000u);
     // An additive horizontal line is a normal fill.
     image.DrawLine(0, 7, 1, 7, Color(0, 0, 100), 1);
@@ -69,7 +73,8 @@ TEST(MemoryImageDraw, Lines) {
     MemoryImage diag;
     Make(diag, 6, 6, 0u);
     diag.DrawLine(0, 0, 5, 5, kWhite, 0);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(At(diag, i, i), 0xFFFEFEFEu) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(At(diag, i, i), 0xFFFEFEFEu) << i;
     EXPECT_EQ(At(diag, 1, 0), 0u);
     // Additive diagonal: channels saturate, alpha becomes 255.
     MemoryImage add;
@@ -99,14 +104,42 @@ TEST(MemoryImageDraw, AntiAliasedLines) {
     const Case cases[] = {
         // x-major, slope 3/7 × 65536 = 28086: acc 0, 28086, 56172, 18722 (carry), 46808, 9358
         // (carry), 37444.
-        {"x-major from a whole pixel", 0, 0, 7, 3,
-         {{0, 0, 255}, {1, 0, 146}, {1, 1, 109}, {2, 0, 36}, {2, 1, 219}, {3, 1, 182}, {3, 2, 73},
-          {4, 1, 73}, {4, 2, 182}, {5, 2, 219}, {5, 3, 36}, {6, 2, 109}, {6, 3, 146}, {7, 3, 109}}},
+        {"x-major from a whole pixel",
+         0,
+         0,
+         7,
+         3,
+         {{0, 0, 255},
+          {1, 0, 146},
+          {1, 1, 109},
+          {2, 0, 36},
+          {2, 1, 219},
+          {3, 1, 182},
+          {3, 2, 73},
+          {4, 1, 73},
+          {4, 2, 182},
+          {5, 2, 219},
+          {5, 3, 36},
+          {6, 2, 109},
+          {6, 3, 146},
+          {7, 3, 109}}},
         // y-major, slope 1.5 / 5 × 65536 = 19660, starting at 0.5 × 0.5 × 65536 = 16384: acc
         // 36044, 55704, 9828 (carry), 29488.
-        {"y-major from a fractional start", 0.5, 0.5, 2, 5.5,
-         {{0, 0, 191}, {0, 1, 115}, {1, 1, 140}, {0, 2, 38}, {1, 2, 217}, {1, 3, 217}, {2, 3, 38},
-          {1, 4, 140}, {2, 4, 115}, {2, 5, 140}}},
+        {"y-major from a fractional start",
+         0.5,
+         0.5,
+         2,
+         5.5,
+         {{0, 0, 191},
+          {0, 1, 115},
+          {1, 1, 140},
+          {0, 2, 38},
+          {1, 2, 217},
+          {1, 3, 217},
+          {2, 3, 38},
+          {1, 4, 140},
+          {2, 4, 115},
+          {2, 5, 140}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,16 +147,19 @@ TEST(MemoryImageDraw, AntiAliasedLines) {
         Make(image, 8, 8, 0xFF000000u);
         image.DrawLineAA(c.x0, c.y0, c.x1, c.y1, kWhite, 0);
         std::vector<std::uint32_t> expected(64, 0xFF000000u);
-        for (const Covered& p : c.covered) expected[p.y * 8 + p.x] = 0xFF000000u | ((255u * p.k) >> 8) * 0x010101u;
+        for (const Covered& p : c.covered)
+            expected[p.y * 8 + p.x] = 0xFF000000u | ((255u * p.k) >> 8) * 0x010101u;
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) EXPECT_EQ(At(image, x, y), expected[y * 8 + x]) << x << "," << y;
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(At(image, x, y), expected[y * 8 + x]) << x << "," << y;
     }
     // A y-major line stepping left along column 0 leaves the pixel left of column 0 (the
     // previous row's last pixel) alone.
     MemoryImage edge;
     Make(edge, 4, 6, 0u);
     edge.DrawLineAA(0.5, 0.5, 0, 5.5, kWhite, 0);
-    for (int y = 0; y < 6; ++y) EXPECT_EQ(At(edge, 3, y), 0u) << y;
+    for (int y = 0; y < 6; ++y)
+        EXPECT_EQ(At(edge, 3, y), 0u) << y;
     // Additive diagonals draw nothing but still count as a change.
     MemoryImage add;
     Make(add, 4, 4, 0u);
@@ -202,7 +238,7 @@ TEST(MemoryImageDraw, NormalBlits) {
 TEST(MemoryImageDraw, AdditiveBlits) {
     MemoryImage source;
     Make(source, 2, 1, 0u);
-    source.GetBits()[0] = 0x00204060u;   // fully transparent
+    source.GetBits()[0] = 0x00204060u; // fully transparent
     source.GetBits()[1] = 0x80FF8000u;
     source.BitsChanged();
     MemoryImage dest;
@@ -226,7 +262,8 @@ TEST(MemoryImageDraw, AdditiveBlits) {
 TEST(MemoryImageDraw, PaletteSourceBlitsLikeItsPixels) {
     MemoryImage a, b;
     std::vector<std::uint32_t> pixels;
-    for (int i = 0; i < 64; ++i) pixels.push_back(i % 3 == 0 ? 0u : i % 3 == 1 ? 0xFF336699u : 0x80FFEEDDu);
+    for (int i = 0; i < 64; ++i)
+        pixels.push_back(i % 3 == 0 ? 0u : i % 3 == 1 ? 0xFF336699u : 0x80FFEEDDu);
     a.SetBits(pixels.data(), 8, 8, true);
     b.SetBits(pixels.data(), 8, 8, true);
     ASSERT_TRUE(b.Palletize());
@@ -259,7 +296,8 @@ TEST(MemoryImageDraw, StretchClipping) {
     EXPECT_EQ(c.mDest, Rect(5, 2, 15, 8));
     EXPECT_EQ(c.mArea, Kit::DoubleRect(2.5, 1, 7.5, 4));
     EXPECT_TRUE(c.mAny);
-    const Kit::StretchClip m = Kit::ClipStretchMirror(Rect(0, 0, 20, 10), Rect(0, 0, 10, 5), Rect(5, 2, 100, 100));
+    const Kit::StretchClip m =
+        Kit::ClipStretchMirror(Rect(0, 0, 20, 10), Rect(0, 0, 10, 5), Rect(5, 2, 100, 100));
     EXPECT_EQ(m.mArea.mX, 0);
     EXPECT_FALSE(Kit::ClipStretch(Rect(0, 0, 20, 10), Rect(0, 0, 10, 5), Rect(30, 0, 5, 5)).mAny);
 }
@@ -271,7 +309,8 @@ TEST(MemoryImageDraw, NearestStretch) {
     MemoryImage dest;
     Make(dest, 4, 4, 0xFF000000u);
     // Alpha 1 draws nothing, alpha 2 draws.
-    dest.StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color(255, 255, 255, 1), 0, true);
+    dest.StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color(255, 255, 255, 1), 0,
+                    true);
     EXPECT_EQ(At(dest, 0, 0), 0xFF000000u);
     dest.StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), kWhite, 0, true);
     for (int y = 0; y < 4; ++y)
@@ -283,7 +322,8 @@ TEST(MemoryImageDraw, NearestStretch) {
         }
     // Alpha 2 draws with sa = 255 × 2 >> 8 = 1, which shows on a transparent destination.
     Make(dest, 4, 4, 0u);
-    dest.StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color(255, 255, 255, 2), 0, true);
+    dest.StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color(255, 255, 255, 2), 0,
+                    true);
     // (255 × 255 / 256 = 254, then × 255 / 256 = 253.)
     EXPECT_EQ(At(dest, 3, 3), 0x01FDFDFDu);
     // Additive white onto white stays white.
@@ -291,13 +331,15 @@ TEST(MemoryImageDraw, NearestStretch) {
     Make(whiteSrc, 2, 2, 0xFFFFFFFFu);
     Make(whiteDst, 4, 4, 0xFFFFFFFFu);
     whiteDst.StretchBlt(&whiteSrc, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), kWhite, 1, true);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(whiteDst.GetBits()[i], 0xFFFFFFFFu);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(whiteDst.GetBits()[i], 0xFFFFFFFFu);
 }
 
 TEST(MemoryImageDraw, FilteringStretchIgnoresColour) {
     MemoryImage source;
     std::vector<std::uint32_t> px;
-    for (int i = 0; i < 16; ++i) px.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 0x0F0F0F));
+    for (int i = 0; i < 16; ++i)
+        px.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 0x0F0F0F));
     source.SetBits(px.data(), 4, 4, true);
     for (const Rect& dest : {Rect(0, 0, 9, 7), Rect(0, 0, 3, 2), Rect(1, 1, 4, 4)}) {
         MemoryImage a, b;
@@ -308,7 +350,8 @@ TEST(MemoryImageDraw, FilteringStretchIgnoresColour) {
         EXPECT_EQ(std::vector<std::uint32_t>(a.GetBits(), a.GetBits() + 100),
                   std::vector<std::uint32_t>(b.GetBits(), b.GetBits() + 100));
         int changed = 0;
-        for (int i = 0; i < 100; ++i) changed += a.GetBits()[i] != 0xFF000000u;
+        for (int i = 0; i < 100; ++i)
+            changed += a.GetBits()[i] != 0xFF000000u;
         EXPECT_GT(changed, dest.mWidth * dest.mHeight / 2);
     }
     // Same size: each pixel comes through its own column and row (weights 257 and 256, the
@@ -345,7 +388,8 @@ TEST(MemoryImageDraw, BltFAtWholePixelsIsAnExactCopy) {
     MemoryImage copy;
     Make(copy, 8, 8, 0xFF000000u);
     copy.Blt(&source, 2, 1, Rect(0, 0, 4, 3), kWhite, 0);
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(dest.GetBits()[i], copy.GetBits()[i]) << i;
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(dest.GetBits()[i], copy.GetBits()[i]) << i;
     EXPECT_NE(At(dest, 5, 3), 0xFF000000u);
     EXPECT_EQ(At(dest, 6, 3), 0xFF000000u);
     // Cut by the clip and the destination's edge: one-pixel-wide and -tall rectangles are copied.
@@ -357,7 +401,8 @@ TEST(MemoryImageDraw, BltFAtWholePixelsIsAnExactCopy) {
     // Colour alpha 0 draws nothing.
     Make(dest, 8, 8, 0xFF000000u);
     dest.BltF(&source, 2, 1, Rect(1, 0, 3, 3), Rect(0, 0, 8, 8), Color(255, 255, 255, 0), 0);
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(dest.GetBits()[i], 0xFF000000u);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(dest.GetBits()[i], 0xFF000000u);
     // Off a whole pixel the filter applies: weights sum to 254 there, and the rectangle's
     // bottom row is not drawn.
     dest.BltF(&source, 2.5f, 1, Rect(1, 0, 3, 3), Rect(0, 0, 8, 8), kWhite, 0);
@@ -369,11 +414,13 @@ TEST(MemoryImageDraw, RotationByQuarterTurnPutsTheRightEdgeOnTop) {
     // Source 6 × 4: the two right columns red, the rest blue.
     MemoryImage source;
     Make(source, 6, 4, 0xFF0000FFu);
-    for (int y = 0; y < 4; ++y) source.GetBits()[y * 6 + 4] = source.GetBits()[y * 6 + 5] = 0xFFFF0000u;
+    for (int y = 0; y < 4; ++y)
+        source.GetBits()[y * 6 + 4] = source.GetBits()[y * 6 + 5] = 0xFFFF0000u;
     source.BitsChanged();
     MemoryImage dest;
     Make(dest, 16, 16, 0xFF000000u);
-    dest.BltRotated(&source, 4, 4, Rect(0, 0, 6, 4), Rect(0, 0, 16, 16), kWhite, 0, std::numbers::pi / 2, 3, 2);
+    dest.BltRotated(&source, 4, 4, Rect(0, 0, 6, 4), Rect(0, 0, 16, 16), kWhite, 0, std::numbers::pi / 2, 3,
+                    2);
     // Find the drawn area and check that its top row is the reddest.
     int top = -1, bottom = -1;
     for (int y = 0; y < 16; ++y)
@@ -385,7 +432,8 @@ TEST(MemoryImageDraw, RotationByQuarterTurnPutsTheRightEdgeOnTop) {
     ASSERT_GE(top, 0);
     auto redness = [&](int y) {
         int r = 0;
-        for (int x = 0; x < 16; ++x) r += static_cast<int>((At(dest, x, y) >> 16) & 0xFF);
+        for (int x = 0; x < 16; ++x)
+            r += static_cast<int>((At(dest, x, y) >> 16) & 0xFF);
         return r;
     };
     EXPECT_GT(redness(top), redness(bottom));

@@ -49,7 +49,8 @@ public:
     // Makes a "texture" from the image's current pixels.
     void MakeTexture(MemoryImage& image) {
         const std::uint32_t* bits = image.GetBits();
-        mTextures[&image] = {std::vector<std::uint32_t>(bits, bits + image.mWidth * image.mHeight), image.mChangeCount};
+        mTextures[&image] = {std::vector<std::uint32_t>(bits, bits + image.mWidth * image.mHeight),
+                             image.mChangeCount};
         image.mTextureData = reinterpret_cast<Kit::TextureData*>(&mTextures[&image]);
     }
 
@@ -94,7 +95,8 @@ TEST(MemoryImage, CreateBuildsZeroPixelsOnDemand) {
     EXPECT_TRUE(image.mHasTrans);
     EXPECT_TRUE(image.mHasAlpha);
     const std::uint32_t* bits = image.GetBits();
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(bits[i], 0u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(bits[i], 0u);
     EXPECT_EQ(bits[12], MemoryImage::kGuardWord);
 }
 
@@ -106,9 +108,8 @@ TEST(MemoryImage, CreateRefusesASizeNoImageMayHave) {
         int width, height;
         bool refused;
     } cases[] = {
-        {208, 50'331'648, true}, {100'000, 100'000, true}, {16'385, 1, true},
-        {8'192, 4'097, true},    {8'192, 4'096, false},    {1, 16'384, false},
-        {0, 50'000'000, false},  {-3, 4, false},
+        {208, 50'331'648, true}, {100'000, 100'000, true}, {16'385, 1, true},      {8'192, 4'097, true},
+        {8'192, 4'096, false},   {1, 16'384, false},       {0, 50'000'000, false}, {-3, 4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -172,8 +173,10 @@ TEST(MemoryImage, PalletizeKeepsOrderOfFirstAppearance) {
     EXPECT_EQ(image.mPalette[1], b);
     EXPECT_EQ(image.mPalette[2], c);
     // The rest of the table repeats entry 0, so CommitBits sees only the real colours.
-    for (int i = 3; i < 256; ++i) ASSERT_EQ(image.mPalette[i], a);
-    EXPECT_EQ(std::vector<int>(image.mPaletteIndices.get(), image.mPaletteIndices.get() + 4), (std::vector<int>{0, 1, 0, 2}));
+    for (int i = 3; i < 256; ++i)
+        ASSERT_EQ(image.mPalette[i], a);
+    EXPECT_EQ(std::vector<int>(image.mPaletteIndices.get(), image.mPaletteIndices.get() + 4),
+              (std::vector<int>{0, 1, 0, 2}));
     // Rebuilding the pixels ends the 256-colour form.
     EXPECT_EQ(Pixels(image), (std::vector<std::uint32_t>{a, b, a, c}));
     EXPECT_EQ(image.mPalette, nullptr);
@@ -182,7 +185,8 @@ TEST(MemoryImage, PalletizeKeepsOrderOfFirstAppearance) {
 TEST(MemoryImage, PalletizeLimit) {
     TestHost host;
     std::vector<std::uint32_t> pixels(256);
-    for (int i = 0; i < 256; ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 977);
+    for (int i = 0; i < 256; ++i)
+        pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 977);
     MemoryImage exact(&host);
     Fill(exact, 16, 16, pixels);
     EXPECT_TRUE(exact.Palletize());
@@ -229,8 +233,9 @@ TEST(MemoryImage, AlphaRunLengths) {
     TestHost host;
     MemoryImage image(&host);
     // Row 0: opaque × 3, transparent × 2; row 1: partial, partial, opaque, opaque, transparent.
-    Fill(image, 5, 2, {0xFF000000u, 0xFF111111u, 0xFF222222u, 0, 0x00FFFFFFu,
-                       0x80000000u, 0x01000000u, 0xFF000000u, 0xFF000000u, 0});
+    Fill(image, 5, 2,
+         {0xFF000000u, 0xFF111111u, 0xFF222222u, 0, 0x00FFFFFFu, 0x80000000u, 0x01000000u, 0xFF000000u,
+          0xFF000000u, 0});
     const std::uint8_t* runs = image.GetRLAlphaData();
     EXPECT_EQ(std::vector<int>(runs, runs + 10), (std::vector<int>{3, 2, 1, 2, 1, 2, 1, 2, 1, 1}));
     // The same table from the 256-colour form.
@@ -243,7 +248,8 @@ TEST(MemoryImage, AlphaRunLengths) {
     MemoryImage wide(&host);
     Fill(wide, 300, 1, std::vector<std::uint32_t>(300, 0xFF000000u));
     const std::uint8_t* w = wide.GetRLAlphaData();
-    for (int i = 0; i < 46; ++i) ASSERT_EQ(w[i], 255) << i;
+    for (int i = 0; i < 46; ++i)
+        ASSERT_EQ(w[i], 255) << i;
     EXPECT_EQ(w[46], 254);
     EXPECT_EQ(w[299], 1);
     MemoryImage narrow(&host);
@@ -330,7 +336,7 @@ TEST(MemoryImage, PurgeWithTextureDropsTableAndItsNativeData) {
     MemoryImage image(&host);
     Fill(image, 20, 20, std::vector<std::uint32_t>(400, 0xFF00FF00u));
     ASSERT_TRUE(image.Palletize());
-    (void)image.GetNativeAlphaData(&host.mDisplay);   // 256 entries beside the table
+    (void)image.GetNativeAlphaData(&host.mDisplay); // 256 entries beside the table
     host.MakeTexture(image);                        // builds pixels, ends the 256-colour form
     ASSERT_TRUE(image.Palletize());
     host.MakeTexture(image);
@@ -374,7 +380,7 @@ TEST(MemoryImage, DeepCopies) {
     MemoryImage fromNative(image);
     EXPECT_EQ(image.mBits, nullptr);
     ASSERT_NE(fromNative.mBits, nullptr);
-    EXPECT_EQ(Pixels(fromNative), (std::vector<std::uint32_t>{0, 0, 0, 0}));   // alpha 0 pixels come back black
+    EXPECT_EQ(Pixels(fromNative), (std::vector<std::uint32_t>{0, 0, 0, 0})); // alpha 0 pixels come back black
     EXPECT_NE(fromNative.mNativeAlpha, nullptr);
 
     // The 256-colour form is copied as it is.

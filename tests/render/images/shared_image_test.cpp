@@ -70,9 +70,9 @@ TEST_F(SharedImageTest, AssignmentKeepsCountsRightAlsoOnTheSameEntryAndOnItself)
     Kit::SharedImage* entryB = b.mEntry;
 
     const Kit::SharedImageRef& same = a;
-    a = same;  // self-assignment keeps the use
+    a = same; // self-assignment keeps the use
     EXPECT_EQ(entryA->mRefCount, 1);
-    a = entryA;  // re-assigning the held entry never passes through 0
+    a = entryA; // re-assigning the held entry never passes through 0
     EXPECT_EQ(entryA->mRefCount, 1);
     EXPECT_FALSE(mRegistry.NeedsCleanup());
 
@@ -81,7 +81,7 @@ TEST_F(SharedImageTest, AssignmentKeepsCountsRightAlsoOnTheSameEntryAndOnItself)
     EXPECT_EQ(entryB->mRefCount, 2);
     EXPECT_TRUE(mRegistry.NeedsCleanup());
     a.Release();
-    a.Release();  // a second release of an empty reference changes nothing
+    a.Release(); // a second release of an empty reference changes nothing
     EXPECT_EQ(entryB->mRefCount, 1);
     EXPECT_EQ(a.GetImage(), nullptr);
 }
@@ -106,7 +106,7 @@ TEST_F(SharedImageTest, UnsharedImagesTakePrecedenceAndOnlyTheOwnerDeletesThem) 
     owner->Release();
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(owner->mUnshared, nullptr);
-    EXPECT_TRUE(owner->mDeleteUnshared);  // release leaves the ownership flag as it was
+    EXPECT_TRUE(owner->mDeleteUnshared); // release leaves the ownership flag as it was
 
     // Only an unshared image: the shared image is null.
     SharedImageRef alone;
@@ -142,7 +142,7 @@ TEST_F(SharedImageTest, AnUnusedEntryLivesUntilCleanUpAndCanBeRevivedBefore) {
         SharedImageRef revived = Get("A.PNG", "", &isNew);
         EXPECT_FALSE(isNew);
         EXPECT_EQ(revived.GetImage(), image);
-        mRegistry.ReleaseUnused(mLock);  // in use again: kept
+        mRegistry.ReleaseUnused(mLock); // in use again: kept
         EXPECT_EQ(mDeaths, 0);
         EXPECT_EQ(mRegistry.Size(), 1u);
     }
@@ -159,7 +159,8 @@ TEST_F(SharedImageTest, AnUnusedEntryLivesUntilCleanUpAndCanBeRevivedBefore) {
 }
 
 TEST_F(SharedImageTest, AFailedLoadGivesAnEntryWithoutImage) {
-    SharedImageRef ref = mRegistry.Get("missing.png", "", nullptr, mLock, [](const std::string&) { return nullptr; });
+    SharedImageRef ref =
+        mRegistry.Get("missing.png", "", nullptr, mLock, [](const std::string&) { return nullptr; });
     ASSERT_NE(ref.mEntry, nullptr);
     EXPECT_EQ(ref.GetImage(), nullptr);
 }
@@ -172,11 +173,11 @@ TEST_F(SharedImageTest, AFailedLoadGivesAnEntryWithoutImage) {
 TEST_F(SharedImageTest, HandOverKeepsUsedEntriesAliveInTheHeir) {
     Kit::CriticalSection heirLock;
     SharedImageRegistry heir;
-    SharedImageRef heirOwn = heir.Get("b.png", "", nullptr, heirLock, [this](const std::string&) -> Kit::Image* {
-        return new CountedImage(&mDeaths);
-    });
+    SharedImageRef heirOwn =
+        heir.Get("b.png", "", nullptr, heirLock,
+                 [this](const std::string&) -> Kit::Image* { return new CountedImage(&mDeaths); });
     SharedImageRef a = Get("a.png");
-    auto b = std::make_unique<SharedImageRef>(Get("B.PNG"));  // the heir's key too
+    auto b = std::make_unique<SharedImageRef>(Get("B.PNG")); // the heir's key too
     SharedImageRef unused = Get("c.png");
     unused.Release();
     Kit::Image* const imageA = a.GetImage();
@@ -191,9 +192,9 @@ TEST_F(SharedImageTest, HandOverKeepsUsedEntriesAliveInTheHeir) {
     EXPECT_EQ(moved[0].fileName, "A.PNG");
     EXPECT_EQ(moved[0].count, 1);
     EXPECT_EQ(moved[1].fileName, "B.PNG");
-    EXPECT_EQ(mDeaths, 1);  // the unused one
+    EXPECT_EQ(mDeaths, 1); // the unused one
     EXPECT_EQ(mRegistry.Size(), 0u);
-    EXPECT_EQ(heir.Size(), 2u);  // its own b.png, and a.png
+    EXPECT_EQ(heir.Size(), 2u); // its own b.png, and a.png
     EXPECT_EQ(heir.Find("a.png", ""), a.mEntry);
     EXPECT_EQ(heir.Find("b.png", ""), heirOwn.mEntry);
     EXPECT_EQ(a.GetImage(), imageA);
@@ -278,14 +279,19 @@ TEST(BuiltInHostSharedImages, LoadsFilesOnceAndMakesEmptyImagesForBangNames) {
 // A loaded picture's pixels are the decoded ones, taken over without a copy, with the memory
 // image's guard word right after them; loading again into the same image replaces them.
 TEST(LoadImageFile, TheImageHoldsExactlyTheDecodedPixelsAndItsGuardWord) {
-    struct Case { const char* file; int width; int height; };
+    struct Case {
+        const char* file;
+        int width;
+        int height;
+    };
     const Case cases[] = {{"load_a.png", 7, 5}, {"load_b.jpg", 16, 9}, {"load_c.png", 1, 1}};
     Kit::MemoryImage image(Kit::GetImageHost());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ImageLib::Image picture(c.width, c.height);
         for (int i = 0; i < c.width * c.height; ++i)
-            picture.mBits[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x0A0B0C);
+            picture.mBits[static_cast<std::size_t>(i)] =
+                0xFF000000u | static_cast<std::uint32_t>(i * 0x0A0B0C);
         const std::string name = c.file;
         ASSERT_TRUE(name.ends_with(".png") ? ImageLib::WritePNGImage(name, picture)
                                            : ImageLib::WriteJPEGImage(name, picture));

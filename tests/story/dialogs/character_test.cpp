@@ -45,12 +45,13 @@ std::vector<std::string> describe(const graphic::Graphic& picture) {
                           curveName(scale->mModifier).c_str(), scale->mXScale.mStart, scale->mYScale.mStart,
                           scale->mXScale.mEnd, scale->mYScale.mEnd);
         } else if (const auto* colour = dynamic_cast<const graphic::ColorizeEffector*>(effector.get())) {
-            std::snprintf(text, sizeof text, "colour %.2f..%.2f %s %g,%g,%g->%g,%g,%g", range.mStart, range.mEnd,
-                          curveName(colour->mModifier).c_str(), colour->mRed.mStart, colour->mGreen.mStart,
-                          colour->mBlue.mStart, colour->mRed.mEnd, colour->mGreen.mEnd, colour->mBlue.mEnd);
+            std::snprintf(text, sizeof text, "colour %.2f..%.2f %s %g,%g,%g->%g,%g,%g", range.mStart,
+                          range.mEnd, curveName(colour->mModifier).c_str(), colour->mRed.mStart,
+                          colour->mGreen.mStart, colour->mBlue.mStart, colour->mRed.mEnd, colour->mGreen.mEnd,
+                          colour->mBlue.mEnd);
         } else if (const auto* alpha = dynamic_cast<const graphic::AlphaEffectorEx*>(effector.get())) {
-            std::snprintf(text, sizeof text, "alpha %.2f..%.2f %g->%g", range.mStart, range.mEnd, alpha->mAlpha.mStart,
-                          alpha->mAlpha.mEnd);
+            std::snprintf(text, sizeof text, "alpha %.2f..%.2f %g->%g", range.mStart, range.mEnd,
+                          alpha->mAlpha.mStart, alpha->mAlpha.mEnd);
         } else {
             std::snprintf(text, sizeof text, "other");
         }
@@ -77,7 +78,8 @@ public:
 };
 
 void runUntilIdle(Character& figure) {
-    for (int i = 0; i < 1000 && !figure.isIdle(); ++i) figure.update(0.01f);
+    for (int i = 0; i < 1000 && !figure.isIdle(); ++i)
+        figure.update(0.01f);
     figure.update(0.01f);
 }
 
@@ -126,7 +128,8 @@ TEST(Character, MotionsAttachTheirEffectorsWithWindowsAndCurves) {
                                            }));
     EXPECT_TRUE(figure.isDisappearing());
     // Half-way the figure is already invisible and stays so until the walk ends.
-    for (int i = 0; i < 150; ++i) figure.update(0.01f);
+    for (int i = 0; i < 150; ++i)
+        figure.update(0.01f);
     EXPECT_EQ(figure.picture()->mColor.mAlpha, 0);
     EXPECT_FALSE(figure.isIdle());
     runUntilIdle(figure);
@@ -165,7 +168,7 @@ TEST(Character, DimWithUnitScalesChangesOnlyTheColour) {
 TEST(Character, DisappearAwayFromHomeDoesNothing) {
     RecordingCharacter figure;
     figure.placeAtHome();
-    figure.picture()->setCenter(100.2f, 200.0f);  // 0.2 off on one axis
+    figure.picture()->setCenter(100.2f, 200.0f); // 0.2 off on one axis
     figure.disappear();
     EXPECT_TRUE(figure.picture()->mEffectors.empty());
     EXPECT_FALSE(figure.isDisappearing());
@@ -287,11 +290,13 @@ TEST_F(AnimatedCharacterTest, TalkStartsWhenTheWalkInEndsAndFallsBackToIdle) {
     figure.appear();
     EXPECT_FALSE(figure.isAnimating()) << "appearing";
     const ComplexEffectAnimation* before = group.mCurrent;
-    for (int i = 0; i < 5; ++i) figure.update(0.01f);
+    for (int i = 0; i < 5; ++i)
+        figure.update(0.01f);
     EXPECT_EQ(group.mCurrent, before) << "no animation advances during the walk-in";
 
     // The walk ends: busy drops and the group restarts with a "talk" animation.
-    for (int i = 0; i < 100 && figure.isBusy(); ++i) figure.update(0.01f);
+    for (int i = 0; i < 100 && figure.isBusy(); ++i)
+        figure.update(0.01f);
     ASSERT_TRUE(figure.isAnimating());
     ASSERT_NE(group.mCurrent, nullptr);
     EXPECT_EQ(group.mCurrent->mContext, "talk");
@@ -309,7 +314,8 @@ TEST_F(AnimatedCharacterTest, TalkStartsWhenTheWalkInEndsAndFallsBackToIdle) {
         }
     }
     ASSERT_FALSE(contexts.empty());
-    for (const std::string& context : contexts) EXPECT_EQ(context, "");
+    for (const std::string& context : contexts)
+        EXPECT_EQ(context, "");
 }
 
 TEST_F(AnimatedCharacterTest, ModesPickTheirContexts) {
@@ -348,12 +354,14 @@ TEST_F(AnimatedCharacterTest, AnEmptyGroupPicksAndDrawsNothing) {
     ComplexAnimatedGroup group(doc.child("Group"));
     auto canvas = interface_test::makeImage(20, 20, 0xFF000000u);
     Kit::Graphics g(canvas.get());
-    for (const int mode : {ComplexAnimatedGroup::kTimedTalk, ComplexAnimatedGroup::kTalk, ComplexAnimatedGroup::kIdle}) {
+    for (const int mode :
+         {ComplexAnimatedGroup::kTimedTalk, ComplexAnimatedGroup::kTalk, ComplexAnimatedGroup::kIdle}) {
         SCOPED_TRACE(mode);
         group.setMode(mode);
         group.restartTalk(mode == ComplexAnimatedGroup::kTimedTalk ? 0.0f : 1.0f);
         group.chooseNext();
-        for (int i = 0; i < 10; ++i) group.update(0.01f);
+        for (int i = 0; i < 10; ++i)
+            group.update(0.01f);
         group.draw(&g);
         EXPECT_EQ(group.mCurrent, nullptr);
     }

@@ -55,18 +55,20 @@ protected:
     // Ann at x 100 (left), Bob at x 150 (within 100 of Ann), Cid at 700 (right), and a name the
     // table does not know.
     std::unique_ptr<Characters> makeCast(const std::string& extra = "") {
-        return std::make_unique<Characters>(element("<Characters>"
-                                                    "<character name=\"Ann\" x=\"100\" y=\"300\" shift=\"-300\"/>"
-                                                    "<character name=\"Bob\" x=\"150\" y=\"300\"/>"
-                                                    "<character path=\"figs/cid.png\" x=\"700\" y=\"300\" "
-                                                    "enableReducing=\"0\"/>"
-                                                    "<character name=\"Nobody\"/>" +
-                                                        extra + "</Characters>",
-                                                    "Characters"),
-                                            &mHandler);
+        return std::make_unique<Characters>(
+            element("<Characters>"
+                    "<character name=\"Ann\" x=\"100\" y=\"300\" shift=\"-300\"/>"
+                    "<character name=\"Bob\" x=\"150\" y=\"300\"/>"
+                    "<character path=\"figs/cid.png\" x=\"700\" y=\"300\" "
+                    "enableReducing=\"0\"/>"
+                    "<character name=\"Nobody\"/>" +
+                        extra + "</Characters>",
+                    "Characters"),
+            &mHandler);
     }
     void runIdle(Characters& cast) {
-        for (int i = 0; i < 500 && cast.anyBusy(); ++i) cast.update(0.01f);
+        for (int i = 0; i < 500 && cast.anyBusy(); ++i)
+            cast.update(0.01f);
         cast.update(0.01f);
     }
     RecordingHandler mHandler;
@@ -78,7 +80,7 @@ TEST_F(CharactersTest, NameTableMakesOneFigurePerNameInPicturePathOrder) {
     CharacterNameTable& table = CharacterNameTable::instance();
     // A later element with the same picture path replaces the name.
     EXPECT_EQ(table.picturesToNames().at("figs/cid.png"), L"Cid");
-    EXPECT_EQ(table.figureCount(), 3u);  // Ann twice by name: one figure; "Old" was replaced
+    EXPECT_EQ(table.figureCount(), 3u); // Ann twice by name: one figure; "Old" was replaced
 
     // Step 3: a name alone takes the first entry in picture-path order ("figs/ann.png" sorts
     // before "figs/zzz.png"), so Ann has the picture that loads.
@@ -107,7 +109,7 @@ TEST_F(CharactersTest, ReadsGlobalsAndEveryCharacter) {
     // A figure listed twice shares its settings: the later element's walk time holds.
     auto cast = makeCast("<character name=\"Bob\" x=\"150\" y=\"300\" time=\"0.2\"/>");
     ASSERT_EQ(cast->size(), 5);
-    cast->reset();  // the settings reach the shared figures when a dialog starts
+    cast->reset(); // the settings reach the shared figures when a dialog starts
     EXPECT_EQ(cast->backgroundColor(), Kit::Color(0, 0, 0, 0xC0));
     EXPECT_EQ(cast->blurCoefficient(), 3);
     EXPECT_EQ(cast->darkness(), 40);
@@ -191,7 +193,8 @@ TEST_F(CharactersTest, SelectSpeakerWalksOutANeighbourAndDimsTheRest) {
 
 TEST_F(CharactersTest, SetSpeakerReportsOnceAllAreIdle) {
     auto cast = makeCast();
-    for (int i : {0, 2}) cast->getCharacter(i)->placeAtHome();
+    for (int i : {0, 2})
+        cast->getCharacter(i)->placeAtHome();
     cast->setCurrent(0);
     cast->setSpeaker(0);
     cast->update(0.01f);
@@ -213,7 +216,7 @@ TEST_F(CharactersTest, FinishAllReportsAtOnce) {
     cast->reset();
     cast->getCharacter(2)->placeAtHome();
     cast->selectSpeaker(0);
-    cast->hideOthers(0);  // Cid walks out while Ann walks in
+    cast->hideOthers(0); // Cid walks out while Ann walks in
     cast->update(0.01f);
     EXPECT_TRUE(mHandler.calls.empty());
     cast->finishAll();
@@ -240,10 +243,12 @@ TEST_F(CharactersTest, SwapCrossFadesAndMovesItsParticlesByHalfTheScreen) {
     EXPECT_TRUE(cast->getCharacter(2)->isAtHome());
     EXPECT_TRUE(cast->getCharacter(2)->isAppearing());
     ASSERT_NE(cast->swapParticles(), nullptr);
-    for (int i = 0; i < 30; ++i) cast->update(0.01f);
+    for (int i = 0; i < 30; ++i)
+        cast->update(0.01f);
     EXPECT_EQ(mHandler.calls, std::vector<std::string>{"appeared"});
     EXPECT_EQ(static_cast<Character*>(cast->getCharacter(0))->picture()->mColor.mAlpha, 0);
-    for (int i = 0; i < 2000 && cast->swapParticles(); ++i) cast->update(0.01f);
+    for (int i = 0; i < 2000 && cast->swapParticles(); ++i)
+        cast->update(0.01f);
     EXPECT_EQ(cast->swapParticles(), nullptr) << "deleted once finished";
 }
 
@@ -267,7 +272,8 @@ TEST_F(CharactersTest, InsertAfterLayerFiguresAreDrawnByTheirLayer) {
     (void)level.insertLayer(std::move(front), "", 0);
     cast->insertLayers(level);
     std::vector<std::string> names;
-    for (const auto& layer : level.getLayers()) names.push_back(layer->getName());
+    for (const auto& layer : level.getLayers())
+        names.push_back(layer->getName());
     EXPECT_EQ(names, (std::vector<std::string>{"back", "", "figs/dee.png", "front"}));
 
     // Drawn by the layer, not by the cast.

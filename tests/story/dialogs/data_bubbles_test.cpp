@@ -36,10 +36,12 @@ protected:
     }
 
     static bool overlap(const Kit::Rect& a, const Kit::Rect& b) {
-        return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight && b.mY < a.mY + a.mHeight;
+        return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight &&
+               b.mY < a.mY + a.mHeight;
     }
     static bool inside(const Kit::Rect& inner, const Kit::Rect& outer) {
-        return inner.mX >= outer.mX && inner.mY >= outer.mY && inner.mX + inner.mWidth <= outer.mX + outer.mWidth &&
+        return inner.mX >= outer.mX && inner.mY >= outer.mY &&
+               inner.mX + inner.mWidth <= outer.mX + outer.mWidth &&
                inner.mY + inner.mHeight <= outer.mY + outer.mHeight;
     }
 
@@ -49,14 +51,17 @@ protected:
         const DialogLine& line = *player.currentLine();
         SCOPED_TRACE(line.mText);
         const Kit::Rect r = bubble.GetRect();
-        const Kit::Rect area = DialogFrameDiag::textArea(Kit::Point(r.mWidth, r.mHeight), line.mWidth, bubble.mContentInsets);
-        const DialogFrameDiag::TextMeasure measure = DialogFrameDiag::measureText(font, line.mText, area.mWidth, 500);
+        const Kit::Rect area =
+            DialogFrameDiag::textArea(Kit::Point(r.mWidth, r.mHeight), line.mWidth, bubble.mContentInsets);
+        const DialogFrameDiag::TextMeasure measure =
+            DialogFrameDiag::measureText(font, line.mText, area.mWidth, 500);
 
         // The drawing wraps the text into the lines the bubble was measured with.
         Kit::Graphics g;
         g.SetFont(&font);
         std::string sameLines;
-        for (std::size_t i = 0; i < measure.lineWidths.size(); ++i) sameLines += i == 0 ? "x" : "\nx";
+        for (std::size_t i = 0; i < measure.lineWidths.size(); ++i)
+            sameLines += i == 0 ? "x" : "\nx";
         EXPECT_EQ(g.GetWordWrappedHeight(area.mWidth, line.mText), g.GetWordWrappedHeight(100000, sameLines));
 
         const int spacing = font.GetLineSpacing();
@@ -103,21 +108,26 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
         DialogSequence player;
         ASSERT_TRUE(player.hasSettings());
         player.loadCharacters(doc.child("Characters"));
-        for (XmlNode s = doc.child("Dialog").child("Sequence"); s.isValid(); s.next()) player.loadSequence(s);
-        for (const std::string& name : board.scriptDialogs) ASSERT_NE(player.loadDialog(name), -1) << name;
+        for (XmlNode s = doc.child("Dialog").child("Sequence"); s.isValid(); s.next())
+            player.loadSequence(s);
+        for (const std::string& name : board.scriptDialogs)
+            ASSERT_NE(player.loadDialog(name), -1) << name;
         for (int dialog = 0; dialog < player.dialogCount(); ++dialog) {
             SCOPED_TRACE(player.dialogName(dialog));
             player.startDialog(&mParent, dialog, nullptr, false, true);
             for (int step = 0; step < 5000 && player.isActive(); ++step) {
                 player.Update();
-                for (const auto& bubble : player.bubbles()) bubble->Update();
+                for (const auto& bubble : player.bubbles())
+                    bubble->Update();
                 const DialogLine* line = player.currentLine();
-                if (player.bubbles().empty() || line == nullptr || player.bubbles().back()->isTyping()) continue;
+                if (player.bubbles().empty() || line == nullptr || player.bubbles().back()->isTyping())
+                    continue;
                 if (line->mButtons.empty()) {
                     player.MouseDown(0, 0, 0, 1);
                     continue;
                 }
-                const int id = line->mButtons == "yesno" ? DialogSequence::kYesButtonId : DialogSequence::kNextButtonId;
+                const int id =
+                    line->mButtons == "yesno" ? DialogSequence::kYesButtonId : DialogSequence::kNextButtonId;
                 if (player.lineButton(id)->mParent == nullptr) continue;
                 checkButtonsClearOfText(player, *font);
                 ++checked;

@@ -70,7 +70,8 @@ protected:
         writeFile("mini_iface.xml", kInterface);
         writeFile("mini_dialogs.xml", kBoardDialogs);
         if (!tutorialXml.empty()) writeFile("mini_tutorial.xml", tutorialXml);
-        board = std::make_unique<MiniBoard>(mApp.get(), "mini_dialogs.xml", tutorialXml.empty() ? "" : "mini_tutorial.xml");
+        board = std::make_unique<MiniBoard>(mApp.get(), "mini_dialogs.xml",
+                                            tutorialXml.empty() ? "" : "mini_tutorial.xml");
         board->Resize(0, 0, 1024, 768);
         board->loadLevel("mini_level.xml", "mini_iface.xml", "mini");
         mApp->currentWidget = board.get();
@@ -81,7 +82,8 @@ protected:
     void tick(int n) {
         for (int i = 0; i < n; ++i) {
             player().Update();
-            for (const auto& bubble : player().bubbles()) bubble->Update();
+            for (const auto& bubble : player().bubbles())
+                bubble->Update();
         }
     }
 
@@ -95,14 +97,15 @@ TEST_F(DialogBoardTest, AMiniGameDialogStartsWithoutABackground) {
     ASSERT_FALSE(player().isActive());
     b.startCharDialog(0, nullptr, 0);
     ASSERT_TRUE(player().isShowing());
-    tick(200);  // the backgrounds would have faded in by now
+    tick(200); // the backgrounds would have faded in by now
     EXPECT_EQ(player().screenshotLock(), 0);
     auto screen = interface_test::makeImage(1024, 768, 0xFF336699u);
     Kit::Graphics g(screen.get());
     player().drawBackground(&g);
     int drawn = 0;
     for (int y = 0; y < 768; y += 4)
-        for (int x = 0; x < 1024; x += 4) drawn += interface_test::pixelAt(*screen, x, y) != 0xFF336699u ? 1 : 0;
+        for (int x = 0; x < 1024; x += 4)
+            drawn += interface_test::pixelAt(*screen, x, y) != 0xFF336699u ? 1 : 0;
     EXPECT_GT(drawn, 0) << "the figures";
     EXPECT_LT(drawn, 1024 * 768 / 16 / 4) << "nothing covers the game";
     const BaseCharacter* guide = player().cast()->getCharacter(0);
@@ -145,7 +148,7 @@ TEST_F(DialogBoardTest, AHideCharCommandSendsAFigureOfTheCastOut) {
     ASSERT_NE(player().currentLine(), nullptr);
     EXPECT_EQ(player().currentLine()->mSpeaker, guideIndex);
     ASSERT_TRUE(guide->isAtHome());
-    player().MouseDown(0, 0, 0, 1);  // the keeper walks in, then speaks
+    player().MouseDown(0, 0, 0, 1); // the keeper walks in, then speaks
     tick(300);
     ASSERT_NE(player().currentLine(), nullptr);
     EXPECT_EQ(player().currentLine()->mText, " Off you go, then.");

@@ -28,7 +28,7 @@ struct RecordingButtons : DialogFrameDiag::ReadyForButtonsHandler {
 } // namespace
 
 TEST(DialogFrameDiag, MeasuresTextAndButtons) {
-    kit_test::FixedFont font;  // 6 pixels a character, line spacing 15
+    kit_test::FixedFont font; // 6 pixels a character, line spacing 15
     const int spacing = font.GetLineSpacing();
     struct Case {
         const char* name;
@@ -36,7 +36,7 @@ TEST(DialogFrameDiag, MeasuresTextAndButtons) {
         Kit::Point buttons;
         Kit::Point size;
     };
-    const std::string longLine(82, 'a');  // 492 pixels, one word
+    const std::string longLine(82, 'a'); // 492 pixels, one word
     const std::vector<Case> cases = {
         {"text alone", "Hello there", {0, 0}, {66 + 40, spacing + 20}},
         {"colour codes measure nothing", "^FF0000^Hi", {0, 0}, {12 + 40, spacing + 20}},
@@ -80,7 +80,8 @@ TEST(DialogFrameDiag, PlacesBubbleAndArrowOnTheScreen) {
         SCOPED_TRACE(c.name);
         const Kit::Point at = DialogFrameDiag::bubblePosition(300, 100, c.anchor, c.xOffset, c.above);
         EXPECT_EQ(at, c.bubble);
-        EXPECT_EQ(DialogFrameDiag::arrowPosition(c.anchor, Kit::Rect(at.mX, at.mY, 300, 100), c.above), c.arrow);
+        EXPECT_EQ(DialogFrameDiag::arrowPosition(c.anchor, Kit::Rect(at.mX, at.mY, 300, 100), c.above),
+                  c.arrow);
     }
 }
 
@@ -93,7 +94,8 @@ protected:
                                                  Kit::Point(550, 125), Kit::Point(500, 400), kInsets);
     }
     static void tick(DialogFrameDiag& bubble, int n) {
-        for (int i = 0; i < n; ++i) bubble.Update();
+        for (int i = 0; i < n; ++i)
+            bubble.Update();
     }
     RecordingButtons mButtons;
 };
@@ -106,12 +108,10 @@ TEST_F(DialogFrameDiagAppTest, TypingCountsBytesAndStepsOverColourCodes) {
     EXPECT_EQ(bubble->textLength(), 13);
     EXPECT_EQ(DialogFrameDiag::visibleLength("ab^00FF00^cé"), 5);
     const std::vector<std::pair<int, int>> steps = {
-        {30, 0},    // the pop-up ends
-        {6, 1},     // 0.36 s: one byte typed
-        {5, 10},    // 0.41 s: two bytes, the next index is past the colour code
-        {5, 11},
-        {5, 12},
-        {10, 13},   // everything
+        {30, 0},                    // the pop-up ends
+        {6, 1},                     // 0.36 s: one byte typed
+        {5, 10},                    // 0.41 s: two bytes, the next index is past the colour code
+        {5, 11}, {5, 12}, {10, 13}, // everything
     };
     for (const auto& [ticks, expected] : steps) {
         tick(*bubble, ticks);
@@ -130,8 +130,9 @@ TEST_F(DialogFrameDiagAppTest, ButtonsArePlacedOnceAfterThePopUpAndTypingSoundsT
     tick(*bubble, 100);
     EXPECT_EQ(mButtons.placed, 1);
     const std::vector<std::string> sounds = mApp->takeSounds();
-    const auto typing = std::count_if(sounds.begin(), sounds.end(),
-                                      [](const std::string& s) { return s.find("char_type") != std::string::npos; });
+    const auto typing = std::count_if(sounds.begin(), sounds.end(), [](const std::string& s) {
+        return s.find("char_type") != std::string::npos;
+    });
     // Every 4 to 9 ticks.
     EXPECT_GE(typing, 100 / 9);
     EXPECT_LE(typing, 100 / 4 + 1);

@@ -53,9 +53,11 @@ TEST(MegaScaleEffector, SwingsBetweenItsScalesForEver) {
     picture->addEffector(pulse);
     EXPECT_FLOAT_EQ(picture->mXScale, 1.0f);
     // (seconds from the start, scale): up to 2 at 0.5 s, back to 1 at 1.0 s, up again.
-    const std::vector<std::pair<int, float>> steps = {{25, 1.5f}, {25, 2.0f}, {10, 1.8f}, {40, 1.0f}, {10, 1.2f}};
+    const std::vector<std::pair<int, float>> steps = {
+        {25, 1.5f}, {25, 2.0f}, {10, 1.8f}, {40, 1.0f}, {10, 1.2f}};
     for (const auto& [ticks, scale] : steps) {
-        for (int i = 0; i < ticks; ++i) picture->update(0.01f);
+        for (int i = 0; i < ticks; ++i)
+            picture->update(0.01f);
         EXPECT_NEAR(picture->mXScale, scale, 0.002f);
         EXPECT_NEAR(picture->mYScale, scale, 0.002f);
     }
@@ -69,6 +71,7 @@ TEST(MegaScaleEffector, SwingsBetweenItsScalesForEver) {
     // Without a half period (no "time") it rests at the min scale, never dividing by 0.
     graphic::MegaScaleEffector still(0.8f, 1.2f, 0.0f);
     still.setTarget(picture.get());
-    for (int i = 0; i < 3; ++i) still.update(0.01f);
+    for (int i = 0; i < 3; ++i)
+        still.update(0.01f);
     EXPECT_FLOAT_EQ(picture->mXScale, 0.8f);
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-using LineDone = std::array<int, 3>;  // dialog, group, line
+using LineDone = std::array<int, 3>; // dialog, group, line
 
 struct RecordingSequenceHandler : ToolTipSequenceHandler {
     void sequenceFinished(int index) override { finished.push_back(index); }
@@ -38,7 +38,8 @@ struct RecordingButtonsHandler : DialogSequenceInterface::DialogButtonsHandler {
     std::vector<std::string> calls;
 };
 
-const char* const kSettings = R"(<tooltip anim_time="0.2" left="20" top="10" right="20" bottom="10" char_delay="0.02"/>
+const char* const kSettings =
+    R"(<tooltip anim_time="0.2" left="20" top="10" right="20" bottom="10" char_delay="0.02"/>
 <skip_button x="900" y="700"><path normal="interface/btn_normal" hover="interface/btn_hover" pressed="interface/btn_pressed"/></skip_button>
 <click_anywhere image="interface/btn_normal" x="10" y="10"/>
 <ButtonParams normal_image="interface/btn_normal" pressed_image="interface/btn_pressed" hover_image="interface/btn_hover"/>
@@ -52,7 +53,8 @@ protected:
         InterfaceAppTest::SetUp();
         std::filesystem::create_directories("interface");
         std::ofstream("interface/dialogs.xml") << kSettings;
-        std::ofstream("globals.xml") << R"(<Dialog><time range="0.1"/><x_scale range="0.9"/><y_scale range="0.9"/>
+        std::ofstream("globals.xml")
+            << R"(<Dialog><time range="0.1"/><x_scale range="0.9"/><y_scale range="0.9"/>
 <character_walk time="0.3"/></Dialog>)";
         interface_test::writePng("figs/left.png", 20, 40, std::vector<std::uint32_t>(800, 0xFFFFFFFFu));
         interface_test::writePng("figs/right.png", 20, 40, std::vector<std::uint32_t>(800, 0xFFFFFFFFu));
@@ -61,15 +63,16 @@ protected:
 <Character name="Mia" pic_path="figs/missing.png"/>)";
         CharacterNameTable::destroy();
         CharacterNameTable::instance().load("figs/map.xml");
-        story::Texts::instance().loadFromText("Solo\nLia: Just one line.\n\n"
-                                              "Chat\nLia: Hello.\nRob: Hi there.\nLia[next]: Shall we?\n\n"
-                                              "Ask\nRob[yesno]: Ready?\n\n"
-                                              "Long\nLia: One.\nLia: Two.\nRob: Three.\n\n"
-                                              "Voiced\nLia[350,250][snd,'lia.ogg']: Hello there.\nRob: Hi.\n\n"
-                                              "Swap\nLia[350,250][swapnext,'ps/none.ps',0.3,'swish']: Watch.\nRob: Ta-da.\n\n"
-                                              "Alone\nLia: One.\nRob[solo]: Only me.\n\n"
-                                              "Stranger\nZed: Who is there?\nMia: Me, unseen.\n\n"
-                                              "Onward\nRob[next]: Onward.\n\n");
+        story::Texts::instance().loadFromText(
+            "Solo\nLia: Just one line.\n\n"
+            "Chat\nLia: Hello.\nRob: Hi there.\nLia[next]: Shall we?\n\n"
+            "Ask\nRob[yesno]: Ready?\n\n"
+            "Long\nLia: One.\nLia: Two.\nRob: Three.\n\n"
+            "Voiced\nLia[350,250][snd,'lia.ogg']: Hello there.\nRob: Hi.\n\n"
+            "Swap\nLia[350,250][swapnext,'ps/none.ps',0.3,'swish']: Watch.\nRob: Ta-da.\n\n"
+            "Alone\nLia: One.\nRob[solo]: Only me.\n\n"
+            "Stranger\nZed: Who is there?\nMia: Me, unseen.\n\n"
+            "Onward\nRob[next]: Onward.\n\n");
         mParent.Resize(0, 0, 1024, 768);
     }
     void TearDown() override {
@@ -91,12 +94,14 @@ protected:
     void tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
             mPlayer->Update();
-            for (const auto& bubble : mPlayer->bubbles()) bubble->Update();
+            for (const auto& bubble : mPlayer->bubbles())
+                bubble->Update();
         }
     }
     // Ticks until nothing moves (bounded).
     void settle() {
-        for (int i = 0; i < 300 && mPlayer->cast()->anyBusy(); ++i) tick();
+        for (int i = 0; i < 300 && mPlayer->cast()->anyBusy(); ++i)
+            tick();
         tick(100);
     }
     void click() { mPlayer->MouseDown(500, 500, 0, 1); }
@@ -165,7 +170,7 @@ TEST_F(DialogSequenceTest, OneLineDialogWalksInShowsItsBubbleAndEndsOnAClick) {
     settle();
     EXPECT_EQ(mPlayer->targetFlags() & DialogSequence::kVoicePanelFlag, 0) << "no voice panel for one line";
     ASSERT_FALSE(mPlayer->bubbles()[0]->isTyping());
-    click();  // typing is over: the dialog ends
+    click(); // typing is over: the dialog ends
     EXPECT_TRUE(mPlayer->bubbles().empty());
     EXPECT_TRUE(mPlayer->cast()->isLeaving());
     settle();
@@ -181,13 +186,13 @@ TEST_F(DialogSequenceTest, NextLinesAdvanceOnlyByTheirButtonAndNeverSlideTheSkip
     const int index = mPlayer->loadDialog("Chat");
     mPlayer->startDialog(&mParent, index, &mHandler, false, true);
     settle();
-    click();  // Lia's line done: Rob walks in
+    click(); // Lia's line done: Rob walks in
     settle();
     ASSERT_EQ(mPlayer->bubbles().size(), 1u);
     EXPECT_TRUE(mPlayer->bubbles()[0]->isMirrored()) << "right-side speaker";
     EXPECT_TRUE(mPlayer->arrow()->mMirrored);
     EXPECT_EQ(mPlayer->targetFlags() & DialogSequence::kVoicePanelFlag, 0);
-    click();  // Rob done; Lia is in place: her "next" line shows at once
+    click(); // Rob done; Lia is in place: her "next" line shows at once
     settle();
     ASSERT_NE(mPlayer->currentLine(), nullptr);
     EXPECT_EQ(mPlayer->currentLine()->mButtons, "next");
@@ -229,7 +234,8 @@ TEST_F(DialogSequenceTest, BoardSequencesKeepTheirNamesAndTheirGroupsWithoutLine
         <Sequence name="Hollow"><Frames/><Frames/></Sequence>
     </Dialog>)",
                                    "Dialog");
-    for (XmlNode s = dialog.child("Sequence"); s.isValid(); s.next()) mPlayer->loadSequence(s);
+    for (XmlNode s = dialog.child("Sequence"); s.isValid(); s.next())
+        mPlayer->loadSequence(s);
     EXPECT_EQ(mPlayer->dialogCount(), 3);
     // Every "Frames" is a group, also one without any "Frame".
     EXPECT_EQ(mPlayer->groups(0).size(), 4u);
@@ -354,7 +360,7 @@ TEST_F(DialogSequenceTest, ASpeakerInPlaceDoesNotWaitAndAWalkInWaitsForItsEndOrA
     click();
     EXPECT_TRUE(mPlayer->bubbles().empty()) << "Rob walks in first";
     EXPECT_TRUE(mPlayer->cast()->anyAppearing());
-    click();  // ends the walk
+    click(); // ends the walk
     EXPECT_FALSE(mPlayer->cast()->anyBusy());
     ASSERT_EQ(mPlayer->bubbles().size(), 1u);
     EXPECT_EQ(mPlayer->currentLine()->mText, " Three.");
@@ -369,7 +375,7 @@ TEST_F(DialogSequenceTest, ASwapPlaysItsSoundCrossFadesAndItsSuccessorShowsWitho
     click();
     EXPECT_EQ(countOf(mApp->takeSounds(), "play swish"), 1);
     EXPECT_TRUE(mPlayer->bubbles().empty());
-    click();  // ignored while the figures cross-fade
+    click(); // ignored while the figures cross-fade
     EXPECT_TRUE(mPlayer->bubbles().empty());
     settle();
     ASSERT_EQ(mPlayer->bubbles().size(), 1u);
@@ -434,7 +440,7 @@ TEST_F(DialogSequenceTest, VoicesThePanelSlideAndUnloading) {
     std::vector<std::string> calls = mApp->takeSounds();
     EXPECT_EQ(countOf(calls, "play " + voice), 1);
 
-    mApp->mSounds->stop(voice);  // the voice has ended
+    mApp->mSounds->stop(voice); // the voice has ended
     (void)mApp->takeSounds();
     tick(20);
     EXPECT_EQ(countOf(mApp->takeSounds(), "stop " + voice), 1);
@@ -506,8 +512,8 @@ TEST_F(DialogSequenceTest, StoryMusicBeginsAndEndsOncePerDialog) {
     const MusicPlayer& music = *mApp->musicPlayer;
     makePlayer();
     const int solo = mPlayer->loadDialog("Solo");
-    for (ToolTipSequenceHandler* handler : {static_cast<ToolTipSequenceHandler*>(&mHandler),
-                                            static_cast<ToolTipSequenceHandler*>(nullptr)}) {
+    for (ToolTipSequenceHandler* handler :
+         {static_cast<ToolTipSequenceHandler*>(&mHandler), static_cast<ToolTipSequenceHandler*>(nullptr)}) {
         SCOPED_TRACE(handler != nullptr ? "with a handler" : "without a handler");
         mPlayer->startDialog(&mParent, solo, handler, false, true);
         EXPECT_EQ(music.getStoryDepth(), 1);
@@ -592,7 +598,7 @@ TEST_F(DialogSequenceTest, ABoardGroupOfTwoFramesShowsBothBubblesInTurnAndClears
 TEST_F(DialogSequenceTest, LineButtonsArePlacedAtTheBubblesCornerOnceItHasAppeared) {
     struct Case {
         const char* dialog;
-        std::vector<std::pair<int, Kit::Point>> buttons;  // id, offset from the bottom-right corner
+        std::vector<std::pair<int, Kit::Point>> buttons; // id, offset from the bottom-right corner
     };
     const Case cases[] = {
         {"Onward", {{DialogSequence::kNextButtonId, {-94, -55}}}},
@@ -602,7 +608,7 @@ TEST_F(DialogSequenceTest, LineButtonsArePlacedAtTheBubblesCornerOnceItHasAppear
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
         mPlayer->startDialog(&mParent, mPlayer->loadDialog(c.dialog), &mHandler, false, true);
-        click();  // ends Rob's walk-in: the bubble pops up
+        click(); // ends Rob's walk-in: the bubble pops up
         ASSERT_EQ(mPlayer->bubbles().size(), 1u);
         DialogFrameDiag& bubble = *mPlayer->bubbles()[0];
         for (const auto& [id, offset] : c.buttons)
@@ -615,11 +621,13 @@ TEST_F(DialogSequenceTest, LineButtonsArePlacedAtTheBubblesCornerOnceItHasAppear
             EXPECT_EQ(button->mParent, &mParent);
             EXPECT_EQ(Kit::Point(button->mX, button->mY),
                       Kit::Point(r.mX + r.mWidth + offset.mX, r.mY + r.mHeight + offset.mY));
-            EXPECT_EQ(Kit::Point(button->mWidth, button->mHeight), Kit::Point(200, 48)) << "interface/btn_normal";
+            EXPECT_EQ(Kit::Point(button->mWidth, button->mHeight), Kit::Point(200, 48))
+                << "interface/btn_normal";
         }
         mPlayer->ButtonDepress(c.buttons.front().first);
         settle();
         ASSERT_FALSE(mPlayer->isActive());
-        for (const auto& [id, offset] : c.buttons) EXPECT_EQ(mPlayer->lineButton(id)->mParent, nullptr);
+        for (const auto& [id, offset] : c.buttons)
+            EXPECT_EQ(mPlayer->lineButton(id)->mParent, nullptr);
     }
 }

@@ -53,7 +53,7 @@ TEST_F(DialogSoundControlTest, DefaultLayoutCheckBoxMutesTheVoices) {
 }
 
 TEST_F(DialogSoundControlTest, XmlLayoutSliderUnmutesAndSetsTheVolume) {
-    (void)sounds().isGroupMuted("dlg");  // makes the group
+    (void)sounds().isGroupMuted("dlg"); // makes the group
     sounds().setGroupVolume("dlg", 0.4f);
     DialogSoundControl control;
     control.load(element(R"(<DlgSoundControl xml="ui/panel.xml" zOrder="3"/>)", "DlgSoundControl"));
@@ -82,7 +82,8 @@ TEST_F(DialogSoundControlTest, XmlLayoutSliderUnmutesAndSetsTheVolume) {
 
 TEST_F(DialogSoundControlTest, WithoutTheGroupTheSliderStartsAtThreeQuarters) {
     DialogSoundControl control;
-    control.load(element(R"(<DlgSoundControl><Slider rect="0 0 10 2"/></DlgSoundControl>)", "DlgSoundControl"));
+    control.load(
+        element(R"(<DlgSoundControl><Slider rect="0 0 10 2"/></DlgSoundControl>)", "DlgSoundControl"));
     ASSERT_NE(control.slider(), nullptr);
     ASSERT_EQ(sounds().findGroup("dlg"), nullptr);
     EXPECT_NEAR(control.slider()->mVal, 0.75, 1e-6);
@@ -103,10 +104,10 @@ TEST_F(DialogSoundControlTest, XmlChainsEndAtFourFilesOrAtALoop) {
         bool laidOutFromFile;
     };
     const Case cases[] = {
-        {"ui/self.xml", false},  // names itself
-        {"ui/a.xml", false},     // two files name each other
-        {"ui/d1.xml", true},     // the fourth file holds the layout
-        {"ui/d0.xml", false},    // the layout is a fifth file
+        {"ui/self.xml", false}, // names itself
+        {"ui/a.xml", false},    // two files name each other
+        {"ui/d1.xml", true},    // the fourth file holds the layout
+        {"ui/d0.xml", false},   // the layout is a fifth file
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);

@@ -42,8 +42,8 @@ Spread spreadOf(std::vector<float> levels) {
 
 TEST(JournalRules, TheSpreadOpenedFollowsThePendingValueTheLastPageAndTheJournalValue) {
     // Minimum levels -1, 1, 3, 4, 6.
-    const std::vector<Spread> book = {spreadOf({0}), spreadOf({1, 1.5f}), spreadOf({3.44f, 3.5f}), spreadOf({4.2f}),
-                                      spreadOf({6})};
+    const std::vector<Spread> book = {spreadOf({0}), spreadOf({1, 1.5f}), spreadOf({3.44f, 3.5f}),
+                                      spreadOf({4.2f}), spreadOf({6})};
     struct Case {
         const char* name;
         float pending;
@@ -68,7 +68,8 @@ TEST(JournalRules, TheSpreadOpenedFollowsThePendingValueTheLastPageAndTheJournal
 
 TEST(JournalRules, TurnButtonsStopOnTheLastSpreadTheValueAllows) {
     std::vector<Spread> book;
-    for (int k = 0; k < 8; ++k) book.push_back(spreadOf({static_cast<float>(k) + 0.2f}));
+    for (int k = 0; k < 8; ++k)
+        book.push_back(spreadOf({static_cast<float>(k) + 0.2f}));
     book[0] = spreadOf({0});
     struct Case {
         int current;
@@ -77,15 +78,13 @@ TEST(JournalRules, TurnButtonsStopOnTheLastSpreadTheValueAllows) {
         int expected;
     };
     const Case cases[] = {
-        {0, C2Journal::kForwardFour, 100.0f, 4},  // at most four on
-        {0, C2Journal::kForwardFour, 2.5f, 2},    // the last allowed one
-        {2, C2Journal::kNext, 2.5f, 2},           // minimum level 3 is out of reach at 2.5
-        {2, C2Journal::kNext, 2.9995f, 3},        // within the 0.001 tolerance
-        {6, C2Journal::kForwardFour, 100.0f, 7},  // the end of the book
-        {1, C2Journal::kPrevious, 0.0f, 0},
-        {0, C2Journal::kPrevious, 0.0f, 0},
-        {3, C2Journal::kBackFour, 0.0f, 0},
-        {6, C2Journal::kBackFour, 0.0f, 2},
+        {0, C2Journal::kForwardFour, 100.0f, 4}, // at most four on
+        {0, C2Journal::kForwardFour, 2.5f, 2},   // the last allowed one
+        {2, C2Journal::kNext, 2.5f, 2},          // minimum level 3 is out of reach at 2.5
+        {2, C2Journal::kNext, 2.9995f, 3},       // within the 0.001 tolerance
+        {6, C2Journal::kForwardFour, 100.0f, 7}, // the end of the book
+        {1, C2Journal::kPrevious, 0.0f, 0},      {0, C2Journal::kPrevious, 0.0f, 0},
+        {3, C2Journal::kBackFour, 0.0f, 0},      {6, C2Journal::kBackFour, 0.0f, 2},
         {3, C2Journal::kClose, 100.0f, 3},
     };
     for (const Case& c : cases) {
@@ -102,13 +101,12 @@ TEST(JournalRules, FlipFramesFadeIntoTheNextFrameAndHoldTheLastOne) {
         C2Journal::FlipFrame expected;
     };
     const Case cases[] = {
-        {0.0f, false, {0, 1, 255, 0}},
-        {0.125f, false, {0, 1, 175, 127}},     // halfway: e = 0.5
-        {0.625f, false, {2, -1, 175, 127}},    // the last frame has no next one
-        {0.8f, false, {2, -1, 255, 0}},        // past the end: the last frame alone
-        {0.625f, true, {2, 1, 175, 127}},      // reverse runs towards the previous frame
-        {0.71875f, true, {2, 1, 255, 31}},     // e = 0.875
-        {0.0625f, true, {0, -1, 87, 191}},     // e = 0.25; no frame before the first
+        {0.0f, false, {0, 1, 255, 0}},      {0.125f, false, {0, 1, 175, 127}}, // halfway: e = 0.5
+        {0.625f, false, {2, -1, 175, 127}}, // the last frame has no next one
+        {0.8f, false, {2, -1, 255, 0}},     // past the end: the last frame alone
+        {0.625f, true, {2, 1, 175, 127}},   // reverse runs towards the previous frame
+        {0.71875f, true, {2, 1, 255, 31}},  // e = 0.875
+        {0.0625f, true, {0, -1, 87, 191}},  // e = 0.25; no frame before the first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.elapsed << (c.reverse ? " reverse" : ""));
@@ -144,7 +142,8 @@ TEST(JournalRules, ThePlayTimeGoesIntoTheFirstConversionAndNothingElseIsAFormat)
 }
 
 // Pictures of known sizes and colours; the layout's pages at (100, 50) and (500, 50), 300 × 200.
-constexpr const char* kBook = R"(<Layout after="book" left_page="100,50" right_page="500,50" width="300" height="200"
+constexpr const char* kBook =
+    R"(<Layout after="book" left_page="100,50" right_page="500,50" width="300" height="200"
         switch_time="0.4" list_delay="0.1" list_time="0.3">
   <ClickArea rect="124,116,40,40" id="302"/>
   <Numbers left="100,260,40,20" right="700,260,40,20" font="small" color="404858FF"/>
@@ -180,13 +179,15 @@ protected:
         write("book/cfg.xml", R"(<Journal xml="interface/journal/journal.xml" path="book/layout.xml"/>)");
     }
     void TearDown() override {
-        if (mJournal && mJournal->mWidgetManager != nullptr) mApp->KillDialog(C2Journal::kDialogId, true, false);
+        if (mJournal && mJournal->mWidgetManager != nullptr)
+            mApp->KillDialog(C2Journal::kDialogId, true, false);
         mJournal.reset();
         InterfaceAppTest::TearDown();
     }
 
     static void picture(const std::string& path, int w, int h, std::uint32_t colour) {
-        interface_test::writePng(path, w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), colour));
+        interface_test::writePng(path, w, h,
+                                 std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), colour));
     }
     static void write(const std::string& path, const std::string& text) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -200,14 +201,16 @@ protected:
     GameProfile& profile() { return *mApp->profiles->getActive(); }
     // Updates of 10 ms, as the loop runs the journal.
     void step(int count) {
-        for (int i = 0; i < count; ++i) mJournal->UpdateF(1.0f);
+        for (int i = 0; i < count; ++i)
+            mJournal->UpdateF(1.0f);
     }
     void openInPlay(float value, int page) {
         profile().journalValue = value;
         profile().journalPage = page;
         profile().journalShowValue = -1.0f;
         mJournal->showAsDialog();
-        for (int i = 0; i < 100 && mJournal->appearState() != C2Journal::kOpen; ++i) step(1);
+        for (int i = 0; i < 100 && mJournal->appearState() != C2Journal::kOpen; ++i)
+            step(1);
         ASSERT_EQ(mJournal->appearState(), C2Journal::kOpen);
     }
     // The pages drawn alone into a screen-sized image.
@@ -230,14 +233,15 @@ TEST_F(JournalTest, BlocksAreLaidOutPageByPageAndOrderedForDrawing) {
     ASSERT_EQ(spreads.size(), 3u);
     const auto positions = [](const Spread& spread) {
         std::vector<Kit::Point> points;
-        for (const Block& block : spread.blocks) points.push_back(block.position);
+        for (const Block& block : spread.blocks)
+            points.push_back(block.position);
         return points;
     };
     // a centred; b against the right edge with its offset; c overflows to the right page; d
     // placed absolutely (drawn last, abs 3) and the abs -1 block (drawn first) leave the cursor;
     // e fits within its gap.
-    EXPECT_EQ(positions(spreads[0]), (std::vector<Kit::Point>{{500, 50}, {200, 50}, {365, 117}, {500, 50}, {500, 161},
-                                                              {641, 52}}));
+    EXPECT_EQ(positions(spreads[0]),
+              (std::vector<Kit::Point>{{500, 50}, {200, 50}, {365, 117}, {500, 50}, {500, 161}, {641, 52}}));
     EXPECT_EQ(spreads[0].minLevel, 1);
     // A page break starts the next spread; the last block breaks to a third one.
     EXPECT_EQ(positions(spreads[1]), (std::vector<Kit::Point>{{100, 50}, {100, 70}, {500, 50}}));
@@ -306,7 +310,8 @@ TEST_F(JournalTest, OpeningGrowsTheSnapshotFromTheButtonToTheScreen) {
         float f;
         Kit::Rect expected;
     };
-    for (const Case& c : {Case{0.0f, {890, 700, 64, 48}}, Case{0.5f, {445, 350, 544, 408}}, Case{1.0f, {0, 0, 1024, 768}}}) {
+    for (const Case& c :
+         {Case{0.0f, {890, 700, 64, 48}}, Case{0.5f, {445, 350, 544, 408}}, Case{1.0f, {0, 0, 1024, 768}}}) {
         SCOPED_TRACE(c.f);
         EXPECT_EQ(mJournal->snapshotRect(c.f), c.expected);
     }
@@ -329,18 +334,21 @@ TEST_F(JournalTest, TurningFadesTheSpreadsPlaysTheFlipAndSavesThePage) {
     EXPECT_TRUE(mJournal->button(C2Journal::kPrevious)->isDisabled());
     // The list delay first: nothing shows; then the first frame.
     step(5);
-    for (ispy::Layer* layer : mJournal->flipLayers()) EXPECT_FALSE(layer->Visible);
+    for (ispy::Layer* layer : mJournal->flipLayers())
+        EXPECT_FALSE(layer->Visible);
     step(10);
     EXPECT_TRUE(mJournal->flipLayers()[0]->Visible || mJournal->flipLayers()[1]->Visible);
     step(40);
     EXPECT_FALSE(mJournal->isTurning());
     EXPECT_FALSE(mJournal->isFlipping());
-    for (ispy::Layer* layer : mJournal->flipLayers()) EXPECT_FALSE(layer->Visible);
+    for (ispy::Layer* layer : mJournal->flipLayers())
+        EXPECT_FALSE(layer->Visible);
     EXPECT_EQ(mJournal->currentSpread(), 1);
     EXPECT_EQ(profile().journalPage, 1);
     EXPECT_FALSE(mJournal->button(C2Journal::kPrevious)->isDisabled());
     // The target's blocks have their alpha back.
-    for (const Block& block : mJournal->spreads()[1].blocks) EXPECT_EQ(block.graphic->mColor.mAlpha, block.alpha);
+    for (const Block& block : mJournal->spreads()[1].blocks)
+        EXPECT_EQ(block.graphic->mColor.mAlpha, block.alpha);
 }
 
 TEST_F(JournalTest, ClickAreasActAsTheirButtonAndAClickOutsideTheBookCloses) {
@@ -420,7 +428,7 @@ TEST_F(JournalTest, HugeScalesAndOffsetsAreHeldInsideTheDataRange) {
     constexpr int kMax = 1 << 24;
     struct Case {
         const char* block;
-        Kit::Point position;  // of the block after the one tested
+        Kit::Point position; // of the block after the one tested
     };
     // A block of 10 × 10 follows each, placed against the left edge: it shows where the cursor
     // went.

@@ -41,7 +41,8 @@ constexpr const char* kTutorialInterface = R"(
 
 constexpr const char* kLayout = R"(<Layer name="coin" class="rect" rect="100,100,40,40"/>
 <Layer name="vase" class="rect" rect="300,300,60,80"/>)";
-constexpr const char* kObjects = R"(<Object name="coin"><Layer name="coin" active="1"/><Clicker task_name="coins"/></Object>
+constexpr const char* kObjects =
+    R"(<Object name="coin"><Layer name="coin" active="1"/><Clicker task_name="coins"/></Object>
 <Object name="vase"><Layer name="vase" active="1"/><Clicker task_name="vase"/></Object>
 <TaskShowerParams tasksAddMode="1"/>)";
 
@@ -49,11 +50,19 @@ constexpr const char* kOneFrame = R"(<Frames><spot x="10" y="10" w="30" h="30"/>
 
 // The rules, with the sequences they name; %RULES% is replaced by the test's rules.
 std::string storyFile(const std::string& rules) {
-    return "<TbTutorial>" + rules + "</TbTutorial>\n<Tutorial delay=\"0\">"
-           "<Sequence name=\"cond\">" + kOneFrame + "</Sequence>"
-           "<Sequence name=\"foundWood\">" + kOneFrame + "</Sequence>"
-           "<Sequence name=\"animal_needs_help\">" + kOneFrame + "</Sequence></Tutorial>\n"
-           "<Help><Sequence name=\"hint_help\">" + kOneFrame + "</Sequence></Help>";
+    return "<TbTutorial>" + rules +
+           "</TbTutorial>\n<Tutorial delay=\"0\">"
+           "<Sequence name=\"cond\">" +
+           kOneFrame +
+           "</Sequence>"
+           "<Sequence name=\"foundWood\">" +
+           kOneFrame +
+           "</Sequence>"
+           "<Sequence name=\"animal_needs_help\">" +
+           kOneFrame +
+           "</Sequence></Tutorial>\n"
+           "<Help><Sequence name=\"hint_help\">" +
+           kOneFrame + "</Sequence></Help>";
 }
 
 class PetFake : public tb::TbTutorialPet {
@@ -93,17 +102,25 @@ protected:
         C2ISpyBoard& ref = *board;
         mApp->setCurrentWidget(std::move(board));
         if (tb_ispy::TaskShower* panel = ref.taskPanel())
-            for (int i = 0; i < 100; ++i) panel->UpdateF(1.0f);
+            for (int i = 0; i < 100; ++i)
+                panel->UpdateF(1.0f);
         if (HintButton* hint = ref.findButtonByName("ShowObject")) hint->finishRecharge();
         return ref;
     }
-    static tb::TbTutorial& rules(C2ISpyBoard& board) { return *dynamic_cast<tb::TbTutorial*>(board.gameTutorial()); }
-    static TutorialSequence& tutorial(C2ISpyBoard& board) { return *dynamic_cast<TutorialSequence*>(board.tutorial()); }
-    static TutorialSequence& help(C2ISpyBoard& board) { return *dynamic_cast<TutorialSequence*>(board.help()); }
+    static tb::TbTutorial& rules(C2ISpyBoard& board) {
+        return *dynamic_cast<tb::TbTutorial*>(board.gameTutorial());
+    }
+    static TutorialSequence& tutorial(C2ISpyBoard& board) {
+        return *dynamic_cast<TutorialSequence*>(board.tutorial());
+    }
+    static TutorialSequence& help(C2ISpyBoard& board) {
+        return *dynamic_cast<TutorialSequence*>(board.help());
+    }
     ispy::Flags& flags(C2ISpyBoard& board) { return board.getLevel()->getFlags(); }
     // Clicks the running sequence through and lets its opening run out.
     void close(TutorialSequence& p) {
-        for (int i = 0; i < 10 && p.currentGroup() < static_cast<int>(p.groups(p.currentSequence()).size()); ++i) {
+        for (int i = 0; i < 10 && p.currentGroup() < static_cast<int>(p.groups(p.currentSequence()).size());
+             ++i) {
             tick();
             clickThrough(p, 20, 20);
         }
@@ -125,7 +142,7 @@ TEST_F(TbTutorialTest, ReadsItsRulesAndKeepsThePeriodWhenMissing) {
     EXPECT_EQ(r.autoHints()[1].trigger, "");
     EXPECT_EQ(r.conditionalTuts().size(), 2u);
     EXPECT_FLOAT_EQ(r.autoStartPeriod(), tb::TbTutorial::kDefaultAutoStartPeriod);
-    EXPECT_FALSE(r.invitationEnabled());  // the pet feature is off
+    EXPECT_FALSE(r.invitationEnabled()); // the pet feature is off
     EXPECT_EQ(tb::conditionFlagNames("a * !b | (c and d) or e<>f"), "a,b,c,d,e,f");
 }
 
@@ -156,8 +173,8 @@ TEST_F(TbTutorialTest, HintButtonHelpRepeatsUntilAHintIsUsed) {
     r.update(0.4f);
     EXPECT_EQ(help(board).mParent, nullptr);
     r.update(0.1f);
-    ASSERT_EQ(help(board).mParent, &board);  // the period came round
-    r.update(1.0f);                          // no time counts while the help shows
+    ASSERT_EQ(help(board).mParent, &board); // the period came round
+    r.update(1.0f);                         // no time counts while the help shows
     close(help(board));
 
     // A hint is used (a task picked): never again on this board.
@@ -194,7 +211,8 @@ struct RecordingPicks : tb_ispy::TaskShowerHintModeHandler {
 };
 
 TEST_F(TbTutorialTest, AutomaticHintFiresAgainOnlyWhenItsFlagsAreSetAgain) {
-    C2ISpyBoard& board = hall(R"(<AutoHint triggerFlag="near_vase * !busy" taskName="vase" hintType="ShowObject"/>)");
+    C2ISpyBoard& board =
+        hall(R"(<AutoHint triggerFlag="near_vase * !busy" taskName="vase" hintType="ShowObject"/>)");
     tb::TbTutorial& r = rules(board);
     RecordingPicks recorder;
     board.taskPanel()->hintHandler = &recorder;
@@ -253,8 +271,9 @@ TEST_F(TbTutorialTest, TheBoardAnswersTheTutorialModelsQuestions) {
     const Kit::Rect vase = board.getLevel()->findObject("vase")->currentLayer()->getBounds();
     const std::optional<tutorial::PointF> centre = state.objectLayerCentre("vase");
     ASSERT_TRUE(centre.has_value());
-    EXPECT_EQ(*centre, tutorial::PointF(static_cast<float>(vase.mX) + static_cast<float>(vase.mWidth) / 2.0f,
-                                        static_cast<float>(vase.mY) + static_cast<float>(vase.mHeight) / 2.0f));
+    EXPECT_EQ(*centre,
+              tutorial::PointF(static_cast<float>(vase.mX) + static_cast<float>(vase.mWidth) / 2.0f,
+                               static_cast<float>(vase.mY) + static_cast<float>(vase.mHeight) / 2.0f));
     EXPECT_FALSE(state.objectLayerCentre("no such object").has_value());
     EXPECT_TRUE(state.taskEntry("vase").has_value());
     EXPECT_FALSE(state.inventoryItemPlace("vase").has_value());
@@ -264,13 +283,15 @@ TEST_F(TbTutorialTest, TheBoardAnswersTheTutorialModelsQuestions) {
     tutorial::registerTutorialModelKeys(getClassRegistry());
     XmlDocument doc;
     ASSERT_TRUE(doc.loadFromText(R"(<Sequence><Frame><Condition message="find_object" param="vase"/></Frame>
-        <Frame class="look_at_frame" align="object" object="coin" point_to="0,-30"/></Sequence>)", "s.xml"));
+        <Frame class="look_at_frame" align="object" object="coin" point_to="0,-30"/></Sequence>)",
+                                 "s.xml"));
     tutorial::Sequence sequence;
     sequence.load(doc.child("Sequence"), nullptr);
     ASSERT_TRUE(sequence.start(&state));
     EXPECT_EQ(sequence.current, 1);
     const Kit::Rect coin = board.getLevel()->findObject("coin")->currentLayer()->getBounds();
-    EXPECT_EQ(sequence.currentFrame()->point(&state), Kit::Point(coin.mX + coin.mWidth / 2, coin.mY + coin.mHeight / 2 - 30));
+    EXPECT_EQ(sequence.currentFrame()->point(&state),
+              Kit::Point(coin.mX + coin.mWidth / 2, coin.mY + coin.mHeight / 2 - 30));
 }
 
 TEST_F(TbTutorialTest, MessagesStartTheirSequences) {
@@ -329,7 +350,8 @@ TEST_F(TbTutorialTest, TheInvitationShowsAtMostItsTimesAndOnlyOnAFreeBoard) {
             // counted again.
             tick();
             const int group = tutorial(board).currentGroup();
-            for (int i = 0; i < 5; ++i) call();
+            for (int i = 0; i < 5; ++i)
+                call();
             EXPECT_EQ(tutorial(board).currentGroup(), group);
             EXPECT_EQ(tutorial(board).holder().tips().size(), 1u);
             close(tutorial(board));

@@ -29,18 +29,22 @@ protected:
 TEST_F(ShadowTest, SpotMovesOnTheEaseThenPulses) {
     ToolTipShadowWidget& s = shadow(R"(<spotlight anim_time="1" pulse_time="0.5" pulse_scale="2"/>)");
     s.setSpot(0, 0, 100, 100);
-    s.setSpot(100, 200, 300, 400);  // previous (0, 0, 100, 100)
-    struct Case { float elapsed; Kit::Rect spot; };
-    const double half = 1.0 - std::cos(0.5 * 3.14159265358979 / 2.0);  // 0.29289…
+    s.setSpot(100, 200, 300, 400); // previous (0, 0, 100, 100)
+    struct Case {
+        float elapsed;
+        Kit::Rect spot;
+    };
+    const double half = 1.0 - std::cos(0.5 * 3.14159265358979 / 2.0); // 0.29289…
     const Case kCases[] = {
         {0.0f, {0, 0, 100, 100}},
-        {0.5f, {static_cast<int>(100 * half), static_cast<int>(200 * half), static_cast<int>(100 + 200 * half),
-                static_cast<int>(100 + 300 * half)}},
-        {1.0f, {100, 200, 300, 400}},          // k = 0, f = 0: s = 1
-        {1.25f, {25, 100, 450, 600}},          // k = 0 (even), t = 0.5: s = 1.5
-        {1.75f, {25, 100, 450, 600}},          // k = 1 (odd), t = 1 − 0.5
-        {1.6f, {-20, 40, 540, 720}},           // k = 1, f = 0.2, t = 0.8: s = 1.8
-        {2.1f, {70, 160, 360, 480}},           // k = 2 (even), f = 0.2: s = 1.2
+        {0.5f,
+         {static_cast<int>(100 * half), static_cast<int>(200 * half), static_cast<int>(100 + 200 * half),
+          static_cast<int>(100 + 300 * half)}},
+        {1.0f, {100, 200, 300, 400}}, // k = 0, f = 0: s = 1
+        {1.25f, {25, 100, 450, 600}}, // k = 0 (even), t = 0.5: s = 1.5
+        {1.75f, {25, 100, 450, 600}}, // k = 1 (odd), t = 1 − 0.5
+        {1.6f, {-20, 40, 540, 720}},  // k = 1, f = 0.2, t = 0.8: s = 1.8
+        {2.1f, {70, 160, 360, 480}},  // k = 2 (even), f = 0.2: s = 1.2
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.elapsed);
@@ -69,7 +73,7 @@ TEST_F(ShadowTest, NoPulseWithoutAPositivePulseTime) {
 TEST_F(ShadowTest, SpotFactorsAndDefaults) {
     ToolTipShadowWidget& s = shadow(R"(<spotlight image="tut/spot.png" real_w="8" real_h="0"/>)");
     EXPECT_FLOAT_EQ(s.mSpotScaleX, 2.0f);
-    EXPECT_FLOAT_EQ(s.mSpotScaleY, 1.0f);  // a non-positive real size gives 1
+    EXPECT_FLOAT_EQ(s.mSpotScaleY, 1.0f); // a non-positive real size gives 1
     EXPECT_EQ(s.mShadowColor, Kit::Color(0, 0, 0, 128));
     ToolTipShadowWidget defaults(nullptr);
     defaults.load(XmlNode());
@@ -89,7 +93,7 @@ TEST_F(ShadowTest, DrawsBandsTheSpotImageAndPlacesTheOutline) {
     auto canvas = interface_test::makeImage(1024, 768, 0xFFFFFFFFu);
     {
         Kit::Graphics g(canvas.get());
-        s.mElapsed = 0.5f;  // the move has ended: spot (100, 100, 40, 40), image (80, 80, 80, 80)
+        s.mElapsed = 0.5f; // the move has ended: spot (100, 100, 40, 40), image (80, 80, 80, 80)
         s.Draw(&g);
     }
     const auto isShadow = [&](int x, int y) { return interface_test::pixelAt(*canvas, x, y) != 0xFFFFFFFFu; };

@@ -30,11 +30,14 @@ protected:
             return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<TutorialSequence>());
         };
     }
-    static TutorialSequence& player(TutorialSequenceInterface* p) { return *dynamic_cast<TutorialSequence*>(p); }
+    static TutorialSequence& player(TutorialSequenceInterface* p) {
+        return *dynamic_cast<TutorialSequence*>(p);
+    }
     // Clicks (completing the typing first) until the player leaves the board, then lets the
     // opening run out.
     void playThrough(TutorialSequence& p) {
-        for (int i = 0; i < 20 && p.currentGroup() < static_cast<int>(p.groups(p.currentSequence()).size()); ++i) {
+        for (int i = 0; i < 20 && p.currentGroup() < static_cast<int>(p.groups(p.currentSequence()).size());
+             ++i) {
             tick();
             clickThrough(p, 20, 20);
         }
@@ -52,7 +55,7 @@ TEST_F(TutorialBoardTest, TutorialStartsAfterItsDelayAndPlaysToTheEnd) {
         ++ticks;
     }
     ASSERT_EQ(p.mParent, &board);
-    EXPECT_NEAR(ticks, 30, 1);  // "delay" 0.3 s
+    EXPECT_NEAR(ticks, 30, 1); // "delay" 0.3 s
     EXPECT_FALSE(board.isPlayable());
     playThrough(p);
     EXPECT_EQ(p.mParent, nullptr);
@@ -66,7 +69,7 @@ TEST_F(TutorialBoardTest, HelpTopicsKeepTheirSeenMarksAndResumeTheClock) {
     board.setClock(&clock);
     TutorialSequence& help = player(board.help());
     const std::string goal = board.fullHelpName("goal", nullptr);
-    EXPECT_NE(goal, "goal");  // the board kind joins a "use_subtype" topic's key
+    EXPECT_NE(goal, "goal"); // the board kind joins a "use_subtype" topic's key
 
     board.showHelp("goal", false);
     ASSERT_EQ(help.mParent, &board);
@@ -74,7 +77,7 @@ TEST_F(TutorialBoardTest, HelpTopicsKeepTheirSeenMarksAndResumeTheClock) {
     EXPECT_EQ(clock.pauses, 1);
     EXPECT_TRUE(profile().isHelpSeen(goal));
     playThrough(help);
-    EXPECT_EQ(clock.pauses, 0);  // help finishing resumes the clock
+    EXPECT_EQ(clock.pauses, 0); // help finishing resumes the clock
 
     // Seen: only the reminder, nothing starts; "always" starts again.
     board.showHelp("goal", false);

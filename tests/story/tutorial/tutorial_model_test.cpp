@@ -26,9 +26,13 @@ class FakeState : public tutorial::GameState {
 public:
     bool isObjectFound(const std::string& object) const override { return found.count(object) != 0; }
     bool taskListQuery(const std::string& task) const override { return openTasks.count(task) != 0; }
-    std::optional<PointF> objectLayerCentre(const std::string& object) const override { return lookUp(centres, object); }
+    std::optional<PointF> objectLayerCentre(const std::string& object) const override {
+        return lookUp(centres, object);
+    }
     std::optional<PointF> taskEntry(const std::string& task) const override { return lookUp(tasks, task); }
-    std::optional<PointF> inventoryItemPlace(const std::string& item) const override { return lookUp(items, item); }
+    std::optional<PointF> inventoryItemPlace(const std::string& item) const override {
+        return lookUp(items, item);
+    }
     void pulseObject(const std::string& object, float delay, float up, float down, float scale) override {
         pulses.push_back({delay, up, down, scale});
     }
@@ -39,7 +43,8 @@ public:
     std::vector<std::vector<float>> pulses;
 
 private:
-    static std::optional<PointF> lookUp(const std::map<std::string, PointF>& places, const std::string& name) {
+    static std::optional<PointF> lookUp(const std::map<std::string, PointF>& places,
+                                        const std::string& name) {
         auto it = places.find(name);
         if (it == places.end()) return std::nullopt;
         return it->second;
@@ -78,7 +83,7 @@ TEST_F(TutorialModelTest, StartSkipsFramesTheGameStateAlreadyCompletes) {
     ASSERT_EQ(sequence->frames.size(), 5u);
     EXPECT_EQ(sequence->frames[0]->text, "A!");
     mState.found = {"apple"};
-    mState.openTasks = {"attic"};  // "cellar" is done: the list's query answers false
+    mState.openTasks = {"attic"}; // "cellar" is done: the list's query answers false
     ASSERT_TRUE(sequence->start(&mState));
     EXPECT_EQ(sequence->current, 2);
     EXPECT_TRUE(sequence->frames[1]->isCompleted());
@@ -88,7 +93,8 @@ TEST_F(TutorialModelTest, StartSkipsFramesTheGameStateAlreadyCompletes) {
     EXPECT_FALSE(sequence->completed);
 
     // Everything already done: nothing to show, and the sequence is marked completed.
-    auto done = load(R"(<Sequence><Frame><Condition message="find_object" param="apple"/></Frame></Sequence>)");
+    auto done =
+        load(R"(<Sequence><Frame><Condition message="find_object" param="apple"/></Frame></Sequence>)");
     EXPECT_FALSE(done->start(&mState));
     EXPECT_TRUE(done->completed);
     done->clearCompletion();
@@ -157,7 +163,8 @@ TEST_F(TutorialModelTest, MessageConditionsMatchChannelCodeAndParamIgnoringCase)
     mState.openTasks = {"Cellar"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.condition);
-        auto sequence = load(std::string("<Sequence><Frame><Condition ") + c.condition + "/></Frame></Sequence>");
+        auto sequence =
+            load(std::string("<Sequence><Frame><Condition ") + c.condition + "/></Frame></Sequence>");
         ASSERT_TRUE(sequence->start(&mState));
         sequence->deliverEvent(c.event);
         EXPECT_EQ(sequence->frames[0]->isCompleted(), c.met);
@@ -189,7 +196,8 @@ TEST_F(TutorialModelTest, PositionFramesPointAtTheirTargetPlusTheirOffset) {
     EXPECT_FALSE(sequence->frames[0]->hasPoint(&mState));
     EXPECT_TRUE(sequence->frames[3]->hasPoint(&mState));
     sequence->frames[0]->blink(&mState);
-    EXPECT_EQ(mState.pulses, (std::vector<std::vector<float>>{{0.0f, 0.2f, 0.1f, 1.25f}, {0.4f, 0.2f, 0.1f, 1.25f}}));
+    EXPECT_EQ(mState.pulses,
+              (std::vector<std::vector<float>>{{0.0f, 0.2f, 0.1f, 1.25f}, {0.4f, 0.2f, 0.1f, 1.25f}}));
 }
 
 TEST_F(TutorialModelTest, UnregisteredClassesFallBackToThePlainClasses) {
@@ -209,8 +217,9 @@ TEST_F(TutorialModelTest, UnregisteredClassesFallBackToThePlainClasses) {
     for (const auto& condition : frame.conditions)
         EXPECT_NE(dynamic_cast<tutorial::MsgCondition*>(condition.get()), nullptr);
     // Everything read is kept.
-    EXPECT_EQ(frame.flags, FrameBase::kDefault | FrameBase::kHasPoint | FrameBase::kBlocker | FrameBase::kHasPosition |
-                               FrameBase::kHasVideo | FrameBase::kHasArrowAnchorOffset);
+    EXPECT_EQ(frame.flags, FrameBase::kDefault | FrameBase::kHasPoint | FrameBase::kBlocker |
+                               FrameBase::kHasPosition | FrameBase::kHasVideo |
+                               FrameBase::kHasArrowAnchorOffset);
     EXPECT_EQ(frame.point(nullptr), Kit::Point(1, 2));
     EXPECT_EQ(frame.arrowAnchorOffset(), PointF(0.5f, 1.5f));
     EXPECT_EQ(frame.switchRect, Kit::Rect(1, 2, 3, 4));

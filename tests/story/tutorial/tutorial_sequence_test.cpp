@@ -37,7 +37,9 @@ constexpr const char* kTwoGroups = R"(<Tutorial>
 </Tutorial>)";
 
 // The interface flags the board asks for sit in the third byte of its flag word.
-bool hasFlag8(BaseBoard& board) { return ((board.interfaceFlagWord() >> 16) & TutorialSequence::kTutorialFlag) != 0; }
+bool hasFlag8(BaseBoard& board) {
+    return ((board.interfaceFlagWord() >> 16) & TutorialSequence::kTutorialFlag) != 0;
+}
 
 TEST_F(TutorialTest, GroupsAndFramesAreClickedThroughToTheOpeningSpot) {
     BaseBoard& board = currentBoard();
@@ -58,17 +60,17 @@ TEST_F(TutorialTest, GroupsAndFramesAreClickedThroughToTheOpeningSpot) {
 
     clickThrough(p);
     EXPECT_EQ(p.currentFrame(), 1);
-    EXPECT_EQ(p.frameCount(), 2);  // the following tip joins the first
+    EXPECT_EQ(p.frameCount(), 2); // the following tip joins the first
     clickThrough(p);
     EXPECT_EQ(p.currentGroup(), 1);
-    EXPECT_EQ(p.frameCount(), 1);  // the group's tips went
+    EXPECT_EQ(p.frameCount(), 1); // the group's tips went
     EXPECT_EQ(p.shadow()->mPrevious, Kit::Rect(100, 100, 50, 40));
     EXPECT_EQ(p.holder().tips().back().arrowSide, "bottom");
 
-    clickThrough(p, 330, 330);  // inside the spot
+    clickThrough(p, 330, 330); // inside the spot
     EXPECT_EQ(p.currentGroup(), 2);
     EXPECT_EQ(p.shadow()->mTarget, Kit::Rect(0, 0, 1024, 768));
-    EXPECT_TRUE(p.isRunning());  // the spot still opens
+    EXPECT_TRUE(p.isRunning()); // the spot still opens
     EXPECT_TRUE(mHandler.finished.empty());
     tickUntilIdle(p);
     EXPECT_EQ(p.mParent, nullptr);
@@ -80,16 +82,23 @@ TEST_F(TutorialTest, GroupsAndFramesAreClickedThroughToTheOpeningSpot) {
 // The skip button shows for a sequence of several groups or frames, with flag 8 and the button
 // in the board's tutorial-object slot; one group of one frame shows none.
 TEST_F(TutorialTest, SkipButtonOnlyForMoreThanOneFrame) {
-    struct Case { const char* name; const char* sequence; bool skip; };
+    struct Case {
+        const char* name;
+        const char* sequence;
+        bool skip;
+    };
     const Case kCases[] = {
         {"one frame", R"(<Frames><spot w="5" h="5"/><Frame text="a"/></Frames>)", false},
         {"two frames", R"(<Frames><spot w="5" h="5"/><Frame text="a"/><Frame text="b"/></Frames>)", true},
-        {"two groups", R"(<Frames><spot w="5" h="5"/><Frame text="a"/></Frames><Frames><spot/><Frame text="b"/></Frames>)", true},
+        {"two groups",
+         R"(<Frames><spot w="5" h="5"/><Frame text="a"/></Frames><Frames><spot/><Frame text="b"/></Frames>)",
+         true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         BaseBoard& board = currentBoard();
-        TutorialSequence& p = player(std::string("<Tutorial><Sequence name=\"s\">") + c.sequence + "</Sequence></Tutorial>");
+        TutorialSequence& p =
+            player(std::string("<Tutorial><Sequence name=\"s\">") + c.sequence + "</Sequence></Tutorial>");
         p.startSequence(0, &board, nullptr);
         tick();
         EXPECT_EQ(hasFlag8(board), c.skip);
@@ -111,14 +120,15 @@ TEST_F(TutorialTest, SkipReportsOnlyTheLastFrameOpensTheSpotAndSuppressesHelp) {
     EXPECT_TRUE(p.isRunning());
     EXPECT_TRUE(mHandler.finished.empty());
     tick(49);
-    EXPECT_TRUE(mHandler.finished.empty());  // the opening takes anim_time (0.5 s)
+    EXPECT_TRUE(mHandler.finished.empty()); // the opening takes anim_time (0.5 s)
     tickUntilIdle(p);
     EXPECT_EQ(mHandler.finished, std::vector<int>{0});
 }
 
 TEST_F(TutorialTest, ClickDuringTheOpeningFinishesAtOnce) {
     BaseBoard& board = currentBoard();
-    TutorialSequence& p = player(R"(<Tutorial><Sequence><Frames><spot w="9" h="9"/><Frame text="a" click_event="c"/></Frames></Sequence></Tutorial>)");
+    TutorialSequence& p = player(
+        R"(<Tutorial><Sequence><Frames><spot w="9" h="9"/><Frame text="a" click_event="c"/></Frames></Sequence></Tutorial>)");
     p.startSequence(0, &board, &mHandler);
     tick();
     clickThrough(p);
@@ -139,7 +149,7 @@ TEST_F(TutorialTest, RelaxedModePassesTimedOnlyFramesWhileTheSpotMovesAndOpens) 
     tick();
     EXPECT_EQ(p.frameCount(), 0);
     EXPECT_EQ(p.currentGroup(), 2);
-    EXPECT_EQ(p.shadow()->mPrevious, Kit::Rect(50, 50, 20, 20));  // the spot went through the groups
+    EXPECT_EQ(p.shadow()->mPrevious, Kit::Rect(50, 50, 20, 20)); // the spot went through the groups
     EXPECT_EQ(p.shadow()->mTarget, Kit::Rect(0, 0, 1024, 768));
     EXPECT_TRUE(p.isRunning());
     tickUntilIdle(p);
@@ -166,7 +176,7 @@ TEST_F(TutorialTest, SpotClickAndTypingRules) {
     EXPECT_EQ(p.currentFrame(), 0);
     // Outside the spot nothing happens; inside, the next frame.
     click(p, 10, 10);
-    click(p, 150, 150);  // the right and bottom edges are outside
+    click(p, 150, 150); // the right and bottom edges are outside
     EXPECT_EQ(p.currentFrame(), 0);
     click(p, 149, 100);
     EXPECT_EQ(p.currentFrame(), 1);
@@ -184,14 +194,15 @@ TEST_F(TutorialTest, TheShadeCoversTheRaisedControlsAndLetsThroughWhatItsSpotSho
     };
     BaseBoard& board = currentBoard();
     Control control;
-    control.Resize(80, 80, 120, 120);  // over the spot (100, 100, 50 × 40) and beyond it
+    control.Resize(80, 80, 120, 120); // over the spot (100, 100, 50 × 40) and beyond it
     board.AddWidget(&control);
     TutorialSequence& p = player(kTwoGroups);
     p.startSequence(0, &board, &mHandler);
     tick();
     ASSERT_EQ(p.shadow()->mParent, &board);
     const auto at = [&board](const Kit::Widget* w) {
-        return std::distance(board.mWidgets.begin(), std::find(board.mWidgets.begin(), board.mWidgets.end(), w));
+        return std::distance(board.mWidgets.begin(),
+                             std::find(board.mWidgets.begin(), board.mWidgets.end(), w));
     };
     EXPECT_GT(at(p.shadow()), at(&control));
     ASSERT_EQ(p.holder().tips().size(), 1u);
@@ -201,9 +212,9 @@ TEST_F(TutorialTest, TheShadeCoversTheRaisedControlsAndLetsThroughWhatItsSpotSho
     Kit::WidgetManager& tree = *mApp->GetWidgetManager();
     int wx = 0;
     int wy = 0;
-    EXPECT_EQ(tree.GetWidgetAt(120, 120, &wx, &wy), &control);     // in the spot
-    EXPECT_EQ(tree.GetWidgetAt(180, 180, &wx, &wy), p.shadow());   // on the control, off the spot
-    EXPECT_EQ(tree.GetWidgetAt(500, 400, &wx, &wy), p.shadow());   // on the board
+    EXPECT_EQ(tree.GetWidgetAt(120, 120, &wx, &wy), &control);   // in the spot
+    EXPECT_EQ(tree.GetWidgetAt(180, 180, &wx, &wy), p.shadow()); // on the control, off the spot
+    EXPECT_EQ(tree.GetWidgetAt(500, 400, &wx, &wy), p.shadow()); // on the board
 
     // Off the spot the press is the shade's (the frame does not want the spot: it moves on);
     // in the spot the control has it and the player follows.
@@ -229,7 +240,8 @@ TEST_F(TutorialTest, TypingSoundPlaysEveryFewTicks) {
     for (const std::uint32_t seed : {1u, 7u, 12345u}) {
         SCOPED_TRACE(seed);
         BaseBoard& board = currentBoard();
-        TutorialSequence& p = player(R"(<Tutorial><Sequence><Frames><spot/><Frame text="abcdefghijklmnopqrstuvwxyzabcdefghij"/></Frames></Sequence></Tutorial>)");
+        TutorialSequence& p = player(
+            R"(<Tutorial><Sequence><Frames><spot/><Frame text="abcdefghijklmnopqrstuvwxyzabcdefghij"/></Frames></Sequence></Tutorial>)");
         p.startSequence(0, &board, nullptr);
         (void)mApp->takeSounds();
         Kit::SeedRand(seed);
@@ -261,8 +273,12 @@ TEST_F(TutorialTest, TypingSoundPlaysEveryFewTicks) {
 TEST_F(TutorialTest, EventsRunOnTheCurrentBoard) {
     struct EventBoard : board_test::TestBoard {
         using TestBoard::TestBoard;
-        void executeTutorialEvent(const std::string& c) override { board_test::calls().push_back("event " + c); }
-        void executeTutorialClickEvent(const std::string& c) override { board_test::calls().push_back("click " + c); }
+        void executeTutorialEvent(const std::string& c) override {
+            board_test::calls().push_back("event " + c);
+        }
+        void executeTutorialClickEvent(const std::string& c) override {
+            board_test::calls().push_back("click " + c);
+        }
     };
     auto owned = std::make_unique<EventBoard>(mApp.get(), "", "");
     EventBoard& board = *owned;
@@ -318,7 +334,7 @@ TEST_F(TutorialTest, HideFrameHidesTheTipAtTheIndex) {
     clickThrough(p);
     ASSERT_EQ(p.frameCount(), 2);
     Kit::Widget* first = p.holder().tips().front().frame;
-    p.hideFrame(p.frameCount() - 1);  // what "hideLastFrame" asks
+    p.hideFrame(p.frameCount() - 1); // what "hideLastFrame" asks
     EXPECT_EQ(p.frameCount(), 1);
     EXPECT_EQ(p.holder().tips().front().frame, first);
     p.hideFrame(7);
@@ -332,7 +348,7 @@ TEST_F(TutorialTest, DestroyingAShownPlayerClearsFlag8OnItsBoard) {
     p.startSequence(0, &board, nullptr);
     tick();
     ASSERT_EQ(board.tutorialObject, p.skipButton());
-    board.AddWidget(p.skipButton());  // as the interface shows it
+    board.AddWidget(p.skipButton()); // as the interface shows it
     mPlayer.reset();
     EXPECT_FALSE(hasFlag8(board));
     EXPECT_EQ(board.tutorialObject, nullptr);
@@ -388,7 +404,8 @@ TEST_F(TutorialTest, FramesMovedAndAGroupShownAsALoneTip) {
 TEST_F(TutorialTest, ReferencesLoadTheNamedSequenceOfTheOtherFile) {
     std::ofstream("shared_help.xml") << R"(<Tutorial><Sequence name="shared"><Frames/></Sequence></Tutorial>
 <Help><Sequence name="shared" always="1"><Frames/><Frames/></Sequence></Help>)";
-    std::ofstream("self_ref.xml") << R"(<Help><Sequence path="self_ref.xml" name="loop" no_skip="1"><Frames/></Sequence></Help>)";
+    std::ofstream("self_ref.xml")
+        << R"(<Help><Sequence path="self_ref.xml" name="loop" no_skip="1"><Frames/></Sequence></Help>)";
     TutorialSequence& p = player(R"(<Tutorial>
       <Sequence path="shared_help.xml" name="shared"/>
       <Sequence path="missing.xml" name="lost" use_subtype="1"><Frames/></Sequence>

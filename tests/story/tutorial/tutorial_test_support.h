@@ -23,7 +23,8 @@ namespace tutorial_test {
 inline void writeSpotImage(const std::string& path) {
     std::vector<std::uint32_t> pixels(256, 0x80000000u);
     for (int y = 4; y < 12; ++y)
-        for (int x = 4; x < 12; ++x) pixels[static_cast<std::size_t>(y * 16 + x)] = 0;
+        for (int x = 4; x < 12; ++x)
+            pixels[static_cast<std::size_t>(y * 16 + x)] = 0;
     interface_test::writePng(path, 16, 16, pixels);
 }
 
@@ -79,15 +80,18 @@ protected:
     TutorialSequence& player(const std::string& tutorial) {
         mPlayer = std::make_unique<TutorialSequence>();
         const XmlNode root = element(tutorial, "Tutorial");
-        for (XmlNode s = root.child("Sequence"); s.isValid(); s.next()) mPlayer->loadSequence(s);
+        for (XmlNode s = root.child("Sequence"); s.isValid(); s.next())
+            mPlayer->loadSequence(s);
         return *mPlayer;
     }
     void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) mApp->GetWidgetManager()->UpdateFrame();
+        for (int i = 0; i < n; ++i)
+            mApp->GetWidgetManager()->UpdateFrame();
     }
     // Ticks until the player has left its parent (at most n).
     void tickUntilIdle(TutorialSequence& p, int n = 500) {
-        for (int i = 0; i < n && p.mParent != nullptr; ++i) tick();
+        for (int i = 0; i < n && p.mParent != nullptr; ++i)
+            tick();
     }
     // A click on the board's spot area, through the shadow (the player's path for clicks).
     static void click(TutorialSequence& p, int x, int y) { p.shadow()->MouseDown(x, y, 0, 1); }

@@ -84,8 +84,7 @@ protected:
         }
     }
     // Ticks until the condition holds, at most `limit`; the ticks taken.
-    template <class Condition>
-    int playUntil(Condition done, int limit) {
+    template <class Condition> int playUntil(Condition done, int limit) {
         int ticks = 0;
         while (!done() && ticks < limit) {
             play(1);
@@ -95,14 +94,16 @@ protected:
     }
     void clickOn(const MovingMolecula& molecula) {
         const physics::Vec p = board->world()->position(molecula.body());
-        board->MouseDown(static_cast<int>(std::lround(p.x / 0.01f)), static_cast<int>(std::lround(768 - p.y / 0.01f)), 1);
+        board->MouseDown(static_cast<int>(std::lround(p.x / 0.01f)),
+                         static_cast<int>(std::lround(768 - p.y / 0.01f)), 1);
     }
     // Clicks both molecules of every type but the one to find.
     void collectPairs() {
         std::vector<MovingMolecula*> others;
         for (const auto& m : board->molecules())
             if (m->typeIndex() != board->typeToFind()) others.push_back(m.get());
-        for (MovingMolecula* m : others) clickOn(*m);
+        for (MovingMolecula* m : others)
+            clickOn(*m);
     }
 
     std::unique_ptr<TestPuzzle> board;
@@ -127,10 +128,12 @@ TEST_F(FindSinglePuzzleTest, LoadsThePicturesOffsetPathAndModel) {
 }
 
 TEST_F(FindSinglePuzzleTest, ThePlayEndsWithTheFlightAfterTheLastGroupHasFadedAndTheTrailHasDied) {
-    FindSinglePuzzle& b = load(level(findSingle("onesInGroup=\"2\" completeGroups=\"1\"", objects(2, 1)), "ps/sparkle.ps"));
+    FindSinglePuzzle& b =
+        load(level(findSingle("onesInGroup=\"2\" completeGroups=\"1\"", objects(2, 1)), "ps/sparkle.ps"));
     ASSERT_EQ(b.molecules().size(), 3u);
     collectPairs();
-    EXPECT_EQ(played(mApp->takeSounds()), (std::vector<std::string>{"findsingle_selected", "findsingle_selected", "findsingle_match"}));
+    EXPECT_EQ(played(mApp->takeSounds()),
+              (std::vector<std::string>{"findsingle_selected", "findsingle_selected", "findsingle_match"}));
     play(35);
     EXPECT_EQ(b.phase(), FindSinglePuzzle::kPhasePlaying) << "the group is still fading";
     EXPECT_EQ(b.finalGraphic(), nullptr);

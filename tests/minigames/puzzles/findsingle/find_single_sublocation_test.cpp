@@ -46,7 +46,8 @@ public:
 class SublocationStatistics : public BaseStatistics {
 public:
     void sublocationEnded(const std::string& sublocation, bool skipped, const StatsParams* params) override {
-        ended.push_back(sublocation + (skipped ? " skipped" : "") + (params != nullptr ? " with counters" : ""));
+        ended.push_back(sublocation + (skipped ? " skipped" : "") +
+                        (params != nullptr ? " with counters" : ""));
     }
     std::vector<std::string> ended;
 };
@@ -77,8 +78,8 @@ protected:
     FindSinglePuzzleSublocation* addFlask(const std::string& attributes, const std::string& children) {
         auto flask = std::make_unique<FindSinglePuzzleSublocation>();
         flask->init("flask", nullptr, mLevel.get(),
-                    element("<SubLocation name=\"flask\" config=\"fs/flask_level.xml\" " + attributes + ">" + children +
-                                "</SubLocation>",
+                    element("<SubLocation name=\"flask\" config=\"fs/flask_level.xml\" " + attributes + ">" +
+                                children + "</SubLocation>",
                             "SubLocation"));
         auto* added = flask.get();
         mLevel->addSublocation(std::move(flask));
@@ -97,7 +98,8 @@ protected:
     ispy::Interface& ui() { return host->sceneInterface(); }
     ispy::Level& level() { return *host->getLevel(); }
     void step(int ticks = 1) {
-        for (int i = 0; i < ticks; ++i) ui().update(0.01f);
+        for (int i = 0; i < ticks; ++i)
+            ui().update(0.01f);
     }
     void collectPairs(FindSinglePuzzle& board) {
         std::vector<MovingMolecula*> others;
@@ -105,7 +107,8 @@ protected:
             if (m->typeIndex() != board.typeToFind()) others.push_back(m.get());
         for (MovingMolecula* m : others) {
             const physics::Vec p = board.world()->position(m->body());
-            ui().mouseDown(static_cast<int>(std::lround(p.x / 0.01f)), static_cast<int>(std::lround(768 - p.y / 0.01f)), 1);
+            ui().mouseDown(static_cast<int>(std::lround(p.x / 0.01f)),
+                           static_cast<int>(std::lround(768 - p.y / 0.01f)), 1);
         }
     }
     bool flag(const std::string& name) { return level().getFlags().hasFlag(name); }
@@ -116,7 +119,8 @@ protected:
 
 TEST_F(FindSingleSublocationTest, TheEndingDialogPlaysBeforeOnCompleteWhichWaitsForTheScenesDialog) {
     FindSinglePuzzleSublocation* flask =
-        addFlask("", "<EndingDialog id=\"flask_end\"/><OnComplete><Action name=\"changeflag\" invert=\"flask_done\"/></OnComplete>");
+        addFlask("", "<EndingDialog id=\"flask_end\"/><OnComplete><Action name=\"changeflag\" "
+                     "invert=\"flask_done\"/></OnComplete>");
     ASSERT_NE(flask->board(), nullptr);
     EXPECT_TRUE(flask->board()->isSublocation());
     EXPECT_EQ(flask->board()->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
@@ -128,7 +132,8 @@ TEST_F(FindSingleSublocationTest, TheEndingDialogPlaysBeforeOnCompleteWhichWaits
     EXPECT_EQ(ui().getModalHandler(), static_cast<ispy::ModalInputHandler*>(flask));
 
     collectPairs(*flask->board());
-    for (int i = 0; i < 300 && !flask->board()->isFinished(); ++i) step();
+    for (int i = 0; i < 300 && !flask->board()->isFinished(); ++i)
+        step();
     ASSERT_TRUE(flask->board()->isFinished());
     step();
     EXPECT_TRUE(flask->isEnded()) << "the ending dialog started";
@@ -149,14 +154,16 @@ TEST_F(FindSingleSublocationTest, TheEndingDialogPlaysBeforeOnCompleteWhichWaits
 // The flask waits only while the scene's dialog is active with lines left: a player that has
 // shown its last line and is still on the board does not hold it.
 TEST_F(FindSingleSublocationTest, ADialogPastItsLastLineDoesNotHoldTheEnd) {
-    FindSinglePuzzleSublocation* flask = addFlask("", "<OnComplete><Action name=\"changeflag\" invert=\"flask_done\"/></OnComplete>");
+    FindSinglePuzzleSublocation* flask =
+        addFlask("", "<OnComplete><Action name=\"changeflag\" invert=\"flask_done\"/></OnComplete>");
     start();
     ASSERT_NE(lastDialogs, nullptr);
     lastDialogs->running = false;
     lastDialogs->lingering = true;
     ASSERT_TRUE(level().showSublocation("flask", true));
     flask->skip();
-    for (int i = 0; i < 200 && !flask->board()->isFinished(); ++i) step();
+    for (int i = 0; i < 200 && !flask->board()->isFinished(); ++i)
+        step();
     ASSERT_TRUE(flask->board()->isFinished());
     EXPECT_TRUE(flask->isCompleted()) << "closed in the frame the board finished";
     EXPECT_TRUE(flag("flask_done"));
@@ -167,7 +174,8 @@ TEST_F(FindSingleSublocationTest, TheSkipEndsTheFlaskThroughTheFinalEffectAndThe
     auto statistics = std::make_unique<SublocationStatistics>();
     SublocationStatistics* stats = statistics.get();
     mApp->statistics = std::move(statistics);
-    FindSinglePuzzleSublocation* flask = addFlask("", "<OnComplete><Action name=\"changeflag\" invert=\"flask_done\"/></OnComplete>");
+    FindSinglePuzzleSublocation* flask =
+        addFlask("", "<OnComplete><Action name=\"changeflag\" invert=\"flask_done\"/></OnComplete>");
     start();
     // No dialog runs on the scene's board.
     if (lastDialogs != nullptr) lastDialogs->running = false;
@@ -185,10 +193,11 @@ TEST_F(FindSingleSublocationTest, TheSkipEndsTheFlaskThroughTheFinalEffectAndThe
 
     flask->skip();
     EXPECT_FALSE(flask->isSkippable());
-    for (int i = 0; i < 200 && !flask->isCompleted(); ++i) step();
-    EXPECT_TRUE(flask->isCompleted()) << "phase " << flask->board()->phase() << " molecules "
-                                      << flask->board()->molecules().size() << " fading " << flask->board()->removing().size()
-                                      << " finished " << flask->board()->isFinished();
+    for (int i = 0; i < 200 && !flask->isCompleted(); ++i)
+        step();
+    EXPECT_TRUE(flask->isCompleted())
+        << "phase " << flask->board()->phase() << " molecules " << flask->board()->molecules().size()
+        << " fading " << flask->board()->removing().size() << " finished " << flask->board()->isFinished();
     EXPECT_TRUE(flag("flask_done"));
     EXPECT_TRUE(stats->ended.empty());
     mApp->setCurrentWidget(nullptr);

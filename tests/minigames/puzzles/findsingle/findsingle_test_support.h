@@ -20,13 +20,16 @@ inline void write(const std::string& path, const std::string& text) {
 // Three 40 × 40 molecule pictures, fs/m0.png .. fs/m2.png.
 inline void writeMoleculePictures() {
     for (int i = 0; i < 3; ++i)
-        interface_test::writePng("fs/m" + std::to_string(i) + ".png", 40, 40, std::vector<std::uint32_t>(1600, 0xFF40C040u));
+        interface_test::writePng("fs/m" + std::to_string(i) + ".png", 40, 40,
+                                 std::vector<std::uint32_t>(1600, 0xFF40C040u));
 }
 
 // An outline through the points (closed unless told otherwise), y growing upward from the
 // screen's bottom edge.
-inline void writeOutline(const std::string& path, const std::vector<std::pair<int, int>>& points, bool closed = true) {
-    std::string xml = std::string("<NaturalCubicSpline isClosed=\"") + (closed ? "1" : "0") + "\" granularity=\"24\">\n";
+inline void writeOutline(const std::string& path, const std::vector<std::pair<int, int>>& points,
+                         bool closed = true) {
+    std::string xml =
+        std::string("<NaturalCubicSpline isClosed=\"") + (closed ? "1" : "0") + "\" granularity=\"24\">\n";
     for (const auto& [x, y] : points)
         xml += "  <Point x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/>\n";
     write(path, xml + "</NaturalCubicSpline>\n");
@@ -41,7 +44,8 @@ inline void writeFlask(const std::string& path = "fs/flask.xml") {
 inline std::string objects(int count, int findThis) {
     std::string xml = "<Objects>";
     for (int i = 0; i < count; ++i)
-        xml += "<Object imgPath=\"fs/m" + std::to_string(i % 3) + ".png\"" + (i == findThis ? " findThis=\"1\"" : "") + "/>";
+        xml += "<Object imgPath=\"fs/m" + std::to_string(i % 3) + ".png\"" +
+               (i == findThis ? " findThis=\"1\"" : "") + "/>";
     return xml + "</Objects>";
 }
 

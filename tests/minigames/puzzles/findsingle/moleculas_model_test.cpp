@@ -47,7 +47,8 @@ protected:
     }
     std::map<int, int> countsByType(const TestModel& model) {
         std::map<int, int> counts;
-        for (const auto& molecula : model.molecules()) ++counts[molecula->typeIndex()];
+        for (const auto& molecula : model.molecules())
+            ++counts[molecula->typeIndex()];
         return counts;
     }
     // The screen point over the molecule's body.
@@ -64,18 +65,22 @@ protected:
     static MovingMolecula* ofType(const TestModel& model, int type, const MovingMolecula* not1 = nullptr,
                                   const MovingMolecula* not2 = nullptr) {
         for (const auto& molecula : model.molecules())
-            if (molecula->typeIndex() == type && molecula.get() != not1 && molecula.get() != not2) return molecula.get();
+            if (molecula->typeIndex() == type && molecula.get() != not1 && molecula.get() != not2)
+                return molecula.get();
         return nullptr;
     }
 };
 
 TEST_F(MoleculasModelTest, LoadsTheNumbersSoundsAndSpreadsTheMoleculesBeforeTheFirstFrame) {
     TestModel model;
-    write("fs/level.xml", findSingle("onesInGroup=\"2\" completeGroups=\"4\" activityCoef=\"1.5\"", objects(3, 2)));
+    write("fs/level.xml",
+          findSingle("onesInGroup=\"2\" completeGroups=\"4\" activityCoef=\"1.5\"", objects(3, 2)));
     ASSERT_TRUE(model.load(kWidth, kHeight, "fs/level.xml", 0, 0));
     const std::vector<std::string> calls = mApp->takeSounds();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "loadSound sounds/sel.ogg findsingle_selected "), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "loadSound sounds/match.ogg findsingle_match "), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "loadSound sounds/sel.ogg findsingle_selected "),
+              calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "loadSound sounds/match.ogg findsingle_match "),
+              calls.end());
 
     EXPECT_EQ(model.typeToFind(), 2);
     EXPECT_EQ(model.preSteps(), 181);
@@ -147,7 +152,8 @@ TEST_F(MoleculasModelTest, TheLastMoleculeOfAGroupPlaysBothSoundsAndTheGroupFade
     ASSERT_NE(a1, nullptr);
     clickOn(model, *a0);
     clickOn(model, *a1);
-    EXPECT_EQ(played(mApp->takeSounds()), (std::vector<std::string>{"findsingle_selected", "findsingle_selected", "findsingle_match"}));
+    EXPECT_EQ(played(mApp->takeSounds()),
+              (std::vector<std::string>{"findsingle_selected", "findsingle_selected", "findsingle_match"}));
     EXPECT_TRUE(model.selection().empty());
     ASSERT_EQ(model.removing().size(), 2u);
     EXPECT_EQ(model.molecules().size(), 3u);
@@ -160,7 +166,8 @@ TEST_F(MoleculasModelTest, TheLastMoleculeOfAGroupPlaysBothSoundsAndTheGroupFade
     clickOn(model, *a0);
     EXPECT_EQ(model.selection(), std::vector<MovingMolecula*>{b0});
 
-    for (int i = 0; i < 39; ++i) model.update(0.01f);
+    for (int i = 0; i < 39; ++i)
+        model.update(0.01f);
     ASSERT_EQ(model.removing().size(), 2u) << "still fading";
     EXPECT_TRUE(model.world()->exists(a0->body())) << "and still colliding";
     model.update(0.01f);
@@ -227,12 +234,14 @@ TEST_F(MoleculasModelTest, WallContactsPushAwayFromTheWallAndSpinWhileMoleculesD
 TEST_F(MoleculasModelTest, TheCentringPushesEveryMoleculeAlongOneDirectionEveryHalfSecond) {
     TestModel model;
     // A strong activity makes the push clear beside the solver's drift.
-    ASSERT_TRUE(load(model, findSingle("onesInGroup=\"1\" completeGroups=\"2\" activityCoef=\"2000\"", objects(1, 0))));
+    ASSERT_TRUE(load(
+        model, findSingle("onesInGroup=\"1\" completeGroups=\"2\" activityCoef=\"2000\"", objects(1, 0))));
     physics::World& world = *model.world();
     std::vector<physics::Vec> before;
     for (int i = 0; i < 3; ++i) {
         world.step(0.01f, 10);
-        for (const auto& m : model.molecules()) before.push_back(world.position(m->body()));
+        for (const auto& m : model.molecules())
+            before.push_back(world.position(m->body()));
     }
     // The molecules' own velocity from the last two steps.
     const std::size_t n = model.molecules().size();
@@ -255,7 +264,8 @@ TEST_F(MoleculasModelTest, TheCentringPushesEveryMoleculeAlongOneDirectionEveryH
     }
 
     // The timer runs in the update: it restarts each time it reaches half a second.
-    for (int i = 0; i < 49; ++i) model.update(0.01f);
+    for (int i = 0; i < 49; ++i)
+        model.update(0.01f);
     EXPECT_GT(model.centringTimer(), 0.4f);
     model.update(0.01f);
     model.update(0.01f);
@@ -272,7 +282,8 @@ TEST_F(MoleculasModelTest, TheSkipLeavesExactlyOneMoleculeOfTheTypeToFind) {
         ASSERT_EQ(model.molecules().size(), 1u) << "findThis " << findThis;
         EXPECT_EQ(model.molecules()[0]->typeIndex(), model.typeToFind());
         EXPECT_EQ(model.removing().size(), 6u);
-        for (const auto& molecula : model.removing()) EXPECT_FALSE(molecula->isSelected());
+        for (const auto& molecula : model.removing())
+            EXPECT_FALSE(molecula->isSelected());
     }
 }
 
@@ -282,7 +293,8 @@ TEST_F(MoleculasModelTest, GroupsOfOneAreNeverCompletedByPlay) {
     TestModel model;
     ASSERT_TRUE(load(model, findSingle("onesInGroup=\"1\" completeGroups=\"2\"", objects(1, 0))));
     ASSERT_EQ(model.molecules().size(), 3u);
-    for (const auto& molecula : model.molecules()) clickOn(model, *molecula);
+    for (const auto& molecula : model.molecules())
+        clickOn(model, *molecula);
     EXPECT_TRUE(model.removing().empty());
     EXPECT_EQ(model.selection().size(), 3u);
     model.solve();
@@ -301,33 +313,41 @@ TEST_F(MoleculasModelTest, DataThatCannotMakeAFlaskGivesAnEmptyOneInsteadOfAHang
     };
     const std::vector<Case> cases = {
         {"no \"Object\"", findSingle("completeGroups=\"3\"", "<Objects/>"), false, 0},
-        {"an outline shorter than 240", findSingle("completeGroups=\"1\"", objects(2, 0), "fs/short.xml"), false, 0},
-        {"an outline without area", findSingle("completeGroups=\"1\"", objects(2, 0), "fs/line.xml"), false, 0},
+        {"an outline shorter than 240", findSingle("completeGroups=\"1\"", objects(2, 0), "fs/short.xml"),
+         false, 0},
+        {"an outline without area", findSingle("completeGroups=\"1\"", objects(2, 0), "fs/line.xml"), false,
+         0},
         {"no outline file", findSingle("completeGroups=\"1\"", objects(2, 0), "fs/none.xml"), false, 0},
         // Negative groups are empty: only the type to find's extra molecule is left.
-        {"negative molecules per group", findSingle("onesInGroup=\"-2\" completeGroups=\"3\"", objects(2, 0)), true, 0},
+        {"negative molecules per group", findSingle("onesInGroup=\"-2\" completeGroups=\"3\"", objects(2, 0)),
+         true, 0},
         {"negative groups", findSingle("onesInGroup=\"2\" completeGroups=\"-5\"", objects(2, 0)), true, 1},
         // 2 × 1000 + 1 molecules are more than the bound: no group fits, the single one stays.
-        {"too many molecules", findSingle("onesInGroup=\"1000\" completeGroups=\"2\"", objects(2, 0)), true, 1},
+        {"too many molecules", findSingle("onesInGroup=\"1000\" completeGroups=\"2\"", objects(2, 0)), true,
+         1},
         // 2 × 1000 + 1 are cut to the groups that fit: 49 groups of 2 and the single one.
         {"too many groups", findSingle("onesInGroup=\"2\" completeGroups=\"1000\"", objects(2, 0)), true,
          std::size_t{MoleculasModel::kMaxMolecules - 1}},
         // Groups that make exactly the bound (50 of 2) leave no room for the single one: a group
         // gives way, and the flask holds at most the bound.
-        {"groups making the bound", findSingle("onesInGroup=\"2\" completeGroups=\"50\"", objects(2, 0)), true,
-         std::size_t{MoleculasModel::kMaxMolecules - 1}},
+        {"groups making the bound", findSingle("onesInGroup=\"2\" completeGroups=\"50\"", objects(2, 0)),
+         true, std::size_t{MoleculasModel::kMaxMolecules - 1}},
         // 33 groups of 3 and the single one make exactly the bound: all of them.
-        {"groups and the single one at the bound", findSingle("onesInGroup=\"3\" completeGroups=\"33\"", objects(2, 0)),
-         true, std::size_t{MoleculasModel::kMaxMolecules}},
+        {"groups and the single one at the bound",
+         findSingle("onesInGroup=\"3\" completeGroups=\"33\"", objects(2, 0)), true,
+         std::size_t{MoleculasModel::kMaxMolecules}},
         {"a picture that does not load, scale 0",
-         findSingle("completeGroups=\"1\" scalingMin=\"0\" scalingMax=\"0\"", "<Objects><Object imgPath=\"fs/none.png\"/></Objects>"), true, 3},
+         findSingle("completeGroups=\"1\" scalingMin=\"0\" scalingMax=\"0\"",
+                    "<Objects><Object imgPath=\"fs/none.png\"/></Objects>"),
+         true, 3},
     };
     for (const Case& c : cases) {
         TestModel model;
         EXPECT_EQ(load(model, c.xml), c.loads) << c.what;
         EXPECT_EQ(model.molecules().size(), c.molecules) << c.what;
         EXPECT_LE(model.molecules().size(), std::size_t{MoleculasModel::kMaxMolecules}) << c.what;
-        for (int i = 0; i < 3; ++i) model.update(0.02f);
+        for (int i = 0; i < 3; ++i)
+            model.update(0.02f);
         model.click(500, 400);
         model.solve();
         if (!c.loads) {

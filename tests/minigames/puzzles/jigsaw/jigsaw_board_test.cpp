@@ -76,8 +76,7 @@ protected:
         BoardTest::TearDown();
     }
     void drop() {
-        if (board && board->mWidgetManager != nullptr)
-            mApp->GetWidgetManager()->RemoveWidget(board.get());
+        if (board && board->mWidgetManager != nullptr) mApp->GetWidgetManager()->RemoveWidget(board.get());
         mApp->currentWidget = nullptr;
         board.reset();
     }
@@ -113,13 +112,13 @@ protected:
     }
     // A working area of at most 200 on both axes leaves every piece on its corner.
     static std::string corner(int x, int y) {
-        return R"(<WorkingArea x=")" + std::to_string(x) + R"(" y=")" + std::to_string(y) + R"(" w="200" h="200"/>)";
+        return R"(<WorkingArea x=")" + std::to_string(x) + R"(" y=")" + std::to_string(y) +
+               R"(" w="200" h="200"/>)";
     }
     static int layerIndex(ispy::Level& scene, const ispy::Layer* layer) {
         const auto& layers = scene.getLayers();
         for (std::size_t i = 0; i < layers.size(); ++i)
-            if (layers[i].get() == layer)
-                return static_cast<int>(i);
+            if (layers[i].get() == layer) return static_cast<int>(i);
         return -1;
     }
 
@@ -129,7 +128,7 @@ protected:
 TEST_F(JigSawBoardTest, PiecesLeaveTheSceneAndAreDrawnAfterTheNamedLayer) {
     const struct {
         const char* after;
-        bool onTop;  // else right above "board"
+        bool onTop; // else right above "board"
     } cases[] = {{"board", false}, {"", true}, {"nothing", true}};
     for (const auto& c : cases) {
         TestJigSaw& b = load(level(std::string("after=\"") + c.after + "\"", kTwoPieces));
@@ -151,8 +150,10 @@ TEST_F(JigSawBoardTest, PiecesLeaveTheSceneAndAreDrawnAfterTheNamedLayer) {
 // A piece whose layer is missing would read a null layer everywhere: it is not made, and links
 // naming it are dropped; a hint naming no layer gives no hint layer.
 TEST_F(JigSawBoardTest, MissingLayersGiveNoPieceAndNoHintLayer) {
-    TestJigSaw& b = load(level("", R"(<Piece id="1" layer="pa" connect="2,3"/><Piece id="2" layer="gone" connect="1"/>
-<Piece id="3" layer="pc" connect="1"/><Hint layer="gone" x="1" y="2"/>)" + corner(0, 0)));
+    TestJigSaw& b =
+        load(level("", R"(<Piece id="1" layer="pa" connect="2,3"/><Piece id="2" layer="gone" connect="1"/>
+<Piece id="3" layer="pc" connect="1"/><Hint layer="gone" x="1" y="2"/>)" +
+                           corner(0, 0)));
     ASSERT_EQ(b.pieces().size(), 2u);
     ASSERT_EQ(b.pieces()[0]->links.size(), 1u);
     EXPECT_EQ(b.pieces()[0]->links[0].id, 3);
@@ -161,7 +162,8 @@ TEST_F(JigSawBoardTest, MissingLayersGiveNoPieceAndNoHintLayer) {
 }
 
 TEST_F(JigSawBoardTest, ScatteringLeavesAxesOf200OrLessOnTheCorner) {
-    TestJigSaw& b = load(level("", std::string(kTwoPieces) + R"(<WorkingArea x="10" y="20" w="600" h="200"/>)"));
+    TestJigSaw& b =
+        load(level("", std::string(kTwoPieces) + R"(<WorkingArea x="10" y="20" w="600" h="200"/>)"));
     for (std::size_t i = 0; i < 2; ++i) {
         const Vec2f at = b.piece(i).getPosition();
         EXPECT_FLOAT_EQ(at.y, 20);
@@ -176,7 +178,8 @@ TEST_F(JigSawBoardTest, ScatteringLeavesAxesOf200OrLessOnTheCorner) {
 }
 
 TEST_F(JigSawBoardTest, TheHintLayerMovesOnlyWhileVisibleAndAlwaysToItsTarget) {
-    TestJigSaw& b = load(level("", std::string(kTwoPieces) + R"(<Hint layer="card" x="300" y="50"/>)" + corner(0, 0)));
+    TestJigSaw& b =
+        load(level("", std::string(kTwoPieces) + R"(<Hint layer="card" x="300" y="50"/>)" + corner(0, 0)));
     ispy::Layer* card = b.hintLayer();
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->Visible);
@@ -214,8 +217,9 @@ TEST_F(JigSawBoardTest, OnlyTheLeftButtonPressesAndReleases) {
 
 TEST_F(JigSawBoardTest, IdlePulsesOnlyLoosePiecesAfterTenSecondsAndAPressStopsIt) {
     // A and B loose; C fixed; D without links (fully connected).
-    const std::string pieces = std::string(kTwoPieces) +
-                               R"(<Piece id="3" layer="pc" fixed="1"/><Piece id="4" layer="pd"/><WorkingArea x="300" y="300" w="400" h="300"/>)";
+    const std::string pieces =
+        std::string(kTwoPieces) +
+        R"(<Piece id="3" layer="pc" fixed="1"/><Piece id="4" layer="pd"/><WorkingArea x="300" y="300" w="400" h="300"/>)";
     TestJigSaw& b = load(level("", pieces));
     play(999);
     EXPECT_EQ(b.pulsedPiece(), nullptr);
@@ -251,11 +255,12 @@ TEST_F(JigSawBoardTest, ConnectHintPulsesForItsTimeAndEndsEvenWithoutOne) {
     const struct {
         const char* time;
         int pulses;
-        int endTick;  // the tick in which update reports the end
+        int endTick; // the tick in which update reports the end
     } cases[] = {{R"(time="5")", 2, 500}, {R"(time="1.5")", 0, 150}, {"", 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
-        TestJigSaw& b = load(level("", std::string(kTwoPieces) + "<ConnectHint " + c.time + "/>" + corner(0, 0)));
+        TestJigSaw& b =
+            load(level("", std::string(kTwoPieces) + "<ConnectHint " + c.time + "/>" + corner(0, 0)));
         ASSERT_NE(b.connectHint(), nullptr);
         ASSERT_TRUE(b.tryHint(""));
         EXPECT_EQ(count("hint_minigame"), 1);
@@ -288,7 +293,9 @@ TEST_F(JigSawBoardTest, ConnectHintPulsesForItsTimeAndEndsEvenWithoutOne) {
 }
 
 TEST_F(JigSawBoardTest, APressOnAHintedPieceWindsTheHintDownAndStillPicksIt) {
-    TestJigSaw& b = load(level("", std::string(kTwoPieces) + R"(<ConnectHint time="5"/><WorkingArea x="300" y="300" w="201" h="201"/>)"));
+    TestJigSaw& b =
+        load(level("", std::string(kTwoPieces) +
+                           R"(<ConnectHint time="5"/><WorkingArea x="300" y="300" w="201" h="201"/>)"));
     // Apart: A at (300, 300); B moved aside.
     b.piece(1).moveTo({500, 400});
     b.clearVisited();
@@ -331,8 +338,10 @@ TEST_F(JigSawBoardTest, APressOnAHintedPieceWindsTheHintDownAndStillPicksIt) {
 }
 
 TEST_F(JigSawBoardTest, WithEveryLinkJoinedTheHintDoesNothing) {
-    EXPECT_FALSE(load(level("", std::string(kTwoPieces) + corner(0, 0))).tryHint("Minigame"));  // no connect hint
-    TestJigSaw& joined = load(level("", std::string(kTwoPieces) + R"(<ConnectHint time="5"/>)" + corner(0, 0)));
+    EXPECT_FALSE(
+        load(level("", std::string(kTwoPieces) + corner(0, 0))).tryHint("Minigame")); // no connect hint
+    TestJigSaw& joined =
+        load(level("", std::string(kTwoPieces) + R"(<ConnectHint time="5"/>)" + corner(0, 0)));
     joined.piece(1).moveTo({300, 300});
     joined.clearVisited();
     dropAt(1, {40, 0});
@@ -345,8 +354,9 @@ TEST_F(JigSawBoardTest, WithEveryLinkJoinedTheHintDoesNothing) {
 }
 
 TEST_F(JigSawBoardTest, TheSkipGlidesHomeWithoutFixOrSeamEffectsAndASecondSkipChangesNothing) {
-    TestJigSaw& b = load(level("", std::string(kTwoPieces) + R"(<FixParticles path="ps/sparkle.ps" stop="0.2"/>)" +
-                                       R"(<WorkingArea x="300" y="300" w="400" h="300"/>)"));
+    TestJigSaw& b =
+        load(level("", std::string(kTwoPieces) + R"(<FixParticles path="ps/sparkle.ps" stop="0.2"/>)" +
+                           R"(<WorkingArea x="300" y="300" w="400" h="300"/>)"));
     play(1);
     b.skipPuzzle();
     EXPECT_EQ(count("skip_puzzle"), 1);
@@ -375,8 +385,9 @@ TEST_F(JigSawBoardTest, TheSkipGlidesHomeWithoutFixOrSeamEffectsAndASecondSkipCh
 }
 
 TEST_F(JigSawBoardTest, JoinsShowSeamsAndFixesShowParticles) {
-    TestJigSaw& b = load(level("", std::string(kTwoPieces) + R"(<FixParticles path="ps/sparkle.ps" stop="0.2"/>)" +
-                                       R"(<WorkingArea x="0" y="0" w="1024" h="768"/>)"));
+    TestJigSaw& b =
+        load(level("", std::string(kTwoPieces) + R"(<FixParticles path="ps/sparkle.ps" stop="0.2"/>)" +
+                           R"(<WorkingArea x="0" y="0" w="1024" h="768"/>)"));
     b.piece(0).moveTo({400, 400});
     b.piece(1).moveTo({600, 400});
     b.clearVisited();
@@ -421,11 +432,12 @@ TEST_F(JigSawBoardTest, WithoutFixingTheAssembledPictureGlidesToItsTarget) {
 }
 
 TEST_F(JigSawBoardTest, FinaleTrailWithoutItsSplineRunsOverAnEmptyOne) {
-    TestJigSaw& b = load(level("", std::string(kTwoPieces) + corner(0, 0),
-                               R"(<HereWord><Particles path="ps/sparkle.ps"/><Spline id="other" path="nothing.xml"/></HereWord>)"));
+    TestJigSaw& b = load(level(
+        "", std::string(kTwoPieces) + corner(0, 0),
+        R"(<HereWord><Particles path="ps/sparkle.ps"/><Spline id="other" path="nothing.xml"/></HereWord>)"));
     EXPECT_EQ(b.trailParticles(), "ps/sparkle.ps");
     EXPECT_TRUE(b.trailSpline().getPoints().empty());
-    EXPECT_TRUE(b.isFinished());  // nothing complete yet, no finale
+    EXPECT_TRUE(b.isFinished()); // nothing complete yet, no finale
     b.skipPuzzle();
     play(201);
     ASSERT_TRUE(b.isComplete());
@@ -440,7 +452,7 @@ TEST_F(JigSawBoardTest, FinaleTrailWithoutItsSplineRunsOverAnEmptyOne) {
 TEST_F(JigSawBoardTest, PieceTextStampsOnlyOpaquePiecePixelsOnTheScreen) {
     std::vector<std::uint32_t> pixels(1600, 0xFF2040C0u);
     for (int i = 0; i < 1600; i += 2)
-        pixels[static_cast<std::size_t>(i)] = 0x0A2040C0u;  // alpha 10: left alone
+        pixels[static_cast<std::size_t>(i)] = 0x0A2040C0u; // alpha 10: left alone
     interface_test::writePng("jt/half.png", 40, 40, pixels);
     const std::string pieces = R"(<Piece id="1" layer="pa"/><Piece id="2" layer="edge"/>)" + corner(0, 0);
     const std::string edge = R"(<Layer name="edge" path="jt/half.png" x="1000" y="100"/>)";
@@ -456,17 +468,20 @@ TEST_F(JigSawBoardTest, PieceTextStampsOnlyOpaquePiecePixelsOnTheScreen) {
     // A font the game does not have, and widths out of range, stamp nothing and allocate nothing
     // unbounded.
     for (const char* bad : {R"(font="no_such_font.txt" w="600")", R"(font="fonts/Windsor16.txt" w="-40")"}) {
-        const std::string t = std::string(R"(<PieceText value="WWWW" color="FF0000FF" x="960" y="70" )") + bad + "/>";
+        const std::string t =
+            std::string(R"(<PieceText value="WWWW" color="FF0000FF" x="960" y="70" )") + bad + "/>";
         EXPECT_EQ(stamped(t), plain) << bad;
     }
-    (void)stamped(R"(<PieceText value="W" w="2000000000" color="FF0000FF" font="fonts/Windsor16.txt" x="2000" y="70"/>)");
+    (void)stamped(
+        R"(<PieceText value="W" w="2000000000" color="FF0000FF" font="fonts/Windsor16.txt" x="2000" y="70"/>)");
 
     // Level and turned: the text is stamped the way the board draws it, and only where the piece
     // is opaque (above alpha 10) and on the screen.
     for (const int degrees : {0, -20}) {
         SCOPED_TRACE(degrees);
-        const std::string text = R"(<PieceText value="WWWWWWWW WWWWWWWW WWWWWWWW" w="600" color="FF0000FF" font="fonts/Windsor16.txt" angle=")" +
-                                 std::to_string(degrees) + R"(" x="960" y="70"/>)";
+        const std::string text =
+            R"(<PieceText value="WWWWWWWW WWWWWWWW WWWWWWWW" w="600" color="FF0000FF" font="fonts/Windsor16.txt" angle=")" +
+            std::to_string(degrees) + R"(" x="960" y="70"/>)";
         const std::vector<std::uint32_t> after = stamped(text);
 
         // The same text drawn as the board draws it, for the expected pixels.
@@ -478,7 +493,8 @@ TEST_F(JigSawBoardTest, PieceTextStampsOnlyOpaquePiecePixelsOnTheScreen) {
             Kit::Graphics g(textImage.get());
             g.SetColor(Kit::Color(255, 0, 0, 255));
             g.SetFont(font.get());
-            g.WriteWordWrapped(Kit::Rect(20, 20, 600, 1000), std::string("WWWWWWWW WWWWWWWW WWWWWWWW"), -1, 0);
+            g.WriteWordWrapped(Kit::Rect(20, 20, 600, 1000), std::string("WWWWWWWW WWWWWWWW WWWWWWWW"), -1,
+                               0);
         }
         boost::intrusive_ptr<Kit::MemoryImage> screen(new Kit::MemoryImage());
         screen->Create(1024, 768);
@@ -497,7 +513,8 @@ TEST_F(JigSawBoardTest, PieceTextStampsOnlyOpaquePiecePixelsOnTheScreen) {
                     EXPECT_EQ(now, before) << i << "," << j;
                     continue;
                 }
-                EXPECT_EQ(now, Kit::blendArgbOver(before, screen->GetBits()[(100 + j) * 1024 + 1000 + i])) << i << "," << j;
+                EXPECT_EQ(now, Kit::blendArgbOver(before, screen->GetBits()[(100 + j) * 1024 + 1000 + i]))
+                    << i << "," << j;
                 changed += now != before ? 1 : 0;
             }
         EXPECT_GT(changed, 0);

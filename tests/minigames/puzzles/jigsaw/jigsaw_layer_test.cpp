@@ -97,7 +97,8 @@ protected:
             addLayer("p" + n, kHomes[i], 0xFF000000u | (0x304050u * static_cast<std::uint32_t>(i + 1)));
         }
         XmlDocument doc;
-        EXPECT_TRUE(doc.loadFromText(R"(<Layer name="jig" class="jigsaw" )" + attributes + ">" + children + "</Layer>", "test.xml"));
+        EXPECT_TRUE(doc.loadFromText(
+            R"(<Layer name="jig" class="jigsaw" )" + attributes + ">" + children + "</Layer>", "test.xml"));
         std::unique_ptr<ispy::Layer> made = mLevel->createLayer(doc.child("Layer"));
         auto* layer = dynamic_cast<JigSawLayer*>(made.get());
         EXPECT_NE(layer, nullptr);
@@ -125,8 +126,7 @@ protected:
     std::vector<std::string> played() {
         std::vector<std::string> out;
         for (const std::string& call : mApp->takeSounds())
-            if (call.rfind("play ", 0) == 0)
-                out.push_back(call.substr(5));
+            if (call.rfind("play ", 0) == 0) out.push_back(call.substr(5));
         return out;
     }
     std::vector<std::string> drawn(ispy::Layer& layer) {
@@ -151,7 +151,7 @@ TEST_F(JigSawLayerTest, PiecesLeaveTheLevelAndOnlyLooseOnesAreScatteredInsideThe
     ASSERT_EQ(layer.pieces().size(), 4u);
     for (const char* name : {"p1", "s1", "p2", "s2", "p3", "p4", "s4"})
         EXPECT_EQ(mLevel->findLayer(name), nullptr) << name;
-    EXPECT_NE(mLevel->findLayer("s3"), nullptr);  // named by no piece
+    EXPECT_NE(mLevel->findLayer("s3"), nullptr); // named by no piece
     EXPECT_EQ(layer.piece(2)->mShadow, nullptr);
 
     EXPECT_EQ(position(layer, 0), kHomes[0]);
@@ -165,7 +165,8 @@ TEST_F(JigSawLayerTest, PiecesLeaveTheLevelAndOnlyLooseOnesAreScatteredInsideThe
         EXPECT_GE(at.y, 300.0f);
         EXPECT_LE(at.y + 40.0f, 700.0f);
         // The shadow came along.
-        const graphic::Graphic* shadow = layer.piece(i)->mShadow ? layer.piece(i)->mShadow->getGraphic() : nullptr;
+        const graphic::Graphic* shadow =
+            layer.piece(i)->mShadow ? layer.piece(i)->mShadow->getGraphic() : nullptr;
         if (shadow != nullptr) {
             EXPECT_EQ(Vec2f(shadow->mLeftTop.x - at.x, shadow->mLeftTop.y - at.y), Vec2f(4, 4));
         }
@@ -178,7 +179,7 @@ TEST_F(JigSawLayerTest, PiecesLeaveTheLevelAndOnlyLooseOnesAreScatteredInsideThe
     EXPECT_TRUE(layer.mouseDown(120, 120, 1));
     EXPECT_EQ(layer.dragged(), nullptr);
     EXPECT_FALSE(layer.hitTest(120, 120));
-    EXPECT_TRUE(layer.hitTest(510, 690));  // the area, with no piece there
+    EXPECT_TRUE(layer.hitTest(510, 690)); // the area, with no piece there
     EXPECT_FALSE(layer.hitTest(499, 690));
 
     // Hidden, as the level then draws it: neither the area nor a piece takes the mouse.
@@ -190,7 +191,8 @@ TEST_F(JigSawLayerTest, PiecesLeaveTheLevelAndOnlyLooseOnesAreScatteredInsideThe
 
 TEST_F(JigSawLayerTest, APieceWithoutItsLayerIsNotMadeAndLinksToItAreDropped) {
     JigSawLayer& layer = load(R"(<Piece id="1" layer="missing" connect="2"/><Piece id="9" connect="2"/>
-<Piece id="2" layer="p2" connect="1,4,77"/><Piece id="4" layer="p4" connect="2"/>)" + std::string(kScreenArea));
+<Piece id="2" layer="p2" connect="1,4,77"/><Piece id="4" layer="p4" connect="2"/>)" +
+                              std::string(kScreenArea));
     ASSERT_EQ(layer.pieces().size(), 2u);
     EXPECT_EQ(layer.piece(0)->id, 2);
     ASSERT_EQ(layer.piece(0)->links.size(), 1u);
@@ -202,18 +204,26 @@ TEST_F(JigSawLayerTest, FixedPiecesAreDrawnWithTheNamedLayerAfterItsGraphic) {
     struct Case {
         const char* name;
         const char* appearance;
-        std::vector<std::string> jigsaw;  // what the jigsaw layer draws once piece 2 is home
-        std::vector<std::string> frame;   // what "frame" draws
+        std::vector<std::string> jigsaw; // what the jigsaw layer draws once piece 2 is home
+        std::vector<std::string> frame;  // what "frame" draws
     };
     const Case cases[] = {
-        {"on the named layer", R"(<Appearance fixed="frame"/>)", {"s1", "p1", "s3", "p3", "s4", "p4"}, {"frame", "s2", "p2"}},
+        {"on the named layer",
+         R"(<Appearance fixed="frame"/>)",
+         {"s1", "p1", "s3", "p3", "s4", "p4"},
+         {"frame", "s2", "p2"}},
         {"no appearance", "", {"s2", "p2", "s1", "p1", "s3", "p3", "s4", "p4"}, {"frame"}},
-        {"a layer the level lacks", R"(<Appearance fixed="nowhere"/>)", {"s2", "p2", "s1", "p1", "s3", "p3", "s4", "p4"}, {"frame"}},
+        {"a layer the level lacks",
+         R"(<Appearance fixed="nowhere"/>)",
+         {"s2", "p2", "s1", "p1", "s3", "p3", "s4", "p4"},
+         {"frame"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        JigSawLayer& layer = load(std::string(R"(<Piece id="1" layer="p1" shadow="s1"/><Piece id="2" layer="p2" shadow="s2"/>
-<Piece id="3" layer="p3" shadow="s3"/><Piece id="4" layer="p4" shadow="s4"/>)") + kScreenArea + c.appearance);
+        JigSawLayer& layer =
+            load(std::string(R"(<Piece id="1" layer="p1" shadow="s1"/><Piece id="2" layer="p2" shadow="s2"/>
+<Piece id="3" layer="p3" shadow="s3"/><Piece id="4" layer="p4" shadow="s4"/>)") +
+                 kScreenArea + c.appearance);
         spread(layer);
         dropAt(layer, 1, Vec2f(141, 99));
         ASSERT_TRUE(layer.piece(1)->fixed);
@@ -235,8 +245,10 @@ TEST_F(JigSawLayerTest, PiecesOfOneGroupDrawBothShadowsBeforeEitherPiece) {
 }
 
 TEST_F(JigSawLayerTest, OriginalOrderDrawsFixedPiecesByTheirFlagAndThoseFixedInTheFileTwice) {
-    JigSawLayer& layer = load(R"(<Piece id="1" layer="p1" shadow="s1" fixed="1"/><Piece id="2" layer="p2" shadow="s2"/>
-<Appearance original_order="1"/>)" + std::string(kScreenArea));
+    JigSawLayer& layer =
+        load(R"(<Piece id="1" layer="p1" shadow="s1" fixed="1"/><Piece id="2" layer="p2" shadow="s2"/>
+<Appearance original_order="1"/>)" +
+             std::string(kScreenArea));
     spread(layer);
     // Fixed in the file: drawn first as fixed, and again with its load group.
     EXPECT_EQ(drawn(layer), (std::vector<std::string>{"s1", "p1", "s1", "p1", "s2", "p2"}));
@@ -246,7 +258,8 @@ TEST_F(JigSawLayerTest, OriginalOrderDrawsFixedPiecesByTheirFlagAndThoseFixedInT
 }
 
 TEST_F(JigSawLayerTest, EveryPressHidesTheHintAlsoOneThatTakesNothing) {
-    JigSawLayer& layer = load(std::string(kSquare) + kScreenArea + R"(<HintEffect class="test_counting_hint"/>)");
+    JigSawLayer& layer =
+        load(std::string(kSquare) + kScreenArea + R"(<HintEffect class="test_counting_hint"/>)");
     spread(layer);
     auto* hint = dynamic_cast<CountingHint*>(layer.hintEffect());
     ASSERT_NE(hint, nullptr);
@@ -273,7 +286,7 @@ TEST_F(JigSawLayerTest, TheCursorShowsDraggingThenHoverThenNormal) {
     layer.mouseDrag(305, 305);
     EXPECT_TRUE(layer.afterMouseButton());
     (void)layer.mouseUp(305, 305, 1);
-    EXPECT_TRUE(layer.afterMouseButton());  // hovered stays until the next move
+    EXPECT_TRUE(layer.afterMouseButton()); // hovered stays until the next move
     layer.mouseMove(10, 10);
     EXPECT_TRUE(layer.afterMouseButton());
     EXPECT_EQ(mApp->mCursors, (std::vector<int>{0, 1, 2, 2, 1, 0}));
@@ -283,21 +296,22 @@ TEST_F(JigSawLayerTest, TheCursorShowsDraggingThenHoverThenNormal) {
 TEST_F(JigSawLayerTest, FinishedOnlyOnceTheCompleteSoundPlayedAndTheFixParticlesDied) {
     JigSawLayer& layer = load(R"(<Piece id="1" layer="p1"/><Piece id="2" layer="p2"/>
 <FixEffect class="jigsaw_fx_particle" path="ps/sparkle.ps" stop="0.2" sound="burst"/>
-<CompleteEffect sound="all_done"/>)" + std::string(kScreenArea) + kSounds);
+<CompleteEffect sound="all_done"/>)" +
+                              std::string(kScreenArea) + kSounds);
     spread(layer);
     ASSERT_NE(dynamic_cast<JigSawParticleEffect*>(layer.fixEffect()), nullptr);
     dropAt(layer, 0, kHomes[0]);
-    EXPECT_EQ(played(), (std::vector<std::string>{"paper_take", "join", "burst"}));  // no "paper_fix"
+    EXPECT_EQ(played(), (std::vector<std::string>{"paper_take", "join", "burst"})); // no "paper_fix"
     for (int i = 0; i < 10; ++i)
         layer.update(0.01f);
     EXPECT_FALSE(layer.fixEffect()->isFinished());
 
     dropAt(layer, 1, kHomes[1]);
     EXPECT_FALSE(layer.complete());
-    layer.update(0.01f);  // the first update that finds the puzzle solved
+    layer.update(0.01f); // the first update that finds the puzzle solved
     EXPECT_TRUE(layer.complete());
     EXPECT_EQ(played(), (std::vector<std::string>{"paper_take", "join", "burst", "all_done"}));
-    EXPECT_FALSE(layer.isFinished());  // the particles of the fixes still live
+    EXPECT_FALSE(layer.isFinished()); // the particles of the fixes still live
     int ticks = 0;
     while (!layer.isFinished() && ticks < 1000) {
         layer.update(0.01f);
@@ -306,11 +320,12 @@ TEST_F(JigSawLayerTest, FinishedOnlyOnceTheCompleteSoundPlayedAndTheFixParticles
     EXPECT_TRUE(layer.isFinished());
     EXPECT_GT(ticks, 10);
     EXPECT_TRUE(layer.fixEffect()->isFinished());
-    EXPECT_TRUE(played().empty());  // the complete effect started once
+    EXPECT_TRUE(played().empty()); // the complete effect started once
 }
 
 TEST_F(JigSawLayerTest, AFixEffectWithoutClassMakesFixingSilentAndInvisible) {
-    JigSawLayer& layer = load(std::string(kSquare) + kScreenArea + kSounds + R"(<FixEffect sound="burst" path="ps/sparkle.ps"/>)");
+    JigSawLayer& layer = load(std::string(kSquare) + kScreenArea + kSounds +
+                              R"(<FixEffect sound="burst" path="ps/sparkle.ps"/>)");
     spread(layer);
     const auto& fix = *layer.fixEffect();
     EXPECT_EQ(typeid(fix), typeid(JigSawVisualEffect));
@@ -330,16 +345,20 @@ TEST_F(JigSawLayerTest, EffectClassesOfAnotherKindGiveTheDefaultKind) {
         const std::type_info& complete;
     };
     const Case cases[] = {
-        {"none", "", typeid(JigSawVisualEffect), typeid(JigSawVisualEffect), typeid(JigSawHintEffect), typeid(JigSawCompleteEffect)},
+        {"none", "", typeid(JigSawVisualEffect), typeid(JigSawVisualEffect), typeid(JigSawHintEffect),
+         typeid(JigSawCompleteEffect)},
         {"their own kinds",
          R"(<FixEffect class="jigsaw_fx_particle"/><ConnectEffect class="Jigsaw_FX_Particle"/><HintEffect class="jigsaw_hint"/>)",
-         typeid(JigSawParticleEffect), typeid(JigSawParticleEffect), typeid(JigSawHintEffect), typeid(JigSawCompleteEffect)},
+         typeid(JigSawParticleEffect), typeid(JigSawParticleEffect), typeid(JigSawHintEffect),
+         typeid(JigSawCompleteEffect)},
         {"other kinds",
          R"(<FixEffect class="jigsaw_hint"/><ConnectEffect class="area_circle"/><HintEffect class="jigsaw_fx_particle"/>
 <CompleteEffect class="jigsaw"/>)",
-         typeid(JigSawVisualEffect), typeid(JigSawVisualEffect), typeid(JigSawHintEffect), typeid(JigSawCompleteEffect)},
-        {"unregistered", R"(<FixEffect class="fireworks"/><CompleteEffect class="fireworks"/>)", typeid(JigSawVisualEffect),
-         typeid(JigSawVisualEffect), typeid(JigSawHintEffect), typeid(JigSawCompleteEffect)},
+         typeid(JigSawVisualEffect), typeid(JigSawVisualEffect), typeid(JigSawHintEffect),
+         typeid(JigSawCompleteEffect)},
+        {"unregistered", R"(<FixEffect class="fireworks"/><CompleteEffect class="fireworks"/>)",
+         typeid(JigSawVisualEffect), typeid(JigSawVisualEffect), typeid(JigSawHintEffect),
+         typeid(JigSawCompleteEffect)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,7 +423,7 @@ TEST_F(JigSawLayerTest, ALayerLoadedWithoutAnElementIsEmptyAndDoneAtItsFirstUpda
         mLevel = std::make_unique<ispy::Level>();
         JigSawLayer layer;
         EXPECT_TRUE(layer.loadInLevel(withLevel ? mLevel.get() : nullptr, nullptr, Vec2f()));
-        EXPECT_TRUE(layer.hitTest(10, 10));  // the new rectangle covers the screen
+        EXPECT_TRUE(layer.hitTest(10, 10)); // the new rectangle covers the screen
         layer.mouseMove(10, 10);
         EXPECT_TRUE(layer.mouseDown(10, 10, 1));
         layer.mouseDrag(20, 20);
@@ -426,7 +445,8 @@ TEST_F(JigSawLayerTest, APictureWithAnOffsetStaysWhereItIsPut) {
     addLayer("s1", Vec2f(104, 104), 0x80000000u);
     mLevel->findLayer("p1")->Graphic->setOffset(10, 5);
     XmlDocument doc;
-    ASSERT_TRUE(doc.loadFromText(R"(<Layer class="jigsaw"><Piece id="1" layer="p1" shadow="s1" fixed="1"/></Layer>)", "t.xml"));
+    ASSERT_TRUE(doc.loadFromText(
+        R"(<Layer class="jigsaw"><Piece id="1" layer="p1" shadow="s1" fixed="1"/></Layer>)", "t.xml"));
     std::unique_ptr<ispy::Layer> made = mLevel->createLayer(doc.child("Layer"));
     auto* layer = dynamic_cast<JigSawLayer*>(made.get());
     ASSERT_NE(layer, nullptr);
@@ -438,7 +458,8 @@ TEST_F(JigSawLayerTest, APictureWithAnOffsetStaysWhereItIsPut) {
         layer->clearVisited();
         EXPECT_EQ(piece.getPosition(), Vec2f(300, 200));
         const graphic::Graphic& shadow = *piece.mShadow->getGraphic();
-        EXPECT_EQ(Vec2f(shadow.mOffset.x + shadow.mLeftTop.x, shadow.mOffset.y + shadow.mLeftTop.y), Vec2f(294, 199));
+        EXPECT_EQ(Vec2f(shadow.mOffset.x + shadow.mLeftTop.x, shadow.mOffset.y + shadow.mLeftTop.y),
+                  Vec2f(294, 199));
     }
     mLevel->addLayer(std::move(made));
 }
@@ -520,7 +541,7 @@ TEST_F(JigSawLevelTest, ALevelFileMakesTheLayerWhoseEndItsMinigameObjectReportsO
         ++ticks;
     }
     EXPECT_TRUE(mLevel->getFlags().hasFlag("jig_done"));
-    EXPECT_GT(ticks, 5);  // the fix particles died first
+    EXPECT_GT(ticks, 5); // the fix particles died first
     std::vector<std::string> plays = mApp->takeSounds();
     EXPECT_EQ(std::count(plays.begin(), plays.end(), "play paper_fix"), 2);
     EXPECT_EQ(std::count(plays.begin(), plays.end(), "play level_win"), 1);

@@ -48,8 +48,7 @@ public:
         piece->fixed = base->fixed;
         piece->links = base->links;
         piece->at = Vec2f(element.getFloat("x"), element.getFloat("y"));
-        if (element.hasAttribute("w"))
-            piece->size = Vec2f(element.getFloat("w"), element.getFloat("h"));
+        if (element.hasAttribute("w")) piece->size = Vec2f(element.getFloat("w"), element.getFloat("h"));
         return piece;
     }
     void onPieceHover(jigsaw::Piece* piece, bool entered) override {
@@ -85,8 +84,7 @@ protected:
     std::vector<std::string> played() {
         std::vector<std::string> out;
         for (const std::string& call : mApp->takeSounds())
-            if (call.rfind("play ", 0) == 0)
-                out.push_back(call.substr(5));
+            if (call.rfind("play ", 0) == 0) out.push_back(call.substr(5));
         return out;
     }
     static void press(BoxLogic& logic, int x, int y) {
@@ -107,28 +105,29 @@ protected:
 
 constexpr const char* kWideArea = R"(<WorkingArea x="0" y="0" w="1000" h="1000"/>)";
 // Neighbours side by side: 1 at (100, 100), 2 at (110, 100).
-constexpr const char* kTwoPlacedPieces = R"(<Piece id="1" x="100" y="100" connect="2"/><Piece id="2" x="110" y="100" connect="1"/>)";
+constexpr const char* kTwoPlacedPieces =
+    R"(<Piece id="1" x="100" y="100" connect="2"/><Piece id="2" x="110" y="100" connect="1"/>)";
 
 TEST_F(LogicTest, APressTakesOnlyThePieceTheLastMoveFound) {
     auto logic = load("", std::string(kTwoPlacedPieces) + kWideArea);
     logic->at(0).moveTo(Vec2f(300, 300));
     logic->clearVisited();
 
-    EXPECT_FALSE(logic->mouseDown(305, 305, 1));  // no move over it first
+    EXPECT_FALSE(logic->mouseDown(305, 305, 1)); // no move over it first
     EXPECT_EQ(logic->dragged(), nullptr);
     EXPECT_TRUE(played().empty());
 
     logic->mouseMove(305, 305);
-    logic->mouseMove(500, 500);  // moved off again: the press finds nothing
+    logic->mouseMove(500, 500); // moved off again: the press finds nothing
     EXPECT_FALSE(logic->mouseDown(305, 305, 1));
     EXPECT_EQ(logic->dragged(), nullptr);
 
     logic->mouseMove(305, 305);
     (void)played();
-    EXPECT_TRUE(logic->mouseDown(400, 400, 1));  // the press point itself is not tested
+    EXPECT_TRUE(logic->mouseDown(400, 400, 1)); // the press point itself is not tested
     EXPECT_EQ(logic->dragged(), &logic->at(0));
     EXPECT_EQ(logic->grabOffset(), Vec2f(100, 100));
-    EXPECT_EQ(logic->at(0).group, 1);  // raised above piece 2
+    EXPECT_EQ(logic->at(0).group, 1); // raised above piece 2
     EXPECT_EQ(played(), (std::vector<std::string>{"paper_take"}));
 }
 
@@ -145,7 +144,7 @@ TEST_F(LogicTest, MovesReportLeavingBeforeEnteringAndNothingWithinAPiece) {
     EXPECT_EQ(logic->hovers, (Hovers{{1, true}}));
     logic->mouseMove(205, 105);
     EXPECT_EQ(logic->hovers, (Hovers{{1, true}, {1, false}, {2, true}}));
-    EXPECT_EQ(played(), (std::vector<std::string>{"paper_hover"}));  // leaving plays nothing
+    EXPECT_EQ(played(), (std::vector<std::string>{"paper_hover"})); // leaving plays nothing
     logic->mouseMove(500, 500);
     EXPECT_EQ(logic->hovers, (Hovers{{1, true}, {1, false}, {2, true}, {2, false}}));
     EXPECT_EQ(logic->hovered(), nullptr);
@@ -156,7 +155,7 @@ TEST_F(LogicTest, TheRectangleClampsTheDragAndKeepsThePieceInside) {
     struct Case {
         const char* name;
         int x, y;
-        Vec2f expected;  // the piece's top-left after the drag
+        Vec2f expected; // the piece's top-left after the drag
     };
     const Case cases[] = {
         // Clamped to (499, 50); the piece, at (494, 45), sticks out 114 right and 5 up.
@@ -168,13 +167,16 @@ TEST_F(LogicTest, TheRectangleClampsTheDragAndKeepsThePieceInside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto logic = load("", R"(<Piece id="1" x="200" y="100" w="120" h="40"/><WorkingArea x="100" y="50" w="400" h="300"/>)");
+        auto logic = load(
+            "",
+            R"(<Piece id="1" x="200" y="100" w="120" h="40"/><WorkingArea x="100" y="50" w="400" h="300"/>)");
         press(*logic, 205, 105);
         logic->mouseDrag(c.x, c.y);
         EXPECT_EQ(logic->at(0).at, c.expected);
     }
 
-    auto logic = load("", R"(<Piece id="1" x="200" y="100" w="120" h="40"/><WorkingArea x="100" y="50" w="400" h="300"/>)");
+    auto logic = load(
+        "", R"(<Piece id="1" x="200" y="100" w="120" h="40"/><WorkingArea x="100" y="50" w="400" h="300"/>)");
     auto& rect = dynamic_cast<WorkingRect&>(*logic->workingArea());
     int x = 700;
     int y = 10;
@@ -208,7 +210,8 @@ TEST_F(LogicTest, TheCirclePullsOnlyFarPointsOntoItsEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto logic = load("", std::string(R"(<Piece id="1" x="0" y="0"/><WorkingArea class="area_circle" )") + c.area + "/>");
+        auto logic = load("", std::string(R"(<Piece id="1" x="0" y="0"/><WorkingArea class="area_circle" )") +
+                                  c.area + "/>");
         auto& circle = dynamic_cast<WorkingCircle&>(*logic->workingArea());
         int x = c.x;
         int y = c.y;
@@ -218,13 +221,15 @@ TEST_F(LogicTest, TheCirclePullsOnlyFarPointsOntoItsEdge) {
         EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.outX, c.outY));
     }
 
-    auto logic = load("", R"(<Piece id="1" x="0" y="0"/><WorkingArea class="Area_Circle" center="512,384" radius="200"/>)");
+    auto logic = load(
+        "", R"(<Piece id="1" x="0" y="0"/><WorkingArea class="Area_Circle" center="512,384" radius="200"/>)");
     auto& circle = dynamic_cast<WorkingCircle&>(*logic->workingArea());
     EXPECT_TRUE(circle.contains(711, 384));
-    EXPECT_TRUE(circle.contains(512 + 141, 384 + 141));  // 199.4, truncated to 199
+    EXPECT_TRUE(circle.contains(512 + 141, 384 + 141)); // 199.4, truncated to 199
     EXPECT_FALSE(circle.contains(712, 384));
     // "center" with one number: both 0.
-    logic = load("", R"(<Piece id="1" x="0" y="0"/><WorkingArea class="area_circle" center="512" radius="5"/>)");
+    logic =
+        load("", R"(<Piece id="1" x="0" y="0"/><WorkingArea class="area_circle" center="512" radius="5"/>)");
     EXPECT_EQ(dynamic_cast<WorkingCircle&>(*logic->workingArea()).mCenterX, 0);
 }
 
@@ -238,12 +243,16 @@ TEST_F(LogicTest, TheAreaComesFromItsClassAndTheRectangleAlwaysReadsAllFour) {
     const Case cases[] = {
         {"no element", "", false, 0, 0, 0, 0},
         {"no class", R"(<WorkingArea x="1" y="2" w="3" h="4"/>)", false, 1, 2, 3, 4},
-        {"rect wins over x, y, w, h", R"(<WorkingArea class="area_rect" rect="5 6,7;8" x="1" w="3"/>)", false, 5, 6, 7, 8},
-        {"rect with three numbers", R"(<WorkingArea rect="5 6 7" x="1" y="2" w="3" h="4"/>)", false, 0, 0, 0, 0},
-        {"unregistered class", R"(<WorkingArea class="area_hexagon" x="1" y="2" w="3" h="4"/>)", false, 1, 2, 3, 4},
+        {"rect wins over x, y, w, h", R"(<WorkingArea class="area_rect" rect="5 6,7;8" x="1" w="3"/>)", false,
+         5, 6, 7, 8},
+        {"rect with three numbers", R"(<WorkingArea rect="5 6 7" x="1" y="2" w="3" h="4"/>)", false, 0, 0, 0,
+         0},
+        {"unregistered class", R"(<WorkingArea class="area_hexagon" x="1" y="2" w="3" h="4"/>)", false, 1, 2,
+         3, 4},
         // Registered classes of other kinds: a layer, an effect of the jigsaw layer.
         {"a layer's class", R"(<WorkingArea class="jigsaw" x="1" y="2" w="3" h="4"/>)", false, 1, 2, 3, 4},
-        {"an effect's class", R"(<WorkingArea class="jigsaw_fx_particle" x="1" y="2" w="3" h="4"/>)", false, 1, 2, 3, 4},
+        {"an effect's class", R"(<WorkingArea class="jigsaw_fx_particle" x="1" y="2" w="3" h="4"/>)", false,
+         1, 2, 3, 4},
         {"circle", R"(<WorkingArea class="area_circle" center="1 2" radius="3"/>)", true, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -256,7 +265,8 @@ TEST_F(LogicTest, TheAreaComesFromItsClassAndTheRectangleAlwaysReadsAllFour) {
         }
         auto* rect = dynamic_cast<WorkingRect*>(logic->workingArea());
         ASSERT_NE(rect, nullptr);
-        EXPECT_EQ((std::vector<int>{rect->mX, rect->mY, rect->mWidth, rect->mHeight}), (std::vector<int>{c.x, c.y, c.w, c.h}));
+        EXPECT_EQ((std::vector<int>{rect->mX, rect->mY, rect->mWidth, rect->mHeight}),
+                  (std::vector<int>{c.x, c.y, c.w, c.h}));
     }
     // A new rectangle covers the logical screen until it is loaded.
     WorkingRect fresh;
@@ -277,13 +287,19 @@ TEST_F(LogicTest, OnlyTheSoundsGivenReplaceTheDefaults) {
     struct Case {
         const char* name;
         const char* sounds;
-        std::vector<std::string> expected;  // pick, drop, fix, connect, hover
+        std::vector<std::string> expected; // pick, drop, fix, connect, hover
     };
     const Case cases[] = {
         {"none", "", {"paper_take", "paper_release", "paper_fix", "paper_fix", "paper_hover"}},
-        {"only hover", R"(<Sounds hover="tick"/>)", {"paper_take", "paper_release", "paper_fix", "paper_fix", "tick"}},
-        {"all five", R"(<Sounds pick="a" drop="b" fix="c" connect="d" hover="e"/>)", {"a", "b", "c", "d", "e"}},
-        {"present but empty", R"(<Sounds drop=""/>)", {"paper_take", "", "paper_fix", "paper_fix", "paper_hover"}},
+        {"only hover",
+         R"(<Sounds hover="tick"/>)",
+         {"paper_take", "paper_release", "paper_fix", "paper_fix", "tick"}},
+        {"all five",
+         R"(<Sounds pick="a" drop="b" fix="c" connect="d" hover="e"/>)",
+         {"a", "b", "c", "d", "e"}},
+        {"present but empty",
+         R"(<Sounds drop=""/>)",
+         {"paper_take", "", "paper_fix", "paper_fix", "paper_hover"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,8 +316,8 @@ TEST_F(LogicTest, ADropPlaysTheDropSoundOnlyWhenItChangedNothing) {
     struct Case {
         const char* name;
         const char* pieces;
-        Vec2f pieceOne;  // where piece 1 stands (home is (100, 100))
-        Vec2f target;    // where piece 2's top-left is released
+        Vec2f pieceOne; // where piece 1 stands (home is (100, 100))
+        Vec2f target;   // where piece 2's top-left is released
         std::vector<std::string> expected;
     };
     const Case cases[] = {
@@ -324,12 +340,13 @@ TEST_F(LogicTest, ADropPlaysTheDropSoundOnlyWhenItChangedNothing) {
 }
 
 TEST_F(LogicTest, APieceThatSnappedHomeIsNotTakenByAPressWithoutAMove) {
-    auto logic = load("", std::string(R"(<Piece id="1" x="100" y="100"/><Piece id="2" x="300" y="300"/>)") + kWideArea);
+    auto logic = load("", std::string(R"(<Piece id="1" x="100" y="100"/><Piece id="2" x="300" y="300"/>)") +
+                              kWideArea);
     logic->at(0).moveTo(Vec2f(500, 500));
     logic->clearVisited();
     dropAt(*logic, 0, Vec2f(101, 101));
     ASSERT_TRUE(logic->at(0).fixed);
-    EXPECT_EQ(logic->hovered(), &logic->at(0));  // the last move found it
+    EXPECT_EQ(logic->hovered(), &logic->at(0)); // the last move found it
     EXPECT_FALSE(logic->mouseDown(106, 106, 1));
     logic->mouseDrag(400, 400);
     logic->mouseUp(400, 400);
@@ -337,8 +354,10 @@ TEST_F(LogicTest, APieceThatSnappedHomeIsNotTakenByAPressWithoutAMove) {
 }
 
 TEST_F(LogicTest, LinksToPiecesThePuzzleLacksAreDroppedAtLoad) {
-    auto logic = load("no_fix_place=\"1\"", R"(<Piece id="1" x="100" y="100" connect="2, 7 ;;9"/><Piece id="2" x="110" y="100" connect="1"/>)" +
-                                              std::string(kWideArea));
+    auto logic = load(
+        "no_fix_place=\"1\"",
+        R"(<Piece id="1" x="100" y="100" connect="2, 7 ;;9"/><Piece id="2" x="110" y="100" connect="1"/>)" +
+            std::string(kWideArea));
     ASSERT_EQ(logic->at(0).links.size(), 1u);
     EXPECT_EQ(logic->at(0).links[0].id, 2);
     EXPECT_EQ(logic->at(0).links[0].offsetX, 10.0f);
@@ -355,7 +374,9 @@ TEST_F(LogicTest, LoadReadsThresholdFixingAndHomes) {
         float threshold;
         bool fixToPlace;
     };
-    const Case cases[] = {{"", 3.0f, true}, {R"(threshold="1.5")", 3.0f, true}, {R"(threshold="10" no_fix_place="1")", 10.0f, false}};
+    const Case cases[] = {{"", 3.0f, true},
+                          {R"(threshold="1.5")", 3.0f, true},
+                          {R"(threshold="10" no_fix_place="1")", 10.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
         auto logic = load(c.attributes, kTwoPlacedPieces);
@@ -367,7 +388,8 @@ TEST_F(LogicTest, LoadReadsThresholdFixingAndHomes) {
 }
 
 TEST_F(LogicTest, RandomPlacesDrawYFirstAndStayWithinReach) {
-    auto logic = load("", R"(<Piece id="1" x="0" y="0" w="20" h="40"/><WorkingArea x="100" y="50" w="400" h="300"/>)");
+    auto logic =
+        load("", R"(<Piece id="1" x="0" y="0" w="20" h="40"/><WorkingArea x="100" y="50" w="400" h="300"/>)");
     platform::SRand(7);
     const int first = platform::Rand() % 10000;
     const int second = platform::Rand() % 10000;
@@ -376,7 +398,9 @@ TEST_F(LogicTest, RandomPlacesDrawYFirstAndStayWithinReach) {
     EXPECT_FLOAT_EQ(place.y, 50.0f + static_cast<float>(first) * 260.0f * 0.0001f);
     EXPECT_FLOAT_EQ(place.x, 100.0f + static_cast<float>(second) * 380.0f * 0.0001f);
 
-    logic = load("", R"(<Piece id="1" x="0" y="0" w="60" h="80"/><WorkingArea class="area_circle" center="512,384" radius="150"/>)");
+    logic = load(
+        "",
+        R"(<Piece id="1" x="0" y="0" w="60" h="80"/><WorkingArea class="area_circle" center="512,384" radius="150"/>)");
     for (int i = 0; i < 50; ++i) {
         const Vec2f p = logic->workingArea()->randomPlace(logic->at(0));
         // reach = 150 − half the piece's diagonal (50).

@@ -39,7 +39,8 @@ TEST(JigSawModel, ThresholdIsAtLeastThree) {
     const struct {
         const char* attribute;
         float expected;
-    } cases[] = {{"", 3.0f}, {R"(threshold="1.5")", 3.0f}, {R"(threshold="10")", 10.0f}, {R"(threshold="nan")", 3.0f}};
+    } cases[] = {
+        {"", 3.0f}, {R"(threshold="1.5")", 3.0f}, {R"(threshold="10")", 10.0f}, {R"(threshold="nan")", 3.0f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(loadJigSaw(c.attribute, "")->threshold(), c.expected) << c.attribute;
     EXPECT_TRUE(loadJigSaw("", "")->fixToPlace());
@@ -48,7 +49,8 @@ TEST(JigSawModel, ThresholdIsAtLeastThree) {
 
 TEST(JigSawModel, LoadTakesHomesGroupsAndLinkOffsetsFromWherePiecesStand) {
     auto m = loadJigSaw("", std::string(R"(<Piece id="7" x="10" y="20" connect=" 8 ;, 9,"/>
-<Piece id="8" x="60" y="20" connect="7"/><Piece id="9" x="10" y="70" connect="7" fixed="1"/>)") + kArea);
+<Piece id="8" x="60" y="20" connect="7"/><Piece id="9" x="10" y="70" connect="7" fixed="1"/>)") +
+                                kArea);
     ASSERT_EQ(m->pieces().size(), 3u);
     const auto& p = *m->pieces()[0];
     EXPECT_EQ(p.group, 0);
@@ -78,7 +80,8 @@ TEST(JigSawModel, ConnectIdsSplitTrimAndSkipEmptyParts) {
 // with its first piece.
 TEST(JigSawModel, UnknownLinksAreDroppedAndDuplicatedIdsKeepTheFirst) {
     auto m = loadJigSaw(R"(no_fix_place="1")", std::string(R"(<Piece id="1" x="0" y="0" connect="2,99"/>
-<Piece id="2" x="50" y="0" connect="1"/><Piece id="2" x="500" y="500"/>)") + kArea);
+<Piece id="2" x="50" y="0" connect="1"/><Piece id="2" x="500" y="500"/>)") +
+                                                   kArea);
     ASSERT_EQ(m->pieces()[0]->links.size(), 1u);
     EXPECT_EQ(m->findPiece(2), m->pieces()[1].get());
     EXPECT_FLOAT_EQ(m->pieces()[0]->links[0].offsetX, 50);
@@ -87,10 +90,11 @@ TEST(JigSawModel, UnknownLinksAreDroppedAndDuplicatedIdsKeepTheFirst) {
 }
 
 TEST(JigSawModel, PickPrefersTheHigherGroupThenTheLaterPiece) {
-    auto m = loadJigSaw("", R"(<Piece id="1" x="0" y="0"/><Piece id="2" x="5" y="5"/><Piece id="3" x="5" y="5"/>)");
-    EXPECT_EQ(m->pieceAt(7, 7)->id, 3);  // groups 1 and 2: the higher
+    auto m = loadJigSaw(
+        "", R"(<Piece id="1" x="0" y="0"/><Piece id="2" x="5" y="5"/><Piece id="3" x="5" y="5"/>)");
+    EXPECT_EQ(m->pieceAt(7, 7)->id, 3); // groups 1 and 2: the higher
     m->pieces()[1]->group = 2;
-    EXPECT_EQ(m->pieceAt(7, 7)->id, 3);  // equal groups: the later
+    EXPECT_EQ(m->pieceAt(7, 7)->id, 3); // equal groups: the later
     m->pieces()[1]->group = 5;
     EXPECT_EQ(m->pieceAt(7, 7)->id, 2);
     EXPECT_EQ(m->pieceAt(2, 2)->id, 1);
@@ -99,7 +103,8 @@ TEST(JigSawModel, PickPrefersTheHigherGroupThenTheLaterPiece) {
 
 TEST(JigSawModel, APickRaisesTheSetAndRenumbersKeepingFixedPieces) {
     auto m = loadJigSaw("", std::string(R"(<Piece id="1" x="0" y="0"/><Piece id="2" x="100" y="0" fixed="1"/>
-<Piece id="3" x="200" y="0"/><Piece id="4" x="300" y="0"/>)") + kArea);
+<Piece id="3" x="200" y="0"/><Piece id="4" x="300" y="0"/>)") +
+                                kArea);
     m->pieces()[1]->group = -1;
     m->pieces()[3]->group = 3;
     m->mouseDown(1, 1, 1);
@@ -113,7 +118,7 @@ TEST(JigSawModel, APickRaisesTheSetAndRenumbersKeepingFixedPieces) {
 TEST(JigSawModel, DragStaysInsideTheWorkingAreaAndAZeroAreaMovesNothing) {
     auto m = loadJigSaw("", R"(<Piece id="1" x="50" y="50"/><WorkingArea x="20" y="30" w="100" h="100"/>)");
     m->mouseDown(55, 55, 1);
-    m->mouseDrag(500, -40);  // held to (119, 30), the grab offset kept
+    m->mouseDrag(500, -40); // held to (119, 30), the grab offset kept
     EXPECT_FLOAT_EQ(m->at(0).at.x, 114);
     EXPECT_FLOAT_EQ(m->at(0).at.y, 25);
     m->mouseUp(0, 0);
@@ -129,7 +134,9 @@ TEST(JigSawModel, DragStaysInsideTheWorkingAreaAndAZeroAreaMovesNothing) {
 
 TEST(JigSawModel, JoinsOnlyStrictlyWithinTheThreshold) {
     // Home offset of 2 from 1 is (100, 0); threshold 10.
-    const std::string pieces = std::string(R"(<Piece id="1" x="0" y="0" connect="2"/><Piece id="2" x="100" y="0" connect="1"/>)") + kArea;
+    const std::string pieces =
+        std::string(R"(<Piece id="1" x="0" y="0" connect="2"/><Piece id="2" x="100" y="0" connect="1"/>)") +
+        kArea;
     const struct {
         float dx;
         float dy;
@@ -153,7 +160,8 @@ TEST(JigSawModel, JoinsOnlyStrictlyWithinTheThreshold) {
 
 TEST(JigSawModel, ADropFittingTwoNeighboursJoinsAllThreeInOnePass) {
     auto m = loadJigSaw(R"(no_fix_place="1")", std::string(R"(<Piece id="0" x="0" y="0" connect="1"/>
-<Piece id="1" x="100" y="0" connect="0,2"/><Piece id="2" x="100" y="100" connect="1"/><Piece id="3" x="900" y="0"/>)") + kArea);
+<Piece id="1" x="100" y="0" connect="0,2"/><Piece id="2" x="100" y="100" connect="1"/><Piece id="3" x="900" y="0"/>)") +
+                                                   kArea);
     m->at(0).moveTo({300, 300});
     m->at(2).moveTo({402, 399});
     m->at(1).moveTo({10, 600});
@@ -180,13 +188,15 @@ TEST(JigSawModel, ADropFittingTwoNeighboursJoinsAllThreeInOnePass) {
 }
 
 TEST(JigSawModel, ASetDroppedNearHomeFixesEveryPieceInListOrder) {
-    auto m = loadJigSaw("", std::string(R"(<Piece id="5" x="0" y="0" connect="6"/><Piece id="6" x="100" y="0" connect="5"/>
-<Piece id="7" x="500" y="500"/>)") + kArea);
+    auto m = loadJigSaw(
+        "", std::string(R"(<Piece id="5" x="0" y="0" connect="6"/><Piece id="6" x="100" y="0" connect="5"/>
+<Piece id="7" x="500" y="500"/>)") +
+                kArea);
     m->at(0).moveTo({300, 300});
     m->at(1).moveTo({600, 600});
     m->clearVisited();
     dropAt(*m, 1, {400, 300});
-    EXPECT_EQ(m->fixedLog, (std::vector<int>{7}));  // every release runs the fix pass; 7 never left home
+    EXPECT_EQ(m->fixedLog, (std::vector<int>{7})); // every release runs the fix pass; 7 never left home
     EXPECT_FALSE(m->isComplete());
     // Drop the joined set by its second piece two pixels from home.
     dropAt(*m, 1, {102, 1});
@@ -226,7 +236,7 @@ TEST(JigSawModel, SeamMaskHoldsOnlyWhereTheDropMeetsItsNeighbours) {
     touching.addEntry(solid(4, 4), 2, 1);
     const auto centre = GameJigSaw::JigSaw::buildSeamMask(touching, dest.get());
     ASSERT_TRUE(centre.has_value());
-    EXPECT_EQ(centre->mX, 3);  // box (0, 0) – (6, 5)
+    EXPECT_EQ(centre->mX, 3); // box (0, 0) – (6, 5)
     EXPECT_EQ(centre->mY, 2);
     ASSERT_EQ(dest->GetWidth(), 6);
     ASSERT_EQ(dest->GetHeight(), 5);

@@ -45,7 +45,8 @@ public:
 class SublocationStatistics : public BaseStatistics {
 public:
     void sublocationEnded(const std::string& sublocation, bool skipped, const StatsParams* params) override {
-        ended.push_back(sublocation + (skipped ? " skipped" : "") + (params != nullptr ? " with counters" : ""));
+        ended.push_back(sublocation + (skipped ? " skipped" : "") +
+                        (params != nullptr ? " with counters" : ""));
     }
     std::vector<std::string> ended;
 };
@@ -60,7 +61,8 @@ std::string boardLevel(const std::string& extra) {
            extra + "</JigSaw>";
 }
 
-constexpr const char* kOnComplete = R"(<OnComplete><Action name="changeflag" invert="easel_done"/></OnComplete>)";
+constexpr const char* kOnComplete =
+    R"(<OnComplete><Action name="changeflag" invert="easel_done"/></OnComplete>)";
 
 class JigSawSublocationTest : public board_test::BoardTest {
 protected:
@@ -75,7 +77,8 @@ protected:
         for (const auto& [name, x, y] : {std::tuple{"wall", 1000, 0}, std::tuple{"shelf", 100, 100}}) {
             auto layer = std::make_unique<ispy::Layer>();
             layer->mName = name;
-            layer->Graphic.reset(new graphic::SharedImageGraphic(interface_test::makeImage(20, 20, 0xFF00FF00u)));
+            layer->Graphic.reset(
+                new graphic::SharedImageGraphic(interface_test::makeImage(20, 20, 0xFF00FF00u)));
             layer->Graphic->setLeftTop(static_cast<float>(x), static_cast<float>(y));
             mLevel->addLayer(std::move(layer));
         }
@@ -85,14 +88,14 @@ protected:
         mApp->setCurrentWidget(nullptr);
         BoardTest::TearDown();
     }
-    JigSawSublocation* addEasel(const std::string& boardExtra, const std::string& attributes, const std::string& children,
-                                const std::string& name = "easel") {
+    JigSawSublocation* addEasel(const std::string& boardExtra, const std::string& attributes,
+                                const std::string& children, const std::string& name = "easel") {
         writeFile("js/" + name + ".xml", boardLevel(boardExtra));
         writeFile("js/" + name + "_meta.xml", "<Settings/>");
         auto easel = std::make_unique<JigSawSublocation>();
         easel->init(name, nullptr, mLevel.get(),
-                    element("<SubLocation name=\"" + name + "\" config=\"js/" + name + ".xml\" " + attributes + ">" + children +
-                                "</SubLocation>",
+                    element("<SubLocation name=\"" + name + "\" config=\"js/" + name + ".xml\" " +
+                                attributes + ">" + children + "</SubLocation>",
                             "SubLocation"));
         auto* added = easel.get();
         mLevel->addSublocation(std::move(easel));
@@ -113,7 +116,8 @@ protected:
     ispy::Interface& ui() { return host->sceneInterface(); }
     ispy::Level& level() { return *host->getLevel(); }
     void step(int ticks = 1) {
-        for (int i = 0; i < ticks; ++i) ui().update(0.01f);
+        for (int i = 0; i < ticks; ++i)
+            ui().update(0.01f);
     }
     bool flag(const std::string& name) { return level().getFlags().hasFlag(name); }
     // Piece i dragged through the scene's input so that its top-left lands on p.
@@ -184,7 +188,8 @@ TEST_F(JigSawSublocationTest, ClosesOnTheFirstFrameAfterTheSolveWithNoDialogRunn
 }
 
 TEST_F(JigSawSublocationTest, WithAnEndingDialogThePuzzleStaysUntilTheDialogHasFinished) {
-    JigSawSublocation* easel = addEasel("", "", std::string("<EndingDialog id=\"easel_end\"/>") + kOnComplete);
+    JigSawSublocation* easel =
+        addEasel("", "", std::string("<EndingDialog id=\"easel_end\"/>") + kOnComplete);
     start();
     ASSERT_TRUE(level().showSublocation("easel", true));
     solveByHand(*easel->board());
@@ -230,11 +235,12 @@ TEST_F(JigSawSublocationTest, AHintStartsTheConnectHintWhenThereIsOneAndCountsAs
         bool hinted;
     } cases[] = {
         {"hinted", R"(<ConnectHint time="5"/>)", false, true},
-        {"plain", "", false, false},                         // no connect hint in the board's level
-        {"joined", R"(<ConnectHint time="5"/>)", true, false},  // every link joined
+        {"plain", "", false, false},                           // no connect hint in the board's level
+        {"joined", R"(<ConnectHint time="5"/>)", true, false}, // every link joined
     };
     std::vector<JigSawSublocation*> easels;
-    for (const auto& c : cases) easels.push_back(addEasel(c.extra, "", "", c.name));
+    for (const auto& c : cases)
+        easels.push_back(addEasel(c.extra, "", "", c.name));
     start();
     for (std::size_t i = 0; i < easels.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -287,7 +293,8 @@ TEST_F(JigSawSublocationTest, TheSkipSolvesWithItsAnimationThenCompletesAndTheSt
     EXPECT_TRUE(board.isSolving());
     step(150);
     EXPECT_FALSE(flag("easel_done")) << "the pieces are still gliding home";
-    for (int i = 0; i < 100 && !easel->isCompleted(); ++i) step();
+    for (int i = 0; i < 100 && !easel->isCompleted(); ++i)
+        step();
     EXPECT_TRUE(easel->isCompleted());
     EXPECT_TRUE(flag("easel_done"));
     EXPECT_TRUE(board.piece(0).fixed);

@@ -44,8 +44,7 @@ public:
 class MazeBoardTest : public board_test::BoardTest {
 protected:
     void TearDown() override {
-        if (board && board->mWidgetManager != nullptr)
-            mApp->GetWidgetManager()->RemoveWidget(board.get());
+        if (board && board->mWidgetManager != nullptr) mApp->GetWidgetManager()->RemoveWidget(board.get());
         mApp->currentWidget = nullptr;
         board.reset();
         BoardTest::TearDown();
@@ -54,8 +53,7 @@ protected:
         std::filesystem::create_directories("mz");
         writeFile("mz/level.xml", mazeXml + "<Recharge skip=\"20\"/>");
         writeFile("mz/iface.xml", kInterface);
-        if (board && board->mWidgetManager != nullptr)
-            mApp->GetWidgetManager()->RemoveWidget(board.get());
+        if (board && board->mWidgetManager != nullptr) mApp->GetWidgetManager()->RemoveWidget(board.get());
         board = std::make_unique<TestMazeBoard>(mApp.get(), "", "");
         board->Resize(0, 0, 1024, 768);
         board->loadLevel("mz/level.xml", "mz/iface.xml", "minigame");
@@ -65,9 +63,10 @@ protected:
         return *board;
     }
     static std::string maze(int width, int height, const std::string& rows, int sx, int sy, int ex, int ey) {
-        std::string text = "<Maze width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-                           "\" speed=\"220\"><Gates start_x=\"" + std::to_string(sx) + "\" start_y=\"" + std::to_string(sy) +
-                           "\" exit_x=\"" + std::to_string(ex) + "\" exit_y=\"" + std::to_string(ey) + "\"/><Cells>";
+        std::string text = "<Maze width=\"" + std::to_string(width) + "\" height=\"" +
+                           std::to_string(height) + "\" speed=\"220\"><Gates start_x=\"" +
+                           std::to_string(sx) + "\" start_y=\"" + std::to_string(sy) + "\" exit_x=\"" +
+                           std::to_string(ex) + "\" exit_y=\"" + std::to_string(ey) + "\"/><Cells>";
         for (std::size_t at = 0; at < rows.size(); at += static_cast<std::size_t>(width))
             text += "<Row walls=\"" + rows.substr(at, static_cast<std::size_t>(width)) + "\"/>";
         return text + "</Cells>" + kHero + "</Maze>";
@@ -80,7 +79,8 @@ protected:
     }
     void clickCell(int column, int row) {
         Maze& m = board->maze();
-        board->MouseDown(kBoardCell * column + kBoardCell / 2 - m.partyX() + 512, kBoardCell * row + kBoardCell / 2 - m.partyY() + 384, 1);
+        board->MouseDown(kBoardCell * column + kBoardCell / 2 - m.partyX() + 512,
+                         kBoardCell * row + kBoardCell / 2 - m.partyY() + 384, 1);
     }
     static bool played(const std::vector<std::string>& sounds, const std::string& id) {
         return std::find(sounds.begin(), sounds.end(), "play " + id) != sounds.end();
@@ -107,7 +107,7 @@ TEST_F(MazeBoardTest, TheHintShowsTwoStepsAroundACornerOnceAtATime) {
     EXPECT_EQ(first.endX, 2 * kBoardCell + kBoardCell / 2);
     EXPECT_EQ(first.endY, kBoardCell / 2);
     EXPECT_EQ(second.endX, 2 * kBoardCell + kBoardCell / 2);
-    EXPECT_EQ(second.endY, kBoardCell + kBoardCell / 2);  // the marker's centre: the second cell's
+    EXPECT_EQ(second.endY, kBoardCell + kBoardCell / 2); // the marker's centre: the second cell's
     EXPECT_FLOAT_EQ(b.hintTimer(), MazeBoard::kHintDuration);
     const std::vector<std::string> sounds = mApp->takeSounds();
     EXPECT_TRUE(played(sounds, "hint_minigame"));

@@ -31,10 +31,11 @@ constexpr int kCell = Maze::kCellSize;
 class MazeTest : public interface_test::InterfaceAppTest {
 protected:
     // A maze of the rows (one "Row" each) with `extra` inside "Maze" and `cells` inside "Cells".
-    std::unique_ptr<Maze> make(int width, int height, const std::vector<std::string>& rows, const std::string& extra = "",
-                               const std::string& cells = "", const std::string& attributes = "speed=\"440\"") {
-        std::string text = "<Maze width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" " +
-                           attributes + ">" + extra + "<Cells>";
+    std::unique_ptr<Maze> make(int width, int height, const std::vector<std::string>& rows,
+                               const std::string& extra = "", const std::string& cells = "",
+                               const std::string& attributes = "speed=\"440\"") {
+        std::string text = "<Maze width=\"" + std::to_string(width) + "\" height=\"" +
+                           std::to_string(height) + "\" " + attributes + ">" + extra + "<Cells>";
         for (const std::string& row : rows)
             text += "<Row walls=\"" + row + "\"/>";
         text += cells + "</Cells>";
@@ -48,8 +49,8 @@ protected:
         return maze;
     }
     static std::string gates(int sx, int sy, int ex, int ey) {
-        return "<Gates start_x=\"" + std::to_string(sx) + "\" start_y=\"" + std::to_string(sy) + "\" exit_x=\"" +
-               std::to_string(ex) + "\" exit_y=\"" + std::to_string(ey) + "\"/>";
+        return "<Gates start_x=\"" + std::to_string(sx) + "\" start_y=\"" + std::to_string(sy) +
+               "\" exit_x=\"" + std::to_string(ex) + "\" exit_y=\"" + std::to_string(ey) + "\"/>";
     }
     // A press on the centre of a cell, in screen pixels.
     static void clickCell(Maze& maze, int column, int row) {
@@ -76,10 +77,11 @@ protected:
         return std::find(list.begin(), list.end(), std::make_pair(z, name)) != list.end();
     }
 
-    static constexpr const char* kLook = R"(path="minigames/maze/hero_a_n.png" cols="2" count="2" fps="6" stopped="1")";
+    static constexpr const char* kLook =
+        R"(path="minigames/maze/hero_a_n.png" cols="2" count="2" fps="6" stopped="1")";
     static inline const std::string kHeroes =
-        std::string("<Heroes radius=\"30\" switch_time=\"0.4\"><Hero>") + "<Look " + kLook + "/><Look " + kLook +
-        "/><Look " + kLook + "/><Look " + kLook + "/></Hero></Heroes>";
+        std::string("<Heroes radius=\"30\" switch_time=\"0.4\"><Hero>") + "<Look " + kLook + "/><Look " +
+        kLook + "/><Look " + kLook + "/><Look " + kLook + "/></Hero></Heroes>";
 };
 
 // --- rows, walls, tiles ----------------------------------------------------------------------------
@@ -92,11 +94,11 @@ TEST_F(MazeTest, RowsReadHexDigitsFillShortRowsAndSpillLongOnes) {
         std::vector<int> walls;
     };
     const Case cases[] = {
-        {3, 1, {"9G-"}, {9, 0, 0}},             // 9 is east and north; other characters are open
-        {4, 1, {"5A"}, {5, 10, 0, 0}},          // a short row is filled with open cells
-        {2, 2, {"fFa"}, {15, 15, 10, 0}},       // a long row spills into the next; lower case too
-        {2, 3, {"12"}, {1, 2, 0, 0, 0, 0}},     // rows that never come are open cells
-        {2, 1, {"12", "44"}, {1, 2}},           // rows past the grid are not read
+        {3, 1, {"9G-"}, {9, 0, 0}},         // 9 is east and north; other characters are open
+        {4, 1, {"5A"}, {5, 10, 0, 0}},      // a short row is filled with open cells
+        {2, 2, {"fFa"}, {15, 15, 10, 0}},   // a long row spills into the next; lower case too
+        {2, 3, {"12"}, {1, 2, 0, 0, 0, 0}}, // rows that never come are open cells
+        {2, 1, {"12", "44"}, {1, 2}},       // rows past the grid are not read
     };
     for (const Case& c : cases) {
         auto maze = make(c.width, c.height, c.rows);
@@ -130,13 +132,15 @@ TEST_F(MazeTest, OuterAndInnerCornersFollowTheNeighboursWalls) {
     // whatever the cell one row down (read as "east" of it) holds.
     auto tall = make(2, 3, {"00", "40", "00"});
     EXPECT_EQ(tall->cornerMask(1, 0) & Maze::kCornerSE, 0);
-    EXPECT_EQ(tall->cornerMask(1, 1) & Maze::kCornerSW, Maze::kCornerSW);  // its western neighbour's south wall
+    EXPECT_EQ(tall->cornerMask(1, 1) & Maze::kCornerSW,
+              Maze::kCornerSW); // its western neighbour's south wall
 }
 
 TEST_F(MazeTest, WallsGetOneOfThreeVariantsAndDecalsGoByZ) {
     // A north wall, a decal at z 200 and one at z 150.
-    auto maze = make(1, 1, {"8"}, "<Images><Decal path=\"minigames/maze/rock.png\"/></Images>",
-                     R"(<Decal x="0" y="0" id="0" z="200"/><Decal x="0" y="0" id="0" z="150" dx="5" scale="2" rotate="90" color="FF000080"/>)");
+    auto maze = make(
+        1, 1, {"8"}, "<Images><Decal path=\"minigames/maze/rock.png\"/></Images>",
+        R"(<Decal x="0" y="0" id="0" z="200"/><Decal x="0" y="0" id="0" z="150" dx="5" scale="2" rotate="90" color="FF000080"/>)");
     const auto& list = maze->cell(0, 0).drawList;
     std::vector<int> z;
     for (const Maze::CellGraphic& entry : list)
@@ -165,8 +169,10 @@ TEST_F(MazeTest, WallsGetOneOfThreeVariantsAndDecalsGoByZ) {
 }
 
 TEST_F(MazeTest, TimedAnimationsPauseBetweenPlaysAndPlayOnlyOutOfSight) {
-    auto maze = make(1, 1, {"0"}, R"(<Images><Animation path="minigames/maze/torch.png" cols="4" count="4" fps="8"/></Images>)",
-                     R"(<Decal x="0" y="0" anim="0" z="250" time="2" time_max="5"/>)");
+    auto maze =
+        make(1, 1, {"0"},
+             R"(<Images><Animation path="minigames/maze/torch.png" cols="4" count="4" fps="8"/></Images>)",
+             R"(<Decal x="0" y="0" anim="0" z="250" time="2" time_max="5"/>)");
     ASSERT_EQ(maze->cell(0, 0).drawList.size(), 1u);
     Maze::CellGraphic& entry = maze->cell(0, 0).drawList[0];
     auto* torch = dynamic_cast<graphic::AnimatedImageGraphic*>(entry.graphic.get());
@@ -243,7 +249,7 @@ TEST_F(MazeTest, TheFrameIsBlackOutsideTheMazeAndShowsTilesAndTheShadow) {
     image.Create(1024, 768);
     Kit::Graphics g(&image);
     maze->draw(&g, nullptr);
-    const int view = 512 - kCell / 2;  // where the maze's left edge lands
+    const int view = 512 - kCell / 2; // where the maze's left edge lands
     EXPECT_EQ(interface_test::pixelAt(image, view - 10, 500) & 0xFFFFFFu, 0u);
     EXPECT_EQ(interface_test::pixelAt(image, 600, 384 - kCell / 2 - 10) & 0xFFFFFFu, 0u);
     // Ground inside the maze; the vignette darkens the corner of the maze far from the party.
@@ -411,17 +417,18 @@ TEST_F(MazeTest, TheMarkerPulsesBetweenOneAndTwiceItsSize) {
 }
 
 TEST_F(MazeTest, ATurnCrossFadesTheLooksOverTheSwitchTime) {
-    auto maze = make(1, 1, {"0"},
-                     std::string("<Heroes radius=\"40\" angle=\"90\" switch_time=\"0.4\"><Hero>") +
-                         "<Look path=\"minigames/maze/hero_a_n.png\"/><Look path=\"minigames/maze/hero_a_s.png\"/>" +
-                         "<Look path=\"minigames/maze/hero_a_w.png\"/><Look path=\"minigames/maze/hero_a_e.png\"/>" +
-                         "</Hero></Heroes>");
+    auto maze =
+        make(1, 1, {"0"},
+             std::string("<Heroes radius=\"40\" angle=\"90\" switch_time=\"0.4\"><Hero>") +
+                 "<Look path=\"minigames/maze/hero_a_n.png\"/><Look path=\"minigames/maze/hero_a_s.png\"/>" +
+                 "<Look path=\"minigames/maze/hero_a_w.png\"/><Look path=\"minigames/maze/hero_a_e.png\"/>" +
+                 "</Hero></Heroes>");
     Maze::HeroGroup& party = *maze->party();
     Maze::Hero& hero = *party.heroes.front();
     // One hero stands at the centre whatever the radius and the angle.
     EXPECT_FLOAT_EQ(hero.x, 512.0f);
     EXPECT_FLOAT_EQ(hero.y, 384.0f);
-    party.update(0.1f);  // the switch timer of the load runs out
+    party.update(0.1f); // the switch timer of the load runs out
     Maze::Look* north = hero.current;
     party.setDirection(Maze::kDirEast);
     ASSERT_EQ(hero.current, hero.looks[3].get());
@@ -436,8 +443,8 @@ TEST_F(MazeTest, ATurnCrossFadesTheLooksOverTheSwitchTime) {
     EXPECT_EQ(hero.current->graphic->mColor.mAlpha, 255);
     // Two heroes stand on the circle, the first at the angle.
     auto two = make(1, 1, {"0"},
-                    std::string("<Heroes radius=\"40\" angle=\"90\"><Hero><Look ") + kLook + "/></Hero><Hero><Look " + kLook +
-                        "/></Hero></Heroes>");
+                    std::string("<Heroes radius=\"40\" angle=\"90\"><Hero><Look ") + kLook +
+                        "/></Hero><Hero><Look " + kLook + "/></Hero></Heroes>");
     EXPECT_NEAR(two->party()->heroes[0]->y, 424.0f, 1e-3);
     EXPECT_NEAR(two->party()->heroes[1]->y, 344.0f, 1e-3);
 }
@@ -449,7 +456,8 @@ TEST_F(MazeTest, FootstepsFadeInWhenTheWalkStartsAndOutWhenItEnds) {
     EXPECT_NE(std::find(load.begin(), load.end(), "play steps"), load.end());
     clickCell(*maze, 2, 0);
     // Over 0.3 s: the volume (1) in 30 steps of 0.01 s.
-    EXPECT_EQ(mApp->takeSounds(), (std::vector<std::string>{"stop steps", "setVolume steps 1", "play steps", "fadeIn steps 0.0333333"}));
+    EXPECT_EQ(mApp->takeSounds(), (std::vector<std::string>{"stop steps", "setVolume steps 1", "play steps",
+                                                            "fadeIn steps 0.0333333"}));
     // A click while walking changes nothing; the arrival fades out.
     clickCell(*maze, 2, 0);
     EXPECT_TRUE(mApp->takeSounds().empty());
@@ -469,11 +477,14 @@ class MinimapTest : public MazeTest {
 protected:
     void SetUp() override {
         MazeTest::SetUp();
-        interface_test::writePng("mm/frame229.png", 229, 100, std::vector<std::uint32_t>(229 * 100, 0xFF808080u));
+        interface_test::writePng("mm/frame229.png", 229, 100,
+                                 std::vector<std::uint32_t>(229 * 100, 0xFF808080u));
         interface_test::writePng("mm/frame4.png", 4, 4, std::vector<std::uint32_t>(16, 0xFF808080u));
         interface_test::writePng("mm/frame10.png", 10, 10, std::vector<std::uint32_t>(100, 0xFF808080u));
     }
-    static int alpha(Kit::MemoryImage& image, int x, int y) { return static_cast<int>(interface_test::pixelAt(image, x, y) >> 24); }
+    static int alpha(Kit::MemoryImage& image, int x, int y) {
+        return static_cast<int>(interface_test::pixelAt(image, x, y) >> 24);
+    }
 };
 
 TEST_F(MinimapTest, TheMapIsSizedFromItsFrameAndUncoversCellsWithASoftEdge) {
@@ -494,7 +505,7 @@ TEST_F(MinimapTest, TheMapIsSizedFromItsFrameAndUncoversCellsWithASoftEdge) {
     // skipped, and the rest of the map stays hidden.
     EXPECT_EQ(alpha(*map, 1, 1), 255);
     EXPECT_EQ(alpha(*map, 28, 28), 255);
-    EXPECT_EQ(alpha(*map, 0, 10), 230);  // one pixel left of the square: distance 1, 255 − 25
+    EXPECT_EQ(alpha(*map, 0, 10), 230); // one pixel left of the square: distance 1, 255 − 25
     EXPECT_EQ(alpha(*map, 200, 40), 0);
     // A pixel 5 pixels left of a revealed square gains 128.
     maze->revealMinimapCell(4, 0);
@@ -514,9 +525,10 @@ TEST_F(MinimapTest, TheMapIsSizedFromItsFrameAndUncoversCellsWithASoftEdge) {
 }
 
 TEST_F(MinimapTest, WalkingUncoversEveryVisitedCellAndTheMarkersFollow) {
-    auto maze = make(4, 1, {"ECCD"},
-                     gates(0, 0, 3, 0) +
-                         R"(<Minimap bkg="mm/frame229.png" pos="0 0" position="ps/maze_position.ps" exit="ps/maze_exit.ps"/>)");
+    auto maze = make(
+        4, 1, {"ECCD"},
+        gates(0, 0, 3, 0) +
+            R"(<Minimap bkg="mm/frame229.png" pos="0 0" position="ps/maze_position.ps" exit="ps/maze_exit.ps"/>)");
     ASSERT_NE(maze->positionMarker(), nullptr);
     ASSERT_NE(maze->exitMarker(), nullptr);
     clickCell(*maze, 3, 0);
@@ -528,14 +540,16 @@ TEST_F(MinimapTest, WalkingUncoversEveryVisitedCellAndTheMarkersFollow) {
     Kit::Graphics g(&screen);
     maze->drawMinimap(&g);
     const int mw = maze->minimapImage()->mWidth / 4;
-    EXPECT_FLOAT_EQ(maze->positionMarker()->getSystem()->getX(), static_cast<float>(mw * 3 + mw / 2 + maze->minimapOffsetX()));
+    EXPECT_FLOAT_EQ(maze->positionMarker()->getSystem()->getX(),
+                    static_cast<float>(mw * 3 + mw / 2 + maze->minimapOffsetX()));
     EXPECT_GT(maze->exitMarker()->getElapsed(), 0.0f);
 }
 
 TEST_F(MinimapTest, AFrameTooSmallGivesNoMapOrAHiddenOne) {
     // No frame, or one of 4 pixels for one column (a cell size below 0): no map.
     for (const char* frame : {"mm/none.png", "mm/frame4.png"}) {
-        auto maze = make(1, 3, {"B", "3", "7"}, std::string("<Minimap bkg=\"") + frame + "\" position=\"ps/maze_position.ps\"/>");
+        auto maze = make(1, 3, {"B", "3", "7"},
+                         std::string("<Minimap bkg=\"") + frame + "\" position=\"ps/maze_position.ps\"/>");
         EXPECT_EQ(maze->minimapImage(), nullptr) << frame;
         clickCell(*maze, 0, 2);
         walk(*maze);

@@ -27,8 +27,12 @@ using GameMovePuzzle::MovePuzzle;
 
 // Grid at (100, 100), six 40-pixel cells a side; the exit at the left end of row 2.
 constexpr int kCell = 40;
-int cx(int column) { return 100 + column * kCell + kCell / 2; }
-int cy(int row) { return 100 + row * kCell + kCell / 2; }
+int cx(int column) {
+    return 100 + column * kCell + kCell / 2;
+}
+int cy(int row) {
+    return 100 + row * kCell + kCell / 2;
+}
 
 // The target (columns 3-4 of the exit row) behind a vertical car in column 1 (rows 2-3), a third
 // car in row 0.
@@ -71,14 +75,14 @@ protected:
         BoardTest::SetUp();
         mApp->mActive = true;
         for (int length = 1; length <= 2; ++length)
-            interface_test::writePng("tj/car" + std::to_string(length) + ".png", length * kCell, kCell,
-                                     std::vector<std::uint32_t>(static_cast<std::size_t>(length) * kCell * kCell, 0xFF2040C0u));
+            interface_test::writePng(
+                "tj/car" + std::to_string(length) + ".png", length * kCell, kCell,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(length) * kCell * kCell, 0xFF2040C0u));
         interface_test::writePng("tj/bg.png", 8, 8, std::vector<std::uint32_t>(64, 0xFF000000u));
         interface_test::writePng("tj/char.png", 40, 20, std::vector<std::uint32_t>(800, 0xFFC04020u));
     }
     void TearDown() override {
-        if (board && board->mWidgetManager != nullptr)
-            mApp->GetWidgetManager()->RemoveWidget(board.get());
+        if (board && board->mWidgetManager != nullptr) mApp->GetWidgetManager()->RemoveWidget(board.get());
         mApp->currentWidget = nullptr;
         board.reset();
         BoardTest::TearDown();
@@ -86,8 +90,7 @@ protected:
     TestPuzzle& load(const std::string& levelXml) {
         writeFile("tj/level.xml", levelXml);
         writeFile("tj/iface.xml", kInterface);
-        if (board && board->mWidgetManager != nullptr)
-            mApp->GetWidgetManager()->RemoveWidget(board.get());
+        if (board && board->mWidgetManager != nullptr) mApp->GetWidgetManager()->RemoveWidget(board.get());
         board = std::make_unique<TestPuzzle>(mApp.get(), "", "");
         board->Resize(0, 0, 1024, 768);
         board->loadLevel("tj/level.xml", "tj/iface.xml", "minigame");
@@ -114,8 +117,9 @@ protected:
 };
 
 TEST_F(MovePuzzleTest, LoadsParticlesObjectNamesAndTheCharacterOnTheTarget) {
-    TestPuzzle& b = load(parking(std::string(R"(<ParticlesUnderCars path="ps/fountain.ps" pos="300, 200" objNames="lamp, key"/>)") +
-                                 kCharacter));
+    TestPuzzle& b = load(parking(
+        std::string(R"(<ParticlesUnderCars path="ps/fountain.ps" pos="300, 200" objNames="lamp, key"/>)") +
+        kCharacter));
     ASSERT_TRUE(b.isLoaded());
     ASSERT_NE(b.particlesUnderCars(), nullptr);
     // Spread over 5 s before the first draw.
@@ -130,7 +134,8 @@ TEST_F(MovePuzzleTest, LoadsParticlesObjectNamesAndTheCharacterOnTheTarget) {
     // Without a target the character has nowhere to stand; objNames alone keeps no particles.
     TestPuzzle& noTarget = load(R"(<Parking size="6" x="100" y="100" w="240" h="240">
   <Car path="tj/car2.png" ox="20" oy="20" length="2" x="3" y="2"/>
-  <ParticlesUnderCars objNames="lamp"/>)" + std::string(kCharacter) + "</Parking>");
+  <ParticlesUnderCars objNames="lamp"/>)" +
+                                std::string(kCharacter) + "</Parking>");
     EXPECT_EQ(noTarget.characterAnimation(), nullptr);
     EXPECT_EQ(noTarget.particlesUnderCars(), nullptr);
     EXPECT_EQ(noTarget.objectNames(), "lamp");
@@ -191,11 +196,14 @@ TEST_F(MovePuzzleTest, ASkippedBoardEndsOnceByBothRoads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile("levels_test.xml", R"(<Level name="Park" type="MovePuzzle" next_part="Park 2"/><Level name="Solo" type="MovePuzzle"/>)");
+        writeFile(
+            "levels_test.xml",
+            R"(<Level name="Park" type="MovePuzzle" next_part="Park 2"/><Level name="Solo" type="MovePuzzle"/>)");
         mApp->levelFactory = std::make_unique<LevelFactory>(nullptr, "levels_test.xml");
         mApp->currentLevelName = c.nextPart ? "Park" : "Solo";
-        TestPuzzle& b = load(parking(c.character ? kCharacter : "") +
-                             (c.continueFlag ? R"(<Recharge continue="1"/>)" : R"(<Recharge continue="0"/>)"));
+        TestPuzzle& b =
+            load(parking(c.character ? kCharacter : "") +
+                 (c.continueFlag ? R"(<Recharge continue="1"/>)" : R"(<Recharge continue="0"/>)"));
         play(1);
         const Vec2f target = b.targetCar()->getAbsoluteCenter();
         b.ButtonDepress(C2MinigameBoard::kButtonSkip);
@@ -204,12 +212,10 @@ TEST_F(MovePuzzleTest, ASkippedBoardEndsOnceByBothRoads) {
         // The next frame completes the level, without a drive.
         EXPECT_TRUE(b.isCompletionStarted());
         EXPECT_TRUE(b.targetCar()->mEffectors.empty());
-        if (c.continueFlag)
-            b.ButtonDepress(C2MinigameBoard::kButtonContinue);
+        if (c.continueFlag) b.ButtonDepress(C2MinigameBoard::kButtonContinue);
         play(1000);
         b.onLevelFinishedEffectDone();
-        if (c.continueFlag)
-            b.ButtonDepress(C2MinigameBoard::kButtonContinue);
+        if (c.continueFlag) b.ButtonDepress(C2MinigameBoard::kButtonContinue);
         EXPECT_EQ(b.endDialogs, 1);
         EXPECT_EQ(b.notices, 1);
         EXPECT_FLOAT_EQ(b.targetCar()->getAbsoluteCenter().x, target.x);
@@ -218,7 +224,8 @@ TEST_F(MovePuzzleTest, ASkippedBoardEndsOnceByBothRoads) {
 
 TEST_F(MovePuzzleTest, SolveAtOnceIgnoresInputFadesTheOthersAndCountsFiveSeconds) {
     // A fourth car stands in the exit row in front of the target.
-    TestPuzzle& b = load(parking("", R"(<Car path="tj/car1.png" ox="20" oy="20" angle="0" length="1" x="2" y="2"/>)"));
+    TestPuzzle& b =
+        load(parking("", R"(<Car path="tj/car1.png" ox="20" oy="20" angle="0" length="1" x="2" y="2"/>)"));
     TrafficJam::Car* target = b.targetCar();
     TrafficJam::Car* other = b.cars()[1].get();
     const float start = target->getAbsoluteCenter().x;
@@ -247,7 +254,7 @@ TEST_F(MovePuzzleTest, SolveAtOnceIgnoresInputFadesTheOthersAndCountsFiveSeconds
     EXPECT_LT(other->mColor.mAlpha, 255);
     EXPECT_FLOAT_EQ(other->mXScale, 1.0f);
     step(49);
-    EXPECT_FLOAT_EQ(target->getAbsoluteCenter().x, start);  // 0.99 s: its drive has not begun
+    EXPECT_FLOAT_EQ(target->getAbsoluteCenter().x, start); // 0.99 s: its drive has not begun
     step(2);
     EXPECT_EQ(other->mColor.mAlpha, 0);
     EXPECT_FLOAT_EQ(other->mXScale, 0.0f);
@@ -285,7 +292,8 @@ TEST_F(MovePuzzleTest, NamedObjectsAnimateAtTwiceTheFrameStepAndHide) {
     ispy::Object object;
     layer->Graphic = graphic::GraphicPtr(new graphic::EmptyGraphic());
     // One pixel per second to the right.
-    layer->Graphic->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(0.0f, 100.0f, false, Vec2f(0, 0), Vec2f(100, 0))));
+    layer->Graphic->addEffector(
+        graphic::EffectorPtr(new graphic::MoveEffector(0.0f, 100.0f, false, Vec2f(0, 0), Vec2f(100, 0))));
     object.addLayer(layer);
     b.setNamedObjects({&object});
     play(10);

@@ -36,13 +36,20 @@ using hidden_object_test::TestHostBoard;
 constexpr int kSublocationCell = 40;
 constexpr int kOffsetX = (1024 - 600) / 2;
 constexpr int kOffsetY = (768 - 400) / 2;
-int screenX(int column) { return kOffsetX + column * kSublocationCell + kSublocationCell / 2; }
-int screenY(int row) { return kOffsetY + row * kSublocationCell + kSublocationCell / 2; }
+int screenX(int column) {
+    return kOffsetX + column * kSublocationCell + kSublocationCell / 2;
+}
+int screenY(int row) {
+    return kOffsetY + row * kSublocationCell + kSublocationCell / 2;
+}
 
 std::string parkingSublocation(const std::string& attributes = "", const std::string& children = "") {
-    return "<Parking size=\"6\" x=\"0\" y=\"0\" w=\"240\" h=\"240\" exit_x=\"0\" exit_y=\"2\" path=\"tjs/yard.png\" " +
-           attributes + ">"
-           "<Car path=\"tjs/car2.png\" ox=\"20\" oy=\"20\" angle=\"0\" length=\"2\" x=\"2\" y=\"2\" target=\"1\"/>"
+    return "<Parking size=\"6\" x=\"0\" y=\"0\" w=\"240\" h=\"240\" exit_x=\"0\" exit_y=\"2\" "
+           "path=\"tjs/yard.png\" " +
+           attributes +
+           ">"
+           "<Car path=\"tjs/car2.png\" ox=\"20\" oy=\"20\" angle=\"0\" length=\"2\" x=\"2\" y=\"2\" "
+           "target=\"1\"/>"
            "<Car path=\"tjs/car3.png\" ox=\"20\" oy=\"20\" angle=\"3\" length=\"3\" x=\"1\" y=\"0\"/>"
            "<Car path=\"tjs/car2.png\" ox=\"20\" oy=\"20\" angle=\"0\" length=\"2\" x=\"0\" y=\"4\"/>" +
            children + "</Parking>";
@@ -66,8 +73,12 @@ public:
 class RecordingHandler : public ispy::SublocationHandler {
 public:
     void shown(ispy::SubLocationBase*, ispy::SubLocationBase*, bool) override {}
-    void opened(ispy::SubLocationBase* sublocation) override { calls.push_back("opened " + sublocation->getName()); }
-    void closed(ispy::SubLocationBase* sublocation) override { calls.push_back("closed " + sublocation->getName()); }
+    void opened(ispy::SubLocationBase* sublocation) override {
+        calls.push_back("opened " + sublocation->getName());
+    }
+    void closed(ispy::SubLocationBase* sublocation) override {
+        calls.push_back("closed " + sublocation->getName());
+    }
     std::vector<std::string> calls;
 };
 
@@ -83,7 +94,8 @@ bool near(std::uint32_t a, std::uint32_t b) {
 class SublocationStatistics : public BaseStatistics {
 public:
     void sublocationEnded(const std::string& sublocation, bool skipped, const StatsParams* params) override {
-        ended.push_back(sublocation + (skipped ? " skipped" : "") + (params != nullptr ? " with counters" : ""));
+        ended.push_back(sublocation + (skipped ? " skipped" : "") +
+                        (params != nullptr ? " with counters" : ""));
     }
     std::vector<std::string> ended;
 };
@@ -92,9 +104,14 @@ class TrafficJamSubLocationTest : public board_test::BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        interface_test::writePng("tjs/yard.png", 600, 400, std::vector<std::uint32_t>(600 * 400, 0xFF303030u));
-        interface_test::writePng("tjs/car2.png", 2 * kSublocationCell, kSublocationCell, std::vector<std::uint32_t>(2 * kSublocationCell * kSublocationCell, 0xFFC02020u));
-        interface_test::writePng("tjs/car3.png", 3 * kSublocationCell, kSublocationCell, std::vector<std::uint32_t>(3 * kSublocationCell * kSublocationCell, 0xFF2040C0u));
+        interface_test::writePng("tjs/yard.png", 600, 400,
+                                 std::vector<std::uint32_t>(600 * 400, 0xFF303030u));
+        interface_test::writePng(
+            "tjs/car2.png", 2 * kSublocationCell, kSublocationCell,
+            std::vector<std::uint32_t>(2 * kSublocationCell * kSublocationCell, 0xFFC02020u));
+        interface_test::writePng(
+            "tjs/car3.png", 3 * kSublocationCell, kSublocationCell,
+            std::vector<std::uint32_t>(3 * kSublocationCell * kSublocationCell, 0xFF2040C0u));
         ispy::registerSceneKeys();
         ispy::registerSublocationFaders();
         mLevel = std::make_unique<ispy::Level>();
@@ -118,11 +135,13 @@ protected:
 
     // A traffic-jam sublocation of the level from its element (`attributes` and `children`
     // inside a "SubLocation" element).
-    TrafficJamSubLocation* addRoom(const std::string& name, const std::string& attributes, const std::string& children) {
+    TrafficJamSubLocation* addRoom(const std::string& name, const std::string& attributes,
+                                   const std::string& children) {
         auto room = std::make_unique<TrafficJamSubLocation>();
-        room->init(name, nullptr, mLevel.get(),
-                   element("<SubLocation name=\"" + name + "\" " + attributes + ">" + children + "</SubLocation>",
-                           "SubLocation"));
+        room->init(
+            name, nullptr, mLevel.get(),
+            element("<SubLocation name=\"" + name + "\" " + attributes + ">" + children + "</SubLocation>",
+                    "SubLocation"));
         auto* added = room.get();
         mLevel->addSublocation(std::move(room));
         return added;
@@ -138,13 +157,16 @@ protected:
     }
     ispy::Interface& ui() { return host->sceneInterface(); }
     ispy::Level& level() { return *host->getLevel(); }
-    void show(const std::string& name, bool shown = true) { ASSERT_TRUE(level().showSublocation(name, shown)); }
+    void show(const std::string& name, bool shown = true) {
+        ASSERT_TRUE(level().showSublocation(name, shown));
+    }
     void step(int ms) {
         kit_test::AdvanceClock(static_cast<std::uint32_t>(ms));
         host->UpdateF(static_cast<float>(ms) / 10.0f);
     }
     void stepFor(int totalMs, int stepMs = 20) {
-        for (int t = 0; t < totalMs; t += stepMs) step(stepMs);
+        for (int t = 0; t < totalMs; t += stepMs)
+            step(stepMs);
     }
     // Press at one screen point, drag to another, release there.
     void drag(int x0, int y0, int x1, int y1) {
@@ -184,7 +206,8 @@ TEST_F(TrafficJamSubLocationTest, ReadsTheInlineOrConfigPuzzleAndPlacesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TrafficJamSubLocation* room = addRoom(std::string("room_") + std::to_string(&c - cases.data()), c.attributes, c.children);
+        TrafficJamSubLocation* room =
+            addRoom(std::string("room_") + std::to_string(&c - cases.data()), c.attributes, c.children);
         ASSERT_NE(room->board(), nullptr);
         EXPECT_EQ(room->board()->isLoaded(), c.loaded);
         EXPECT_TRUE(room->board()->isSublocation());
@@ -195,7 +218,9 @@ TEST_F(TrafficJamSubLocationTest, ReadsTheInlineOrConfigPuzzleAndPlacesIt) {
 }
 
 TEST_F(TrafficJamSubLocationTest, NamedObjectsAreDrawnUnderTheCarsAndHiddenInTheSceneAfterwards) {
-    TrafficJamSubLocation* room = addRoom("garage", "modal=\"1\"", parkingSublocation("", "<ParticlesUnderCars objNames=\" oil , ,unknown\"/>"));
+    TrafficJamSubLocation* room =
+        addRoom("garage", "modal=\"1\"",
+                parkingSublocation("", "<ParticlesUnderCars objNames=\" oil , ,unknown\"/>"));
     EXPECT_TRUE(room->isModal());
     ispy::Object* oil = mLevel->findObject("oil");
     ASSERT_EQ(room->board()->namedObjects(), std::vector<ispy::Object*>{oil});
@@ -225,7 +250,8 @@ TEST_F(TrafficJamSubLocationTest, TakesTheSlotOnShowAndGivesBackTheHandlerItFoun
         std::string attributes;
         bool afterFadeOut;
     };
-    for (const Case& c : {Case{"no end fade", "", false}, Case{"end fade", "start_fade=\"1\" end_fade=\"1\"", true}}) {
+    for (const Case& c :
+         {Case{"no end fade", "", false}, Case{"end fade", "start_fade=\"1\" end_fade=\"1\"", true}}) {
         SCOPED_TRACE(c.what);
         mLevel = std::make_unique<ispy::Level>();
         TrafficJamSubLocation* room =
@@ -250,9 +276,9 @@ TEST_F(TrafficJamSubLocationTest, TakesTheSlotOnShowAndGivesBackTheHandlerItFoun
         EXPECT_EQ(ui().getModalHandler(), &scene);
         EXPECT_FALSE(room->holdsRedirect());
         // The handler heard of the opening (again when the fade-in ended) and of the closing.
-        const std::vector<std::string> told = c.afterFadeOut
-                                                  ? std::vector<std::string>{"opened garage", "opened garage", "closed garage"}
-                                                  : std::vector<std::string>{"opened garage", "closed garage"};
+        const std::vector<std::string> told =
+            c.afterFadeOut ? std::vector<std::string>{"opened garage", "opened garage", "closed garage"}
+                           : std::vector<std::string>{"opened garage", "closed garage"};
         EXPECT_EQ(mHandler.calls, told);
         // "OnComplete" ran once: its flag is inverted, so a second run would clear it again.
         ui().setModalHandler(nullptr);
@@ -305,7 +331,9 @@ TEST_F(TrafficJamSubLocationTest, TheTargetCanBeGrabbedButDoesNotFollowWhileOthe
 
 TEST_F(TrafficJamSubLocationTest, SolvedByPlayItCompletesWhenTheDriveEnds) {
     TrafficJamSubLocation* room =
-        addRoom("garage", "", parkingSublocation() + "<OnComplete><Action name=\"changeflag\" invert=\"garage_done\"/></OnComplete>");
+        addRoom("garage", "",
+                parkingSublocation() +
+                    "<OnComplete><Action name=\"changeflag\" invert=\"garage_done\"/></OnComplete>");
     start();
     show("garage");
     drag(screenX(0), screenY(4), screenX(2), screenY(4));
@@ -323,7 +351,10 @@ TEST_F(TrafficJamSubLocationTest, SolvedByPlayItCompletesWhenTheDriveEnds) {
 }
 
 TEST_F(TrafficJamSubLocationTest, ARoomSolvedAtOnceCompletesWhenTheTargetHasDrivenOut) {
-    TrafficJamSubLocation* room = addRoom("garage", "", parkingSublocation() + "<OnComplete><Action name=\"changeflag\" invert=\"garage_done\"/></OnComplete>");
+    TrafficJamSubLocation* room =
+        addRoom("garage", "",
+                parkingSublocation() +
+                    "<OnComplete><Action name=\"changeflag\" invert=\"garage_done\"/></OnComplete>");
     start();
     show("garage");
     tb_ispy::TrafficJamRoom* asRoom = tb_ispy::trafficJamRoomOf(ui().topSublocation());

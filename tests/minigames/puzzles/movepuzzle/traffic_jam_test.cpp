@@ -14,7 +14,9 @@ namespace {
 
 // A 6 × 6 grid at (0, 0), 40-pixel cells: the centre of column or row n is 40n + 20.
 constexpr int kJamCell = 40;
-int centre(int n) { return n * kJamCell + kJamCell / 2; }
+int centre(int n) {
+    return n * kJamCell + kJamCell / 2;
+}
 
 std::string jamParking(const std::string& cars, const std::string& extra = "exit_x=\"0\" exit_y=\"2\"") {
     return "<Parking size=\"6\" x=\"0\" y=\"0\" w=\"240\" h=\"240\" " + extra + ">" + cars + "</Parking>";
@@ -23,9 +25,9 @@ std::string jamParking(const std::string& cars, const std::string& extra = "exit
 // A car of `length` cells at (x, y); images are one cell high and `length` cells long, the pivot
 // in the middle of the first cell.
 std::string car(int x, int y, int angle, int length, const std::string& extra = "") {
-    return "<Car path=\"tj/car" + std::to_string(length) + ".png\" ox=\"20\" oy=\"20\" angle=\"" + std::to_string(angle) +
-           "\" length=\"" + std::to_string(length) + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-           "\" " + extra + "/>";
+    return "<Car path=\"tj/car" + std::to_string(length) + ".png\" ox=\"20\" oy=\"20\" angle=\"" +
+           std::to_string(angle) + "\" length=\"" + std::to_string(length) + "\" x=\"" + std::to_string(x) +
+           "\" y=\"" + std::to_string(y) + "\" " + extra + "/>";
 }
 
 class TrafficJamTest : public interface_test::InterfaceAppTest {
@@ -33,8 +35,10 @@ protected:
     void SetUp() override {
         InterfaceAppTest::SetUp();
         for (int length = 1; length <= 3; ++length)
-            interface_test::writePng("tj/car" + std::to_string(length) + ".png", length * kJamCell, kJamCell,
-                                     std::vector<std::uint32_t>(static_cast<std::size_t>(length) * kJamCell * kJamCell, 0xFF2040C0u));
+            interface_test::writePng(
+                "tj/car" + std::to_string(length) + ".png", length * kJamCell, kJamCell,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(length) * kJamCell * kJamCell,
+                                           0xFF2040C0u));
     }
     bool load(TrafficJam& model, const std::string& xml) {
         const bool loaded = model.load(element(xml, "Parking"));
@@ -55,12 +59,16 @@ TEST_F(TrafficJamTest, RefusesGridsThatCannotBePlayed) {
         std::string xml;
     };
     const std::vector<Case> cases = {
-        {"size 0", "<Parking size=\"0\" x=\"0\" y=\"0\" w=\"240\" h=\"240\">" + car(0, 0, 0, 1) + "</Parking>"},
-        {"size above 64", "<Parking size=\"65\" x=\"0\" y=\"0\" w=\"6500\" h=\"6500\">" + car(0, 0, 0, 1) + "</Parking>"},
-        {"cell below 1", "<Parking size=\"6\" x=\"0\" y=\"0\" w=\"5\" h=\"240\">" + car(0, 0, 0, 1) + "</Parking>"},
+        {"size 0",
+         "<Parking size=\"0\" x=\"0\" y=\"0\" w=\"240\" h=\"240\">" + car(0, 0, 0, 1) + "</Parking>"},
+        {"size above 64",
+         "<Parking size=\"65\" x=\"0\" y=\"0\" w=\"6500\" h=\"6500\">" + car(0, 0, 0, 1) + "</Parking>"},
+        {"cell below 1",
+         "<Parking size=\"6\" x=\"0\" y=\"0\" w=\"5\" h=\"240\">" + car(0, 0, 0, 1) + "</Parking>"},
         {"exit column outside", jamParking(car(0, 0, 0, 1), "exit_x=\"6\" exit_y=\"2\"")},
         {"exit row outside", jamParking(car(0, 0, 0, 1), "exit_x=\"0\" exit_y=\"-1\"")},
-        {"rectangle far out", "<Parking size=\"6\" x=\"99999999\" y=\"0\" w=\"240\" h=\"240\">" + car(0, 0, 0, 1) + "</Parking>"},
+        {"rectangle far out",
+         "<Parking size=\"6\" x=\"99999999\" y=\"0\" w=\"240\" h=\"240\">" + car(0, 0, 0, 1) + "</Parking>"},
         {"no Parking", "<Other/>"},
     };
     for (const Case& c : cases) {
@@ -84,15 +92,17 @@ TEST_F(TrafficJamTest, RefusesGridsThatCannotBePlayed) {
 
 TEST_F(TrafficJamTest, LoadsTheParkingAndItsCars) {
     TrafficJam model;
-    ASSERT_TRUE(load(model, jamParking(car(1, 1, 0, 2, "target=\"1\" sndMove=\"vroom\"") + car(2, 3, 1, 3, "needCursorChange=\"0\"") +
-                                    car(2, 0, 3, 2) + car(4, 4, 2, 2, "target=\"1\"") + car(12, 0, 2, 6),
-                                "exit_x=\"1\" exit_y=\"4\" exit_dx=\"-3\" position=\"10; 20\"")));
+    ASSERT_TRUE(load(model, jamParking(car(1, 1, 0, 2, "target=\"1\" sndMove=\"vroom\"") +
+                                           car(2, 3, 1, 3, "needCursorChange=\"0\"") + car(2, 0, 3, 2) +
+                                           car(4, 4, 2, 2, "target=\"1\"") + car(12, 0, 2, 6),
+                                       "exit_x=\"1\" exit_y=\"4\" exit_dx=\"-3\" position=\"10; 20\"")));
     EXPECT_EQ(model.cellSize(), kJamCell);
     EXPECT_EQ(model.exitColumn(), 1);
     EXPECT_EQ(model.exitRow(), 4);
     EXPECT_EQ(model.exitOffset(), -3);
     EXPECT_EQ(model.position(), Kit::Point(10, 20));
-    // The car anchored twelve columns right could never reach the grid and is left out; the later target replaces the earlier.
+    // The car anchored twelve columns right could never reach the grid and is left out; the later target
+    // replaces the earlier.
     ASSERT_EQ(model.cars().size(), 4u);
     TrafficJam::Car* first = model.cars()[0].get();
     EXPECT_EQ(model.targetCar(), model.cars()[3].get());
@@ -126,7 +136,7 @@ TEST_F(TrafficJamTest, DragLimitsStopAtNeighboursAndTheGridEdge) {
     struct Case {
         const char* what;
         std::string cars;
-        int column, row;  // the pressed cell
+        int column, row; // the pressed cell
         int smallest, largest;
     };
     const std::vector<Case> cases = {
@@ -156,7 +166,8 @@ TEST_F(TrafficJamTest, DragLimitsStopAtNeighboursAndTheGridEdge) {
         for (int far : {-1000, 1000}) {
             model.mouseDrag(vertical ? centre(c.column) : centre(c.column) + far / 10,
                             vertical ? centre(c.row) + far / 10 : centre(c.row));
-            model.mouseDrag(vertical ? centre(c.column) : (far < 0 ? 0 : 239), vertical ? (far < 0 ? 0 : 239) : centre(c.row));
+            model.mouseDrag(vertical ? centre(c.column) : (far < 0 ? 0 : 239),
+                            vertical ? (far < 0 ? 0 : 239) : centre(c.row));
             const int at = vertical ? car0->py : car0->px;
             EXPECT_GE(at, c.smallest);
             EXPECT_LE(at, c.largest);
@@ -173,10 +184,10 @@ TEST_F(TrafficJamTest, DragFollowsThePointerAndReleaseSnapsToTheNearestCell) {
     model.mouseDrag(centre(2) + 5 + 13, centre(1) + 30);
     EXPECT_EQ(horizontal->px, centre(2) + 13);
     EXPECT_EQ(horizontal->py, centre(1));
-    EXPECT_EQ(model.carAt(2, 1), nullptr);  // off the grid while held
+    EXPECT_EQ(model.carAt(2, 1), nullptr); // off the grid while held
     model.mouseDrag(centre(2) + 5 + 34, centre(1));
     model.mouseUp(1);
-    EXPECT_EQ(horizontal->px, centre(3));  // 134 lies in column 3, nearer 140 than 100
+    EXPECT_EQ(horizontal->px, centre(3)); // 134 lies in column 3, nearer 140 than 100
     EXPECT_EQ(model.carAt(3, 1), horizontal);
     EXPECT_EQ(model.carAt(4, 1), horizontal);
     EXPECT_EQ(model.carAt(2, 1), nullptr);
@@ -185,7 +196,7 @@ TEST_F(TrafficJamTest, DragFollowsThePointerAndReleaseSnapsToTheNearestCell) {
     model.mouseDown(1, centre(2), centre(4));
     model.mouseDrag(centre(2), centre(4) - 19);
     model.mouseUp(1);
-    EXPECT_EQ(vertical->py, centre(3));  // 19 pixels up stays in row 3, the nearest centre
+    EXPECT_EQ(vertical->py, centre(3)); // 19 pixels up stays in row 3, the nearest centre
     EXPECT_EQ(model.carAt(2, 3), vertical);
     model.mouseDown(1, centre(2), centre(4));
     model.mouseDrag(centre(2), centre(4) - 21);
@@ -199,7 +210,7 @@ TEST_F(TrafficJamTest, ReleasePlaysTheMoveSoundAndCarRemoveOnlyForANewCell) {
     struct Case {
         const char* what;
         std::string extra;
-        int move;  // pixels dragged right
+        int move; // pixels dragged right
         std::vector<std::string> sounds;
     };
     const std::vector<Case> cases = {
@@ -261,9 +272,9 @@ TEST_F(TrafficJamTest, OnlyTheMatchingButtonReleasesTheCar) {
 TEST_F(TrafficJamTest, CursorsAndLeavingTheGridWhileDragging) {
     TrafficJam model;
     ASSERT_TRUE(load(model, jamParking(car(2, 1, 0, 2) + car(0, 4, 0, 1, "needCursorChange=\"0\""))));
-    model.mouseDrag(centre(2), centre(1));  // over a car
-    model.mouseDrag(centre(0), centre(4));  // over a car without cursor change
-    model.mouseDrag(centre(5), centre(5));  // over nothing
+    model.mouseDrag(centre(2), centre(1)); // over a car
+    model.mouseDrag(centre(0), centre(4)); // over a car without cursor change
+    model.mouseDrag(centre(5), centre(5)); // over nothing
     EXPECT_EQ(takeCursors(), (std::vector<int>{0, 1, 0, 0}));
 
     model.mouseDown(1, centre(2), centre(1));
@@ -291,7 +302,7 @@ TEST_F(TrafficJamTest, TheExitRowDecidesTheSolution) {
         std::string cars;
         int exitColumn;
         bool solved;
-        int driveColumns;  // cells the target drives left
+        int driveColumns; // cells the target drives left
     };
     const std::string target = car(3, 2, 0, 2, "target=\"1\"");
     const std::vector<Case> cases = {
@@ -305,7 +316,8 @@ TEST_F(TrafficJamTest, TheExitRowDecidesTheSolution) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrafficJam model;
-        ASSERT_TRUE(load(model, jamParking(c.cars, "exit_x=\"" + std::to_string(c.exitColumn) + "\" exit_y=\"2\"")));
+        ASSERT_TRUE(
+            load(model, jamParking(c.cars, "exit_x=\"" + std::to_string(c.exitColumn) + "\" exit_y=\"2\"")));
         model.checkSolved();
         EXPECT_EQ(model.isSolved(), c.solved);
         if (model.targetCar() == nullptr) {
@@ -315,7 +327,8 @@ TEST_F(TrafficJamTest, TheExitRowDecidesTheSolution) {
         }
         const float startX = model.targetCar()->getAbsoluteCenter().x;
         model.update(1.0f);
-        EXPECT_FLOAT_EQ(model.targetCar()->getAbsoluteCenter().x, startX - static_cast<float>(c.driveColumns * kJamCell));
+        EXPECT_FLOAT_EQ(model.targetCar()->getAbsoluteCenter().x,
+                        startX - static_cast<float>(c.driveColumns * kJamCell));
         EXPECT_EQ(model.isExitFinished(), c.solved);
     }
 }

@@ -58,12 +58,13 @@ protected:
     }
 
     static void image(const std::string& name, std::uint32_t colour) {
-        interface_test::writePng("robot/" + name + ".png", 40, 40, std::vector<std::uint32_t>(40 * 40, colour));
+        interface_test::writePng("robot/" + name + ".png", 40, 40,
+                                 std::vector<std::uint32_t>(40 * 40, colour));
     }
 
     static std::string layer(const std::string& name, int x, int y, const std::string& extra = "") {
-        return "<Layer name=\"" + name + "\" path=\"robot/" + name + ".png\" x=\"" + std::to_string(x) + "\" y=\"" +
-               std::to_string(y) + "\" " + extra + "/>\n";
+        return "<Layer name=\"" + name + "\" path=\"robot/" + name + ".png\" x=\"" + std::to_string(x) +
+               "\" y=\"" + std::to_string(y) + "\" " + extra + "/>\n";
     }
 
     static std::string defaultParts() {
@@ -90,8 +91,7 @@ protected:
             const std::string n = std::to_string(p);
             for (const char* kind : {"stock", "stock_shadow", "rc", "hint"})
                 image(std::string(kind) == "stock_shadow" ? "stock" + n + "_shadow" : kind + n, 0xFFC0A080u);
-            if (p == 0)
-                layout << layer("stock0_shadow", 104, 504);
+            if (p == 0) layout << layer("stock0_shadow", 104, 504);
             layout << layer("stock" + n, 100 + 100 * p, 500) << layer("rc" + n, 700, 500 + 50 * p)
                    << layer("hint" + n, 400, 300 + 40 * p, "visible=\"0\"");
         }
@@ -101,16 +101,18 @@ protected:
         }
         layout << "<PhotoRobot dx=\"10\">\n" << scene.slideDrop << "\n";
         if (scene.projector)
-            layout << R"(<Button id="200" layer="proj" hover="proj_hover" pressed="proj_pressed" disabled="proj_off"/>)";
+            layout
+                << R"(<Button id="200" layer="proj" hover="proj_hover" pressed="proj_pressed" disabled="proj_off"/>)";
         layout << R"(<RemoteControl clrActiveImage="FFFFFFFF" clrInactiveImg="60606080">)";
         for (int b = 201; b <= 204; ++b)
             layout << "<Button id=\"" << b << "\" layer=\"b" << b << "\"/>";
-        layout << "</RemoteControl>\n"
-               << (scene.parts.empty() ? defaultParts() : scene.parts) << "\n<SlideEffects>" << scene.slideEffects
-               << "</SlideEffects>\n"
-               << R"(<ProjectorButtonEffects><Effect name="alpha" target_layer="screen" src="0" dst="255" start="0" end="0.3"/></ProjectorButtonEffects>)"
-               << R"(<FaceFoundEffects><Effect name="alpha" target_layer="screen" src="255" dst="128" start="0" end="0.5"/></FaceFoundEffects>)"
-               << "\n</PhotoRobot>\n";
+        layout
+            << "</RemoteControl>\n"
+            << (scene.parts.empty() ? defaultParts() : scene.parts) << "\n<SlideEffects>"
+            << scene.slideEffects << "</SlideEffects>\n"
+            << R"(<ProjectorButtonEffects><Effect name="alpha" target_layer="screen" src="0" dst="255" start="0" end="0.3"/></ProjectorButtonEffects>)"
+            << R"(<FaceFoundEffects><Effect name="alpha" target_layer="screen" src="255" dst="128" start="0" end="0.5"/></FaceFoundEffects>)"
+            << "\n</PhotoRobot>\n";
         writeFile("robot.xml", layout.str());
         writeFile("robot_meta.xml", "");
         auto board = std::make_unique<C2PhotoRobotBoard>(mApp.get(), "", "");
@@ -123,8 +125,7 @@ protected:
     std::vector<std::string> played() {
         std::vector<std::string> out;
         for (const std::string& call : mApp->takeSounds())
-            if (call.rfind("play ", 0) == 0)
-                out.push_back(call.substr(5));
+            if (call.rfind("play ", 0) == 0) out.push_back(call.substr(5));
         return out;
     }
     static void frames(C2PhotoRobotBoard& board, int count) {
@@ -133,7 +134,9 @@ protected:
             board.Update();
         }
     }
-    static const PhotoRobotPart& part(const C2PhotoRobotBoard& board, std::size_t i) { return *board.parts().at(i); }
+    static const PhotoRobotPart& part(const C2PhotoRobotBoard& board, std::size_t i) {
+        return *board.parts().at(i);
+    }
     static Vec2f centreOf(ispy::Layer* layer) { return layer->getGraphic()->getAbsoluteCenter(); }
     // A press and release on the scene button's layer, as the window system gives them.
     static void pressButton(C2PhotoRobotBoard& board, int id) {
@@ -300,7 +303,8 @@ TEST_F(PhotoRobotTest, InsertedPartsTurnWithWrapAroundAndShowTheirHintWhenRight)
 
 TEST_F(PhotoRobotTest, APartWhoseFirstSlideIsRightIsNotRightBeforeItsFirstTurn) {
     Scene scene;
-    scene.parts = R"(<Part stock="stock0" rcImage="rc0" hintLayer="hint0"><Slide layer="p0s0" correct="1"/><Slide layer="p0s1"/></Part>)";
+    scene.parts =
+        R"(<Part stock="stock0" rcImage="rc0" hintLayer="hint0"><Slide layer="p0s0" correct="1"/><Slide layer="p0s1"/></Part>)";
     auto board = makeBoard(scene);
     frames(*board, 5);
     EXPECT_EQ(board->getState(), C2PhotoRobotBoard::kStatePlaying);
@@ -400,7 +404,8 @@ TEST_F(PhotoRobotTest, MissingLayersAndPartsWithoutSlidesAreSkipped) {
     Scene scene;
     scene.projector = false;
     scene.slideDrop = R"(<SlideDrop x="280" y="280" w="100" h="120" layer="no_such_slot"/>)";
-    scene.parts = R"(<Part stock="no_stock" rcImage="no_rc" hintLayer="no_hint"><Slide layer="no_slide"/><Slide layer="p0s0"/></Part>
+    scene.parts =
+        R"(<Part stock="no_stock" rcImage="no_rc" hintLayer="no_hint"><Slide layer="no_slide"/><Slide layer="p0s0"/></Part>
                      <Part stock="stock1" rcImage="rc1" hintLayer="hint1"/>
                      <Part stock="stock0" rcImage="rc0"><Slide layer="p1s0"/><Slide layer="p1s1" correct="1"/></Part>)";
     auto board = makeBoard(scene);
@@ -442,7 +447,8 @@ TEST_F(PhotoRobotTest, MissingLayersAndPartsWithoutSlidesAreSkipped) {
 // bound.
 TEST_F(PhotoRobotTest, SlideEffectsThatNeverEndAreStoppedWhenCompleted) {
     Scene scene;
-    scene.slideEffects = R"(<Effect name="alpha" target_layer="next" src="0" dst="255" start="0" end="100000"/>)";
+    scene.slideEffects =
+        R"(<Effect name="alpha" target_layer="next" src="0" dst="255" start="0" end="100000"/>)";
     auto board = makeBoard(scene);
     board->turnProjectorOn();
     insert(*board, 0);

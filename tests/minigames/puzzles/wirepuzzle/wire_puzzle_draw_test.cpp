@@ -20,8 +20,12 @@ namespace {
 
 constexpr int kCell = 20;
 
-int red(std::uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFFu); }
-int green(std::uint32_t pixel) { return static_cast<int>((pixel >> 8) & 0xFFu); }
+int red(std::uint32_t pixel) {
+    return static_cast<int>((pixel >> 16) & 0xFFu);
+}
+int green(std::uint32_t pixel) {
+    return static_cast<int>((pixel >> 8) & 0xFFu);
+}
 
 class WirePuzzleDrawTest : public interface_test::InterfaceAppTest {
 protected:
@@ -63,7 +67,9 @@ protected:
         puzzle.Draw(&g);
         return picture;
     }
-    static std::uint32_t at(Kit::MemoryImage& picture, int x, int y) { return interface_test::pixelAt(picture, x, y); }
+    static std::uint32_t at(Kit::MemoryImage& picture, int x, int y) {
+        return interface_test::pixelAt(picture, x, y);
+    }
 };
 
 TEST_F(WirePuzzleDrawTest, OnlyConductingWiresGlow) {
@@ -75,7 +81,7 @@ TEST_F(WirePuzzleDrawTest, OnlyConductingWiresGlow) {
     const WirePuzzle::Cell& cell = puzzle->whiteCells()[1];
     ASSERT_NE(cell.wires[0] & kWireConducting, 0);
     ASSERT_EQ(cell.wires[1] & kWireConducting, 0);
-    puzzle->setGlowPhase(0.5f);  // the white glow at its full 128
+    puzzle->setGlowPhase(0.5f); // the white glow at its full 128
     auto picture = draw(*puzzle);
     const int vertical = red(at(*picture, 30, 3));
     const int horizontal = red(at(*picture, 23, 9));
@@ -87,8 +93,9 @@ TEST_F(WirePuzzleDrawTest, OnlyConductingWiresGlow) {
 }
 
 TEST_F(WirePuzzleDrawTest, HalfWayThroughATurnOldAndNewWiresMeetOnTheDiagonal) {
-    auto puzzle = make("<Layout cx=\"20\" cy=\"20\" sx=\"1\" sy=\"1\" cw=\"20\" ch=\"20\"/>" + wires("wires/ns_white.png") +
-                       "<Wire dir=\"WE\" white=\"wires/we_white.png\"/><Cell red=\"XX\" white=\"NS\"/><Lamps/>");
+    auto puzzle = make(
+        "<Layout cx=\"20\" cy=\"20\" sx=\"1\" sy=\"1\" cw=\"20\" ch=\"20\"/>" + wires("wires/ns_white.png") +
+        "<Wire dir=\"WE\" white=\"wires/we_white.png\"/><Cell red=\"XX\" white=\"NS\"/><Lamps/>");
     puzzle->MouseDown(25, 25, 1);
     puzzle->update(0.1f);
     ASSERT_EQ(puzzle->whiteCells()[0].turning, 1);
@@ -112,7 +119,8 @@ TEST_F(WirePuzzleDrawTest, HalfWayThroughATurnOldAndNewWiresMeetOnTheDiagonal) {
 TEST_F(WirePuzzleDrawTest, TheHoverCellGoesWithTheNextMoveOnceInputIsBlocked) {
     const std::string layout = "<Layout cx=\"0\" cy=\"0\" sx=\"2\" sy=\"1\" cw=\"20\" ch=\"20\"/>"
                                "<Cell red=\"XX\" white=\"WE\"/><Cell red=\"XX\" white=\"WE\"/>";
-    auto result = make(layout + "<Lamps fail_time=\"1\" complete_time=\"1\"><Lamp cx=\"2\" cy=\"0\" win=\"1\"/></Lamps>");
+    auto result = make(
+        layout + "<Lamps fail_time=\"1\" complete_time=\"1\"><Lamp cx=\"2\" cy=\"0\" win=\"1\"/></Lamps>");
     auto solving = make(layout + "<Solution redWires=\"\" whiteWires=\"NS;NS\"/><Lamps/>");
     solving->update(1.0f);
     ASSERT_TRUE(solving->hasSolution());
@@ -133,7 +141,8 @@ TEST_F(WirePuzzleDrawTest, TheHoverCellGoesWithTheNextMoveOnceInputIsBlocked) {
 }
 
 TEST_F(WirePuzzleDrawTest, AfterAWinTheLampsFlashWithoutTheSiren) {
-    const std::string cells = "<Layout cx=\"0\" cy=\"0\" sx=\"1\" sy=\"1\" cw=\"20\" ch=\"20\"/><Cell red=\"WE\" white=\"WE\"/>";
+    const std::string cells =
+        "<Layout cx=\"0\" cy=\"0\" sx=\"1\" sy=\"1\" cw=\"20\" ch=\"20\"/><Cell red=\"WE\" white=\"WE\"/>";
     const auto lamps = [](bool win, bool siren) {
         return std::string("<Lamps ") + (siren ? "sirene=\"ps/sparkle.ps\" " : "") +
                "ok=\"wires/ok.png\" fail=\"wires/fail.png\" fail_time=\"2\" complete_time=\"2\">"
@@ -146,7 +155,7 @@ TEST_F(WirePuzzleDrawTest, AfterAWinTheLampsFlashWithoutTheSiren) {
     auto lostQuiet = make(cells + lamps(false, false));
     for (WirePuzzle* puzzle : {won.get(), wonQuiet.get(), lost.get(), lostQuiet.get()}) {
         puzzle->update(0.5f);  // the check: the lamp lights, the result runs
-        puzzle->update(0.75f);  // 0.75 s left: the lamps at alpha 384 & 255 = 128
+        puzzle->update(0.75f); // 0.75 s left: the lamps at alpha 384 & 255 = 128
         ASSERT_FLOAT_EQ(puzzle->resultTimer(), 0.75f);
     }
     auto wonPicture = draw(*won, 1024, 768);
@@ -156,14 +165,16 @@ TEST_F(WirePuzzleDrawTest, AfterAWinTheLampsFlashWithoutTheSiren) {
     EXPECT_LT(lampRed, 0xA0);
     EXPECT_GT(green(at(*wonPicture, 34, 8)), 0x60);
     // The winning picture is the same with or without a siren; the losing one shows it.
-    EXPECT_EQ(std::vector<std::uint32_t>(wonPicture->GetBits(), wonPicture->GetBits() + 1024 * 768),
-              std::vector<std::uint32_t>(wonQuietPicture->GetBits(), wonQuietPicture->GetBits() + 1024 * 768));
+    EXPECT_EQ(
+        std::vector<std::uint32_t>(wonPicture->GetBits(), wonPicture->GetBits() + 1024 * 768),
+        std::vector<std::uint32_t>(wonQuietPicture->GetBits(), wonQuietPicture->GetBits() + 1024 * 768));
     auto lostPicture = draw(*lost, 1024, 768);
     auto lostQuietPicture = draw(*lostQuiet, 1024, 768);
     EXPECT_GT(red(at(*lostPicture, 34, 8)), 0x60);
     EXPECT_LT(green(at(*lostPicture, 34, 8)), 0x10);
-    EXPECT_NE(std::vector<std::uint32_t>(lostPicture->GetBits(), lostPicture->GetBits() + 1024 * 768),
-              std::vector<std::uint32_t>(lostQuietPicture->GetBits(), lostQuietPicture->GetBits() + 1024 * 768));
+    EXPECT_NE(
+        std::vector<std::uint32_t>(lostPicture->GetBits(), lostPicture->GetBits() + 1024 * 768),
+        std::vector<std::uint32_t>(lostQuietPicture->GetBits(), lostQuietPicture->GetBits() + 1024 * 768));
 }
 
 TEST_F(WirePuzzleDrawTest, TheDefaultHintFlashesFiveTimesEachDimmer) {
@@ -189,12 +200,14 @@ TEST_F(WirePuzzleDrawTest, TheDefaultHintFlashesFiveTimesEachDimmer) {
         direction = change;
     }
     ASSERT_EQ(peaks.size(), 5u);
-    for (std::size_t i = 1; i < peaks.size(); ++i) EXPECT_LT(peaks[i], peaks[i - 1]);
+    for (std::size_t i = 1; i < peaks.size(); ++i)
+        EXPECT_LT(peaks[i], peaks[i - 1]);
 
     // The hint draws only the white solution cells that conduct.
-    auto puzzle = make("<Layout cx=\"0\" cy=\"0\" sx=\"2\" sy=\"1\" cw=\"20\" ch=\"20\"/>" + wires() +
-                       "<Cell red=\"XX\" white=\"XX\"/><Cell red=\"XX\" white=\"XX\"/>"
-                       "<Solution redWires=\"WE;WE\" whiteWires=\"WE;NS\"/><WireHintShowSolution duration=\"1\"/><Lamps/>");
+    auto puzzle = make(
+        "<Layout cx=\"0\" cy=\"0\" sx=\"2\" sy=\"1\" cw=\"20\" ch=\"20\"/>" + wires() +
+        "<Cell red=\"XX\" white=\"XX\"/><Cell red=\"XX\" white=\"XX\"/>"
+        "<Solution redWires=\"WE;WE\" whiteWires=\"WE;NS\"/><WireHintShowSolution duration=\"1\"/><Lamps/>");
     EXPECT_EQ(puzzle->showSolutionHint("hint"), 0);
     EXPECT_EQ(puzzle->showSolutionHint("hint"), 1);
     EXPECT_EQ(puzzle->runningHint()->blinkCount(), 4);

@@ -31,7 +31,8 @@ constexpr const char* kConfig =
     "<Layout cx=\"100\" cy=\"100\" sx=\"2\" sy=\"1\" cw=\"40\" ch=\"40\" sound=\"turn\"/>"
     "<Cell red=\"NS\" white=\"NS\"/><Cell red=\"WN\" white=\"NS\"/>"
     "<Lamps fail_time=\"1\" complete_time=\"1\" fail_sound=\"lost\" complete_sound=\"won\">"
-    "<Lamp cx=\"2\" cy=\"0\" x=\"190\" y=\"100\" win=\"1\"/><Lamp cx=\"1\" cy=\"-1\" x=\"150\" y=\"60\"/></Lamps>";
+    "<Lamp cx=\"2\" cy=\"0\" x=\"190\" y=\"100\" win=\"1\"/><Lamp cx=\"1\" cy=\"-1\" x=\"150\" "
+    "y=\"60\"/></Lamps>";
 constexpr const char* kSolution = "<Solution redWires=\"WE;NE;\" whiteWires=\"WE;WE;\"/>";
 constexpr int kCell0X = 120;
 constexpr int kCell1X = 160;
@@ -40,7 +41,8 @@ constexpr int kCellY = 120;
 class SublocationStatistics : public BaseStatistics {
 public:
     void sublocationEnded(const std::string& sublocation, bool skipped, const StatsParams* params) override {
-        ended.push_back(sublocation + (skipped ? " skipped" : "") + (params != nullptr ? " with values" : ""));
+        ended.push_back(sublocation + (skipped ? " skipped" : "") +
+                        (params != nullptr ? " with values" : ""));
     }
     std::vector<std::string> ended;
 };
@@ -66,10 +68,11 @@ protected:
     Sublocation* add(const std::string& name, const std::string& config, const std::string& attributes = "") {
         auto sublocation = std::make_unique<Sublocation>();
         sublocation->init(name, nullptr, mLevel.get(),
-                          element("<SubLocation name=\"" + name + "\" config=\"" + config + "\" " + attributes +
-                                      "><OnComplete><Action name=\"changeflag\" invert=\"" + name +
-                                      "_won\"/></OnComplete><OnFail><Action name=\"changeflag\" invert=\"" + name +
-                                      "_lost\"/></OnFail></SubLocation>",
+                          element("<SubLocation name=\"" + name + "\" config=\"" + config + "\" " +
+                                      attributes + "><OnComplete><Action name=\"changeflag\" invert=\"" +
+                                      name +
+                                      "_won\"/></OnComplete><OnFail><Action name=\"changeflag\" invert=\"" +
+                                      name + "_lost\"/></OnFail></SubLocation>",
                                   "SubLocation"));
         auto* added = sublocation.get();
         mLevel->addSublocation(std::move(sublocation));
@@ -85,19 +88,23 @@ protected:
     }
     ispy::Interface& ui() { return host->sceneInterface(); }
     ispy::Level& level() { return *host->getLevel(); }
-    void show(const std::string& name, bool shown = true) { ASSERT_TRUE(level().showSublocation(name, shown)); }
+    void show(const std::string& name, bool shown = true) {
+        ASSERT_TRUE(level().showSublocation(name, shown));
+    }
     void step(int ms) {
         kit_test::AdvanceClock(static_cast<std::uint32_t>(ms));
         host->UpdateF(static_cast<float>(ms) / 10.0f);
     }
     void stepFor(int totalMs) {
-        for (int t = 0; t < totalMs; t += 20) step(20);
+        for (int t = 0; t < totalMs; t += 20)
+            step(20);
     }
     // The flags the scene's actions set, once the scene has its input back.
     bool flag(const std::string& name) { return level().getFlags().hasFlag(name); }
     static std::vector<int> types(const WirePuzzle::Cell& cell) {
         std::vector<int> result;
-        for (const int wire : cell.wires) result.push_back(wire & kWireTypeMask);
+        for (const int wire : cell.wires)
+            result.push_back(wire & kWireTypeMask);
         return result;
     }
     void click(int x) { ui().mouseDown(x, kCellY, 1); }
@@ -127,7 +134,8 @@ TEST_F(WirePuzzleSublocationTest, AReopenedPuzzleKeepsItsCellsOnlyInThePlainSubl
         show(name, false);
         EXPECT_EQ(ui().getModalHandler(), nullptr);
         show(name);
-        const std::vector<int> expected = std::string(name) == "plain" ? std::vector<int>{WireNE} : std::vector<int>{WireWN};
+        const std::vector<int> expected =
+            std::string(name) == "plain" ? std::vector<int>{WireNE} : std::vector<int>{WireWN};
         EXPECT_EQ(types(input->puzzle()->redCells()[1]), expected);
         show(name, false);
     }

@@ -25,9 +25,10 @@ namespace {
 // A configuration of `columns` × `rows` 20-pixel cells at (100, 50); `cells` are "Cell"
 // elements; `lamps` are "Lamp" elements.
 std::string config(int columns, int rows, const std::string& cells, const std::string& lamps,
-                   const std::string& extra = "", const std::string& times = "fail_time=\"1\" complete_time=\"1\"") {
-    return "<Layout cx=\"100\" cy=\"50\" sx=\"" + std::to_string(columns) + "\" sy=\"" + std::to_string(rows) +
-           "\" cw=\"20\" ch=\"20\" sound=\"turn\"/>" + cells +
+                   const std::string& extra = "",
+                   const std::string& times = "fail_time=\"1\" complete_time=\"1\"") {
+    return "<Layout cx=\"100\" cy=\"50\" sx=\"" + std::to_string(columns) + "\" sy=\"" +
+           std::to_string(rows) + "\" cw=\"20\" ch=\"20\" sound=\"turn\"/>" + cells +
            "<Lamps complete_sound=\"won\" fail_sound=\"lost\" " + times + ">" + lamps + "</Lamps>" + extra;
 }
 
@@ -36,13 +37,14 @@ std::string cell(const std::string& red, const std::string& white) {
 }
 
 std::string lamp(int column, int row, bool win) {
-    return "<Lamp cx=\"" + std::to_string(column) + "\" cy=\"" + std::to_string(row) + "\" x=\"0\" y=\"0\" win=\"" +
-           (win ? "1" : "0") + "\"/>";
+    return "<Lamp cx=\"" + std::to_string(column) + "\" cy=\"" + std::to_string(row) +
+           "\" x=\"0\" y=\"0\" win=\"" + (win ? "1" : "0") + "\"/>";
 }
 
 std::vector<int> types(const WirePuzzle::Cell& cell) {
     std::vector<int> result;
-    for (const int wire : cell.wires) result.push_back(wire & kWireTypeMask);
+    for (const int wire : cell.wires)
+        result.push_back(wire & kWireTypeMask);
     return result;
 }
 
@@ -55,15 +57,17 @@ protected:
     }
     // A press on the centre of a cell.
     static void press(WirePuzzle& puzzle, int column, int row) {
-        puzzle.MouseDown(puzzle.gridX() + column * puzzle.cellWidth() + 5, puzzle.gridY() + row * puzzle.cellHeight() + 5,
-                         1);
+        puzzle.MouseDown(puzzle.gridX() + column * puzzle.cellWidth() + 5,
+                         puzzle.gridY() + row * puzzle.cellHeight() + 5, 1);
     }
     static void steps(WirePuzzle& puzzle, int count, float seconds) {
-        for (int i = 0; i < count; ++i) puzzle.update(seconds);
+        for (int i = 0; i < count; ++i)
+            puzzle.update(seconds);
     }
     bool played(const std::string& id) {
         const std::vector<std::string> sounds = mApp->takeSounds();
-        return std::any_of(sounds.begin(), sounds.end(), [&](const std::string& s) { return s.find(id) != std::string::npos; });
+        return std::any_of(sounds.begin(), sounds.end(),
+                           [&](const std::string& s) { return s.find(id) != std::string::npos; });
     }
     // Every pending check and turn run out.
     static void settle(WirePuzzle& puzzle) { steps(puzzle, 8, 0.25f); }
@@ -75,13 +79,15 @@ TEST_F(WirePuzzleTest, WireNamesTurnsAndLists) {
         EXPECT_EQ(parseWireType(name), type);
         EXPECT_EQ(parseWireType(std::string{name[1], name[0]}), type);
         int turned = type;
-        for (int i = 0; i < 4; ++i) turned = rotateWireType(turned);
+        for (int i = 0; i < 4; ++i)
+            turned = rotateWireType(turned);
         EXPECT_EQ(turned, type) << name;
     }
     EXPECT_EQ(rotateWireType(WireNS), WireWE);
     EXPECT_EQ(rotateWireType(WireNE), WireES);
     EXPECT_EQ(rotateWireType(WireWN), WireNE);
-    for (const char* bad : {"", "ns", "N", "NSE", " NS", "NN"}) EXPECT_EQ(parseWireType(bad), -1) << bad;
+    for (const char* bad : {"", "ns", "N", "NSE", " NS", "NN"})
+        EXPECT_EQ(parseWireType(bad), -1) << bad;
 
     struct Case {
         const char* text;
@@ -93,7 +99,8 @@ TEST_F(WirePuzzleTest, WireNamesTurnsAndLists) {
         {"ns, we", {}},
         {"XX YY", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(parseWireList(c.text, ", ;"), c.wires) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(parseWireList(c.text, ", ;"), c.wires) << c.text;
 }
 
 TEST_F(WirePuzzleTest, CellTextsGiveTheirWiresAndOnlyEmptyTextsRollRandomOnes) {
@@ -182,11 +189,11 @@ TEST_F(WirePuzzleTest, TheLampCheckComesHalfASecondAfterTheTurnAlsoWhenAStepLand
     settle(*puzzle);
     ASSERT_FALSE(puzzle->lamps()[0].lit);
     press(*puzzle, 0, 0);
-    steps(*puzzle, 2, 0.25f);  // the red turn ends, then the white one; the check is due 0.5 s later
+    steps(*puzzle, 2, 0.25f); // the red turn ends, then the white one; the check is due 0.5 s later
     EXPECT_EQ(puzzle->whiteCells()[0].turning, 0);
     EXPECT_FALSE(puzzle->lamps()[0].lit);
     EXPECT_FLOAT_EQ(puzzle->checkDelay(), 0.25f);
-    puzzle->update(0.25f);  // exactly 0: the check runs
+    puzzle->update(0.25f); // exactly 0: the check runs
     EXPECT_TRUE(puzzle->lamps()[0].lit);
     EXPECT_FALSE(puzzle->takesInput());
     EXPECT_FLOAT_EQ(puzzle->resultTimer(), 0.75f);
@@ -222,9 +229,9 @@ TEST_F(WirePuzzleTest, TheLastLampLitInFileOrderDecides) {
 
 TEST_F(WirePuzzleTest, SolutionPartsFillCellsInOrderAndAutoSolveTurnsUntilTheLampsDecide) {
     // Both colours of a cell turn together, so the solution is one turn of cells 0 and 1.
-    auto puzzle = make(config(2, 2, cell("NS", "NS") + cell("NS", "NS") + cell("XX", "WE") + cell("XX", "WE"),
-                              lamp(2, 0, true),
-                              "<Solution redWires=\"WE;;WE;\" whiteWires=\"WE;WE;WE;WE;WE;NS\"/>"));
+    auto puzzle =
+        make(config(2, 2, cell("NS", "NS") + cell("NS", "NS") + cell("XX", "WE") + cell("XX", "WE"),
+                    lamp(2, 0, true), "<Solution redWires=\"WE;;WE;\" whiteWires=\"WE;WE;WE;WE;WE;NS\"/>"));
     ASSERT_TRUE(puzzle->hasSolution());
     EXPECT_EQ(types(puzzle->redSolution()[0]), std::vector<int>{WireWE});
     EXPECT_EQ(types(puzzle->redSolution()[1]), std::vector<int>{WireWE});
@@ -244,7 +251,8 @@ TEST_F(WirePuzzleTest, SolutionPartsFillCellsInOrderAndAutoSolveTurnsUntilTheLam
     ASSERT_FALSE(puzzle->isFinished());
     puzzle->solve();
     EXPECT_FALSE(puzzle->takesInput());
-    for (int i = 0; i < 40 && !puzzle->isFinished(); ++i) puzzle->update(0.1f);
+    for (int i = 0; i < 40 && !puzzle->isFinished(); ++i)
+        puzzle->update(0.1f);
     EXPECT_TRUE(puzzle->isFinished());
     EXPECT_TRUE(puzzle->isWon());
     EXPECT_TRUE(puzzle->whiteCells()[0].sameWires(puzzle->whiteSolution()[0]));
@@ -253,7 +261,8 @@ TEST_F(WirePuzzleTest, SolutionPartsFillCellsInOrderAndAutoSolveTurnsUntilTheLam
 
 TEST_F(WirePuzzleTest, ResetRestoresTheRolledStartAndClearsTheResult) {
     platform::SRand(7);
-    auto puzzle = make(config(2, 1, cell("", "") + cell("", ""), lamp(2, 0, false), "", "fail_time=\"0.5\" complete_time=\"1\""));
+    auto puzzle = make(config(2, 1, cell("", "") + cell("", ""), lamp(2, 0, false), "",
+                              "fail_time=\"0.5\" complete_time=\"1\""));
     const std::vector<WirePuzzle::Cell> red = puzzle->redInitial();
     const std::vector<WirePuzzle::Cell> white = puzzle->whiteInitial();
     press(*puzzle, 0, 0);
@@ -288,8 +297,8 @@ TEST_F(WirePuzzleTest, TheLayoutLogHasTheSolutionFormAndLoadsAsASolvedPuzzle) {
     // The two lines pasted as "Solution" describe the finished layout.
     const std::string lines = logged.substr(0, logged.size() - 1);
     auto solved = make(config(2, 1, cell("NS", "WE") + cell("WE,NE", "SN"), lamp(2, 0, true),
-                              "<Solution " + lines.substr(0, lines.find('\n')) + " " + lines.substr(lines.find('\n') + 1) +
-                                  "/>"));
+                              "<Solution " + lines.substr(0, lines.find('\n')) + " " +
+                                  lines.substr(lines.find('\n') + 1) + "/>"));
     for (std::size_t n = 0; n < 2; ++n) {
         EXPECT_TRUE(puzzle->redCells()[n].sameWires(solved->redSolution()[n]));
         EXPECT_TRUE(puzzle->whiteCells()[n].sameWires(solved->whiteSolution()[n]));
@@ -302,7 +311,7 @@ TEST_F(WirePuzzleTest, ResultTimesOfZeroStillFinishOnTheNextFrame) {
         bool win;
     };
     const std::vector<Case> cases = {
-        {"fail_time=\"1\"", true},  // no complete_time
+        {"fail_time=\"1\"", true}, // no complete_time
         {"", true},
         {"complete_time=\"1\"", false},
         {"fail_time=\"-1\" complete_time=\"-1\"", false},
@@ -312,7 +321,7 @@ TEST_F(WirePuzzleTest, ResultTimesOfZeroStillFinishOnTheNextFrame) {
         auto puzzle = make(config(1, 1, cell("WE", "WE"), lamp(1, 0, c.win), "", c.times));
         puzzle->update(0.25f);
         EXPECT_FALSE(puzzle->isFinished());
-        puzzle->update(0.25f);  // the check lights the lamp; the result finishes in this step
+        puzzle->update(0.25f); // the check lights the lamp; the result finishes in this step
         EXPECT_TRUE(puzzle->lamps()[0].lit);
         EXPECT_TRUE(puzzle->isFinished());
         EXPECT_EQ(puzzle->isWon(), c.win);
@@ -321,15 +330,18 @@ TEST_F(WirePuzzleTest, ResultTimesOfZeroStillFinishOnTheNextFrame) {
 
 TEST_F(WirePuzzleTest, GridsOutsideTheLimitsAreRefusedAndEndOnlyByTheSkip) {
     const std::vector<std::string> layouts = {
-        "sx=\"2\" sy=\"1\" cw=\"0\" ch=\"20\"", "sx=\"2\" sy=\"1\" cw=\"20\" ch=\"0\"",
-        "sx=\"0\" sy=\"1\" cw=\"20\" ch=\"20\"", "sx=\"2\" sy=\"-1\" cw=\"20\" ch=\"20\"",
+        "sx=\"2\" sy=\"1\" cw=\"0\" ch=\"20\"",
+        "sx=\"2\" sy=\"1\" cw=\"20\" ch=\"0\"",
+        "sx=\"0\" sy=\"1\" cw=\"20\" ch=\"20\"",
+        "sx=\"2\" sy=\"-1\" cw=\"20\" ch=\"20\"",
         "sx=\"100000\" sy=\"100000\" cw=\"20\" ch=\"20\"",
     };
     for (const std::string& layout : layouts) {
         SCOPED_TRACE(layout);
-        auto puzzle = make("<Layout cx=\"0\" cy=\"0\" " + layout + "/>" + cell("WE", "WE") + cell("WE", "WE") +
-                           "<Solution redWires=\"WE;WE\" whiteWires=\"WE;WE\"/><Lamps fail_time=\"1\" complete_time=\"1\">" +
-                           lamp(2, 0, true) + lamp(0, -1, true) + "</Lamps>");
+        auto puzzle = make(
+            "<Layout cx=\"0\" cy=\"0\" " + layout + "/>" + cell("WE", "WE") + cell("WE", "WE") +
+            "<Solution redWires=\"WE;WE\" whiteWires=\"WE;WE\"/><Lamps fail_time=\"1\" complete_time=\"1\">" +
+            lamp(2, 0, true) + lamp(0, -1, true) + "</Lamps>");
         EXPECT_TRUE(puzzle->isRefused());
         EXPECT_TRUE(puzzle->redCells().empty());
         EXPECT_TRUE(puzzle->whiteSolution().empty());
@@ -371,7 +383,8 @@ TEST_F(WirePuzzleTest, ShortAndLongListsBadWireNamesAndLampsAwayFromTheGrid) {
 
     // Past the 64th "Wire" element the rest are ignored, with one log line that says so.
     std::string many;
-    for (int i = 0; i < 64; ++i) many += "<Wire dir=\"XY\"/>";
+    for (int i = 0; i < 64; ++i)
+        many += "<Wire dir=\"XY\"/>";
     many += "<Wire dir=\"WE\" red=\"images/rope.png\"/><Wire dir=\"NS\" red=\"images/rope.png\"/>";
     auto tooMany = make(config(1, 1, cell("WE", "WE"), "", many));
     EXPECT_EQ(tooMany->redImages()[WireWE].normal, nullptr);
@@ -384,7 +397,8 @@ TEST_F(WirePuzzleTest, ShortAndLongListsBadWireNamesAndLampsAwayFromTheGrid) {
             ++count;
         return count;
     };
-    EXPECT_NE(test_support::GameLogText().find("only the first 64 Wire elements are read: 2 more ignored"), std::string::npos);
+    EXPECT_NE(test_support::GameLogText().find("only the first 64 Wire elements are read: 2 more ignored"),
+              std::string::npos);
     // Exactly 64 are all read, silently.
     const int before = lines();
     EXPECT_GE(before, 1);
@@ -396,7 +410,8 @@ TEST_F(WirePuzzleTest, ShortAndLongListsBadWireNamesAndLampsAwayFromTheGrid) {
                              lamp(-1, -1, true) + lamp(2, -1, true) + lamp(2, 1, true) + lamp(2, -5, true) +
                                  lamp(5, 1, true) + lamp(0, 0, true) + lamp(0, -1, true)));
     lamps->checkLamps();
-    for (std::size_t i = 0; i + 1 < lamps->lamps().size(); ++i) EXPECT_FALSE(lamps->lamps()[i].lit) << i;
+    for (std::size_t i = 0; i + 1 < lamps->lamps().size(); ++i)
+        EXPECT_FALSE(lamps->lamps()[i].lit) << i;
     EXPECT_TRUE(lamps->lamps().back().lit);
 }
 

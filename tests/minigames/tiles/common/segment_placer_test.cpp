@@ -12,7 +12,9 @@ namespace {
 
 using P = Kit::TPoint<int>;
 
-std::vector<P> cellsOf(const Segment& s) { return s.cells; }
+std::vector<P> cellsOf(const Segment& s) {
+    return s.cells;
+}
 
 // Checks the placer's invariant: placed cells pairwise distinct, inside the grid, marked 1, and
 // every other cell 0. Returns the number of placed cells.
@@ -20,7 +22,8 @@ int checkInvariant(const SegmentPlacer& placer) {
     std::set<std::pair<int, int>> seen;
     for (const Segment& s : placer.placements) {
         for (const P& c : s.cells) {
-            EXPECT_TRUE(c.mX >= 0 && c.mX < placer.occupancy.cols && c.mY >= 0 && c.mY < placer.occupancy.rows);
+            EXPECT_TRUE(c.mX >= 0 && c.mX < placer.occupancy.cols && c.mY >= 0 &&
+                        c.mY < placer.occupancy.rows);
             EXPECT_TRUE(seen.insert({c.mX, c.mY}).second) << "cell shared at " << c.mX << "," << c.mY;
         }
     }
@@ -158,8 +161,10 @@ TEST(Placer, InvariantHoldsAfterShuffling) {
         std::vector<int> lengths;
     };
     const Case cases[] = {
-        {7, 7, 1, {4, 4, 4}},      {10, 10, 3, {6, 5, 4, 3, 3, 2}},
-        {5, 8, 2, {5, 4, 1, 0}},   {12, 4, 0, {4, 4, 3, 2}},
+        {7, 7, 1, {4, 4, 4}},
+        {10, 10, 3, {6, 5, 4, 3, 3, 2}},
+        {5, 8, 2, {5, 4, 1, 0}},
+        {12, 4, 0, {4, 4, 3, 2}},
     };
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 25; ++seed) {

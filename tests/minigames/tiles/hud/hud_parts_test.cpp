@@ -37,8 +37,7 @@ protected:
         int changed = 0;
         for (int y = std::max(area.mY, 0); y < std::min(area.mY + area.mHeight, canvas.mHeight); ++y)
             for (int x = std::max(area.mX, 0); x < std::min(area.mX + area.mWidth, canvas.mWidth); ++x)
-                if (pixelAt(canvas, x, y) != kCanvas)
-                    ++changed;
+                if (pixelAt(canvas, x, y) != kCanvas) ++changed;
         return changed;
     }
     static int scaleEffectors(graphic::Graphic& text) { return static_cast<int>(text.mEffectors.size()); }
@@ -119,7 +118,7 @@ TEST_F(HudPartsTest, CompleteAnimationsEndsEverythingAtOnce) {
     score.completeAnimations();
     EXPECT_EQ(scaleEffectors(*score.getScoreText()), 0);
     EXPECT_FLOAT_EQ(score.getScoreText()->mXScale, 1.0f);
-    ASSERT_EQ(score.getPointTexts().size(), 1u);  // the text stays, finished
+    ASSERT_EQ(score.getPointTexts().size(), 1u); // the text stays, finished
     graphic::ScaledImageText& text = *score.getPointTexts()[0];
     EXPECT_TRUE(text.mEffectors.empty());
     EXPECT_NEAR(text.getAbsoluteCenter().y, 230.0f, 0.01f);
@@ -127,7 +126,7 @@ TEST_F(HudPartsTest, CompleteAnimationsEndsEverythingAtOnce) {
     for (const auto* bursts : {&score.getPointParticles(), &score.getScoreParticles()}) {
         ASSERT_EQ(bursts->size(), 1u);
         EXPECT_TRUE((*bursts)[0]->isStopped());
-        EXPECT_TRUE((*bursts)[0]->isFinished());  // stopped and no live particle
+        EXPECT_TRUE((*bursts)[0]->isFinished()); // stopped and no live particle
     }
     score.update(0.01f);
     EXPECT_TRUE(score.getPointTexts().empty());
@@ -253,12 +252,15 @@ TEST_F(HudPartsTest, ButtonsKeepTheirPlacesAndForwardTheirPresses) {
 
     const int width = mApp->buttonParams->mNormalImage->mWidth;
     const int height = mApp->buttonParams->mNormalImage->mHeight;
-    for (const Kit::Rect& rect : {Kit::Rect(0, 0, 1024, 768), Kit::Rect(7, 9, 10, 10), Kit::Rect(0, 0, 0, 0)}) {
+    for (const Kit::Rect& rect :
+         {Kit::Rect(0, 0, 1024, 768), Kit::Rect(7, 9, 10, 10), Kit::Rect(0, 0, 0, 0)}) {
         buttons->Resize(rect);
         EXPECT_EQ(buttons->mX, rect.mX);
         EXPECT_EQ(buttons->mWidth, rect.mWidth);
-        EXPECT_EQ(Kit::Rect(menu->mX, menu->mY, menu->mWidth, menu->mHeight), Kit::Rect(120, 534, width, height));
-        EXPECT_EQ(Kit::Rect(help->mX, help->mY, help->mWidth, help->mHeight), Kit::Rect(120, 564, width, height));
+        EXPECT_EQ(Kit::Rect(menu->mX, menu->mY, menu->mWidth, menu->mHeight),
+                  Kit::Rect(120, 534, width, height));
+        EXPECT_EQ(Kit::Rect(help->mX, help->mY, help->mWidth, help->mHeight),
+                  Kit::Rect(120, 564, width, height));
     }
 
     for (const int id : {3, 0, 1, 2, -1, 4})
@@ -298,9 +300,11 @@ TEST_F(HudPartsTest, TheInterfaceFileGivesTheButtonsTheirOwnPictures) {
     EXPECT_EQ(menuRect, Kit::Rect(120, 534, menu->mButtonImage->mWidth, menu->mButtonImage->mHeight));
     EXPECT_EQ(helpRect.mY, 564);
     EXPECT_LE(menuRect.mY + menuRect.mHeight, helpRect.mY) << "the menu button stays above the help button";
-    EXPECT_LE(menuRect.mX + menuRect.mWidth, MinigameInterfaceHint::kLeft) << "both stay left of the shuffle button";
+    EXPECT_LE(menuRect.mX + menuRect.mWidth, MinigameInterfaceHint::kLeft)
+        << "both stay left of the shuffle button";
 
-    writeFile("broken_minigames.xml", "<buttons normal=\"interface/no_such_button\" hover=\"interface/btn_small_hover\"/>\n");
+    writeFile("broken_minigames.xml",
+              "<buttons normal=\"interface/no_such_button\" hover=\"interface/btn_small_hover\"/>\n");
     MinigamesButtons standard(&handler, "broken_minigames.xml");
     standard.Resize(0, 0, 1024, 768);
     EXPECT_EQ(standard.getMenuButton()->mButtonImage, mApp->buttonParams->mNormalImage);

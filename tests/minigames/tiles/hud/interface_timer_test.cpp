@@ -35,7 +35,8 @@ protected:
         writeSolid("interface/clock/arrow.png", 2, 60, 0xFF606060u);
     }
     static void writeSolid(const std::string& path, int width, int height, std::uint32_t argb) {
-        writePng(path, width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb));
+        writePng(path, width, height,
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb));
     }
     // The dial image that shows at x on row 590, as a tag.
     static std::string tagAt(Kit::MemoryImage& canvas, int x) {
@@ -61,11 +62,8 @@ TEST_F(InterfaceTimerTest, DigitsOfTheTruncatedRemainingTime) {
         float left;
     };
     const Case cases[] = {
-        {59.99f, 0.0f, "00:59", 59.99f},
-        {60.0f, 0.0f, "01:00", 60.0f},
-        {6000.0f, 0.0f, "100:00", 6000.0f},
-        {180.0f, 0.5f, "02:59", 179.5f},
-        {10.0f, 20.0f, "00:00", 0.0f},  // past the allowance: never negative
+        {59.99f, 0.0f, "00:59", 59.99f}, {60.0f, 0.0f, "01:00", 60.0f}, {6000.0f, 0.0f, "100:00", 6000.0f},
+        {180.0f, 0.5f, "02:59", 179.5f}, {10.0f, 20.0f, "00:00", 0.0f}, // past the allowance: never negative
     };
     auto canvas = makeImage(128, 640, kTimerCanvas);
     Kit::Graphics g(canvas.get());
@@ -83,14 +81,13 @@ TEST_F(InterfaceTimerTest, DigitsOfTheTruncatedRemainingTime) {
 TEST_F(InterfaceTimerTest, LowTimeVolumeFollowsTheRemainingTime) {
     struct Case {
         float left;
-        float expected;  // the volume after the update, from 0.5 before it
+        float expected; // the volume after the update, from 0.5 before it
     };
     const Case cases[] = {
-        {30.0f, 0.5f},     // exactly 30 s is not low: unchanged
-        {29.99f, 1.0f},    // low and running
-        {0.0005f, 0.0f},   // all but run out: silent
-        {0.0f, 0.0f},
-        {120.0f, 0.5f},
+        {30.0f, 0.5f},   // exactly 30 s is not low: unchanged
+        {29.99f, 1.0f},  // low and running
+        {0.0005f, 0.0f}, // all but run out: silent
+        {0.0f, 0.0f},    {120.0f, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
@@ -107,7 +104,7 @@ TEST_F(InterfaceTimerTest, LowTimeVolumeFollowsTheRemainingTime) {
 TEST_F(InterfaceTimerTest, BoardPauseSilencesLowTimeAndResumesNeverGoBelowZero) {
     auto board = makeBoard("", "");
     InterfaceTimer clock(40.0f, board.get());
-    clock.elapsedSeconds = 30.0f;  // 10 s left
+    clock.elapsedSeconds = 30.0f; // 10 s left
     board->setClock(&clock);
     board->pauseLevelTimer();
     EXPECT_EQ(clock.pauseCount(), 1);

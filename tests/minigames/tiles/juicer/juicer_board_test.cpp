@@ -38,7 +38,8 @@ std::string levelXml(const std::string& extra, int width = 7, int height = 7) {
 <Layer name="glass1_front" path="j/cell.png" x="600" y="400"/>
 )";
     for (const char* t : {"1", "2", "3", "4", "5", "6"})
-        xml += std::string("<Element type=\"") + t + "\" coeff=\"1\" path=\"j/cell.png\" shadow_path=\"j/cell.png\" width=\"40\" height=\"40\"/>\n";
+        xml += std::string("<Element type=\"") + t +
+               "\" coeff=\"1\" path=\"j/cell.png\" shadow_path=\"j/cell.png\" width=\"40\" height=\"40\"/>\n";
     xml += "<Grid width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
            R"(" x="100" y="100" cel_width="40" cel_height="40"/>
 <Swapper anim_time="0.1"/>
@@ -49,7 +50,8 @@ std::string levelXml(const std::string& extra, int width = 7, int height = 7) {
     return xml;
 }
 
-const char* kJuicer = R"(<Juicer glassCount="1" juicePourSpeed="50" glassYScaleMin="0.2" quakeEffectDuration="0.3">
+const char* kJuicer =
+    R"(<Juicer glassCount="1" juicePourSpeed="50" glassYScaleMin="0.2" quakeEffectDuration="0.3">
   <Glass id="1" capacity="3" acceptedElementTypes="1 2 3 4 5 6"/>
   <JuiceInElement type="1" juice="1"/><JuiceInElement type="2" juice="1"/><JuiceInElement type="3" juice="1"/>
   <JuiceInElement type="4" juice="1"/><JuiceInElement type="5" juice="1"/><JuiceInElement type="6" juice="1"/>
@@ -87,9 +89,9 @@ protected:
         for (int y = 0; y < grid.height && y < static_cast<int>(rows.size()); ++y)
             for (int x = 0; x < grid.width && x < static_cast<int>(rows[y].size()); ++x) {
                 const char letter = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-                if (letter == '.')
-                    continue;
-                GameMatch3::Match3Element* e = board.refillTypes.createElement(std::string(1, letter)).release();
+                if (letter == '.') continue;
+                GameMatch3::Match3Element* e =
+                    board.refillTypes.createElement(std::string(1, letter)).release();
                 e->column = x;
                 e->row = y;
                 const Vec2f c = board.gridDrawer->geometry.cellCenter(x, y);
@@ -100,13 +102,12 @@ protected:
     static int cellX(int column) { return 100 + column * 40 + 20; }
     static int cellY(int row) { return 100 + row * 40 + 20; }
     static bool atRest(const Match3& b) {
-        return b.falling->fallingCount() == 0 && b.remover->empty() && !b.swapper->isRunning() && !b.shuffleRemover->active;
+        return b.falling->fallingCount() == 0 && b.remover->empty() && !b.swapper->isRunning() &&
+               !b.shuffleRemover->active;
     }
-    template <class Condition>
-    static bool stepUntil(Match3& board, Condition condition, int limit = 3000) {
+    template <class Condition> static bool stepUntil(Match3& board, Condition condition, int limit = 3000) {
         for (int i = 0; i < limit; ++i) {
-            if (condition())
-                return true;
+            if (condition()) return true;
             board.updateBoard(0.01f);
         }
         return condition();
@@ -114,8 +115,7 @@ protected:
     std::vector<std::string> played() {
         std::vector<std::string> out;
         for (const std::string& call : mApp->takeSounds())
-            if (call.rfind("play ", 0) == 0)
-                out.push_back(call.substr(5));
+            if (call.rfind("play ", 0) == 0) out.push_back(call.substr(5));
         return out;
     }
     static int count(const std::vector<std::string>& list, const std::string& id) {
@@ -149,7 +149,8 @@ TEST_F(JuicerBoardTest, LoadFillsTheGridWithPlantedPatternsInsideTheScene) {
     EXPECT_EQ(board->clipRect, Kit::Rect(100, 100, 280, 200));
     EXPECT_FALSE(board->boardLayer->hitTest(cellX(0), cellY(0)));
 
-    auto plain = make(R"(<Element type="1" coeff="1" start_coeff="0"/><HalfMatches guaranteedOnReshuffle="0"/>)");
+    auto plain =
+        make(R"(<Element type="1" coeff="1" start_coeff="0"/><HalfMatches guaranteedOnReshuffle="0"/>)");
     EXPECT_EQ(plain->juicer, nullptr);
     EXPECT_TRUE(plain->halfMatches.empty());
     EXPECT_EQ(plain->boardLayer->getName(), "");
@@ -160,7 +161,8 @@ TEST_F(JuicerBoardTest, LoadFillsTheGridWithPlantedPatternsInsideTheScene) {
 
 TEST_F(JuicerBoardTest, ClicksAndDragsSwapAndANoRunSwapGoesBack) {
     auto board = make(kJuicer);
-    const std::vector<std::string> rows = {"1213456", "3456123", "5612345", "2345612", "4561234", "6123456", "1131456"};
+    const std::vector<std::string> rows = {"1213456", "3456123", "5612345", "2345612",
+                                           "4561234", "6123456", "1131456"};
     setGrid(*board, rows);
     // Click counts −1 and 3 do nothing; left of the grid selects nothing.
     board->MouseDown(cellX(0), cellY(0), -1);
@@ -179,12 +181,14 @@ TEST_F(JuicerBoardTest, ClicksAndDragsSwapAndANoRunSwapGoesBack) {
         board->boardLayer->draw(&g);
         int framePixels = 0;
         for (int y = 0; y < 400; ++y)
-            for (int x = 0; x < 400; ++x) framePixels += interface_test::pixelAt(*canvas, x, y) == kFrameColour;
+            for (int x = 0; x < 400; ++x)
+                framePixels += interface_test::pixelAt(*canvas, x, y) == kFrameColour;
         EXPECT_EQ(framePixels, 0);
         // The element's own green (its drawing rounds each channel by one at most).
         const std::uint32_t centre = interface_test::pixelAt(*canvas, cellX(0), cellY(0));
         for (const int shift : {0, 8, 16})
-            EXPECT_NEAR(static_cast<int>((centre >> shift) & 0xFFu), static_cast<int>((0xFF20A020u >> shift) & 0xFFu), 2);
+            EXPECT_NEAR(static_cast<int>((centre >> shift) & 0xFFu),
+                        static_cast<int>((0xFF20A020u >> shift) & 0xFFu), 2);
     }
     board->MouseDown(cellX(1), cellY(0), 1);
     EXPECT_TRUE(board->swapInProgress);
@@ -264,7 +268,8 @@ TEST_F(JuicerBoardTest, MoveSearchCountsRunsOfExactlyThreeAndTheIdleBoardReshuff
     stuck->updateBoard(0.01f);
     std::size_t i = 0;
     for (const auto& column : stuck->falling->fallingColumns)
-        for (const auto& holder : column) EXPECT_FLOAT_EQ(holder->y - before[i++], 4.0f);  // 400 px/s for 0.01 s
+        for (const auto& holder : column)
+            EXPECT_FLOAT_EQ(holder->y - before[i++], 4.0f); // 400 px/s for 0.01 s
     ASSERT_TRUE(stepUntil(*stuck, [&] { return atRest(*stuck); }));
     EXPECT_TRUE(stuck->grid->collectMatches().empty());
     for (int x = 0; x < 5; ++x)
@@ -279,8 +284,7 @@ TEST_F(JuicerBoardTest, MoveSearchCountsRunsOfExactlyThreeAndTheIdleBoardReshuff
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         platform::SRand(seed);
         ASSERT_TRUE(two->findMove(Match3::MoveMode::Random, a, b));
-        if (std::find(seen.begin(), seen.end(), a) == seen.end())
-            seen.push_back(a);
+        if (std::find(seen.begin(), seen.end(), a) == seen.end()) seen.push_back(a);
     }
     EXPECT_EQ(seen.size(), 2u);
 }
@@ -308,7 +312,8 @@ TEST_F(JuicerBoardTest, HintWigglesTheBestMoveAndCountsOnlyWithAMove) {
     ASSERT_EQ(board->hintParticles.size(), 2u);
     const auto pathOf = [](graphic::Graphic* picture) -> const im::NaturalCubicSpline* {
         for (const graphic::EffectorPtr& effector : picture->mEffectors)
-            if (auto* move = dynamic_cast<graphic::MoveAlongSplineEffector*>(effector.get())) return &move->mSpline;
+            if (auto* move = dynamic_cast<graphic::MoveAlongSplineEffector*>(effector.get()))
+                return &move->mSpline;
         return nullptr;
     };
     std::vector<int> kinds;
@@ -336,7 +341,8 @@ TEST_F(JuicerBoardTest, HintWigglesTheBestMoveAndCountsOnlyWithAMove) {
 }
 
 TEST_F(JuicerBoardTest, TheHintEffectsAreTheInterfacesCopyRunAboveTheBoardAndRechargeTheHintWhenDone) {
-    writeFile("j/flight.xml", R"(<NaturalCubicSpline><Point x="1" y="2"/><Point x="30" y="40"/></NaturalCubicSpline>)");
+    writeFile("j/flight.xml",
+              R"(<NaturalCubicSpline><Point x="1" y="2"/><Point x="30" y="40"/></NaturalCubicSpline>)");
     writeFile("j/iface.xml", R"(<HintButton hint_type="Minigame" id="23" x="700" y="500" time="15">
   <Normal path="j/cell.png" cols="1" rows="1"/></HintButton>
 <HintEffects kolbaSplinePath="j/flight.xml" kolbaToObjParticles="ps/sparkle.ps" manaOffsetPerSecond="4"/>)");
@@ -361,23 +367,28 @@ TEST_F(JuicerBoardTest, TheHintEffectsAreTheInterfacesCopyRunAboveTheBoardAndRec
         board->drawOnTop(&g);
         int lit = 0;
         for (int y = 250; y < 350; ++y)
-            for (int x = 350; x < 450; ++x) lit += interface_test::pixelAt(*canvas, x, y) != 0xFF000000u;
+            for (int x = 350; x < 450; ++x)
+                lit += interface_test::pixelAt(*canvas, x, y) != 0xFF000000u;
         return lit;
     };
     board->hintEffects.mGraphic1.reset(
         new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("ps/sparkle.ps"))));
     board->hintEffects.mGraphic1->setCenter(400, 300);
-    board->hintEffects.mGraphic1->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, 0.3f, false, 255, 255)));
-    for (int i = 0; i < 30; ++i) board->updateBoard(0.01f);
+    board->hintEffects.mGraphic1->addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffector(0, 0.3f, false, 255, 255)));
+    for (int i = 0; i < 30; ++i)
+        board->updateBoard(0.01f);
     EXPECT_EQ(drawnOnTop(), 0);
     EXPECT_TRUE(hint->isReady());
 
     // Started, it runs on the layer above the board, fades out and then the hint recharges anew.
     board->hintEffects.mState1 = HintEffects::kRunning;
-    for (int i = 0; i < 10; ++i) board->updateBoard(0.01f);
+    for (int i = 0; i < 10; ++i)
+        board->updateBoard(0.01f);
     EXPECT_GT(drawnOnTop(), 0);
     EXPECT_TRUE(hint->isReady());
-    ASSERT_TRUE(stepUntil(*board, [&] { return board->hintEffects.mState1 == HintEffects::kIdle; }, 5000));
+    ASSERT_TRUE(stepUntil(
+        *board, [&] { return board->hintEffects.mState1 == HintEffects::kIdle; }, 5000));
     EXPECT_FALSE(hint->isReady());
     EXPECT_FLOAT_EQ(hint->getElapsed(), 0.0f);
     EXPECT_EQ(drawnOnTop(), 0);
@@ -388,7 +399,8 @@ TEST_F(JuicerBoardTest, SkipPoursEveryGlassAndTheBoardEndsWhenTheyHaveLeft) {
     board->skipPuzzle();
     EXPECT_EQ(count(played(), "skip_puzzle"), 1);
     EXPECT_FALSE(board->wasSkipped());
-    ASSERT_TRUE(stepUntil(*board, [&] { return board->wasSkipped(); }, 1000));
+    ASSERT_TRUE(stepUntil(
+        *board, [&] { return board->wasSkipped(); }, 1000));
     EXPECT_TRUE(board->juicer->allGlassesGone());
 
     // Without a machine the base's skip marks the board at once; "no" finishes it as well.
@@ -410,8 +422,8 @@ TEST_F(JuicerBoardTest, TheSampleLevelPlaysToItsEnd) {
     auto board = std::make_unique<Match3>(mApp.get(), "minigames/juicer/sample_juicer_story.xml",
                                           "minigames/juicer/sample_juicer_story.xml");
     board->Resize(0, 0, 1024, 768);
-    board->loadLevel("minigames/juicer/sample_juicer.xml", "./interface/iface_xmls/iface_minigame_default.xml",
-                     "minigame");
+    board->loadLevel("minigames/juicer/sample_juicer.xml",
+                     "./interface/iface_xmls/iface_minigame_default.xml", "minigame");
     ASSERT_EQ(board->levelLoadFailure(), "");
     // The help player records its start and lets play go on.
     auto* help = dynamic_cast<board_test::FakeTutorial*>(board->help());
@@ -478,7 +490,8 @@ TEST_F(JuicerBoardTest, TheSampleLevelPlaysToItsEnd) {
     int moves = 0;
     std::vector<std::string> heard;
     while (!board->wasSkipped() && moves < 400) {
-        ASSERT_TRUE(stepUntil(*board, [&] { return atRest(*board) && !board->swapInProgress; }, 5000));
+        ASSERT_TRUE(stepUntil(
+            *board, [&] { return atRest(*board) && !board->swapInProgress; }, 5000));
         Kit::TPoint<int> a;
         Kit::TPoint<int> b;
         if (board->findMove(Match3::MoveMode::Best, a, b)) {
@@ -499,8 +512,7 @@ TEST_F(JuicerBoardTest, TheSampleLevelPlaysToItsEnd) {
     // The first full glass asked for its help sequence, once.
     std::vector<std::string> helps;
     for (const std::string& call : takeCalls())
-        if (call.rfind("help", 0) == 0)
-            helps.push_back(call);
+        if (call.rfind("help", 0) == 0) helps.push_back(call);
     EXPECT_EQ(helps.size(), 1u);
 }
 
@@ -532,12 +544,12 @@ protected:
         board.reset();
         JuicerBoardTest::TearDown();
     }
-    static GameMatch3Juicer::HALF_MATCH pattern(int row, int odd, const std::string& a, const std::string& b) {
+    static GameMatch3Juicer::HALF_MATCH pattern(int row, int odd, const std::string& a,
+                                                const std::string& b) {
         GameMatch3Juicer::HALF_MATCH p;
         p.cells.push_back({b, odd, row});
         for (int x = 0; x < 4; ++x)
-            if (x != odd)
-                p.cells.push_back({a, x, row});
+            if (x != odd) p.cells.push_back({a, x, row});
         p.firstCell = {0, row};
         p.lastCell = {3, row};
         p.oddCell = {odd, row};
@@ -567,7 +579,7 @@ TEST_F(JuicerSwapTutorialTest, FramesPointAtThePartnerThenTheOddCellAndReplaceEa
     EXPECT_EQ(first.frames[1]->x, cellX(1));
     EXPECT_EQ(first.frames[1]->event, "hideLastFrame;");
     EXPECT_EQ(first.frames[0]->event, "");
-    EXPECT_TRUE(first.frames[0]->mirrored);  // above the middle of the screen
+    EXPECT_TRUE(first.frames[0]->mirrored); // above the middle of the screen
     EXPECT_EQ(first.frames[0]->w, 300);
     EXPECT_TRUE(first.frames[0]->absolutePlacing);
     EXPECT_FALSE(first.frames[0]->text.empty());

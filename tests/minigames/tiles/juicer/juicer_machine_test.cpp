@@ -72,7 +72,8 @@ protected:
     void addLayer(const std::string& name, float cx, float cy, int w, int h) {
         auto layer = std::make_unique<ispy::Layer>();
         layer->setName(name);
-        layer->Graphic = graphic::GraphicPtr(new graphic::SharedImageGraphic(interface_test::makeImage(w, h, 0xFF808080u)));
+        layer->Graphic = graphic::GraphicPtr(
+            new graphic::SharedImageGraphic(interface_test::makeImage(w, h, 0xFF808080u)));
         layer->Graphic->setCenter(cx, cy);
         mLevel->insertLayer(std::move(layer), "", 0);
     }
@@ -96,8 +97,7 @@ protected:
         }
     }
     // Runs until the predicate holds (at most `limit` seconds); the time it took.
-    template <class Pred>
-    float runUntil(Pred pred, float limit = 30) {
+    template <class Pred> float runUntil(Pred pred, float limit = 30) {
         float t = 0;
         while (!pred() && t < limit) {
             run(kTick);
@@ -118,8 +118,7 @@ protected:
             mHeard.push_back(std::move(call));
         std::vector<std::string> out;
         for (const std::string& call : mHeard)
-            if (call.find(id) != std::string::npos)
-                out.push_back(call);
+            if (call.find(id) != std::string::npos) out.push_back(call);
         return out;
     }
     JuicerGlass& glass(int i) { return mJuicer->glasses[static_cast<std::size_t>(i)]; }
@@ -143,14 +142,17 @@ TEST_F(JuicerMachineTest, LoadBuildsGlassesAndParticleLayers) {
     EXPECT_FLOAT_EQ(juice->mCenter.y, 450 + 24);
     EXPECT_EQ(juice->mColor, Kit::Color(0xFF, 0x80, 0x00, 0xFF));
     const std::vector<std::string> names = layerNames();
-    const auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    const auto at = [&](const std::string& n) {
+        return std::find(names.begin(), names.end(), n) - names.begin();
+    };
     EXPECT_EQ(at("glass1_bubbles"), at("glass1_juice") + 1);
     EXPECT_EQ(at("glass1_dripping_juice"), at("glass1_juice") + 2);
     EXPECT_EQ(names.back(), "glass3_glassFull");
 }
 
 TEST_F(JuicerMachineTest, FruitsFlyAsNamedLayersBeforeTheCupAndPourInTurn) {
-    load(juicerXml(R"(juicePourSpeed="1" glassCount="3")", R"(<Glass id="1" capacity="5" acceptedElementTypes="a"/>)"));
+    load(juicerXml(R"(juicePourSpeed="1" glassCount="3")",
+                   R"(<Glass id="1" capacity="5" acceptedElementTypes="a"/>)"));
     throwFruit("a");
     std::vector<std::string> names = layerNames();
     auto cup = std::find(names.begin(), names.end(), "cup_front");
@@ -178,11 +180,12 @@ TEST_F(JuicerMachineTest, FruitsFlyAsNamedLayersBeforeTheCupAndPourInTurn) {
 }
 
 TEST_F(JuicerMachineTest, OvershootStopsAtCapacityAndALateFruitPoursNothing) {
-    load(juicerXml(R"(juicePourSpeed="10" glassCount="1")", R"(<Glass id="1" capacity="1.5" acceptedElementTypes="a"/>)"));
+    load(juicerXml(R"(juicePourSpeed="10" glassCount="1")",
+                   R"(<Glass id="1" capacity="1.5" acceptedElementTypes="a"/>)"));
     throwFruit("a");
     throwFruit("a");
     run(1.0f);
-    throwFruit("a");  // lands after the glass is full
+    throwFruit("a"); // lands after the glass is full
     runUntil([&] { return glass(0).state != JuicerGlass::Filling; });
     EXPECT_FLOAT_EQ(glass(0).juice, 1.5f);
     EXPECT_FLOAT_EQ(glass(0).fillFraction, 1.0f);

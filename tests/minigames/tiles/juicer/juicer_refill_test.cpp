@@ -73,8 +73,7 @@ std::string typeAt(const Match3Grid& grid, int x, int y) {
 bool full(const Match3Grid& grid) {
     for (int x = 0; x < grid.width; ++x)
         for (int y = 0; y < grid.height; ++y)
-            if (grid.getCell(x, y) == nullptr)
-                return false;
+            if (grid.getCell(x, y) == nullptr) return false;
     return true;
 }
 
@@ -92,8 +91,7 @@ void checkPattern(Match3Grid& grid, const HALF_MATCH& p) {
     EXPECT_NE(a, b);
     int x = p.firstCell.mX;
     for (std::size_t i = 1; i < 4; ++i, ++x) {
-        if (x == p.oddCell.mX)
-            ++x;
+        if (x == p.oddCell.mX) ++x;
         EXPECT_EQ(p.cells[i].column, x);
         EXPECT_EQ(p.cells[i].row, p.firstCell.mY);
         EXPECT_EQ(p.cells[i].type, a);
@@ -101,8 +99,7 @@ void checkPattern(Match3Grid& grid, const HALF_MATCH& p) {
     bool intact = true;
     for (const HALF_MATCH::Cell& c : p.cells)
         intact = intact && typeAt(grid, c.column, c.row) == c.type;
-    if (!intact)
-        return;
+    if (!intact) return;
     const int partner = p.oddCell.mX == p.firstCell.mX + 1 ? p.firstCell.mX : p.lastCell.mX;
     const int y = p.oddCell.mY;
     GameMatch3::Match3Element* odd = grid.getCell(p.oddCell.mX, y);
@@ -133,7 +130,7 @@ TEST_F(JuicerRefillTest, FirstFillPlantsPatternsAndLeavesNoRun) {
             SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
             Rig rig(7, 7, c.typeCount, selectionNode());
             rig.seed(seed);
-            std::vector<HALF_MATCH> patterns(2);  // emptied first
+            std::vector<HALF_MATCH> patterns(2); // emptied first
             rig.adder.fullfillGenerationGrid(3, c.patterns, &rig.grid, false, &patterns);
             EXPECT_TRUE(full(rig.grid));
             EXPECT_EQ(patterns.size(), c.expected);

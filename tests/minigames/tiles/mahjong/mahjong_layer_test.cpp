@@ -60,12 +60,14 @@ protected:
             const std::uint32_t colour = 0xFF000000u | static_cast<std::uint32_t>(0x302010 * (k + 1));
             for (const char* look : {"face", "locked", "selected"}) {
                 const std::string name = std::string(look) + std::to_string(k);
-                interface_test::writePng("mj/" + name + ".png", 40, 50, std::vector<std::uint32_t>(40 * 50, colour));
+                interface_test::writePng("mj/" + name + ".png", 40, 50,
+                                         std::vector<std::uint32_t>(40 * 50, colour));
                 out << "<Layer name=\"" << name << "\" path=\"mj/" << name << ".png\" x=\"0\" y=\"0\"/>\n";
             }
         }
         out << "<Layer name=\"mahjong\" class=\"" << layout.layerClass << "\">\n";
-        out << "  <Items x=\"40\" y=\"50\" fail_action=\"" << layout.failAction << "\" fly=\"" << layout.fly << "\" dx=\"4\" dy=\"-4\">\n";
+        out << "  <Items x=\"40\" y=\"50\" fail_action=\"" << layout.failAction << "\" fly=\"" << layout.fly
+            << "\" dx=\"4\" dy=\"-4\">\n";
         for (int k = 0; k < layout.kinds; ++k) {
             out << "    <Item layer=\"face" << k << "\"";
             if (layout.lockedAndSelected)
@@ -74,7 +76,8 @@ protected:
         }
         out << "  </Items>\n";
         for (const FieldRows& field : layout.fields) {
-            out << "  <Field cx=\"" << layout.cx << "\" cy=\"" << layout.cy << "\" x=\"100\" y=\"100\" w=\"400\" h=\"200\">\n";
+            out << "  <Field cx=\"" << layout.cx << "\" cy=\"" << layout.cy
+                << "\" x=\"100\" y=\"100\" w=\"400\" h=\"200\">\n";
             for (const auto& rows : field) {
                 out << "    <Layer>";
                 for (const std::string& row : rows)
@@ -115,8 +118,7 @@ protected:
     std::vector<std::string> played() {
         std::vector<std::string> out;
         for (const std::string& call : mApp->takeSounds())
-            if (call.rfind("play ", 0) == 0)
-                out.push_back(call.substr(5));
+            if (call.rfind("play ", 0) == 0) out.push_back(call.substr(5));
         return out;
     }
     static std::map<int, int> kindCounts(const MahjongLayer& layer) {
@@ -272,7 +274,8 @@ TEST_F(MahjongTest, ClicksSelectDeselectMoveAndMatch) {
     EXPECT_EQ(tileAt(*layer, 0, 16), nullptr);
     EXPECT_EQ(layer->getSelectedTile(), nullptr);
     ASSERT_EQ(layer->getTileAnims().size(), 2u);
-    const auto* move = dynamic_cast<const graphic::MoveEffector*>(layer->getTileAnims().front()->mEffectors[0].get());
+    const auto* move =
+        dynamic_cast<const graphic::MoveEffector*>(layer->getTileAnims().front()->mEffectors[0].get());
     ASSERT_NE(move, nullptr);
     EXPECT_FLOAT_EQ(move->mEnd.x - move->mStart.x, 700.0f);
     EXPECT_FLOAT_EQ(move->mEnd.y - move->mStart.y, 700.0f);
@@ -301,7 +304,8 @@ TEST_F(MahjongTest, TheDealFliesInLayerByLayerWithOneSound) {
                 EXPECT_EQ(sound->mSound, "mahjong_deal");
             }
     EXPECT_EQ(sounds, 1);
-    const auto* last = dynamic_cast<const graphic::MoveEffector*>(layer->getTileAnims().back()->mEffectors[0].get());
+    const auto* last =
+        dynamic_cast<const graphic::MoveEffector*>(layer->getTileAnims().back()->mEffectors[0].get());
     ASSERT_NE(last, nullptr);
     EXPECT_FLOAT_EQ(last->mTimeRange.mStart, 0.39f);
     EXPECT_FLOAT_EQ(last->mTimeRange.mEnd, 0.89f);
@@ -464,8 +468,7 @@ TEST_F(MahjongTest, TheHintNamesAFreePair) {
     ASSERT_EQ(request.mPoints.size(), 2u);
     const MahjongTile* left = tileAt(*layer, 0, 0);
     const MahjongTile* right = tileAt(*layer, 0, 6);
-    EXPECT_FLOAT_EQ(request.mPoints[0].x + request.mPoints[1].x,
-                    static_cast<float>(left->x + right->x + 40));
+    EXPECT_FLOAT_EQ(request.mPoints[0].x + request.mPoints[1].x, static_cast<float>(left->x + right->x + 40));
     // With a selection only the partner's centre is added.
     click(*layer, right);
     ispy::HintRequest partner;
@@ -486,7 +489,8 @@ TEST_F(MahjongTest, TheHintNamesAFreePair) {
     ASSERT_EQ(elsewhere.mPoints.size(), 2u);
     const MahjongTile* end0 = tileAt(*layer, 0, 0);
     const MahjongTile* end1 = tileAt(*layer, 0, 6);
-    EXPECT_FLOAT_EQ(elsewhere.mPoints[0].x + elsewhere.mPoints[1].x, static_cast<float>(end0->x + end1->x + 40));
+    EXPECT_FLOAT_EQ(elsewhere.mPoints[0].x + elsewhere.mPoints[1].x,
+                    static_cast<float>(end0->x + end1->x + 40));
     // No pair, no hint; an empty field has none either.
     layout.fields = {{{"0.1....."}}};
     layer = load(layout);
@@ -551,8 +555,12 @@ TEST_F(MahjongTest, MissingPicturesFallBackToTintAndAdditiveDraw) {
     auto canvas = interface_test::makeImage(1024, 768, 0xFF000000u);
     Kit::Graphics g(canvas.get());
     layer->draw(&g);
-    const auto at = [&](const MahjongTile* t) { return interface_test::pixelAt(*canvas, t->x + 20, t->y + 25); };
-    const auto channel = [](std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); };
+    const auto at = [&](const MahjongTile* t) {
+        return interface_test::pixelAt(*canvas, t->x + 20, t->y + 25);
+    };
+    const auto channel = [](std::uint32_t argb, int shift) {
+        return static_cast<int>((argb >> shift) & 0xFF);
+    };
     // The plain face, as the renderer blends it (within a step of the file's 0x302010).
     const std::uint32_t face = at(plain);
     for (const int shift : {16, 8, 0}) {

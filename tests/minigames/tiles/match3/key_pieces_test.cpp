@@ -42,7 +42,7 @@ TEST_F(KeyPiecesTest, TheSetReadsEveryPieceAndItsLimit) {
     EXPECT_EQ(pieces.waitingPieces.size(), 3u);
     EXPECT_EQ(pieces.maxAtATime, 1);
     EXPECT_EQ(pieces.allPieces[1]->endX, 620.0f);
-    EXPECT_EQ(pieces.allPieces[2]->endX, 0.0f);  // no "endpos": (0, 0)
+    EXPECT_EQ(pieces.allPieces[2]->endX, 0.0f); // no "endpos": (0, 0)
     EXPECT_EQ(pieces.allPieces[2]->endY, 0.0f);
     EXPECT_EQ(pieces.allPieces[0]->shadow, pieces.shadow.get());
     EXPECT_EQ(pieces.allPieces[0]->appearScale, 0.5f);
@@ -64,7 +64,7 @@ TEST_F(KeyPiecesTest, OnlyMaxAtATimePiecesRestOnTheBoard) {
     platform::SRand(5);
     KeyPiece* first = pieces.takeRandomPiece();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(pieces.takeRandomPiece(), nullptr);  // one rests
+    EXPECT_EQ(pieces.takeRandomPiece(), nullptr); // one rests
     EXPECT_EQ(pieces.waitingPieces.size(), 2u);
     pieces.collectedPieces.push_back(first);
     KeyPiece* second = pieces.takeRandomPiece();
@@ -94,7 +94,7 @@ TEST_F(KeyPiecesTest, TheDrawIsTheRuntimeGeneratorModuloTheWaitingCount) {
     KeyPiece* taken = pieces.takeRandomPiece();
     EXPECT_EQ(taken, waiting[static_cast<std::size_t>(r) % 3]);
     waiting.erase(waiting.begin() + r % 3);
-    EXPECT_EQ(pieces.waitingPieces, waiting);  // the others keep their order
+    EXPECT_EQ(pieces.waitingPieces, waiting); // the others keep their order
     EXPECT_EQ(pieces.releasedPieces, std::vector<KeyPiece*>{taken});
 }
 
@@ -145,7 +145,7 @@ TEST_F(KeyPiecesTest, AFlightWidensOnTheWayAndEndsAtItsPlace) {
     piece.setParticles(ParticlesWrapperPtr(new ParticlesWrapper("ps/fountain.ps")));
     piece.flyTo(750);
     EXPECT_TRUE(piece.flying);
-    EXPECT_FALSE(piece.particles);  // the board gives it the fly particles afterwards
+    EXPECT_FALSE(piece.particles); // the board gives it the fly particles afterwards
     // The side x is reached where the "inc" progress is ½: 1 − cos(πu/2) = ½ at u = 2/3.
     float maxX = 0;
     float maxScale = 0;
@@ -199,12 +199,12 @@ TEST_F(KeyPiecesTest, TheOverlayDrawsTheShadowAndAMovingPiece) {
     match3_test::Canvas canvas(100, 100);
     piece.drawOverlay(&canvas.g);
     EXPECT_EQ(pieces.shadow->mCenter, Vec2f(50, 50));
-    EXPECT_EQ(canvas.at(50, 50) & 0x00FF00u, 0u);  // at rest: only the shadow
+    EXPECT_EQ(canvas.at(50, 50) & 0x00FF00u, 0u); // at rest: only the shadow
     piece.appear();
     run(piece, 60);
     match3_test::Canvas moving(100, 100);
     piece.drawOverlay(&moving.g);
-    EXPECT_NE(moving.at(50, 50) & 0x00FF00u, 0u);  // still growing: drawn on top
+    EXPECT_NE(moving.at(50, 50) & 0x00FF00u, 0u); // still growing: drawn on top
 }
 
 TEST_F(KeyPiecesTest, TheRandomAdderAttachesByItsCoefficient) {
@@ -223,11 +223,11 @@ TEST_F(KeyPiecesTest, TheRandomAdderAttachesByItsCoefficient) {
         always.tryAttach(next.get());
         ASSERT_NE(next->keyPiece, nullptr) << i;
         EXPECT_TRUE(next->keyPiece->particles);
-        EXPECT_EQ(next->keyPiece->graphic->mColor.mAlpha, 0);  // appearing
-        always.tryAttach(next.get());  // already carries one: nothing
+        EXPECT_EQ(next->keyPiece->graphic->mColor.mAlpha, 0); // appearing
+        always.tryAttach(next.get());                         // already carries one: nothing
     }
     EXPECT_EQ(pieces.onBoardCount(), 3);
-    always.tryAttach(element.get());  // none waiting
+    always.tryAttach(element.get()); // none waiting
     EXPECT_EQ(element->keyPiece, nullptr);
     always.tryAttach(nullptr);
 }
@@ -249,22 +249,36 @@ TEST_F(KeyPiecesTest, TheTargetIsAFreeElementOfTheShareRowByRandomColumnsThenFro
         const char* name;
         std::size_t collected, total;
         int tries;
-        std::vector<int> carriers;  // columns of the target row already carrying a piece
-        bool emptyRow;              // the target row holds no elements
+        std::vector<int> carriers; // columns of the target row already carrying a piece
+        bool emptyRow;             // the target row holds no elements
         int expectRow;
-        int expectColumn;           // -1: no target
-        int expectDraws;            // generator values used
+        int expectColumn; // -1: no target
+        int expectDraws;  // generator values used
     };
     const std::vector<Case> cases = {
         {"none collected: the top row, the first random column", 0, 3, 10000, {}, false, 0, firstDraw, 1},
         {"two of three over rows 0 to 3: row 2", 2, 3, 10000, {}, false, 2, firstDraw, 1},
         {"three of four: 2.25 truncates to row 2", 3, 4, 10000, {}, false, 2, firstDraw, 1},
         {"one of five: 0.6 truncates to row 0", 1, 5, 10000, {}, false, 0, firstDraw, 1},
-        {"a column that carries a piece is drawn again", 0, 3, 10000, {firstDraw}, false, 0, secondDraw,
+        {"a column that carries a piece is drawn again",
+         0,
+         3,
+         10000,
+         {firstDraw},
+         false,
+         0,
+         secondDraw,
          drawsToSecond},
         {"no tries: the first free element from the left", 0, 3, 0, {0, 1}, false, 0, 2, 0},
-        {"every try misses: the first free element from the left", 0, 3, 1, {firstDraw}, false, 0,
-         firstDraw == 0 ? 1 : 0, 1},
+        {"every try misses: the first free element from the left",
+         0,
+         3,
+         1,
+         {firstDraw},
+         false,
+         0,
+         firstDraw == 0 ? 1 : 0,
+         1},
         {"a row of carriers gives none after all its tries", 0, 3, 50, {0, 1, 2, 3}, false, 0, -1, 50},
         {"an empty row gives none after all its tries", 2, 3, 50, {}, true, 2, -1, 50},
     };
@@ -276,10 +290,12 @@ TEST_F(KeyPiecesTest, TheTargetIsAFreeElementOfTheShareRowByRandomColumnsThenFro
         for (int column : c.carriers)
             grid.getCell(column, c.expectRow)->keyPiece = pieces.allPieces.at(0).get();
         platform::SRand(kSeed);
-        GameMatch3::Match3Element* target = GameMatch3::pickKeyPieceTarget(grid, c.collected, c.total, c.tries);
+        GameMatch3::Match3Element* target =
+            GameMatch3::pickKeyPieceTarget(grid, c.collected, c.total, c.tries);
         const int next = platform::Rand();
         platform::SRand(kSeed);
-        for (int i = 0; i < c.expectDraws; ++i) (void)platform::Rand();
+        for (int i = 0; i < c.expectDraws; ++i)
+            (void)platform::Rand();
         EXPECT_EQ(next, platform::Rand()) << "the generator was not drawn " << c.expectDraws << " times";
         if (c.expectColumn < 0) {
             EXPECT_EQ(target, nullptr);

@@ -21,8 +21,8 @@ std::string describe(const std::vector<CandidateMove>& moves) {
     std::string out;
     for (const CandidateMove& m : moves) {
         if (!out.empty()) out += ' ';
-        out += std::to_string(m.first.mX) + "," + std::to_string(m.first.mY) + "-" + std::to_string(m.second.mX) + "," +
-               std::to_string(m.second.mY) + (m.movesSpecial ? "*" : "");
+        out += std::to_string(m.first.mX) + "," + std::to_string(m.first.mY) + "-" +
+               std::to_string(m.second.mX) + "," + std::to_string(m.second.mY) + (m.movesSpecial ? "*" : "");
     }
     return out;
 }
@@ -87,9 +87,10 @@ public:
 
 TEST_F(Match3GridQuestionsTest, AScreenPointNamesTheCellUnderIt) {
     XmlDocument level;
-    ASSERT_TRUE(level.loadFromText(std::string(match3_test::kElementsXml) +
-                                       R"(<Grid width="3" height="2" x="100" y="50" cel_width="40" cel_height="30"/>)",
-                                   "level.xml"));
+    ASSERT_TRUE(level.loadFromText(
+        std::string(match3_test::kElementsXml) +
+            R"(<Grid width="3" height="2" x="100" y="50" cel_width="40" cel_height="30"/>)",
+        "level.xml"));
     PlainEngine engine;
     engine.buildGrid(level);
     for (int x = 0; x < 3; ++x)
@@ -102,13 +103,21 @@ TEST_F(Match3GridQuestionsTest, AScreenPointNamesTheCellUnderIt) {
     struct Case {
         int x;
         int y;
-        int column;  // −1: no element
+        int column; // −1: no element
         int row;
     };
     const Case cases[] = {
-        {100, 50, 0, 0},         {139, 79, 0, 0},          {140, 80, 1, 1},       {219, 109, 2, 1},
-        {220, 50, -1, 0},        {99, 50, -1, 0},          {100, 49, -1, 0},      {60, 50, -1, 0},
-        {100, 20, -1, 0},        {2147483647, 50, -1, 0},  {-2147483647 - 1, 50, -1, 0},
+        {100, 50, 0, 0},
+        {139, 79, 0, 0},
+        {140, 80, 1, 1},
+        {219, 109, 2, 1},
+        {220, 50, -1, 0},
+        {99, 50, -1, 0},
+        {100, 49, -1, 0},
+        {60, 50, -1, 0},
+        {100, 20, -1, 0},
+        {2147483647, 50, -1, 0},
+        {-2147483647 - 1, 50, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));

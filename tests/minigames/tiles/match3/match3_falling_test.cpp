@@ -32,12 +32,13 @@ public:
 
 // The machines a board wires around one grid; the grid's elements are deleted with it.
 struct Rig {
-    Rig(Match3Grid& grid, const Match3ElementTypes& types, const XmlNode& selectionNode, float initialSpeed = 100,
-        float maxSpeed = 2000, float acceleration = 1000, float fallFromY = kTop - 60)
+    Rig(Match3Grid& grid, const Match3ElementTypes& types, const XmlNode& selectionNode,
+        float initialSpeed = 100, float maxSpeed = 2000, float acceleration = 1000,
+        float fallFromY = kTop - 60)
         : grid(grid), gridDrawer(0, kTop, kCell, kCell, types.drawer), swapper(&grid, 0.3f, nullptr),
           selection(selectionNode, &types, &gridDrawer), remover(0.3f, &gridDrawer, &recorder),
-          falling(&grid, &gridDrawer, &selection, &swapper, &remover, &recorder, fallFromY, acceleration, maxSpeed,
-                  initialSpeed),
+          falling(&grid, &gridDrawer, &selection, &swapper, &remover, &recorder, fallFromY, acceleration,
+                  maxSpeed, initialSpeed),
           adder(&falling, &types, &grid, &swapper, nullptr) {}
     ~Rig() { GameMatch3::deleteGridElements(grid, &swapper); }
     // Every row of every column from the bottom up, then the start delays, as a board does
@@ -84,8 +85,9 @@ struct Rig {
 class Match3FallingTest : public match3_test::Match3Test {
 protected:
     XmlNode selectionNode() {
-        return element(R"(<Selection path="m3/a.png" width="50" height="50"><selection_particle path="ps/fountain.ps"/></Selection>)",
-                       "Selection");
+        return element(
+            R"(<Selection path="m3/a.png" width="50" height="50"><selection_particle path="ps/fountain.ps"/></Selection>)",
+            "Selection");
     }
     // Removes the element of the cell from the grid and deletes it.
     static void knockOut(Match3Grid& grid, int x, int y) {
@@ -112,15 +114,16 @@ TEST_F(Match3FallingTest, AColumnRefillsFromTheHolesUp) {
     const std::vector<float> ys = rig.ys(0);
     ASSERT_EQ(ys.size(), 8u);
     for (std::size_t j = 5; j < 8; ++j) {
-        EXPECT_LE(ys[j], static_cast<float>(kTop - 60)) << j;  // at fallFromY or higher
-        EXPECT_LE(ys[j], ys[j - 1] - kCell) << j;              // a cell above the one below
+        EXPECT_LE(ys[j], static_cast<float>(kTop - 60)) << j; // at fallFromY or higher
+        EXPECT_LE(ys[j], ys[j - 1] - kCell) << j;             // a cell above the one below
     }
     const int ticks = rig.settle();
     EXPECT_EQ(grid.countInColumn(0), 8);
-    EXPECT_EQ(rig.recorder.fallenAt, std::vector<int>{ticks});  // once, in the step of the last landing
+    EXPECT_EQ(rig.recorder.fallenAt, std::vector<int>{ticks}); // once, in the step of the last landing
     EXPECT_EQ(soundsNaming("play collide").size(), 8u);
     // The five old ones kept their order under the new ones.
-    EXPECT_EQ(letters(grid)[3] + letters(grid)[4] + letters(grid)[5] + letters(grid)[6] + letters(grid)[7], "abcab");
+    EXPECT_EQ(letters(grid)[3] + letters(grid)[4] + letters(grid)[5] + letters(grid)[6] + letters(grid)[7],
+              "abcab");
     for (int y = 0; y < 8; ++y)
         EXPECT_EQ(grid.getCell(0, y)->row, y);
     // A later step with nothing falling tells nobody.
@@ -146,9 +149,9 @@ TEST_F(Match3FallingTest, ARefillOfFivePlaysCollideFiveTimesAndTheSoundLivesWith
 TEST_F(Match3FallingTest, TheBottomRowNeverFallsAndAFallNeedsAFreeCellBelow) {
     Match3Grid& grid = gridFrom({"a", "b", ".", "c"});
     Rig rig(grid, mTypes, selectionNode());
-    rig.falling.makeFall(0, 3);  // the bottom row
-    rig.falling.makeFall(0, 0);  // (0, 1) is taken
-    rig.falling.makeFall(0, 2);  // empty cell
+    rig.falling.makeFall(0, 3); // the bottom row
+    rig.falling.makeFall(0, 0); // (0, 1) is taken
+    rig.falling.makeFall(0, 2); // empty cell
     rig.falling.makeFall(-1, 0);
     rig.falling.makeFall(0, 4);
     EXPECT_EQ(rig.falling.fallingCount(), 0);
@@ -223,8 +226,9 @@ TEST_F(Match3FallingTest, RowsAboveTheGridAreNegative) {
         float y;
         int row;
     };
-    const Case cases[] = {{kTop - 1.0f, -1}, {kTop, 0}, {kTop + 0.5f, 0}, {kTop - 0.5f, -1},
-                          {kTop - kCell + 1.0f, -1}, {kTop - kCell, -2}, {kTop + kCell - 1.0f, 0}, {kTop + kCell, 1}};
+    const Case cases[] = {
+        {kTop - 1.0f, -1},         {kTop, 0},          {kTop + 0.5f, 0},         {kTop - 0.5f, -1},
+        {kTop - kCell + 1.0f, -1}, {kTop - kCell, -2}, {kTop + kCell - 1.0f, 0}, {kTop + kCell, 1}};
     for (const Case& c : cases) {
         Rig rig(grid, mTypes, selectionNode(), 100, 2000, 1000, c.y);
         rig.falling.addNewElement(0, mTypes.createElement("a"));
@@ -289,7 +293,8 @@ TEST_F(Match3FallingTest, TheRefillNeverAddsARunThePlanDidNotHave) {
         SCOPED_TRACE(seed);
         Kit::SeedRand(seed);
         platform::SRand(seed);
-        Match3Grid& grid = gridFrom({"........", "........", "........", "........", "........", "........", "........", "........"});
+        Match3Grid& grid = gridFrom(
+            {"........", "........", "........", "........", "........", "........", "........", "........"});
         for (int x = 0; x < 8; ++x)
             for (int y = 0; y < 8; ++y)
                 if (platform::Rand() % 3 != 0) {
@@ -324,7 +329,7 @@ TEST_F(Match3FallingTest, ACellThatEveryTypeWouldTurnIntoARunIsStillFilled) {
     EXPECT_EQ(rig.falling.fallingCount(), 1);
     rig.settle();
     ASSERT_NE(grid.getCell(0, 0), nullptr);
-    EXPECT_EQ(grid.getCell(0, 0)->type, "b");  // each type tried once in table order; the last stays
+    EXPECT_EQ(grid.getCell(0, 0)->type, "b"); // each type tried once in table order; the last stays
 }
 
 TEST_F(Match3FallingTest, AForcedRunInOneCellDoesNotMakeTheRestOfTheRefillGiveUp) {

@@ -38,13 +38,15 @@ TEST_F(Match3GridTest, RunsAreCountedOnceInTheOrderFirstReached) {
     struct Case {
         const char* name;
         std::vector<std::string> rows;
-        std::vector<std::string> heard;  // "column,row type" in handler order
+        std::vector<std::string> heard; // "column,row type" in handler order
     };
     const Case cases[] = {
         {"three in a row", {"aaab", "bcbc"}, {"0,0a", "1,0a", "2,0a"}},
         {"five in a row, not three and three", {"aaaaa", "bcbcb"}, {"0,0a", "1,0a", "2,0a", "3,0a", "4,0a"}},
         {"an L of five", {"abc", "abc", "aaa"}, {"0,0a", "0,1a", "0,2a", "1,2a", "2,2a"}},
-        {"two runs of three", {"ccbcb", "aaabc", "bcbca", "cbbba"}, {"0,1a", "1,1a", "2,1a", "1,3b", "2,3b", "3,3b"}},
+        {"two runs of three",
+         {"ccbcb", "aaabc", "bcbca", "cbbba"},
+         {"0,1a", "1,1a", "2,1a", "1,3b", "2,3b", "3,3b"}},
         {"a gap breaks the run", {"aa.a", "bcbc"}, {}},
         {"a column of three", {"ab", "ac", "ab"}, {"0,0a", "0,1a", "0,2a"}},
     };
@@ -71,10 +73,10 @@ TEST_F(Match3GridTest, AHandlerThatEmptiesCellsStillHearsEveryListedElement) {
 TEST_F(Match3GridTest, AnExchangeIsTriedWithoutChangingTheGrid) {
     Match3Grid& grid = gridFrom({"aaba", "bcbc"});
     const std::vector<std::string> before = letters(grid);
-    EXPECT_EQ(grid.matchesAfterExchange(2, 0, 3, 0).size(), 3u);  // "aaab": three a's
+    EXPECT_EQ(grid.matchesAfterExchange(2, 0, 3, 0).size(), 3u); // "aaab": three a's
     EXPECT_EQ(letters(grid), before);
-    EXPECT_TRUE(grid.matchesAfterExchange(0, 0, 0, 1).empty());  // "baba" / "acbc": none
-    EXPECT_TRUE(grid.matchesAfterExchange(3, 0, 4, 0).empty());  // a cell outside
+    EXPECT_TRUE(grid.matchesAfterExchange(0, 0, 0, 1).empty()); // "baba" / "acbc": none
+    EXPECT_TRUE(grid.matchesAfterExchange(3, 0, 4, 0).empty()); // a cell outside
     EXPECT_EQ(letters(grid), before);
 }
 
@@ -149,7 +151,7 @@ TEST_F(Match3GridTest, AdjacencyIsSideBySideOnly) {
         bool adjacent;
     };
     const Case cases[] = {
-        {1, 1, 1, 0, true}, {1, 1, 2, 1, true}, {1, 1, 1, 2, true}, {1, 1, 0, 1, true},
+        {1, 1, 1, 0, true},  {1, 1, 2, 1, true},  {1, 1, 1, 2, true},  {1, 1, 0, 1, true},
         {1, 1, 1, 1, false}, {1, 1, 2, 2, false}, {0, 0, 2, 0, false}, {0, 0, 0, 2, false},
     };
     for (const Case& c : cases)
@@ -168,11 +170,11 @@ TEST_F(Match3GridTest, TheDrawerReadsEveryRecordAndALaterEntryReplaces) {
     const GameMatch3::Match3Drawer drawer(document);
     ASSERT_NE(drawer.normalRecord("a"), nullptr);
     EXPECT_EQ(drawer.normalRecord("a")->width, 30);
-    EXPECT_EQ(drawer.normalRecord("a")->image->mWidth, 40);  // b.png
-    EXPECT_EQ(drawer.shadowRecord("a"), nullptr);            // the later entry has no shadow
+    EXPECT_EQ(drawer.normalRecord("a")->image->mWidth, 40); // b.png
+    EXPECT_EQ(drawer.shadowRecord("a"), nullptr);           // the later entry has no shadow
     EXPECT_EQ(drawer.shadowRecord("c"), nullptr);
     ASSERT_NE(drawer.emptyRecord("c"), nullptr);
-    EXPECT_FALSE(drawer.emptyRecord("c")->image);  // a picture that does not load is null
+    EXPECT_FALSE(drawer.emptyRecord("c")->image); // a picture that does not load is null
     EXPECT_EQ(drawer.normalRecord("b"), nullptr);
 }
 
@@ -230,7 +232,8 @@ TEST_F(Match3GridTest, GeometryCentresPicturesInTheirCells) {
 
 TEST_F(Match3GridTest, CellSizesBelowOneCountAsOneAndGridSidesAreBounded) {
     XmlDocument document;
-    ASSERT_TRUE(document.loadFromText(R"(<Grid width="65" height="8" x="10" y="20"/><Big width="64" height="1"/>)", "g.xml"));
+    ASSERT_TRUE(document.loadFromText(
+        R"(<Grid width="65" height="8" x="10" y="20"/><Big width="64" height="1"/>)", "g.xml"));
     const GameMatch3::Match3GridDrawer drawer(document.child("Grid"), nullptr);
     EXPECT_EQ(drawer.geometry.cellWidth, 1);
     EXPECT_EQ(drawer.geometry.cellHeight, 1);

@@ -81,7 +81,8 @@ TEST_F(Match3HarnessTest, TheSampleIsPlayedUntilEveryPieceIsHome) {
     const std::set<int> frames = {1, 60, 160};
     while (!player.finished(harness) && player.ticks < 60000) {
         player.step(harness);
-        if (frames.count(player.ticks) != 0) compareFrame(harness, "run_tick_" + std::to_string(player.ticks));
+        if (frames.count(player.ticks) != 0)
+            compareFrame(harness, "run_tick_" + std::to_string(player.ticks));
     }
     ASSERT_TRUE(player.finished(harness)) << player.ticks << " ticks";
     EXPECT_GT(player.moves, 4);
@@ -139,13 +140,13 @@ TEST_F(Match3HarnessTest, ClicksSelectSwapAndMissAsTheBoardsDo) {
         const Vec2f at = harness.cellCenter(column, row);
         harness.click(static_cast<int>(at.x), static_cast<int>(at.y));
     };
-    harness.click(208 - 10, 120);  // 10 pixels left of the grid: column −1, nothing
+    harness.click(208 - 10, 120); // 10 pixels left of the grid: column −1, nothing
     EXPECT_EQ(harness.selection->selected, nullptr);
     clickCell(2, 2);
-    clickCell(2, 2);  // the selected one again: deselected
+    clickCell(2, 2); // the selected one again: deselected
     EXPECT_EQ(harness.selection->selected, nullptr);
     clickCell(2, 2);
-    clickCell(5, 5);  // not a neighbour: only the selection goes
+    clickCell(5, 5); // not a neighbour: only the selection goes
     EXPECT_EQ(harness.selection->selected, nullptr);
     EXPECT_FALSE(harness.swapper->isRunning());
     // A swap that makes no run goes there and back.

@@ -24,13 +24,14 @@ constexpr int kMachineTop = 80;
 constexpr int kMachineCell = 50;
 
 class MachineRecorder : public GameMatch3::Match3RemoverHandler,
-                 public GridSwapperHandler,
-                 public GameMatch3::Match3ShuffleRemoverHandler {
+                        public GridSwapperHandler,
+                        public GameMatch3::Match3ShuffleRemoverHandler {
 public:
     explicit MachineRecorder(const GameMatch3::Match3Remover* remover = nullptr) : mRemover(remover) {}
     void onAllRemoved() override { log.push_back("all removed"); }
     void onKeyPieceReleased(GameMatch3::KeyPiece*) override {
-        log.push_back("piece released, holders " + std::to_string(mRemover != nullptr ? mRemover->active.size() : 0));
+        log.push_back("piece released, holders " +
+                      std::to_string(mRemover != nullptr ? mRemover->active.size() : 0));
     }
     void onElementRemoved(Match3Element* element) override { log.push_back("removed " + element->type); }
     void onSwapFinished() override { log.push_back("swap finished"); }
@@ -43,7 +44,8 @@ class Match3MachinesTest : public match3_test::Match3Test {
 protected:
     void SetUp() override {
         Match3Test::SetUp();
-        mGridDrawer = std::make_unique<GameMatch3::Match3GridDrawer>(kLeft, kMachineTop, kMachineCell, kMachineCell, mDrawer.get());
+        mGridDrawer = std::make_unique<GameMatch3::Match3GridDrawer>(kLeft, kMachineTop, kMachineCell,
+                                                                     kMachineCell, mDrawer.get());
     }
     void TearDown() override {
         mGridDrawer.reset();
@@ -111,7 +113,8 @@ TEST_F(Match3MachinesTest, TheFadeEasesOutAndAZeroTimeIsOverAtOnce) {
         float animTime, elapsed;
         int alpha;
     };
-    const Case cases[] = {{"half way", 0.3f, 0.15f, 181}, {"no anim_time", 0.0f, 0.0f, 0}, {"negative", -1.0f, 0.0f, 0}};
+    const Case cases[] = {
+        {"half way", 0.3f, 0.15f, 181}, {"no anim_time", 0.0f, 0.0f, 0}, {"negative", -1.0f, 0.0f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameMatch3::Match3Remover remover(c.animTime, mGridDrawer.get(), nullptr);
@@ -126,7 +129,7 @@ TEST_F(Match3MachinesTest, TheFadeEasesOutAndAZeroTimeIsOverAtOnce) {
         remover.draw(&canvas.g);
         EXPECT_EQ(fading->graphic->mColor.mAlpha, c.alpha);
         EXPECT_EQ(fading->shadowGraphic->mColor.mAlpha, c.alpha);
-        EXPECT_EQ(fading->centerX, 225.0f);  // drawn in the cell it was matched in
+        EXPECT_EQ(fading->centerX, 225.0f); // drawn in the cell it was matched in
         EXPECT_FALSE(canvas.g.GetColorizeImages());
     }
 }
@@ -153,7 +156,7 @@ TEST_F(Match3MachinesTest, TheSwapperTellsOncePerExchangeAndRemembersTheForwardP
     MachineRecorder recorder;
     GridSwapper swapper(&grid, 0.2f, &recorder);
     swapper.start(0, 0, 1, 0);
-    EXPECT_EQ(grid.getCell(0, 0), nullptr);  // lifted out while it runs
+    EXPECT_EQ(grid.getCell(0, 0), nullptr); // lifted out while it runs
     EXPECT_EQ(a->column, 0);
     for (int i = 0; i < 50; ++i)
         swapper.update(0.01f);
@@ -163,7 +166,8 @@ TEST_F(Match3MachinesTest, TheSwapperTellsOncePerExchangeAndRemembersTheForwardP
     EXPECT_EQ(a->column, 1);
     EXPECT_EQ(swapper.undoFirst, a);
     // No match: the board swaps the pair back with begin, which keeps the undo pair.
-    swapper.begin(swapper.undoFirst->column, swapper.undoFirst->row, swapper.undoSecond->column, swapper.undoSecond->row);
+    swapper.begin(swapper.undoFirst->column, swapper.undoFirst->row, swapper.undoSecond->column,
+                  swapper.undoSecond->row);
     EXPECT_EQ(swapper.undoFirst, a);
     for (int i = 0; i < 20; ++i)
         swapper.update(0.01f);
@@ -172,7 +176,7 @@ TEST_F(Match3MachinesTest, TheSwapperTellsOncePerExchangeAndRemembersTheForwardP
     EXPECT_EQ(letters(grid), (std::vector<std::string>{"ab", "cc"}));
     EXPECT_EQ(swapper.undoFirst, nullptr);
     EXPECT_EQ(swapper.undoSecond, nullptr);
-    swapper.complete();  // idle: nothing changes
+    swapper.complete(); // idle: nothing changes
     EXPECT_EQ(letters(grid), (std::vector<std::string>{"ab", "cc"}));
     EXPECT_EQ(b->column, 1);
 }
@@ -196,7 +200,7 @@ TEST_F(Match3MachinesTest, TheSwapDrawerEasesEachElementIntoTheOthersCell) {
     struct Case {
         const char* name;
         float animTime, elapsed;
-        float aX, bX;  // drawn centres
+        float aX, bX; // drawn centres
     };
     // Cell centres 125 and 175: a quarter of 50 at half time.
     const Case cases[] = {{"start", 0.2f, 0.0f, 125, 175},
@@ -212,7 +216,7 @@ TEST_F(Match3MachinesTest, TheSwapDrawerEasesEachElementIntoTheOthersCell) {
         GameMatch3::Match3SwapperDrawer swapDrawer(&swapper, &drawer);
         match3_test::Canvas canvas(300, 200);
         swapDrawer.draw(&canvas.g);
-        EXPECT_NEAR(a->centerX, c.aX, 1.0f);  // whole pixels: the rectangle's x is truncated
+        EXPECT_NEAR(a->centerX, c.aX, 1.0f); // whole pixels: the rectangle's x is truncated
         EXPECT_NEAR(b->centerX, c.bX, 1.0f);
         EXPECT_EQ(a->centerY, 105.0f);
         if (c.elapsed == 0.1f) {
@@ -228,8 +232,9 @@ TEST_F(Match3MachinesTest, TheSelectionFramesTheCellAndGivesTheTypesSparkle) {
     Match3Grid& grid = gridFrom({"ab", "cc"});
     writePicture("m3/frame.png", 10, 10, 0xFFFFFF00u);
     GameMatch3::Match3Selection selection(
-        element(R"(<Selection path="m3/frame.png" width="60" height="60"><selection_particle path="ps/fountain.ps"/></Selection>)",
-                "Selection"),
+        element(
+            R"(<Selection path="m3/frame.png" width="60" height="60"><selection_particle path="ps/fountain.ps"/></Selection>)",
+            "Selection"),
         &mTypes, mGridDrawer.get());
     ASSERT_EQ(selection.sparkles.size(), 1u);
     Match3Element* a = grid.getCell(0, 0);
@@ -268,7 +273,8 @@ TEST_F(Match3MachinesTest, TheSelectionFramesTheCellAndGivesTheTypesSparkle) {
 TEST_F(Match3MachinesTest, FallingElementsAreDrawnAtTheirHeight) {
     Match3Grid& grid = gridFrom({"a", ".", ".", "b"});
     GameMatch3::Match3GridDrawer drawer(kLeft, kMachineTop, kMachineCell, kMachineCell, mDrawer.get());
-    GameMatch3::Match3FallingElements falling(&grid, &drawer, nullptr, nullptr, nullptr, nullptr, -100, 0, 100, 10);
+    GameMatch3::Match3FallingElements falling(&grid, &drawer, nullptr, nullptr, nullptr, nullptr, -100, 0,
+                                              100, 10);
     match3_test::Canvas canvas(300, 300);
     drawer.draw(&canvas.g, grid);
     const float restingY = grid.getCell(0, 0)->centerY;
@@ -289,7 +295,8 @@ TEST_F(Match3MachinesTest, AShuffleThrowsEverythingOffAndSendsRestingPiecesBack)
     GameMatch3::KeyPieces pieces;
     pieces.load(keyPiecesNode(R"(max_at_a_time="2")"));
     Match3Grid& grid = gridFrom({"ab", ".c", ".a"});
-    GameMatch3::Match3FallingElements falling(&grid, mGridDrawer.get(), nullptr, nullptr, nullptr, nullptr, -100, 0, 100, 10);
+    GameMatch3::Match3FallingElements falling(&grid, mGridDrawer.get(), nullptr, nullptr, nullptr, nullptr,
+                                              -100, 0, 100, 10);
     falling.makeFall(0, 0);
     falling.addNewElement(0, mTypes.createElement("c"));
     ASSERT_EQ(falling.fallingCount(), 2);
@@ -341,7 +348,7 @@ TEST_F(Match3MachinesTest, AShuffleThrowsEverythingOffAndSendsRestingPiecesBack)
     EXPECT_EQ(pieces.releasedPieces, std::vector<GameMatch3::KeyPiece*>{collected});
     EXPECT_TRUE(collected->flying);
     EXPECT_FALSE(collected->graphic->mEffectors.empty());
-    shuffle.finish();  // the handler was forgotten
+    shuffle.finish(); // the handler was forgotten
     EXPECT_EQ(recorder.log.size(), 1u);
 }
 
@@ -355,7 +362,7 @@ TEST_F(Match3MachinesTest, TheFlyAwayGraphicMeasuresAndDrawsTheCurrentPicture) {
     match3_test::Canvas canvas(100, 100);
     flight->draw(&canvas.g);
     EXPECT_EQ(flight->element->centerX, 50.0f);
-    EXPECT_GE(canvas.at(50, 40) & 0xFFu, 0xF0u);  // blue, the picture (not the shadow-less type's nothing)
+    EXPECT_GE(canvas.at(50, 40) & 0xFFu, 0xF0u); // blue, the picture (not the shadow-less type's nothing)
     EXPECT_EQ(canvas.at(27, 40), 0xFF000000u);
     EXPECT_EQ(canvas.at(73, 40), 0xFF000000u);
     Match3ShuffleRemover shuffle(nullptr, nullptr, mGridDrawer.get(), nullptr);

@@ -78,7 +78,8 @@ protected:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != '.')
-                    place(grid, x, y, std::string(1, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]));
+                    place(grid, x, y,
+                          std::string(1, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]));
         return grid;
     }
     GameMatch3::Match3Element* place(GameMatch3::Match3Grid& grid, int x, int y, const std::string& type) {
@@ -90,11 +91,13 @@ protected:
     }
     // The grid's letters, rows top down ('.' for empty).
     static std::vector<std::string> letters(const GameMatch3::Match3Grid& grid) {
-        std::vector<std::string> rows(static_cast<std::size_t>(grid.height), std::string(static_cast<std::size_t>(grid.width), '.'));
+        std::vector<std::string> rows(static_cast<std::size_t>(grid.height),
+                                      std::string(static_cast<std::size_t>(grid.width), '.'));
         for (int y = 0; y < grid.height; ++y)
             for (int x = 0; x < grid.width; ++x)
                 if (const GameMatch3::Match3Element* e = grid.getCell(x, y))
-                    rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = e->type.empty() ? '?' : e->type[0];
+                    rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
+                        e->type.empty() ? '?' : e->type[0];
         return rows;
     }
     // Sound calls since the last take, only those naming the id.

@@ -87,9 +87,21 @@ TEST_F(Match3BoardTest, MatchesScoreAHundredPerElementWithTheirSound) {
     const std::vector<Case> cases = {
         {"run of three", {"aaabcd", "cdabcd", "abcdab", "cdabcd", "abcdab", "cdabcd"}, false, 300, "match3"},
         {"run of four", {"aaaacd", "cdabcd", "abcdab", "cdabcd", "abcdab", "cdabcd"}, false, 400, "match4"},
-        {"two runs of three", {"aaabcd", "cdabcd", "abcdab", "cdabcd", "abcdab", "cdbbbd"}, false, 600, "match4"},
-        {"run of four with a piece", {"aaaacd", "cdabcd", "abcdab", "cdabcd", "abcdab", "cdabcd"}, true, 400, "match_key"},
-        {"run of three with a piece", {"aaabcd", "cdabcd", "abcdab", "cdabcd", "abcdab", "cdabcd"}, true, 300, "match_key"},
+        {"two runs of three",
+         {"aaabcd", "cdabcd", "abcdab", "cdabcd", "abcdab", "cdbbbd"},
+         false,
+         600,
+         "match4"},
+        {"run of four with a piece",
+         {"aaaacd", "cdabcd", "abcdab", "cdabcd", "abcdab", "cdabcd"},
+         true,
+         400,
+         "match_key"},
+        {"run of three with a piece",
+         {"aaabcd", "cdabcd", "abcdab", "cdabcd", "abcdab", "cdabcd"},
+         true,
+         300,
+         "match_key"},
     };
     for (const Case& c : cases) {
         auto board = makeLevel(Level{});
@@ -134,7 +146,8 @@ TEST_F(Match3BoardTest, PiecesAppearInTheRowOfTheCollectedShare) {
         GameMatch3::Match3Element* carrier = nullptr;
         for (int x = 0; x < 6; ++x)
             for (int y = 0; y < 8; ++y)
-                if (GameMatch3::Match3Element* e = board->getGrid()->getCell(x, y); e != nullptr && e->keyPiece)
+                if (GameMatch3::Match3Element* e = board->getGrid()->getCell(x, y);
+                    e != nullptr && e->keyPiece)
                     carrier = e;
         ASSERT_NE(carrier, nullptr) << round;
         rows.push_back(carrier->row);
@@ -156,7 +169,8 @@ TEST_F(Match3BoardTest, TheLastPiecePausesTheClockAtOnceAndWinsWhenItHasLanded) 
     EXPECT_EQ(board->getClock()->pauseCount(), 1);
     board->Update();
     EXPECT_FALSE(board->isCompletionStarted());
-    ASSERT_TRUE(updateUntil(*board, [&] { return piece->graphic->effectorsFinished(); }, 400));
+    ASSERT_TRUE(updateUntil(
+        *board, [&] { return piece->graphic->effectorsFinished(); }, 400));
     EXPECT_FALSE(board->isCompletionStarted());
     board->Update();
     EXPECT_TRUE(board->isCompletionStarted());
@@ -187,13 +201,15 @@ TEST_F(Match3BoardTest, TheClockRunningOutLosesTheLevelOnce) {
         board->MouseDown(cellX(3), cellY(0), 1);
         board->MouseDown(cellX(2), cellY(0), 1);
         ASSERT_TRUE(board->getSwapper()->isRunning());
-        ASSERT_TRUE(updateUntil(*board, [&] { return board->isFailed(); }, 6));
+        ASSERT_TRUE(updateUntil(
+            *board, [&] { return board->isFailed(); }, 6));
         EXPECT_TRUE(board->getSwapper()->isRunning());
         EXPECT_EQ(board->getClock()->getTimeLeft(), 0.0f);
         EXPECT_EQ(board->stats().get(BaseBoard::kStatResult), 2);
         std::vector<std::string> sounds = playedSounds();
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "level_failed"), 1);
-        EXPECT_EQ(helpCalls(), withHelp ? std::vector<std::string>{"help 0 TimeUp"} : std::vector<std::string>{});
+        EXPECT_EQ(helpCalls(),
+                  withHelp ? std::vector<std::string>{"help 0 TimeUp"} : std::vector<std::string>{});
         if (withHelp) lastHelp->finish();
         // Still once, however long the board stays; nothing moves or scores.
         const std::vector<std::string> grid = letters(*board);
@@ -238,7 +254,10 @@ TEST_F(Match3BoardTest, AShuffleIsRefusedWhileBusyAndTheButtonStaysAsItWas) {
     auto won = makeLevel(Level{}, "won.xml");
     won->levelCompleted();
     EXPECT_FALSE(won->onHintButtonPressed());
-    EXPECT_EQ(won->stats().params.count(BaseBoard::kStatHintsUsed) ? won->stats().params.at(BaseBoard::kStatHintsUsed).value : 0, 0);
+    EXPECT_EQ(won->stats().params.count(BaseBoard::kStatHintsUsed)
+                  ? won->stats().params.at(BaseBoard::kStatHintsUsed).value
+                  : 0,
+              0);
 }
 
 TEST_F(Match3BoardTest, AnAcceptedShuffleHoldsTheButtonUntilTheGridIsRefilled) {
@@ -248,7 +267,7 @@ TEST_F(Match3BoardTest, AnAcceptedShuffleHoldsTheButtonUntilTheGridIsRefilled) {
         board->MouseDown(cellX(0), cellY(0), 1);
         ASSERT_NE(board->getSelection()->selected, nullptr);
         ASSERT_TRUE(board->onHintButtonPressed());
-        hint->usesLeft = usesLeftAfter;  // as the button counts an accepted press
+        hint->usesLeft = usesLeftAfter; // as the button counts an accepted press
         EXPECT_TRUE(hint->usedUp);
         EXPECT_EQ(board->getSelection()->selected, nullptr);
         EXPECT_TRUE(board->getShuffle()->active);
@@ -302,8 +321,9 @@ TEST_F(Match3BoardTest, TheFirstPartHelpComesOnceThePlacedPieceRests) {
     board->placeKeyPiece();
     (void)takeCalls();
     board->Update();
-    EXPECT_TRUE(helpCalls().empty());  // the piece is still appearing
-    ASSERT_TRUE(updateUntil(*board, [&] { return !board->isFirstPartPending(); }, 300));
+    EXPECT_TRUE(helpCalls().empty()); // the piece is still appearing
+    ASSERT_TRUE(updateUntil(
+        *board, [&] { return !board->isFirstPartPending(); }, 300));
     EXPECT_EQ(helpCalls(), std::vector<std::string>{"help 0 FirstPart"});
 }
 
@@ -333,7 +353,7 @@ TEST_F(Match3BoardTest, TheFinishEffectLeadsThroughTheEndPicturesToTheClosingDia
     ShowingPictures* pictures = board->getEndPictures();
     EXPECT_EQ(pictures->currentIndex(), 0);
     EXPECT_TRUE(takeCalls().empty());
-    updates(*board, 60);  // the fade is over
+    updates(*board, 60); // the fade is over
     board->MouseDown(cellX(0), cellY(0), 1);
     EXPECT_EQ(pictures->currentIndex(), 1);
     updates(*board, 60);
@@ -352,7 +372,7 @@ TEST_F(Match3BoardTest, PlacementWithoutPiecesOrColumnsOnlyMarksTheAttempt) {
         auto board = makeLevel(level);
         board->placeKeyPiece();
         EXPECT_TRUE(board->isKeyPiecePlaced());
-        board->onAllRemoved();  // a refill places again
+        board->onAllRemoved(); // a refill places again
         EXPECT_TRUE(board->getKeyPieces()->releasedPieces.empty());
     }
 }

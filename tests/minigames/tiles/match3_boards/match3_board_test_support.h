@@ -52,7 +52,8 @@ inline std::string levelXml(const Level& level) {
 )";
     out << "<leveltime time=\"" << level.time << "\"/>\n";
     if (level.keyPieces) {
-        out << "<KeyPieces max_at_a_time=\"" << level.maxAtATime << "\" appear_scale=\"2.0\" scale=\"1.0\">\n";
+        out << "<KeyPieces max_at_a_time=\"" << level.maxAtATime
+            << "\" appear_scale=\"2.0\" scale=\"1.0\">\n";
         for (int i = 0; i < level.pieces; ++i)
             out << "  <piece path=\"m3/piece.png\"><endpos x=\"" << 700 + i << "\" y=\"100\"/></piece>\n";
         out << "</KeyPieces>\n";
@@ -111,7 +112,8 @@ protected:
             for (int x = 0; x < grid.width && x < static_cast<int>(rows[y].size()); ++x) {
                 const char letter = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
                 if (letter == '.') continue;
-                GameMatch3::Match3Element* e = board.getTypes().createElement(std::string(1, letter)).release();
+                GameMatch3::Match3Element* e =
+                    board.getTypes().createElement(std::string(1, letter)).release();
                 e->column = x;
                 e->row = y;
                 grid.setCell(x, y, e);
@@ -119,7 +121,8 @@ protected:
     }
     static std::vector<std::string> letters(const GameMatch3::Match3Board& board) {
         const GameMatch3::Match3Grid& grid = *board.getGrid();
-        std::vector<std::string> rows(static_cast<std::size_t>(grid.height), std::string(static_cast<std::size_t>(grid.width), '.'));
+        std::vector<std::string> rows(static_cast<std::size_t>(grid.height),
+                                      std::string(static_cast<std::size_t>(grid.width), '.'));
         for (int y = 0; y < grid.height; ++y)
             for (int x = 0; x < grid.width; ++x)
                 if (const GameMatch3::Match3Element* e = grid.getCell(x, y))
@@ -154,8 +157,8 @@ protected:
         return condition();
     }
     static bool atRest(const GameMatch3::Match3Board& board) {
-        return board.getFalling()->fallingCount() == 0 && board.getRemover()->empty() && !board.getSwapper()->isRunning() &&
-               !board.getShuffle()->active;
+        return board.getFalling()->fallingCount() == 0 && board.getRemover()->empty() &&
+               !board.getSwapper()->isRunning() && !board.getShuffle()->active;
     }
     std::vector<std::string> helpCalls() {
         std::vector<std::string> out;

@@ -18,7 +18,9 @@ using GameMatch3::Match3ManyEndPlaces;
 
 class EndPlacesTest : public interface_test::InterfaceAppTest {
 protected:
-    Match3ManyEndPlaces places(const std::string& text) { return Match3ManyEndPlaces(element(text, "ElementEndPlaces")); }
+    Match3ManyEndPlaces places(const std::string& text) {
+        return Match3ManyEndPlaces(element(text, "ElementEndPlaces"));
+    }
 };
 
 // Every slot of the type's place, in filling order.
@@ -83,14 +85,15 @@ protected:
     static Level manyLevel(int aSlots = 5) {
         Level level;
         level.keyPieces = false;
-        level.endPlaces = "<ElementEndPlaces end_scale=\"0.5\">"
-                          "<place type=\"a\" x=\"600\" y=\"100\" w=\"100\" h=\"40\" amount=\"" +
-                          std::to_string(aSlots) +
-                          "\" rows=\"1\"/>"
-                          "<place type=\"b\" x=\"600\" y=\"150\" w=\"100\" h=\"40\" amount=\"10\" rows=\"2\"/>"
-                          "<place type=\"c\" x=\"600\" y=\"200\" w=\"100\" h=\"40\" amount=\"10\" rows=\"2\"/>"
-                          "<place type=\"d\" x=\"600\" y=\"250\" w=\"100\" h=\"40\" amount=\"" +
-                          std::to_string(10 - aSlots) + "\" rows=\"1\"/></ElementEndPlaces>";
+        level.endPlaces =
+            "<ElementEndPlaces end_scale=\"0.5\">"
+            "<place type=\"a\" x=\"600\" y=\"100\" w=\"100\" h=\"40\" amount=\"" +
+            std::to_string(aSlots) +
+            "\" rows=\"1\"/>"
+            "<place type=\"b\" x=\"600\" y=\"150\" w=\"100\" h=\"40\" amount=\"10\" rows=\"2\"/>"
+            "<place type=\"c\" x=\"600\" y=\"200\" w=\"100\" h=\"40\" amount=\"10\" rows=\"2\"/>"
+            "<place type=\"d\" x=\"600\" y=\"250\" w=\"100\" h=\"40\" amount=\"" +
+            std::to_string(10 - aSlots) + "\" rows=\"1\"/></ElementEndPlaces>";
         level.extra = "<Characters/>";
         return level;
     }
@@ -106,7 +109,8 @@ TEST_F(Match3ManyBoardTest, ARunSendsCopiesOnlyWhileThePlaceHasRoom) {
     EXPECT_FALSE(board->getEndPlaces()->hasRoom("a"));
     // The copy flies from the first matched cell to the slot, shrinking to the end scale.
     EXPECT_FLOAT_EQ(copy->mCenter.x, static_cast<float>(cellX(0)));
-    ASSERT_TRUE(updateUntil(*board, [&] { return copy->effectorsFinished(); }, 200));
+    ASSERT_TRUE(updateUntil(
+        *board, [&] { return copy->effectorsFinished(); }, 200));
     EXPECT_FLOAT_EQ(copy->mCenter.x, 600.0f);
     EXPECT_FLOAT_EQ(copy->mCenter.y, 100.0f);
     EXPECT_FLOAT_EQ(copy->mXScale, 0.5f);
@@ -131,7 +135,8 @@ TEST_F(Match3ManyBoardTest, CopiesHideUnderEndPicturesAndDialogs) {
     ASSERT_EQ(board->checkMatches(), 3);
     ASSERT_FALSE(board->getCopies().empty());
     GameMatch3::Match3ElementGraphic* copy = board->getCopies()[0].get();
-    ASSERT_TRUE(updateUntil(*board, [&] { return copy->effectorsFinished(); }, 200));
+    ASSERT_TRUE(updateUntil(
+        *board, [&] { return copy->effectorsFinished(); }, 200));
     // What Draw puts on the screen at the slot's centre: the copy's red while it shows.
     const auto atSlot = [&] {
         auto canvas = interface_test::makeImage(800, 600, 0xFF000000u);
@@ -182,7 +187,7 @@ TEST_F(Match3ManyBoardTest, TheStatisticQueryAnswersShufflesLeftAndTimeLeft) {
     board->minigameHint()->usesLeft = 1;
     EXPECT_EQ(board->getCounter(0), 1);
     board->getClock()->elapsedSeconds = 10.55f;
-    EXPECT_EQ(board->getCounter(4), 1690);  // trunc(169.45) × 10
+    EXPECT_EQ(board->getCounter(4), 1690); // trunc(169.45) × 10
     for (const int key : {1, 2, 3, 5, -1})
         EXPECT_EQ(board->getCounter(key), 0) << key;
 }

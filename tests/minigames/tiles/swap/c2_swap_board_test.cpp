@@ -58,13 +58,34 @@ struct Scene {
     std::string interfacePath = kInterface;
 
     // Chained settings for the tables below.
-    Scene& withTiles(int n) { tiles = n; return *this; }
-    Scene& withSwap(std::string attributes) { swapAttributes = std::move(attributes); return *this; }
-    Scene& onOneHome() { oneHome = true; return *this; }
-    Scene& withFinisher(bool on) { finisher = on; return *this; }
-    Scene& withCorners(int n) { finalPoints = n; return *this; }
-    Scene& withCells(std::string cells) { extraCells = std::move(cells); return *this; }
-    Scene& withInterface(std::string path) { interfacePath = std::move(path); return *this; }
+    Scene& withTiles(int n) {
+        tiles = n;
+        return *this;
+    }
+    Scene& withSwap(std::string attributes) {
+        swapAttributes = std::move(attributes);
+        return *this;
+    }
+    Scene& onOneHome() {
+        oneHome = true;
+        return *this;
+    }
+    Scene& withFinisher(bool on) {
+        finisher = on;
+        return *this;
+    }
+    Scene& withCorners(int n) {
+        finalPoints = n;
+        return *this;
+    }
+    Scene& withCells(std::string cells) {
+        extraCells = std::move(cells);
+        return *this;
+    }
+    Scene& withInterface(std::string path) {
+        interfacePath = std::move(path);
+        return *this;
+    }
 };
 
 class SwapBoardTest : public board_test::BoardTest {
@@ -104,9 +125,11 @@ protected:
             layout << "</FinalEffect>\n";
         }
         writeFile("swap_level.xml", layout.str());
-        writeFile("swap_level_meta.xml",
-                  scene.finisher ? R"(<Object name="Finisher"><Layer name="spot"/><Click><Action name="changeflag" set="finished"/></Click></Object>)"
-                                 : R"(<Object name="Other"><Layer name="spot"/></Object>)");
+        writeFile(
+            "swap_level_meta.xml",
+            scene.finisher
+                ? R"(<Object name="Finisher"><Layer name="spot"/><Click><Action name="changeflag" set="finished"/></Click></Object>)"
+                : R"(<Object name="Other"><Layer name="spot"/></Object>)");
         auto board = std::make_unique<ArrangedSwapBoard>(mApp.get(), "", "");
         board->Resize(0, 0, 1024, 768);
         board->loadLevel("swap_level.xml", scene.interfacePath, "minigame");
@@ -118,8 +141,7 @@ protected:
     std::vector<std::string> played() {
         std::vector<std::string> out;
         for (const std::string& call : mApp->takeSounds())
-            if (call.rfind("play ", 0) == 0)
-                out.push_back(call.substr(5));
+            if (call.rfind("play ", 0) == 0) out.push_back(call.substr(5));
         return out;
     }
     static void click(C2SwapBoard& board, const SwapCell& cell) {
@@ -135,7 +157,9 @@ protected:
             board.Update();
         }
     }
-    static bool finisherRan(C2SwapBoard& board) { return board.getLevel()->getFlags().checkCondition("finished"); }
+    static bool finisherRan(C2SwapBoard& board) {
+        return board.getLevel()->getFlags().checkCondition("finished");
+    }
 };
 
 TEST_F(SwapBoardTest, LoadingShufflesEveryTileAwayFromHomeAndHidesTheFinishedPieces) {
@@ -162,7 +186,8 @@ TEST_F(SwapBoardTest, LoadingShufflesEveryTileAwayFromHomeAndHidesTheFinishedPie
 }
 
 TEST_F(SwapBoardTest, TheHintEffectsAreTheInterfacesCopyDrawnWhileTheyRunAndRechargeTheHintWhenDone) {
-    writeFile("swap_flight.xml", R"(<NaturalCubicSpline><Point x="1" y="2"/><Point x="30" y="40"/></NaturalCubicSpline>)");
+    writeFile("swap_flight.xml",
+              R"(<NaturalCubicSpline><Point x="1" y="2"/><Point x="30" y="40"/></NaturalCubicSpline>)");
     writeFile("swap_iface.xml", R"(<HintButton hint_type="Minigame" id="23" x="900" y="700" time="15">
   <Normal path="swap/tile0.png" cols="1" rows="1"/></HintButton>
 <HintEffects circleSplinePath="swap_flight.xml" kolbaToObjParticles="ps/sparkle.ps" manaOffsetPerSecond="4"/>)");
@@ -187,22 +212,28 @@ TEST_F(SwapBoardTest, TheHintEffectsAreTheInterfacesCopyDrawnWhileTheyRunAndRech
         board->drawBoard(&g);
         int lit = 0;
         for (int y = 350; y < 450; ++y)
-            for (int x = 550; x < 650; ++x) lit += interface_test::pixelAt(*canvas, x, y) != 0xFF000000u;
+            for (int x = 550; x < 650; ++x)
+                lit += interface_test::pixelAt(*canvas, x, y) != 0xFF000000u;
         return lit;
     };
-    effects->mGraphic2.reset(new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("ps/sparkle.ps"))));
+    effects->mGraphic2.reset(
+        new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("ps/sparkle.ps"))));
     effects->mGraphic2->setCenter(600, 400);
-    effects->mGraphic2->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, 0.3f, false, 255, 255)));
+    effects->mGraphic2->addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffector(0, 0.3f, false, 255, 255)));
     const int background = drawn();
-    for (int i = 0; i < 30; ++i) board->updateBoard(0.01f);
+    for (int i = 0; i < 30; ++i)
+        board->updateBoard(0.01f);
     EXPECT_EQ(drawn(), background);
     EXPECT_TRUE(hint->isReady());
 
     effects->mState2 = HintEffects::kRunning;
-    for (int i = 0; i < 10; ++i) board->updateBoard(0.01f);
+    for (int i = 0; i < 10; ++i)
+        board->updateBoard(0.01f);
     EXPECT_GT(drawn(), background);
     EXPECT_TRUE(hint->isReady());
-    for (int i = 0; i < 5000 && effects->anyActive(); ++i) board->updateBoard(0.01f);
+    for (int i = 0; i < 5000 && effects->anyActive(); ++i)
+        board->updateBoard(0.01f);
     EXPECT_FALSE(effects->anyActive());
     EXPECT_FALSE(hint->isReady());
     EXPECT_FLOAT_EQ(hint->getElapsed(), 0.0f);
@@ -261,7 +292,8 @@ TEST_F(SwapBoardTest, ASwapThatPlacesTheLastTwoTilesWinsAndTheFinisherEndsThePuz
     EXPECT_EQ(board->getMovingTiles().size(), 2u);
     frames(*board, 2);
     EXPECT_TRUE(board->getMovingTiles().empty());
-    EXPECT_EQ(played(), (std::vector<std::string>{"movepuzzle_movetileright", "movepuzzle_movetileright", "puzzle_win"}));
+    EXPECT_EQ(played(), (std::vector<std::string>{"movepuzzle_movetileright", "movepuzzle_movetileright",
+                                                  "puzzle_win"}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(cell(*board, i).cellState, SwapCell::kPlaced) << i;
     // Without "FinalEffect" the closing state advances on the next frame: "Finisher" runs, and
@@ -284,7 +316,7 @@ TEST_F(SwapBoardTest, ASwapThatPlacesTheLastTwoTilesWinsAndTheFinisherEndsThePuz
 TEST_F(SwapBoardTest, TheMoveTakesSwapDuration) {
     struct Case {
         const char* attributes;
-        int frames;  // of 10 ms
+        int frames; // of 10 ms
     };
     for (const Case& c : {Case{"", 100}, Case{"swapDuration=\"0.25\"", 25}}) {
         SCOPED_TRACE(c.attributes);
@@ -355,7 +387,8 @@ TEST_F(SwapBoardTest, WithoutAPairTheHintPlacesOneRandomTile) {
     std::vector<const SwapCell*> hinted;
     for (const auto& sparkle : board->getSparkles())
         for (const SwapCell& c : board->getCells())
-            if (sparkle->getSystem() != nullptr && std::fabs(c.current.x - sparkle->getSystem()->getX()) < 0.5f)
+            if (sparkle->getSystem() != nullptr &&
+                std::fabs(c.current.x - sparkle->getSystem()->getX()) < 0.5f)
                 hinted.push_back(&c);
     ASSERT_EQ(hinted.size(), 2u);
     const bool onHome = std::fabs(hinted[1]->current.x - hinted[0]->home.x) < 0.5f ||
@@ -378,8 +411,10 @@ TEST_F(SwapBoardTest, TheClosingRunRunsAlongTheEdgesFromP0AndP2) {
     ASSERT_EQ(board->getSwapState(), 1);
     const auto& runners = board->getFinalEffect().runners;
     ASSERT_EQ(runners.size(), 4u);
-    const std::pair<Vec2f, Vec2f> expected[] = {
-        {{100, 100}, {300, 100}}, {{100, 100}, {100, 140}}, {{300, 140}, {300, 100}}, {{300, 140}, {100, 140}}};
+    const std::pair<Vec2f, Vec2f> expected[] = {{{100, 100}, {300, 100}},
+                                                {{100, 100}, {100, 140}},
+                                                {{300, 140}, {300, 100}},
+                                                {{300, 140}, {100, 140}}};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(runners[i]->mEffectors.size(), 1u);
@@ -429,7 +464,8 @@ TEST_F(SwapBoardTest, LayoutsThatCannotBeShuffledStillFinish) {
         {"no cell", Scene().withTiles(0), 0},
         {"one cell", Scene().withTiles(1), 1},
         {"every cell on one home", Scene().withTiles(3).onOneHome(), 3},
-        {"a cell naming a missing layer", Scene().withTiles(1).withCells(R"(<Cell layer="nothing" inplace="placed0"/>)"), 1},
+        {"a cell naming a missing layer",
+         Scene().withTiles(1).withCells(R"(<Cell layer="nothing" inplace="placed0"/>)"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

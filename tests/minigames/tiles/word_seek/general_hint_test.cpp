@@ -27,7 +27,8 @@ protected:
         return const_cast<Kit::MemoryImage&>(image).GetBits()[static_cast<std::size_t>(y) * image.mWidth + x];
     }
     static void run(GeneralHint& hint, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 100.0f + 0.5f); ++i) hint.update(0.01f);
+        for (int i = 0; i < static_cast<int>(seconds * 100.0f + 0.5f); ++i)
+            hint.update(0.01f);
     }
 };
 
@@ -113,7 +114,8 @@ TEST_F(GeneralHintTest, TheMaskIsDarkOutsideTheSpotsClearInsideWithTheFrameDrawn
     const ParticleSystem* system = hint.getParticles()->getSystem();
     ASSERT_NE(system, nullptr);
     ASSERT_FALSE(system->emitters().empty());
-    EXPECT_EQ(system->emitters().front()->spawnPoints().size(), 2u * (40 + 20) + 2u * (100 + 100) + 2u * (60 + 60));
+    EXPECT_EQ(system->emitters().front()->spawnPoints().size(),
+              2u * (40 + 20) + 2u * (100 + 100) + 2u * (60 + 60));
 }
 
 } // namespace

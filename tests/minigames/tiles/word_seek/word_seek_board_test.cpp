@@ -44,8 +44,9 @@ std::string boardXml(const BoardFile& file) {
     std::ostringstream out;
     out << R"(<Background path="minigames/wordseek/background.png"/><RandomChars chars="xyz"/>)";
     for (std::size_t i = 0; i < file.words.size(); ++i)
-        out << "<Word word=\"" << file.words[i] << "\"><hidden_pic path=\"minigames/wordseek/word_0_hidden.png\" x=\"600\" y=\""
-            << 100 * i << "\"/><found_pic path=\"minigames/wordseek/word_0_found.png\" x=\"600\" y=\"" << 100 * i
+        out << "<Word word=\"" << file.words[i]
+            << "\"><hidden_pic path=\"minigames/wordseek/word_0_hidden.png\" x=\"600\" y=\"" << 100 * i
+            << "\"/><found_pic path=\"minigames/wordseek/word_0_found.png\" x=\"600\" y=\"" << 100 * i
             << "\"/></Word>";
     out << "<Field x=\"100\" y=\"100\" w=\"" << file.columns * 40 << "\" h=\"" << file.rows * 40
         << "\" font=\"fonts/Windsor16.txt\" pages=\"" << file.pages << "\" chars_x=\"" << file.columns
@@ -144,7 +145,8 @@ TEST_F(WordSeekBoardTest, OnePageThreeWordsTheLastFindWinsLocksAndCompletesOnceI
         EXPECT_TRUE(p->found);
         EXPECT_EQ(board->getFoundCount(), static_cast<int>(i + 1));
     }
-    EXPECT_EQ(played(), (std::vector<std::string>{"combination_right", "combination_right", "combination_right", "puzzle_win"}));
+    EXPECT_EQ(played(), (std::vector<std::string>{"combination_right", "combination_right",
+                                                  "combination_right", "puzzle_win"}));
     EXPECT_EQ(board->getInfoTab()->wordsLeftLine()->getText(), "All words found!");
     EXPECT_TRUE(board->isLocked());
     EXPECT_FALSE(board->isSolved()) << "the letters flash and the pictures fade";
@@ -246,13 +248,15 @@ TEST_F(WordSeekBoardTest, ALaterPagesWordSpelledByTheFillerCounts) {
     const WordPlacement& sun = *placementOf(*board, L"SUN");
     const WordPlacement& moon = *placementOf(*board, L"MOON");
     int row = 0;
-    while (row == sun.startRow || row == moon.startRow) ++row;
+    while (row == sun.startRow || row == moon.startRow)
+        ++row;
     drag(*board, 0, row, 1, row);
     EXPECT_EQ(board->getFoundCount(), 1);
     ASSERT_EQ(board->getFoundWords().size(), 1u);
     EXPECT_EQ(board->getFoundWords()[0].word, L"AA");
     for (const auto& page : board->getField()->pagePlacements)
-        for (const auto& p : page) EXPECT_FALSE(p->found) << std::string(p->entry.word.begin(), p->entry.word.end());
+        for (const auto& p : page)
+            EXPECT_FALSE(p->found) << std::string(p->entry.word.begin(), p->entry.word.end());
     EXPECT_EQ(board->getField()->currentPage, 0);
 }
 
@@ -324,7 +328,8 @@ TEST_F(WordSeekBoardTest, SkipCountsEveryWordTurnsThePagesAndCompletes) {
     ASSERT_TRUE(updateUntil(*board, [&] { return board->completing(); }));
     EXPECT_EQ(board->getField()->currentPage, 1);
     // The skip marks the placements of the page it was pressed on; later pages are counted.
-    for (const auto& p : board->getField()->pagePlacements[0]) EXPECT_TRUE(p->found);
+    for (const auto& p : board->getField()->pagePlacements[0])
+        EXPECT_TRUE(p->found);
 }
 
 TEST_F(WordSeekBoardTest, TheHintLightsTheFirstUnfoundWordUntilAFind) {
@@ -335,8 +340,8 @@ TEST_F(WordSeekBoardTest, TheHintLightsTheFirstUnfoundWordUntilAFind) {
     ASSERT_TRUE(hint->isShown());
     const Kit::Rect cells = board->getField()->firstUnfoundCells();
     ASSERT_EQ(hint->rects.size(), 1u);
-    EXPECT_EQ(hint->rects[0], Kit::Rect(100 + cells.mX * 40 - 3, 100 + cells.mY * 40 - 1, cells.mWidth * 40 + 6,
-                                        cells.mHeight * 40 + 6));
+    EXPECT_EQ(hint->rects[0], Kit::Rect(100 + cells.mX * 40 - 3, 100 + cells.mY * 40 - 1,
+                                        cells.mWidth * 40 + 6, cells.mHeight * 40 + 6));
     EXPECT_EQ(hint->spotOffsetX, 1);
     EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), 1);
     EXPECT_FALSE(board->isReminderArmed());
@@ -352,11 +357,13 @@ TEST_F(WordSeekBoardTest, TheHintLightsTheFirstUnfoundWordUntilAFind) {
 }
 
 TEST_F(WordSeekBoardTest, TheReminderFiresOnceAfterFiveSecondsWithFewerThanTwoFinds) {
-    const std::string story = R"(<Help><Sequence name="wordseek"/></Help><Tutorial><Sequence name="intro"/></Tutorial>)";
+    const std::string story =
+        R"(<Help><Sequence name="wordseek"/></Help><Tutorial><Sequence name="intro"/></Tutorial>)";
     auto board = make(BoardFile{}, story);
     if (auto* help = dynamic_cast<board_test::FakeTutorial*>(board->help())) help->role = "help";
     (void)takeCalls();
-    for (int i = 0; i < 499; ++i) board->Update();
+    for (int i = 0; i < 499; ++i)
+        board->Update();
     EXPECT_TRUE(board->isReminderArmed());
     EXPECT_TRUE(takeCalls().empty());
     board->Update();
@@ -364,13 +371,15 @@ TEST_F(WordSeekBoardTest, TheReminderFiresOnceAfterFiveSecondsWithFewerThanTwoFi
     const std::vector<std::string> shown = takeCalls();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("help", 0), 0u) << shown[0];
-    for (int i = 0; i < 600; ++i) board->Update();
+    for (int i = 0; i < 600; ++i)
+        board->Update();
     EXPECT_TRUE(takeCalls().empty()) << "once only";
 
     auto quick = make(BoardFile{}, story);
     dragPlacement(*quick, *placementOf(*quick, L"SUN"));
     dragPlacement(*quick, *placementOf(*quick, L"MOON"));
-    for (int i = 0; i < 600; ++i) quick->Update();
+    for (int i = 0; i < 600; ++i)
+        quick->Update();
     EXPECT_TRUE(quick->isReminderArmed());
     EXPECT_GT(quick->reminderTicksLeft(), 0);
 }
@@ -392,7 +401,8 @@ TEST_F(WordSeekBoardTest, TheClueOpensBesideTheBoardAndItsCloseCompletesTheLevel
         EXPECT_EQ(played(), std::vector<std::string>{"clue_found"});
         EXPECT_FALSE(board->completing());
         board->clue()->ButtonDepress(0);
-        for (int i = 0; i < 200 && board->clue()->mWidgetManager != nullptr; ++i) board->clue()->Update();
+        for (int i = 0; i < 200 && board->clue()->mWidgetManager != nullptr; ++i)
+            board->clue()->Update();
         EXPECT_EQ(board->clue()->mWidgetManager, nullptr);
         EXPECT_EQ(board->pauseCount(), 0);
         EXPECT_TRUE(board->completing());
@@ -402,7 +412,8 @@ TEST_F(WordSeekBoardTest, TheClueOpensBesideTheBoardAndItsCloseCompletesTheLevel
 
 TEST_F(WordSeekBoardTest, EndPicturesFollowTheFinishAndClicksWalkThem) {
     BoardFile file;
-    file.extra = R"(<EndPics color="000000FF" anim_time="0.1"><picture path="minigames/wordseek/word_0_found.png" x="0" y="0"/><picture path="minigames/wordseek/word_1_found.png" x="0" y="0"/></EndPics>)";
+    file.extra =
+        R"(<EndPics color="000000FF" anim_time="0.1"><picture path="minigames/wordseek/word_0_found.png" x="0" y="0"/><picture path="minigames/wordseek/word_1_found.png" x="0" y="0"/></EndPics>)";
     auto board = make(file);
     board->skipPuzzle();
     ASSERT_TRUE(updateUntil(*board, [&] { return board->completing(); }));
@@ -438,7 +449,8 @@ TEST_F(WordSeekBoardTest, ABoardFileThatDoesNotLoadEndsByTheOrdinaryPath) {
 // The fixture's tutorial (sequence 0 of two groups, a mirrored "InGameplayFrame", sequence 2)
 // on the board that is the application's current board, ticked through the widget manager.
 TEST_F(WordSeekBoardTest, TheTutorialPointsAtTheFirstWordAndTheFirstFindStartsItsLastSequence) {
-    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/word_seek/tutorial_words.xml", "ws_tutorial.xml");
+    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/word_seek/tutorial_words.xml",
+                               "ws_tutorial.xml");
     auto made = std::make_unique<ProbeBoard>(mApp.get(), std::string(), std::string());
     made->loadLevel("ws_tutorial.xml", kInterface, "minigame");
     made->Resize(0, 0, 1024, 768);
@@ -458,7 +470,8 @@ TEST_F(WordSeekBoardTest, TheTutorialPointsAtTheFirstWordAndTheFirstFindStartsIt
                          (std::abs(word.endColumn - word.startColumn) + 1) * 40 + 6, 40 + 6);
     const Kit::Point anchor(spot.mX + spot.mWidth, spot.mY + spot.mHeight / 2);
     const auto firstFrameAt = [&](int sequence, int group) {
-        const ToolTipFrameDesc& f = *tutorial->groups(sequence)[static_cast<std::size_t>(group)]->frames.front();
+        const ToolTipFrameDesc& f =
+            *tutorial->groups(sequence)[static_cast<std::size_t>(group)]->frames.front();
         return Kit::Point(f.x, f.y);
     };
     EXPECT_EQ(firstFrameAt(1, 0), anchor);
@@ -470,7 +483,8 @@ TEST_F(WordSeekBoardTest, TheTutorialPointsAtTheFirstWordAndTheFirstFindStartsIt
     // Sequence 0 starts with the gameplay; the letters wait for it.
     mApp->setCurrentWidget(std::move(made));
     const auto tick = [&](int n) {
-        for (int i = 0; i < n; ++i) mApp->GetWidgetManager()->UpdateFrame();
+        for (int i = 0; i < n; ++i)
+            mApp->GetWidgetManager()->UpdateFrame();
     };
     tick(1);
     ASSERT_TRUE(tutorial->isRunning());
@@ -510,7 +524,8 @@ TEST_F(WordSeekBoardTest, TheTutorialPointsAtTheFirstWordAndTheFirstFindStartsIt
 
 // A profile that turned tips off never sees the board's tutorial.
 TEST_F(WordSeekBoardTest, TheTutorialDoesNotStartWhenTipsAreOff) {
-    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/word_seek/tutorial_words.xml", "ws_tutorial.xml");
+    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/word_seek/tutorial_words.xml",
+                               "ws_tutorial.xml");
     mApp->profiles->getActive()->disableTips = true;
     auto made = std::make_unique<ProbeBoard>(mApp.get(), std::string(), std::string());
     made->loadLevel("ws_tutorial.xml", kInterface, "minigame");

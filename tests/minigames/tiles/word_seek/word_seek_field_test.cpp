@@ -21,7 +21,8 @@ using GameWordSeek::WordSeekField;
 
 std::vector<WordEntry> entries(const std::vector<std::wstring>& texts) {
     std::vector<WordEntry> list;
-    for (const std::wstring& text : texts) list.push_back(WordEntry{text, {}});
+    for (const std::wstring& text : texts)
+        list.push_back(WordEntry{text, {}});
     return list;
 }
 
@@ -29,11 +30,14 @@ std::vector<WordEntry> entries(const std::vector<std::wstring>& texts) {
 std::wstring spelled(const WordSeekField& field, int page, const WordPlacement& p) {
     std::wstring text;
     for (int row = p.startRow; row <= p.endRow; ++row)
-        for (int column = p.startColumn; column <= p.endColumn; ++column) text += field.letterAt(page, column, row);
+        for (int column = p.startColumn; column <= p.endColumn; ++column)
+            text += field.letterAt(page, column, row);
     return text;
 }
 
-std::wstring reversed(const std::wstring& text) { return std::wstring(text.rbegin(), text.rend()); }
+std::wstring reversed(const std::wstring& text) {
+    return std::wstring(text.rbegin(), text.rend());
+}
 
 class WordSeekFieldTest : public board_test::BoardTest {
 protected:
@@ -41,9 +45,10 @@ protected:
         BoardTest::SetUp();
         platform::SRand(7);
     }
-    std::unique_ptr<WordSeekField> make(int columns, int rows, int pages, int directions = 3, int orders = 1) {
-        auto field = std::make_unique<WordSeekField>(columns, rows, pages, Kit::Rect(100, 50, columns * 40, rows * 30),
-                                                     "default", alphabet, words);
+    std::unique_ptr<WordSeekField> make(int columns, int rows, int pages, int directions = 3,
+                                        int orders = 1) {
+        auto field = std::make_unique<WordSeekField>(
+            columns, rows, pages, Kit::Rect(100, 50, columns * 40, rows * 30), "default", alphabet, words);
         field->directionFlags = directions;
         field->orderFlags = orders;
         return field;
@@ -59,10 +64,12 @@ TEST_F(WordSeekFieldTest, WordsAreDealtRoundThePagesLongestFirst) {
     field->generate();
     ASSERT_EQ(field->wordsPerPage, (std::vector<int>{3, 2}));
     std::vector<std::wstring> page0;
-    for (const auto& p : field->pagePlacements[0]) page0.push_back(p->entry.word);
+    for (const auto& p : field->pagePlacements[0])
+        page0.push_back(p->entry.word);
     EXPECT_EQ(page0, (std::vector<std::wstring>{L"EPSILONS", L"GAMMAS", L"ALPHA"}));
     std::vector<std::wstring> page1;
-    for (const auto& p : field->pagePlacements[1]) page1.push_back(p->entry.word);
+    for (const auto& p : field->pagePlacements[1])
+        page1.push_back(p->entry.word);
     EXPECT_EQ(page1, (std::vector<std::wstring>{L"DELTA", L"BETA"}));
     for (int page = 0; page < 2; ++page)
         for (const auto& p : field->pagePlacements[static_cast<std::size_t>(page)])
@@ -131,8 +138,9 @@ TEST_F(WordSeekFieldTest, GeometryFindingAndFiller) {
     EXPECT_EQ(field->rowAt(5000), 7);
 
     const WordPlacement& rose = *field->pagePlacements[0][0];
-    EXPECT_EQ(field->firstUnfoundCells(), Kit::Rect(rose.startColumn, rose.startRow, rose.endColumn - rose.startColumn + 1,
-                                                    rose.endRow - rose.startRow + 1));
+    EXPECT_EQ(field->firstUnfoundCells(),
+              Kit::Rect(rose.startColumn, rose.startRow, rose.endColumn - rose.startColumn + 1,
+                        rose.endRow - rose.startRow + 1));
     // A variation marks its word's placement; the next unfound word is then the first.
     field->markFound(L"ROSA");
     EXPECT_TRUE(rose.found);
@@ -145,7 +153,8 @@ TEST_F(WordSeekFieldTest, GeometryFindingAndFiller) {
     std::set<std::pair<int, int>> wordCells;
     for (const auto& p : field->pagePlacements[0])
         for (int row = p->startRow; row <= p->endRow; ++row)
-            for (int column = p->startColumn; column <= p->endColumn; ++column) wordCells.insert({column, row});
+            for (int column = p->startColumn; column <= p->endColumn; ++column)
+                wordCells.insert({column, row});
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 10; ++column) {
             if (wordCells.count({column, row}) != 0) continue;
@@ -189,7 +198,8 @@ TEST_F(WordSeekFieldTest, BoardFileLimitsKeepTheGenerationSafeAndEveryWordFindab
     auto field = make(5, 5, 1);
     field->generate();
     std::vector<std::wstring> kept;
-    for (const WordEntry& entry : words) kept.push_back(entry.word);
+    for (const WordEntry& entry : words)
+        kept.push_back(entry.word);
     EXPECT_EQ(kept, (std::vector<std::wstring>{L"TREE", L"OAK"}));
     EXPECT_EQ(field->wordsPerPage, (std::vector<int>{2}));
     EXPECT_EQ(field->totalWords(), 2);

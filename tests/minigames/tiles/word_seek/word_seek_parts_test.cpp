@@ -38,7 +38,8 @@ TEST_F(WordSeekPartsTest, TheInfoTabsLines) {
     tab.load(element(R"(<WordSeekTab font="fonts/Windsor15.txt">
         <Text x="0" y="0" w="100" h="20" color="000000FF" id="wordsLeft"/>
         <Text x="0" y="40" w="100" h="20" color="000000FF" id="wordsLeft"/>
-        <Text x="0" y="80" w="100" h="20" color="000000FF" id="other"/></WordSeekTab>)", "WordSeekTab"));
+        <Text x="0" y="80" w="100" h="20" color="000000FF" id="other"/></WordSeekTab>)",
+                     "WordSeekTab"));
     ASSERT_NE(tab.wordsLeftLine(), nullptr);
     // The second "wordsLeft" is the line that changes.
     EXPECT_FLOAT_EQ(tab.wordsLeftLine()->mCenter.y, 50.0f);
@@ -56,8 +57,10 @@ TEST_F(WordSeekPartsTest, TheInfoTabsLines) {
 
 TEST_F(WordSeekPartsTest, AFoundPictureCrossFadesWithinOneSecond) {
     WordPictures pictures;
-    const XmlNode word = element(R"(<Word><hidden_pic path="minigames/wordseek/word_0_hidden.png" x="10" y="20"/>
-        <found_pic path="minigames/wordseek/word_0_found.png" x="10" y="20"/></Word>)", "Word");
+    const XmlNode word =
+        element(R"(<Word><hidden_pic path="minigames/wordseek/word_0_hidden.png" x="10" y="20"/>
+        <found_pic path="minigames/wordseek/word_0_found.png" x="10" y="20"/></Word>)",
+                "Word");
     pictures.add("SUN", word.child("hidden_pic"), word.child("found_pic"), 5, 7);
     ASSERT_NE(pictures.found("SUN"), nullptr);
     EXPECT_EQ(pictures.found("SUN")->mColor.mAlpha, 0);
@@ -65,9 +68,11 @@ TEST_F(WordSeekPartsTest, AFoundPictureCrossFadesWithinOneSecond) {
     EXPECT_FLOAT_EQ(pictures.hidden("SUN")->mLeftTop.y, 27.0f);
     EXPECT_TRUE(pictures.isIdle());
     pictures.showFound("SUN");
-    for (int i = 0; i < 50; ++i) pictures.update(0.01f);
+    for (int i = 0; i < 50; ++i)
+        pictures.update(0.01f);
     EXPECT_FALSE(pictures.isIdle());
-    for (int i = 0; i < 52; ++i) pictures.update(0.01f);
+    for (int i = 0; i < 52; ++i)
+        pictures.update(0.01f);
     EXPECT_TRUE(pictures.isIdle());
     EXPECT_EQ(pictures.hidden("SUN")->mColor.mAlpha, 0);
     EXPECT_EQ(pictures.found("SUN")->mColor.mAlpha, 255);
@@ -76,8 +81,9 @@ TEST_F(WordSeekPartsTest, AFoundPictureCrossFadesWithinOneSecond) {
 class DrawerTest : public WordSeekPartsTest {
 protected:
     std::unique_ptr<WordSeekField> field(int columns, int rows, int pages) {
-        auto made = std::make_unique<WordSeekField>(columns, rows, pages, Kit::Rect(0, 0, columns * 30, rows * 30),
-                                                    "fonts/Windsor16.txt", alphabet, words);
+        auto made =
+            std::make_unique<WordSeekField>(columns, rows, pages, Kit::Rect(0, 0, columns * 30, rows * 30),
+                                            "fonts/Windsor16.txt", alphabet, words);
         made->generate();
         return made;
     }
@@ -95,23 +101,29 @@ TEST_F(DrawerTest, APageChangeFadesLetterByLetterAndNeverPassesTheLastPage) {
     EXPECT_EQ(drawer.pageChangeState(), 1);
     graphic::Graphic* last = drawer.letter(0, 9, 9);
     // The last letter fades from 0.99 s to 1.49 s.
-    for (int i = 0; i < 98; ++i) drawer.update(0.01f);
+    for (int i = 0; i < 98; ++i)
+        drawer.update(0.01f);
     EXPECT_EQ(last->mColor.mAlpha, 255);
-    for (int i = 0; i < 27; ++i) drawer.update(0.01f);
+    for (int i = 0; i < 27; ++i)
+        drawer.update(0.01f);
     EXPECT_GT(last->mColor.mAlpha, 0);
     EXPECT_LT(last->mColor.mAlpha, 255);
-    for (int i = 0; i < 22; ++i) drawer.update(0.01f);
+    for (int i = 0; i < 22; ++i)
+        drawer.update(0.01f);
     EXPECT_EQ(f->currentPage, 0) << "the last letter still fades at 1.47 s";
-    for (int i = 0; i < 6; ++i) drawer.update(0.01f);
+    for (int i = 0; i < 6; ++i)
+        drawer.update(0.01f);
     EXPECT_EQ(f->currentPage, 1) << "the next page begins once the last letter is out";
     EXPECT_EQ(drawer.pageChangeState(), 2);
     EXPECT_EQ(drawer.letter(1, 9, 9)->mColor.mAlpha, 0);
-    for (int i = 0; i < 200; ++i) drawer.update(0.01f);
+    for (int i = 0; i < 200; ++i)
+        drawer.update(0.01f);
     EXPECT_EQ(drawer.pageChangeState(), 0);
     EXPECT_EQ(drawer.letter(1, 9, 9)->mColor.mAlpha, 255);
     // Started on the last page: out and back in on the same page.
     drawer.advancePageChange();
-    for (int i = 0; i < 400; ++i) drawer.update(0.01f);
+    for (int i = 0; i < 400; ++i)
+        drawer.update(0.01f);
     EXPECT_EQ(f->currentPage, 1);
     EXPECT_EQ(drawer.pageChangeState(), 0);
     EXPECT_EQ(drawer.letter(1, 0, 0)->mColor.mAlpha, 255);
@@ -128,7 +140,8 @@ TEST_F(DrawerTest, ASecondFlashStartsFromTheCurrentColour) {
     const Kit::Color red(255, 0, 0, 255);
     const Kit::Color grey(100, 100, 100, 255);
     drawer.flashCells(s, red, grey);
-    for (int i = 0; i < 30; ++i) drawer.update(0.01f);
+    for (int i = 0; i < 30; ++i)
+        drawer.update(0.01f);
     graphic::Graphic* cell = drawer.letter(0, 1, 0);
     const Kit::Color midway = cell->mColor;
     EXPECT_GT(midway.mRed, 0);
@@ -139,7 +152,8 @@ TEST_F(DrawerTest, ASecondFlashStartsFromTheCurrentColour) {
     drawer.flashCells(s, Kit::Color(0, 0, 255, 255), grey);
     ASSERT_EQ(cell->mEffectors.size(), 2u) << "the effectors are replaced";
     EXPECT_EQ(cell->mColor.mRed, midway.mRed);
-    for (int i = 0; i < 110; ++i) drawer.update(0.01f);
+    for (int i = 0; i < 110; ++i)
+        drawer.update(0.01f);
     EXPECT_TRUE(drawer.isIdle());
     EXPECT_EQ(cell->mColor, grey);
     EXPECT_EQ(drawer.letter(0, 0, 0)->mColor, grey);
@@ -169,11 +183,13 @@ TEST_F(DrawerTest, LetterParticlesPassOverSystemsThatDoNotExist) {
 TEST_F(WordSeekPartsTest, FireworksLaunchOnTimeWithinTheirLimit) {
     XmlDocument doc;
     ASSERT_TRUE(doc.loadFromText(R"(<Particles random_time="0" constant_time="0.5" max="3">
-        <particle path="ps/sparkle.ps" autostop="5"/></Particles>)", "f.xml"));
+        <particle path="ps/sparkle.ps" autostop="5"/></Particles>)",
+                                 "f.xml"));
     Fireworks fireworks(doc.child("Particles"));
     fireworks.update(0.01f);
     EXPECT_EQ(fireworks.launchCount(), 1);
-    for (int i = 0; i < 48; ++i) fireworks.update(0.01f);
+    for (int i = 0; i < 48; ++i)
+        fireworks.update(0.01f);
     EXPECT_EQ(fireworks.launchCount(), 1);
     fireworks.update(0.02f);
     EXPECT_EQ(fireworks.launchCount(), 2);
@@ -181,20 +197,24 @@ TEST_F(WordSeekPartsTest, FireworksLaunchOnTimeWithinTheirLimit) {
     fireworks.update(2.0f);
     EXPECT_EQ(fireworks.launchCount(), 6);
     EXPECT_LE(fireworks.runningCount(), 3u);
-    for (std::size_t i = 0; i < fireworks.runningCount(); ++i) (void)fireworks.runningBurst(i);
+    for (std::size_t i = 0; i < fireworks.runningCount(); ++i)
+        (void)fireworks.runningBurst(i);
 
     // Gaps of nothing: one launch per update, never an endless loop.
     XmlDocument zero;
-    ASSERT_TRUE(zero.loadFromText(R"(<Particles max="2"><particle path="ps/sparkle.ps" autostop="1"/></Particles>)", "z.xml"));
+    ASSERT_TRUE(zero.loadFromText(
+        R"(<Particles max="2"><particle path="ps/sparkle.ps" autostop="1"/></Particles>)", "z.xml"));
     Fireworks busy(zero.child("Particles"));
-    for (int i = 0; i < 10; ++i) busy.update(0.01f);
+    for (int i = 0; i < 10; ++i)
+        busy.update(0.01f);
     EXPECT_EQ(busy.launchCount(), 10);
 }
 
 TEST_F(WordSeekPartsTest, TheFireworksSoundComesOnceInFourToEightLaunches) {
     XmlDocument doc;
     ASSERT_TRUE(doc.loadFromText(R"(<Particles random_time="0" constant_time="0.1" max="1">
-        <particle path="ps/sparkle.ps" autostop="0.1"/></Particles>)", "f.xml"));
+        <particle path="ps/sparkle.ps" autostop="0.1"/></Particles>)",
+                                 "f.xml"));
     Fireworks fireworks(doc.child("Particles"));
     (void)mApp->takeSounds();
     int sinceLast = 0;
@@ -203,7 +223,8 @@ TEST_F(WordSeekPartsTest, TheFireworksSoundComesOnceInFourToEightLaunches) {
         fireworks.update(0.1f);
         ++sinceLast;
         bool fired = false;
-        for (const std::string& call : mApp->takeSounds()) fired = fired || call == "play fireworks";
+        for (const std::string& call : mApp->takeSounds())
+            fired = fired || call == "play fireworks";
         if (fired) {
             EXPECT_GE(sinceLast, 4);
             EXPECT_LE(sinceLast, 8);
@@ -227,7 +248,8 @@ public:
 
 TEST_F(WordSeekPartsTest, TheClueDialogSlidesAndTellsItsOwnerOnceAfterLeaving) {
     ClosingOwner owner;
-    ClueDialog dialog(mApp.get(), "interface/clues.xml", "interface/clues/sample_clue.png", "TB_WORDSEEK_CLUE", &owner);
+    ClueDialog dialog(mApp.get(), "interface/clues.xml", "interface/clues/sample_clue.png",
+                      "TB_WORDSEEK_CLUE", &owner);
     owner.dialog = &dialog;
     ASSERT_NE(dialog.button(), nullptr);
     ASSERT_NE(dialog.fireworksOf(), nullptr);
@@ -245,7 +267,8 @@ TEST_F(WordSeekPartsTest, TheClueDialogSlidesAndTellsItsOwnerOnceAfterLeaving) {
     EXPECT_TRUE(dialog.isAppearing());
     dialog.ButtonDepress(0);
     EXPECT_TRUE(dialog.isDisappearing());
-    for (int i = 0; i < 300 && owner.closed == 0; ++i) dialog.Update();
+    for (int i = 0; i < 300 && owner.closed == 0; ++i)
+        dialog.Update();
     EXPECT_EQ(owner.closed, 1);
     EXPECT_FALSE(owner.stillManaged);
     EXPECT_EQ(dialog.button()->mWidgetManager, nullptr);
