@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake g++ clang libclang-rt-14-dev ninja-build pkg-config
+  cmake g++ clang libclang-rt-14-dev clang-format ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml-dev libboost-dev libboost-serialization-dev
   libpng-dev libjpeg-dev zlib1g-dev libopenjp2-7-dev libvorbisidec-dev libvorbis-dev libxmp-dev

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then, each step failing the whole run:
+# 0. checks that the C++ files changed since the tree was last formatted follow .clang-format
+#    (scripts/check-format.sh);
 # 1. builds everything with clang, AddressSanitizer and UBSan (build/asan) and runs the whole suite;
 # 2. builds the tests of the libraries that use threads with ThreadSanitizer (build/tsan) and
 #    runs those;
@@ -64,6 +66,9 @@ step() {
   cpu=$(tail -n 1 "$times_file" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
   echo "== test.sh: $1 (after $((SECONDS - step_started)) s, $cpu s of processor time)"
 }
+
+step "formatting of the C++ files changed since the tree was formatted"
+bash scripts/check-format.sh
 
 step "AddressSanitizer and UBSan: build, whole suite"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
