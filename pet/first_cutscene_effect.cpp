@@ -21,7 +21,6 @@
 #include "hidden_object/c2_interface_elements.h"
 #include "scene/level.h"
 #include "scene/object.h"
-#include "framework/app/kit_app_base.h"
 #include "base/logic_tick.h"
 
 #include <cmath>
@@ -145,7 +144,7 @@ void FirstTamaCutsceneEffect::showCallerTooltip() {
 
     CellPhone* phone = cellPhone();
     if (phone == nullptr) {
-        Kit::AppLogToFile("FirstTamaCutsceneEffect: no phone to call");
+        boards::logToFile("FirstTamaCutsceneEffect: no phone to call");
         return;
     }
     if (tb::C2ToolTipHolder* holder = phone->mHolder) {
@@ -247,12 +246,12 @@ void FirstTamaCutsceneEffect::startLoaderIfIdle() {
     LevelFactory* factory = app->getLevelFactory();
     const LevelRecord* record = factory != nullptr ? factory->findLevel(app->currentLevelName) : nullptr;
     if (record == nullptr || record->level_after.empty()) {
-        Kit::AppLogToFile("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName +
+        boards::logToFile("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName +
                           "\" to load");
         return;
     }
     if (!startLoader(record->level_after, record->option))
-        Kit::AppLogToFile("FirstTamaCutsceneEffect: the level \"" + record->level_after +
+        boards::logToFile("FirstTamaCutsceneEffect: the level \"" + record->level_after +
                           "\" could not be loaded");
 }
 
@@ -269,7 +268,7 @@ void FirstTamaCutsceneEffect::enterCallOver() {
         if (ispy::Object* finished = level->findObject(kFinishedObject))
             (void)finished->runClick();
         else
-            Kit::AppLogToFile(std::string("FirstTamaCutsceneEffect: the scene has no object \"") +
+            boards::logToFile(std::string("FirstTamaCutsceneEffect: the scene has no object \"") +
                               kFinishedObject + "\"");
     }
 }

@@ -14,7 +14,6 @@
 #include "menus/menu_widget_opener.h"
 #include "render/graphics/graphics.h"
 #include "render/images/image_lib.h"
-#include "framework/app/kit_app_base.h"
 #include "base/logic_tick.h"
 
 #include <string>
@@ -113,7 +112,7 @@ void TamaOpenEffect::capturePetView() {
     const int height = tamaScreenSize[3];
     // The size comes from the file: a picture no image may have is not made.
     if (!ImageLib::IsAllowedImageSize(width, height)) {
-        Kit::AppLogToFile("TamaOpenEffect: no picture of the pet screen at " + std::to_string(width) + " x " +
+        boards::logToFile("TamaOpenEffect: no picture of the pet screen at " + std::to_string(width) + " x " +
                           std::to_string(height));
         petScreenPicture.reset();
         return;

@@ -10,7 +10,6 @@
 #include "pet/feeding_view.h"
 #include "platform/crt_random.h"
 #include "scene/level.h"
-#include "framework/app/kit_app_base.h"
 
 #include <algorithm>
 
@@ -176,7 +175,7 @@ void TgData::loadBalancing(const std::string& level) {
     std::vector<std::string> met;
     for (int depth = 0; depth < kMaxCopyDepth; ++depth) {
         if (std::find(met.begin(), met.end(), name) != met.end()) {
-            Kit::AppLogToFile("Pets: the balancing of \"" + level + "\" copies itself through \"" + name +
+            boards::logToFile("Pets: the balancing of \"" + level + "\" copies itself through \"" + name +
                               "\"; no balancing");
             return;
         }
@@ -196,7 +195,7 @@ void TgData::loadBalancing(const std::string& level) {
             if (!hasFound) list.pop_back();
         }
         if (!hasFound) {
-            Kit::AppLogToFile("Pets: no balancing for \"" + level + "\"");
+            boards::logToFile("Pets: no balancing for \"" + level + "\"");
             return;
         }
         if (found.hasAttribute("tryCopyFrom")) {
@@ -268,7 +267,7 @@ void TgData::loadWishTables(const std::string& level) {
             for (XmlNode change = entry.child("ChangeSpawnPause"); change.isValid(); change.next()) {
                 auto state = mSpawnStates.find(change.getString("name"));
                 if (state == mSpawnStates.end()) {
-                    Kit::AppLogToFile(std::string("Pets: a spawn pause names no pet: \"") +
+                    boards::logToFile(std::string("Pets: a spawn pause names no pet: \"") +
                                       change.getString("name") + "\"");
                     continue;
                 }
@@ -289,7 +288,7 @@ void TgData::loadWishTables(const std::string& level) {
             for (XmlNode change = entry.child("SwitchScheme"); change.isValid(); change.next()) {
                 auto state = mSpawnStates.find(change.getString("name"));
                 if (state == mSpawnStates.end()) {
-                    Kit::AppLogToFile(std::string("Pets: a scheme switch names no pet: \"") +
+                    boards::logToFile(std::string("Pets: a scheme switch names no pet: \"") +
                                       change.getString("name") + "\"");
                     continue;
                 }
@@ -352,7 +351,7 @@ void TgData::collectItem(const std::string& objectName, const std::string& level
     TgItem* item = findItem(level, objectName);
     TgItemSpot* spot = item != nullptr ? item->findSpot(level, objectName) : nullptr;
     if (spot == nullptr)
-        Kit::AppLogToFile("Pets: \"" + objectName + "\" on \"" + level + "\" is no item spot");
+        boards::logToFile("Pets: \"" + objectName + "\" on \"" + level + "\" is no item spot");
     FeedingView* view = currentFeedingView();
     ispy::Level* owner = view != nullptr ? view->sceneLevel() : nullptr;
     if (spot != nullptr && owner != nullptr && !spot->collected) {
@@ -446,7 +445,7 @@ void TgData::onMessage(Messaging::Message& message) {
         } else if (tama->mId == kMsgClearIdea || tama->mId == kMsgShowIdea) {
             TgPet* pet = findPet(tama->text());
             if (pet == nullptr)
-                Kit::AppLogToFile("Pets: message " + std::to_string(tama->mId) + " names no pet: \"" +
+                boards::logToFile("Pets: message " + std::to_string(tama->mId) + " names no pet: \"" +
                                   tama->text() + "\"");
             else if (tama->mId == kMsgClearIdea)
                 pet->clearIdea();
