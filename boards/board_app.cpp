@@ -16,10 +16,6 @@ BaseApp* orRunningApp(BaseApp* app) {
     return app != nullptr ? app : gameApp();
 }
 
-void logToFile(const std::string& line) {
-    if (BaseApp* app = gameApp()) app->logToFile(line);
-}
-
 void writeAppLog(const std::string& line) {
     if (BaseApp* app = gameApp(); app != nullptr && app->appLog) app->appLog->write("%s", line.c_str());
 }

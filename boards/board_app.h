@@ -19,9 +19,6 @@ namespace boards {
 [[nodiscard]] BaseApp* orRunningApp(BaseApp* app);
 // One line of the running application's game.log; nothing without an application or its log.
 void writeAppLog(const std::string& line);
-// One line of the running game application's log file (BaseApp::logToFile, which a test's
-// application records); nothing without one.
-void logToFile(const std::string& line);
 // The logical screen (1024 × 768 without an application).
 [[nodiscard]] int screenWidth();
 [[nodiscard]] int screenHeight();

@@ -12,3 +12,7 @@ GameOwner* getGameOwner() {
 void setGameOwner(GameOwner* owner) {
     gOwner.store(owner);
 }
+
+void logToGameOwner(const std::string& text) {
+    if (GameOwner* owner = getGameOwner()) owner->logToFile(text);
+}

@@ -38,4 +38,6 @@ public:
 // The process-wide owner, or null before the application exists. The owner must outlive its
 // time as the installed one.
 [[nodiscard]] GameOwner* getGameOwner();
+// One line of the product log through the installed owner; nothing without one.
+void logToGameOwner(const std::string& text);
 void setGameOwner(GameOwner* owner);

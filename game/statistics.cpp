@@ -10,10 +10,6 @@ std::string timeText() {
     return std::to_string(platform::CalendarSeconds());
 }
 
-void logLine(const std::string& text) {
-    if (GameOwner* owner = getGameOwner()) owner->logToFile(text);
-}
-
 } // namespace
 
 std::string escapeStatsValue(const std::string& text) {
@@ -53,10 +49,10 @@ Statistics::Statistics(const std::string& folder)
     if (mFile.isOpen()) {
         const long long dropped = mFile.dropCutTail();
         if (dropped > 0)
-            logLine("Statistics file " + mPath + " ended in a cut line: " + std::to_string(dropped) +
-                    " bytes dropped");
+            logToGameOwner("Statistics file " + mPath + " ended in a cut line: " + std::to_string(dropped) +
+                           " bytes dropped");
         else if (dropped < 0)
-            logLine("Statistics file " + mPath + " could not be checked for a cut line");
+            logToGameOwner("Statistics file " + mPath + " could not be checked for a cut line");
     }
     writeLine("<GameStart time=\"" + timeText() + "\" />");
 }
@@ -71,9 +67,9 @@ bool Statistics::writeLine(const std::string& line) {
     if (result == platform::LineFile::Append::kWritten) return true;
     // One log line per run: a full disk stays full.
     if (result == platform::LineFile::Append::kLeftCut)
-        logLine("Statistics file " + mPath + " keeps a cut line: it could not be cut back");
+        logToGameOwner("Statistics file " + mPath + " keeps a cut line: it could not be cut back");
     else if (!mWriteFailed)
-        logLine("Statistics file " + mPath + ": a line could not be written");
+        logToGameOwner("Statistics file " + mPath + ": a line could not be written");
     mWriteFailed = true;
     return false;
 }

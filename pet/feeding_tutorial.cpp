@@ -13,7 +13,7 @@
 #include "pet/tg_data.h"
 #include "pet/tg_pet.h"
 #include "pet/tg_wish.h"
-#include "boards/board_app.h"
+#include "game/game_owner.h"
 
 #include <array>
 #include <cstddef>
@@ -80,8 +80,8 @@ void TgFeedingView::startFeedingTutorial() {
     TgPet* cavy = TgData::instance().findPet(kTutorialPet);
     if (cavy == nullptr) {
         // Blocking and feeding a pet that is not there would leave the tutorial without an end.
-        boards::logToFile("Pet laboratory: no pet \"" + std::string(kTutorialPet) +
-                          "\"; the feeding tutorial does not start");
+        logToGameOwner("Pet laboratory: no pet \"" + std::string(kTutorialPet) +
+                       "\"; the feeding tutorial does not start");
         return;
     }
     mTutorialRunning = true;
@@ -181,7 +181,7 @@ void TgFeedingView::runTutorialSequence(const std::string& name) {
     const int index = tutorial() != nullptr ? tutorial()->findSequenceIndex(name) : -1;
     if (index < 0) {
         // A step that waits for the end of a sequence that cannot play would wait for ever.
-        boards::logToFile("Pet laboratory: no tutorial sequence \"" + name + "\"");
+        logToGameOwner("Pet laboratory: no tutorial sequence \"" + name + "\"");
         sequenceEnded();
         return;
     }

@@ -22,6 +22,7 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "base/logic_tick.h"
+#include "game/game_owner.h"
 
 #include <cmath>
 #include <string>
@@ -144,7 +145,7 @@ void FirstTamaCutsceneEffect::showCallerTooltip() {
 
     CellPhone* phone = cellPhone();
     if (phone == nullptr) {
-        boards::logToFile("FirstTamaCutsceneEffect: no phone to call");
+        logToGameOwner("FirstTamaCutsceneEffect: no phone to call");
         return;
     }
     if (tb::C2ToolTipHolder* holder = phone->mHolder) {
@@ -246,13 +247,12 @@ void FirstTamaCutsceneEffect::startLoaderIfIdle() {
     LevelFactory* factory = app->getLevelFactory();
     const LevelRecord* record = factory != nullptr ? factory->findLevel(app->currentLevelName) : nullptr;
     if (record == nullptr || record->level_after.empty()) {
-        boards::logToFile("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName +
-                          "\" to load");
+        logToGameOwner("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName + "\" to load");
         return;
     }
     if (!startLoader(record->level_after, record->option))
-        boards::logToFile("FirstTamaCutsceneEffect: the level \"" + record->level_after +
-                          "\" could not be loaded");
+        logToGameOwner("FirstTamaCutsceneEffect: the level \"" + record->level_after +
+                       "\" could not be loaded");
 }
 
 void FirstTamaCutsceneEffect::enterCallOver() {
@@ -268,8 +268,8 @@ void FirstTamaCutsceneEffect::enterCallOver() {
         if (ispy::Object* finished = level->findObject(kFinishedObject))
             (void)finished->runClick();
         else
-            boards::logToFile(std::string("FirstTamaCutsceneEffect: the scene has no object \"") +
-                              kFinishedObject + "\"");
+            logToGameOwner(std::string("FirstTamaCutsceneEffect: the scene has no object \"") +
+                           kFinishedObject + "\"");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "render/graphics/graphics.h"
 #include "render/images/image_lib.h"
 #include "base/logic_tick.h"
+#include "game/game_owner.h"
 
 #include <string>
 
@@ -112,8 +113,8 @@ void TamaOpenEffect::capturePetView() {
     const int height = tamaScreenSize[3];
     // The size comes from the file: a picture no image may have is not made.
     if (!ImageLib::IsAllowedImageSize(width, height)) {
-        boards::logToFile("TamaOpenEffect: no picture of the pet screen at " + std::to_string(width) + " x " +
-                          std::to_string(height));
+        logToGameOwner("TamaOpenEffect: no picture of the pet screen at " + std::to_string(width) + " x " +
+                       std::to_string(height));
         petScreenPicture.reset();
         return;
     }

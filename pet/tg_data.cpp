@@ -10,6 +10,7 @@
 #include "pet/feeding_view.h"
 #include "platform/crt_random.h"
 #include "scene/level.h"
+#include "game/game_owner.h"
 
 #include <algorithm>
 
@@ -175,8 +176,8 @@ void TgData::loadBalancing(const std::string& level) {
     std::vector<std::string> met;
     for (int depth = 0; depth < kMaxCopyDepth; ++depth) {
         if (std::find(met.begin(), met.end(), name) != met.end()) {
-            boards::logToFile("Pets: the balancing of \"" + level + "\" copies itself through \"" + name +
-                              "\"; no balancing");
+            logToGameOwner("Pets: the balancing of \"" + level + "\" copies itself through \"" + name +
+                           "\"; no balancing");
             return;
         }
         met.push_back(name);
@@ -195,7 +196,7 @@ void TgData::loadBalancing(const std::string& level) {
             if (!hasFound) list.pop_back();
         }
         if (!hasFound) {
-            boards::logToFile("Pets: no balancing for \"" + level + "\"");
+            logToGameOwner("Pets: no balancing for \"" + level + "\"");
             return;
         }
         if (found.hasAttribute("tryCopyFrom")) {
@@ -267,8 +268,8 @@ void TgData::loadWishTables(const std::string& level) {
             for (XmlNode change = entry.child("ChangeSpawnPause"); change.isValid(); change.next()) {
                 auto state = mSpawnStates.find(change.getString("name"));
                 if (state == mSpawnStates.end()) {
-                    boards::logToFile(std::string("Pets: a spawn pause names no pet: \"") +
-                                      change.getString("name") + "\"");
+                    logToGameOwner(std::string("Pets: a spawn pause names no pet: \"") +
+                                   change.getString("name") + "\"");
                     continue;
                 }
                 state->second.pauseChanges.push_back(SpawnPauseChange{
@@ -288,8 +289,8 @@ void TgData::loadWishTables(const std::string& level) {
             for (XmlNode change = entry.child("SwitchScheme"); change.isValid(); change.next()) {
                 auto state = mSpawnStates.find(change.getString("name"));
                 if (state == mSpawnStates.end()) {
-                    boards::logToFile(std::string("Pets: a scheme switch names no pet: \"") +
-                                      change.getString("name") + "\"");
+                    logToGameOwner(std::string("Pets: a scheme switch names no pet: \"") +
+                                   change.getString("name") + "\"");
                     continue;
                 }
                 state->second.switches.push_back(
@@ -350,8 +351,7 @@ void TgData::rebuildInventory(const std::string& level, bool collect) {
 void TgData::collectItem(const std::string& objectName, const std::string& level, ispy::Object* sceneObject) {
     TgItem* item = findItem(level, objectName);
     TgItemSpot* spot = item != nullptr ? item->findSpot(level, objectName) : nullptr;
-    if (spot == nullptr)
-        boards::logToFile("Pets: \"" + objectName + "\" on \"" + level + "\" is no item spot");
+    if (spot == nullptr) logToGameOwner("Pets: \"" + objectName + "\" on \"" + level + "\" is no item spot");
     FeedingView* view = currentFeedingView();
     ispy::Level* owner = view != nullptr ? view->sceneLevel() : nullptr;
     if (spot != nullptr && owner != nullptr && !spot->collected) {
@@ -445,8 +445,8 @@ void TgData::onMessage(Messaging::Message& message) {
         } else if (tama->mId == kMsgClearIdea || tama->mId == kMsgShowIdea) {
             TgPet* pet = findPet(tama->text());
             if (pet == nullptr)
-                boards::logToFile("Pets: message " + std::to_string(tama->mId) + " names no pet: \"" +
-                                  tama->text() + "\"");
+                logToGameOwner("Pets: message " + std::to_string(tama->mId) + " names no pet: \"" +
+                               tama->text() + "\"");
             else if (tama->mId == kMsgClearIdea)
                 pet->clearIdea();
             else
