@@ -93,8 +93,8 @@ TEST_F(PetLaboratoryRun, ThePetLevelIsBuiltAheadShownPlayedByItsCoinsAndGoesOn) 
     auto* board = dynamic_cast<TgFeedingView*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(profile->relaxed) << "the pet level switches relaxed mode off once it is shown";
-    EXPECT_EQ(board->getViewMode(), 2);
-    EXPECT_EQ(pets().mLevelMode, 2);
+    EXPECT_EQ(board->getViewMode(), PetMode::kPetLevel);
+    EXPECT_EQ(pets().mLevelMode, PetMode::kPetLevel);
     EXPECT_TRUE(board->viewLoaded());
     ASSERT_EQ(board->petRecords().size(), 2u);
     PetRecord* cavy = board->findPetRecord("cavy");
@@ -159,14 +159,14 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     ASSERT_TRUE(stepUntilShown(app, "Main Menu", 6000));
     auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
     ASSERT_NE(lab, nullptr);
-    EXPECT_EQ(lab->getViewMode(), 1);
+    EXPECT_EQ(lab->getViewMode(), PetMode::kPetScreen);
 
     PetMessages& heard = mHeard;
     pets().subscribeRange(300, 321, false, &heard);
     enterLevelAlone(app, "Sample Hall");
     auto* hall = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
     ASSERT_NE(hall, nullptr);
-    EXPECT_EQ(pets().mLevelMode, 1);
+    EXPECT_EQ(pets().mLevelMode, PetMode::kPetScreen);
     EXPECT_FALSE(hall->getLevel()->getFlags().checkCondition("[no_tamagotchi]"));
     // The start dialog, played through; the first coin found goes to the pet's food.
     (void)clickThroughDialog(app, [&] { return hall->gameplayStartDone(); });

@@ -91,7 +91,7 @@ TEST_F(PetSession, ACareSessionOnTheGameDataMatchesItsLog) {
     const float fillSpeed = petStateHapFillSpeed;
     petStateHapFillSpeed = 0.5f;
 
-    pet->startLevel(1, "Sample Hall");
+    pet->startLevel(PetMode::kPetScreen, "Sample Hall");
     log.lines.push_back("level started, freed " + std::to_string(data.countPetPlaces("Sample Hall") - 1));
     EXPECT_TRUE(pet->hasActivePets());
     // The phone rings after its prewait; then the player opens the pet screen.
