@@ -498,17 +498,21 @@ void C2InterfaceElements::startPetLevel(const std::string& levelName) {
     TbApp* app = tbApp();
     const bool feeding = board != nullptr && pet->isFeedingView(board);
     if (app != nullptr && board != nullptr && app->keptBoard == board) {
-        const int mode = feeding ? 2 : mPetEntry != nullptr ? 1 : 0;
-        if (mode != 0) pet->startLevel(mode, levelName);
+        const PetMode mode = feeding                ? PetMode::kPetLevel
+                             : mPetEntry != nullptr ? PetMode::kPetScreen
+                                                    : PetMode::kNone;
+        if (mode != PetMode::kNone) pet->startLevel(mode, levelName);
     }
     if (mCellPhone) {
-        int phoneMode = 0;
-        if (mPetEntry != nullptr && pet->levelMode() == 1 && pet->hasActivePets())
-            phoneMode = 1;
-        else if (mPetEntry == nullptr && feeding && pet->levelMode() == 2)
-            phoneMode = 2;
-        // The view's file is read only when the phone shows a pet.
-        if (phoneMode != 0) mCellPhone->createPetView(XmlDocument(kPetPhoneView), phoneMode);
+        PetMode phoneMode = PetMode::kNone;
+        if (mPetEntry != nullptr && pet->levelMode() == PetMode::kPetScreen && pet->hasActivePets())
+            phoneMode = PetMode::kPetScreen;
+        else if (mPetEntry == nullptr && feeding && pet->levelMode() == PetMode::kPetLevel)
+            phoneMode = PetMode::kPetLevel;
+        // The view's file is read only when the phone shows a pet; the phone hands the mode's
+        // number on to the pet's phone view.
+        if (phoneMode != PetMode::kNone)
+            mCellPhone->createPetView(XmlDocument(kPetPhoneView), static_cast<int>(phoneMode));
     }
 }
 

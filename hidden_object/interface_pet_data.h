@@ -15,6 +15,13 @@ class WidgetManager;
 } // namespace Kit
 class C2InterfaceElements;
 
+// The pet's part in a level, told by the in-game interface at every level start.
+enum class PetMode : int {
+    kNone = 0,      // no pet in the level
+    kPetScreen = 1, // an ordinary level: the phone pet calls, the pet screen opens over it
+    kPetLevel = 2,  // the pet level itself, played like a hidden-object level
+};
+
 // The effect played when the pet view opens; told to close through its button part (id 5).
 class PetOpenEffect {
 public:
@@ -38,11 +45,11 @@ public:
     // The pet's widget (owned by the pet data), or null.
     [[nodiscard]] virtual Kit::Widget* petWidget() = 0;
     virtual void advanceClock(float seconds) = 0;
-    [[nodiscard]] virtual int levelMode() const = 0;
+    [[nodiscard]] virtual PetMode levelMode() const = 0;
     virtual void setState(int state) = 0;
     [[nodiscard]] virtual bool hasActivePets() const = 0;
     virtual void enterTamaMode(const std::string& levelName) = 0;
-    virtual void startLevel(int mode, const std::string& levelName) = 0;
+    virtual void startLevel(PetMode mode, const std::string& levelName) = 0;
     // Whether the widget is the laboratory feeding view.
     [[nodiscard]] virtual bool isFeedingView(Kit::Widget* widget) const = 0;
 

@@ -4,6 +4,8 @@
 // calls the model makes, so the model stays testable with a recording view and the
 // laboratory can come later without the model knowing its board.
 
+#include "hidden_object/interface_pet_data.h"
+
 #include <string>
 
 namespace ispy {
@@ -18,21 +20,17 @@ namespace TamagotchiStuff {
 
 class TgItem;
 
-// The pet's part in a level. The in-game interface tells it at every level start and the phone
-// when it makes its pet view, as these numbers (InterfacePetData::startLevel, the pet view's
-// setViewMode, CellPhonePetData::createPhoneView), so the views keep their own modes in it and
-// take and give the numbers at those calls.
-enum class PetMode : int {
-    kNone = 0,      // no pet in the level
-    kPetScreen = 1, // an ordinary level: the phone pet calls, the pet screen opens over it
-    kPetLevel = 2,  // the pet level itself, played like a hidden-object level
-};
+// The pet's part in a level (hidden_object/interface_pet_data.h). The in-game interface tells it
+// at every level start (InterfacePetData::startLevel, the pet view's setViewMode); the phone,
+// below the in-game interface, hands on its number (CellPhonePetData::createPhoneView), which the
+// phone view takes back into a PetMode.
+using PetMode = ::PetMode;
 
 class FeedingView {
 public:
     virtual ~FeedingView() = default;
-    // A PetMode's number (told at every level start).
-    virtual void setViewMode(int mode) = 0;
+    // Told at every level start.
+    virtual void setViewMode(PetMode mode) = 0;
     virtual void clearPetInventories() = 0;
     // After the inventory rebuild: the inventories scroll back to their start.
     virtual void scrollInventoriesBack() = 0;

@@ -94,7 +94,7 @@ void TgPetService::advanceClock(float seconds) {
     TgData::instance().update(seconds);
 }
 
-int TgPetService::levelMode() const {
+PetMode TgPetService::levelMode() const {
     return TgData::instance().mLevelMode;
 }
 
@@ -111,7 +111,7 @@ void TgPetService::enterTamaMode(const std::string& levelName) {
     TgData::instance().enterTamaMode(levelName);
 }
 
-void TgPetService::startLevel(int mode, const std::string& levelName) {
+void TgPetService::startLevel(PetMode mode, const std::string& levelName) {
     TgData::instance().startLevel(mode, levelName);
 }
 

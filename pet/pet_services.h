@@ -46,11 +46,11 @@ public:
     [[nodiscard]] Kit::Widget* petWidget() override;
     // The phone timer (TgData::update), not the pet clock.
     void advanceClock(float seconds) override;
-    [[nodiscard]] int levelMode() const override;
+    [[nodiscard]] PetMode levelMode() const override;
     void setState(int state) override;
     [[nodiscard]] bool hasActivePets() const override;
     void enterTamaMode(const std::string& levelName) override;
-    void startLevel(int mode, const std::string& levelName) override;
+    void startLevel(PetMode mode, const std::string& levelName) override;
     [[nodiscard]] bool isFeedingView(Kit::Widget* widget) const override;
     void entryCommand(const std::string& command) override;
     void entryClickCommand(const std::string& command) override;

@@ -56,7 +56,7 @@ void PetStateLayer::init(const PetStateParams& params) {
     mBar->setLeftTop(static_cast<float>(params.happiness.mX), static_cast<float>(params.happiness.mY));
     mBar->setAlpha(0);
     mShown = false;
-    if (TgData::instance().mLevelMode == 1 && mPet != nullptr && mPet->mFreed) {
+    if (TgData::instance().mLevelMode == PetMode::kPetScreen && mPet != nullptr && mPet->mFreed) {
         mBar->setAlpha(255);
         mShown = true;
     }

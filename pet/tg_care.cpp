@@ -20,7 +20,7 @@ int randomPick(std::size_t n) {
 } // namespace
 
 void TgData::update(float dt) {
-    if (!featureOn() || mLevelMode != 1 || !hasActivePets()) return;
+    if (!featureOn() || mLevelMode != PetMode::kPetScreen || !hasActivePets()) return;
     mPhone.countdown -= dt;
     if (!(mPhone.countdown < 0)) return;
     mPhone.countdown = randomFloat(mPhone.alertPeriodRnd) + mPhone.alertPeriod;

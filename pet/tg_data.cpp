@@ -85,7 +85,7 @@ void TgData::clear() {
     mSpawnStates.clear();
     mSpawnSchemes.clear();
     mCalledPets.clear();
-    mLevelMode = 0;
+    mLevelMode = PetMode::kNone;
     mCareState = kCareIdle;
     mLoaded = false;
 }
@@ -146,10 +146,10 @@ std::vector<std::string> TgData::levelsBefore(const std::string& level) {
     return list;
 }
 
-void TgData::startLevel(int mode, const std::string& level) {
+void TgData::startLevel(PetMode mode, const std::string& level) {
     if (!featureOn()) return;
     mLevelMode = mode;
-    if (mode == 0) return;
+    if (mode == PetMode::kNone) return;
     loadBalancing(level);
     const XmlDocument petFile(kPetFile);
     const XmlNode phone = petFile.child("Tamagotchi").child("PhoneSettings");
@@ -164,7 +164,7 @@ void TgData::startLevel(int mode, const std::string& level) {
     mCareState = kCareIdle;
     mCallCount = 0;
     resetPetsForLevel(level);
-    rebuildInventory(level, mode == 1);
+    rebuildInventory(level, mode == PetMode::kPetScreen);
     if (FeedingView* view = currentFeedingView()) view->setViewMode(mode);
 }
 
@@ -320,7 +320,7 @@ void TgData::resetPetsForLevel(const std::string& level) {
                       std::find(chain.begin(), chain.end(), pet->mFreedOnLevel) != chain.end();
     }
     for (const auto& pet : mPets) {
-        pet->mWishesOnPhone = mLevelMode == 1;
+        pet->mWishesOnPhone = mLevelMode == PetMode::kPetScreen;
         pet->mGrowthRate = 0;
         pet->mGrowthCap = 0;
         if (!pet->mFreed) {

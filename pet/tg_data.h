@@ -13,6 +13,7 @@
 // use platform::Rand(); spawn pauses use Kit::RandFloat.
 
 #include "game/message_queue.h"
+#include "hidden_object/interface_pet_data.h"
 #include "pet/tg_item.h"
 #include "pet/tg_pet.h"
 
@@ -136,7 +137,7 @@ public:
     // The queue's subscriptions, noted so that dropListeners finds them.
     void subscribe(int id, Messaging::MessageListener* listener) override;
 
-    void startLevel(int mode, const std::string& level);
+    void startLevel(PetMode mode, const std::string& level);
     void loadBalancing(const std::string& level);
     void loadWishTables(const std::string& level);
     void resetPetsForLevel(const std::string& level);
@@ -185,7 +186,7 @@ public:
         kCareRunning = 2,
     };
 
-    int mLevelMode = 0;
+    PetMode mLevelMode = PetMode::kNone;
     CareState mCareState = kCareIdle;
     bool mLoaded = false;
     TgPhoneSettings mPhone;

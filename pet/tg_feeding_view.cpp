@@ -229,8 +229,8 @@ void TgFeedingView::readViewFile() {
 
 // --- the level start -----------------------------------------------------------------------------------
 
-void TgFeedingView::setViewMode(int mode) {
-    mMode = static_cast<PetMode>(mode);
+void TgFeedingView::setViewMode(PetMode mode) {
+    mMode = mode;
     mTutorialDone = false;
     if (mMode == PetMode::kPetScreen) restoreSceneState();
     ispy::Level* scene = getLevel();
@@ -279,12 +279,12 @@ void TgFeedingView::restoreSceneState() {
     if (mSceneState) {
         if (ispy::Level* scene = getLevel()) restoreScene(*mSceneState, *scene);
     }
-    const int levelMode = TgData::instance().mLevelMode;
+    const PetMode levelMode = TgData::instance().mLevelMode;
     for (auto& [name, record] : mPetRecords) {
         PetStateLayer* layer = record->mStateLayer;
         if (layer == nullptr) continue;
         layer->mShown = false;
-        if (levelMode == 1 && record->isPetActive()) {
+        if (levelMode == PetMode::kPetScreen && record->isPetActive()) {
             if (layer->mBar) layer->mBar->setAlpha(255);
             layer->mShown = true;
         }
@@ -438,7 +438,7 @@ void TgFeedingView::UpdateF(float fraction) {
     }
     // 7. Tooltips.
     if (!mTooltipHolder || mHintEffect) return;
-    if (mHoveredRecord != nullptr && TgData::instance().mLevelMode == 1) {
+    if (mHoveredRecord != nullptr && TgData::instance().mLevelMode == PetMode::kPetScreen) {
         mHoverTime += dt;
         TgPet* pet = TgData::instance().findPet(mHoveredRecord->mName);
         if (mHoverTime >= mTooltipDelay && pet != nullptr && pet->mFreed && !mHoveredRecord->mTooltipShown) {
@@ -498,7 +498,8 @@ void TgFeedingView::MouseMove(int x, int y) {
 
 void TgFeedingView::MouseDown(int x, int y, int signedClickCount) {
     C2ISpyBoard::MouseDown(x, y, signedClickCount);
-    if (!mTooltipHolder || mHoveredRecord == nullptr || TgData::instance().mLevelMode != 1) return;
+    if (!mTooltipHolder || mHoveredRecord == nullptr || TgData::instance().mLevelMode != PetMode::kPetScreen)
+        return;
     TgPet* pet = TgData::instance().findPet(mHoveredRecord->mName);
     if (!mHoveredRecord->mTooltipShown && pet != nullptr && pet->mFreed)
         showPetTooltip(*pet, *mHoveredRecord, false, false);
@@ -682,7 +683,7 @@ void TgFeedingView::onHelpFinished() {
 }
 
 int TgFeedingView::useHint(const std::string& kind, float unused, bool restart) {
-    if (TgData::instance().mLevelMode == 1) return 0;
+    if (TgData::instance().mLevelMode == PetMode::kPetScreen) return 0;
     return C2ISpyBoard::useHint(kind, unused, restart);
 }
 

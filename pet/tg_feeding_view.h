@@ -82,11 +82,10 @@ public:
 
     // --- operations, in slot order -----------------------------------------------------------------
     // The level start (see the .cpp for the steps).
-    void setViewMode(int mode) override;
+    void setViewMode(PetMode mode) override;
     // Stops listening to the pet data, then onTamaClose.
     virtual void leavePetScreen();
-    // The PetMode's number.
-    [[nodiscard]] virtual int getViewMode() const { return static_cast<int>(mMode); }
+    [[nodiscard]] virtual PetMode getViewMode() const { return mMode; }
     [[nodiscard]] virtual PetToolTipHolder* getTooltipHolder() const { return mTooltipHolder.get(); }
     [[nodiscard]] Kit::Image* getWishProgressBack() const { return mWishProgressBack.get(); }
     [[nodiscard]] Kit::Image* getWishProgressFront() const { return mWishProgressFront.get(); }

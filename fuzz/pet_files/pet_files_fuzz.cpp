@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::size_t sum = 0;
     for (const std::string& level : levelNames()) {
-        pets.startLevel(1, level);
+        pets.startLevel(PetMode::kPetScreen, level);
         for (const auto& pet : pets.pets())
             pet->mFreed = true;
         for (int i = 0; i < 20; ++i)
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sum += static_cast<std::size_t>(pets.applyItem("", ""));
         sum += static_cast<std::size_t>(pets.countSadPets() + pets.countPetPlaces(level));
         pets.leaveTamaMode();
-        pets.startLevel(2, level);
+        pets.startLevel(PetMode::kPetLevel, level);
     }
     pets.clear();
     gSink = sum;

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const XmlDocument file("./tama/tama.xml");
         pets.loadFromXml(file.child("Tamagotchi"));
     }
-    pets.mLevelMode = 1;
+    pets.mLevelMode = PetMode::kPetScreen;
     for (const auto& pet : pets.pets())
         pet->mFreed = true;
 

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const XmlDocument file("./tama/tama.xml");
         pets.loadFromXml(file.child("Tamagotchi"));
     }
-    pets.mLevelMode = 1;
+    pets.mLevelMode = PetMode::kPetScreen;
 
     std::size_t sum = 0;
     {

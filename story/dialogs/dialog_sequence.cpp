@@ -127,7 +127,7 @@ DialogSequence::~DialogSequence() {
         mVoiceControl->mWidgetManager->RemoveWidget(mVoiceControl.get());
     if (BaseBoard* owner = board()) {
         if (owner->dialogObject == mSkipButton.get()) owner->dialogObject = nullptr;
-        if (mScreenshotLock == 2) owner->lockDrawing(false);
+        if (mScreenshotLock == ScreenshotLock::kLocked) owner->lockDrawing(false);
     }
     if (AbstractSoundSystem* system = runningSfxSystem())
         for (const std::string& id : mLoadedSounds)
@@ -369,7 +369,7 @@ void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequence
     if (useScreenshot) {
         mScreenshot->mImage.reset();
         mScreenshot->setEffector(colourTo(1.0f, kClear, Kit::Color::White));
-        if (mScreenshotLock == 0) mScreenshotLock = 1;
+        if (mScreenshotLock == ScreenshotLock::kOff) mScreenshotLock = ScreenshotLock::kFading;
     }
     if (mClickHint) mClickHint->setEffector(alphaTo(0, 1.0f, 0, 255));
 
@@ -617,9 +617,9 @@ void DialogSequence::MouseDown(int x, int y, int buttonIndex, int clickCount) {
 }
 
 void DialogSequence::finishDialog() {
-    if (mScreenshotLock == 2) {
+    if (mScreenshotLock == ScreenshotLock::kLocked) {
         if (BaseBoard* owner = board()) owner->lockDrawing(false);
-        mScreenshotLock = 0;
+        mScreenshotLock = ScreenshotLock::kOff;
     }
     mCharacters->hideAll();
     if (mUseDarkFill) mDarkFill->setEffector(colourTo(1.0f, mDarkFill->mColor, kClear));
@@ -655,9 +655,9 @@ void DialogSequence::Update() {
     if (mDarkFill) mDarkFill->updateEffectors(Kit::kTickSeconds);
     if (mScreenshot) mScreenshot->updateEffectors(Kit::kTickSeconds);
     if (mClickHint) mClickHint->updateEffectors(Kit::kTickSeconds);
-    if (mScreenshotLock == 1 && mScreenshot && mScreenshot->effectorsFinished()) {
+    if (mScreenshotLock == ScreenshotLock::kFading && mScreenshot && mScreenshot->effectorsFinished()) {
         if (BaseBoard* owner = board()) owner->lockDrawing(true);
-        mScreenshotLock = 2;
+        mScreenshotLock = ScreenshotLock::kLocked;
     }
     mCharacters->update(Kit::kTickSeconds);
     if (mMagicWindow) mMagicWindow->updateEffectors(Kit::kTickSeconds);

@@ -153,7 +153,15 @@ public:
     [[nodiscard]] DialogSoundControl* voiceControl() const { return mVoiceControl.get(); }
     [[nodiscard]] const DialogLine* currentLine() const;
     [[nodiscard]] int currentGroup() const { return mCurrentGroup; }
-    [[nodiscard]] int screenshotLock() const { return mScreenshotLock; }
+    // The board's drawing under a dialog that covers it with its screenshot: off, the screenshot
+    // fading in (the board still drawn), then locked (the board's drawing stopped until the
+    // dialog ends or goes).
+    enum class ScreenshotLock {
+        kOff,
+        kFading,
+        kLocked,
+    };
+    [[nodiscard]] ScreenshotLock screenshotLock() const { return mScreenshotLock; }
     [[nodiscard]] const DialogEntry& entry(int index) const {
         return mDialogs[static_cast<std::size_t>(index)];
     }
@@ -196,7 +204,7 @@ private:
     int mCurrentGroup = -1;
     int mCurrentDialog = -1;
     int mCurrentLine = -1;
-    int mScreenshotLock = 0;
+    ScreenshotLock mScreenshotLock = ScreenshotLock::kOff;
     Run mRun = Run::kIdle;
     // A swap line's cross-fade, from the nextLine that starts it to the one its end brings (which
     // hides the leaver away and shows the next line without moving its speaker); clicks wait

@@ -8,10 +8,10 @@
 // Mode 1: the game starts through its splash, so the late data builds the pet screen on the
 // loading thread (under "-nologo" the late data runs before the pet data exists). Over "Sample
 // Hall" the first pet call, brought by the clock, is answered by a click on the phone's pet; a
-// resting pointer shows a pet's tooltip with its wishes, the food tab's seed coin dropped on a
-// hungry pet flies hearts, the pets are cared for item by item from the tabs until the care phase
-// ends with the hall's hint recharged and the screen closed, and the next start of the hall puts
-// the pet screen's scene back.
+// resting pointer shows a pet's tooltip with its wishes, the food tab's pear (the levels before
+// the hall gave the tabs their items) dropped on a hungry pet flies hearts, the pets are cared for item by
+// item from the tabs until the care phase ends with the hall's hint recharged and the screen closed, and the
+// next start of the hall puts the pet screen's scene back.
 //
 // The feeding tutorial's first visit on the verandah, as the screen walk looks at a level: its
 // text stands where the tutorial puts it (pointing up at (320, 240), its box below), and the
@@ -93,8 +93,8 @@ TEST_F(PetLaboratoryRun, ThePetLevelIsBuiltAheadShownPlayedByItsCoinsAndGoesOn) 
     auto* board = dynamic_cast<TgFeedingView*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(profile->relaxed) << "the pet level switches relaxed mode off once it is shown";
-    EXPECT_EQ(board->getViewMode(), 2);
-    EXPECT_EQ(pets().mLevelMode, 2);
+    EXPECT_EQ(board->getViewMode(), PetMode::kPetLevel);
+    EXPECT_EQ(pets().mLevelMode, PetMode::kPetLevel);
     EXPECT_TRUE(board->viewLoaded());
     ASSERT_EQ(board->petRecords().size(), 2u);
     PetRecord* cavy = board->findPetRecord("cavy");
@@ -159,23 +159,26 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     ASSERT_TRUE(stepUntilShown(app, "Main Menu", 6000));
     auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
     ASSERT_NE(lab, nullptr);
-    EXPECT_EQ(lab->getViewMode(), 1);
+    EXPECT_EQ(lab->getViewMode(), PetMode::kPetScreen);
 
     PetMessages& heard = mHeard;
     pets().subscribeRange(300, 321, false, &heard);
     enterLevelAlone(app, "Sample Hall");
     auto* hall = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
     ASSERT_NE(hall, nullptr);
-    EXPECT_EQ(pets().mLevelMode, 1);
+    EXPECT_EQ(pets().mLevelMode, PetMode::kPetScreen);
     EXPECT_FALSE(hall->getLevel()->getFlags().checkCondition("[no_tamagotchi]"));
-    // The start dialog, played through; the first coin found goes to the pet's food.
+    // The start dialog, played through. The finds of the levels before the hall wait in the pet
+    // screen's tabs: the pear, the seeds and the fish in its food, the tea in its medicine.
     (void)clickThroughDialog(app, [&] { return hall->gameplayStartDone(); });
     ASSERT_TRUE(hall->gameplayStartDone());
-    click(app, pointOn(hall->getLevel()->findObject("coin_1")));
-    seconds(app, 2.0f);
     C2Inventory* food = lab->petInventory(0);
     ASSERT_NE(food, nullptr);
-    ASSERT_EQ(food->entries().size(), 1u) << "the seed coin waits in the pet screen's food";
+    ASSERT_EQ(food->entries().size(), 3u);
+    EXPECT_EQ(food->entries().front()->name, "pear");
+    ASSERT_NE(lab->petInventory(2), nullptr);
+    ASSERT_EQ(lab->petInventory(2)->entries().size(), 1u);
+    EXPECT_EQ(lab->petInventory(2)->entries().front()->name, "herb_tea");
 
     // --- 1. after the first call, the click on the phone's pet opens the screen ---
     ASSERT_TRUE(stepUntil(
@@ -251,7 +254,7 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
         EXPECT_LE(at.mY + arrow->mHeight, record->mStateLayer->getBounds().mY) << "clear of the pet's bar";
     }
 
-    // --- 3. the food tab, the seed coin, the pet: hearts fly, the happiness rises on arrival ---
+    // --- 3. the food tab, the pear, the pet: hearts fly, the happiness rises on arrival ---
     click(app, screenCentre(*food->button()));
     EXPECT_EQ(lab->tabControl().mCurrent, food->button());
     const Kit::Point inventoryAt = food->GetAbsPos();

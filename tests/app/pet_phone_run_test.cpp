@@ -29,6 +29,7 @@
 #include "boards/cell_phone.h"
 #include "boards/tb_button.h"
 #include "hidden_object/c2_interface_elements.h"
+#include "game/level_texts.h"
 #include "hidden_object/c2_inventory.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface_pet_data.h"
@@ -206,28 +207,28 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
     EXPECT_TRUE(pets().findPet("cavy")->mFreed);
     EXPECT_FALSE(pets().findPet("marten")->mFreed);
     EXPECT_TRUE(lab->getLevel()->getFlags().checkCondition("free_animal2_active * tama_mode"));
-    // The bag of seeds and the ball found on the verandah go to the pet screen's food and toys.
-    // The market's pear and basket are in the pet screen's food and toys from the start.
+    // The market's pear and prize basket are in the pet screen's food and toys from the start;
+    // the bag of seeds and the striped ball found on the verandah join them as items of their own.
     C2Inventory* food = lab->petInventory(0);
     C2Inventory* toys = lab->petInventory(1);
     ASSERT_NE(food, nullptr);
     ASSERT_NE(toys, nullptr);
-    ASSERT_EQ(food->entries().size(), 1u);
-    ASSERT_EQ(toys->entries().size(), 1u);
-    EXPECT_EQ(food->entries().front()->name, "seed_coin");
-    EXPECT_EQ(toys->entries().front()->name, "toy_coin");
-    const std::size_t seeds = food->entries().front()->objects.size();
-    const std::size_t balls = toys->entries().front()->objects.size();
+    const auto names = [](const C2Inventory& tab) {
+        std::vector<std::string> list;
+        for (const auto& entry : tab.entries())
+            list.push_back(entry->name);
+        return list;
+    };
+    EXPECT_EQ(names(*food), std::vector<std::string>{"pear"});
+    EXPECT_EQ(names(*toys), std::vector<std::string>{"prize_basket"});
     for (const char* name : {"seed_bag", "ball"})
         click(*app, pointOn(board->getLevel()->findObject(name)));
     ASSERT_TRUE(stepUntil(
-        *app,
-        [&] {
-            return food->entries().front()->objects.size() > seeds &&
-                   toys->entries().front()->objects.size() > balls;
-        },
-        300))
+        *app, [&] { return food->entries().size() == 2 && toys->entries().size() == 2; }, 300))
         << "the bag of seeds and the ball join them";
+    EXPECT_EQ(names(*food), (std::vector<std::string>{"pear", "seeds"}));
+    EXPECT_EQ(names(*toys), (std::vector<std::string>{"prize_basket", "striped_ball"}));
+    EXPECT_EQ(toys->entries().back()->text, app->levelTexts->getText("TAMA_ITEM_BALL_TIP"));
 
     // --- 1. before the first call the phone keeps the pet screen shut ---
     TgCellPhoneView* view = phoneView(*board);

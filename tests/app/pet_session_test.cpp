@@ -91,7 +91,7 @@ TEST_F(PetSession, ACareSessionOnTheGameDataMatchesItsLog) {
     const float fillSpeed = petStateHapFillSpeed;
     petStateHapFillSpeed = 0.5f;
 
-    pet->startLevel(1, "Sample Hall");
+    pet->startLevel(PetMode::kPetScreen, "Sample Hall");
     log.lines.push_back("level started, freed " + std::to_string(data.countPetPlaces("Sample Hall") - 1));
     EXPECT_TRUE(pet->hasActivePets());
     // The phone rings after its prewait; then the player opens the pet screen.
@@ -99,7 +99,8 @@ TEST_F(PetSession, ACareSessionOnTheGameDataMatchesItsLog) {
         pet->advanceClock(1);
     pet->enterTamaMode("Sample Hall");
     // A toy meant for the cavy, given to the marten: not for it, a small penalty.
-    log.lines.push_back("apply toy_coin to marten: " + std::to_string(data.applyItem("marten", "toy_coin")));
+    log.lines.push_back("apply prize_basket to marten: " +
+                        std::to_string(data.applyItem("marten", "prize_basket")));
     // The care phase: every half second the pet clock runs and the player gives the first wish
     // of each pet the item meant for it.
     for (int step = 0; step < 120 && data.mCareState == 2; ++step) {

@@ -1349,7 +1349,7 @@ std::string StoryPlayer::describe(TbApp& app) const {
     }
     const TamagotchiStuff::TgData& pets = TamagotchiStuff::TgData::instance();
     out << "; pet calls " << pets.mCallCount << ", care state " << pets.mCareState << ", level mode "
-        << pets.mLevelMode;
+        << static_cast<int>(pets.mLevelMode);
     if (Kit::WidgetManager* tree = app.GetWidgetManager()) {
         out << "; on top:";
         for (Kit::Widget* widget : tree->mWidgets)

@@ -13,6 +13,7 @@
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
+#include "game/level_texts.h"
 #include "game/tb_app.h"
 #include "hidden_object/c2_interface_elements.h"
 #include "hidden_object/c2_ispy_board.h"
@@ -21,9 +22,15 @@
 #include "menus/final_movie.h"
 #include "minigames/tiles/hud/interface_timer.h"
 #include "minigames/tiles/match3_boards/match3_many_board.h"
+#include "hidden_object/c2_inventory.h"
 #include "pet/first_cutscene_effect.h"
+#include "pet/pet_messages.h"
+#include "pet/tg_data.h"
 #include "pet/tg_feeding_view.h"
+#include "pet/tg_item.h"
+#include "pet/tg_wish.h"
 #include "story/journal/tb_journal.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +41,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,6 +169,120 @@ INSTANTIATE_TEST_SUITE_P(Story, StoryLevelRun,
                                            "Sample Workshop", "Sample Atelier",
                                            "(03)_Tamagochi_Animal_Quest"),
                          caseName);
+
+// --- the pets cared for along the story ------------------------------------------------------------
+
+// The wishes met by an item the player gave (304, then the pet's 310), as "pet type", with the
+// level and whether the feeding tutorial ran then.
+class WishesMet : public Messaging::MessageListener {
+public:
+    struct Met {
+        std::string what;
+        std::string level;
+        bool tutorial = false;
+    };
+    void onMessage(Messaging::Message& message) override {
+        if (message.mId == TamagotchiStuff::kMsgItemFulfils) {
+            mItemGiven = true;
+            return;
+        }
+        auto* wish = dynamic_cast<TamagotchiStuff::TamaPetWishMsg*>(&message);
+        if (message.mId != TamagotchiStuff::kMsgWishFulfilled || wish == nullptr || !mItemGiven) return;
+        mItemGiven = false;
+        if (wish->data()->wish == nullptr || mApp == nullptr) return;
+        auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView());
+        met.push_back({wish->text() + " " + wish->data()->wish->type, mApp->currentLevelName,
+                       lab != nullptr && lab->tutorialRunning()});
+    }
+    [[nodiscard]] bool metAfterTheTutorial(const std::string& what) const {
+        return std::any_of(met.begin(), met.end(),
+                           [&](const Met& m) { return m.what == what && !m.tutorial; });
+    }
+    TbApp* mApp = nullptr;
+    std::vector<Met> met;
+
+private:
+    bool mItemGiven = false;
+};
+
+// The pet items a player reads in the pet screen's tabs, by item name: the tooltip text of each
+// entry, noted whenever the screen is open.
+struct PetTabs {
+    std::map<std::string, std::string> textOf;
+    // The levels on which the board's tutorial led the player to the pet screen.
+    std::set<std::string> invitedOn;
+    void watch(TbApp& app) {
+        if (auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget()))
+            if (const auto* player = dynamic_cast<const TutorialSequence*>(board->tutorial());
+                player != nullptr && player->isRunning() &&
+                player->sequenceName(player->currentSequence()) == "animal_needs_help")
+                invitedOn.insert(app.currentLevelName);
+        auto* hud = dynamic_cast<C2InterfaceElements*>(app.getCurrentWidget());
+        auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView());
+        if (hud == nullptr || !hud->isPetViewOpen() || lab == nullptr) return;
+        for (int category = 0; category < 3; ++category)
+            if (C2Inventory* tab = lab->petInventory(category))
+                for (const auto& entry : tab->entries())
+                    textOf[entry->name] = entry->text;
+    }
+};
+
+// From a first start the story is played as a person plays it until both pets have had every kind
+// of wish met by an item the player found on the way (the cavy's food and toy after its feeding
+// tutorial, the marten's food and medicine once it is freed), at the latest by the end of
+// the levels before the pet level. The items show in the tabs under the names a player reads.
+TEST_F(StoryRunTest, ThePetsAreCaredForWithTheItemsFoundOnTheWay) {
+    auto app = startTheGame();
+    ASSERT_TRUE(app->isPetFeatureOn());
+    const std::vector<std::string> chain = story_run::storyChain(*app);
+    WishesMet wishes;
+    wishes.mApp = app.get();
+    TamagotchiStuff::TgData& pets = TamagotchiStuff::TgData::instance();
+    pets.subscribeRange(300, 321, false, &wishes);
+    PetTabs tabs;
+    mWatch = [&](TbApp& game) { tabs.watch(game); };
+    StoryPlayer player(kPlayer);
+    const std::vector<std::string> wanted = {"cavy hunger", "cavy play", "marten hunger", "marten health"};
+    const auto allMet = [&] {
+        return std::all_of(wanted.begin(), wanted.end(),
+                           [&](const std::string& what) { return wishes.metAfterTheTutorial(what); });
+    };
+    for (const std::string& level : chain) {
+        if (level.find("Tamagochi_Animal") != std::string::npos || allMet()) break;
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(playUntil(
+            *app, player, [&] { return levelShown(*app, level); }, 300))
+            << player.describe(*app);
+        ASSERT_TRUE(playUntil(
+            *app, player, [&] { return app->currentLevelName != level; }, kLevelSeconds))
+            << player.describe(*app);
+    }
+    pets.unsubscribeAll(&wishes);
+    std::string seen;
+    for (const WishesMet::Met& m : wishes.met)
+        seen += m.what + " on " + m.level + (m.tutorial ? " (tutorial)" : "") + "; ";
+    for (const std::string& what : wanted)
+        EXPECT_TRUE(wishes.metAfterTheTutorial(what)) << what << " never met; met: " << seen;
+    // The feeding tutorial's own wishes were met with the market's items.
+    EXPECT_TRUE(std::any_of(wishes.met.begin(), wishes.met.end(), [](const WishesMet::Met& m) {
+        return m.tutorial;
+    })) << seen;
+    // On the verandah, the first level with a freed pet, the tutorial led the player to the pet
+    // screen once the cavy called.
+    EXPECT_EQ(tabs.invitedOn.count("(02)_Tollamberine_03_Verandah"), 1u);
+    // Each find is an item of its own, its tooltip the text a player reads, not its name.
+    for (const char* item : {"pear", "prize_basket", "seeds", "striped_ball", "herb_tea", "fish"}) {
+        SCOPED_TRACE(item);
+        ASSERT_EQ(tabs.textOf.count(item), 1u) << "never in the pet screen's tabs";
+        const std::string& text = tabs.textOf[item];
+        EXPECT_GT(text.size(), 12u) << text;
+        EXPECT_EQ(text.find('_'), std::string::npos) << text;
+        const TamagotchiStuff::TgItem* found = pets.findItemByName(item);
+        ASSERT_NE(found, nullptr);
+        ASSERT_NE(found->mInventory, nullptr);
+        EXPECT_EQ(text, app->levelTexts->getText(found->mInventory->tooltip));
+    }
+}
 
 // --- the whole story ------------------------------------------------------------------------------------
 

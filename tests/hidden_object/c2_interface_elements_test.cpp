@@ -68,12 +68,12 @@ class FakePetData : public InterfacePetData {
 public:
     Kit::Widget* petWidget() override { return &entry; }
     void advanceClock(float seconds) override { clock += seconds; }
-    [[nodiscard]] int levelMode() const override { return mode; }
+    [[nodiscard]] PetMode levelMode() const override { return mode; }
     void setState(int value) override { state = value; }
     [[nodiscard]] bool hasActivePets() const override { return active; }
     void enterTamaMode(const std::string& level) override { calls().push_back("enter tama " + level); }
-    void startLevel(int m, const std::string& level) override {
-        calls().push_back("start level " + std::to_string(m) + " " + level);
+    void startLevel(PetMode m, const std::string& level) override {
+        calls().push_back("start level " + std::to_string(static_cast<int>(m)) + " " + level);
     }
     [[nodiscard]] bool isFeedingView(Kit::Widget* widget) const override { return widget == feedingView; }
     void entryCommand(const std::string& command) override { calls().push_back("entry command " + command); }
@@ -90,7 +90,7 @@ public:
     }
     Kit::Widget entry;
     float clock = 0;
-    int mode = 1;
+    PetMode mode = PetMode::kPetScreen;
     int state = 0;
     bool active = true;
     Kit::Widget* feedingView = nullptr;
@@ -784,7 +784,7 @@ TEST_F(InterfaceElementsTest, StartPetLevelSetsUpThePhonesPetView) {
     setCellPhonePetData(&phonePets);
     struct Case {
         const char* interfaceXml;
-        int levelMode;
+        PetMode levelMode;
         bool active;
         bool feeding;
         const char* expected;
@@ -792,15 +792,15 @@ TEST_F(InterfaceElementsTest, StartPetLevelSetsUpThePhonesPetView) {
     const std::string phone = R"(<CellPhone x="16" y="556" w="120" h="200"/>)";
     const std::string phoneAndPet = phone + "<Tama/>";
     const Case cases[] = {
-        {phoneAndPet.c_str(), 1, true, false, "phone view 1"},
-        {phoneAndPet.c_str(), 2, true, false, ""},
-        {phoneAndPet.c_str(), 1, false, false, ""},
-        {phone.c_str(), 2, true, true, "phone view 2"},
-        {phone.c_str(), 2, true, false, ""},
-        {phone.c_str(), 1, true, true, ""},
+        {phoneAndPet.c_str(), PetMode::kPetScreen, true, false, "phone view 1"},
+        {phoneAndPet.c_str(), PetMode::kPetLevel, true, false, ""},
+        {phoneAndPet.c_str(), PetMode::kPetScreen, false, false, ""},
+        {phone.c_str(), PetMode::kPetLevel, true, true, "phone view 2"},
+        {phone.c_str(), PetMode::kPetLevel, true, false, ""},
+        {phone.c_str(), PetMode::kPetScreen, true, true, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.interfaceXml) + " " + std::to_string(c.levelMode) + " " +
+        SCOPED_TRACE(std::string(c.interfaceXml) + " " + std::to_string(static_cast<int>(c.levelMode)) + " " +
                      std::to_string(c.active) + " " + std::to_string(c.feeding));
         setInterfacePetData(&pet);
         InterfaceBoard& board = load(c.interfaceXml, "pool");

@@ -49,7 +49,7 @@ protected:
               "<BalancingRules><Level name=\"L1\" maxSadPets=\"" + std::to_string(maxSadPets) +
                   "\" maxWishesForPet=\"" + std::to_string(maxWishes) +
                   "\" targetCommonHap=\"0.9\" wishCastTimeFactors=\"" + factors + "\" /></BalancingRules>");
-        data().startLevel(1, "L2");
+        data().startLevel(PetMode::kPetScreen, "L2");
         mListener.mReceived.clear();
     }
     [[nodiscard]] std::vector<std::string> messagesOf(int id) {
@@ -79,7 +79,7 @@ TEST_F(CarePhaseTest, PhoneCallsComeAfterThePrewaitThenEveryPeriod) {
     EXPECT_EQ(mListener.mReceived.size(), 2u);
 
     // The laboratory's own level has no phone.
-    data().startLevel(2, "L2");
+    data().startLevel(PetMode::kPetLevel, "L2");
     mListener.mReceived.clear();
     data().update(100);
     EXPECT_THAT(mListener.mReceived, IsEmpty());
@@ -153,7 +153,7 @@ TEST_F(CarePhaseTest, CarePhaseEndsWhenEveryFreedPetIsContent) {
 
 TEST_F(CarePhaseTest, WithoutBalancingOnlyTheCallerTurnsSadAndOnlyClosingEndsThePhase) {
     write("tama/tama_balancing.xml", "<BalancingRules />");
-    data().startLevel(1, "L2");
+    data().startLevel(PetMode::kPetScreen, "L2");
     ASSERT_EQ(data().balancing(), nullptr);
     data().update(6);
     const std::string caller = data().mCalledPets.at(0);

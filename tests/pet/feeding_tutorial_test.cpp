@@ -129,8 +129,8 @@ protected:
         view->loadLevel("TbTama_Feeding", "lab.xml", "lab_iface.xml");
         if (auto* player = dynamic_cast<board_test::FakeTutorial*>(view->tutorial()))
             player->role = "tutorial";
-        data().mLevelMode = 1;
-        view->setViewMode(1);
+        data().mLevelMode = PetMode::kPetScreen;
+        view->setViewMode(PetMode::kPetScreen);
         (void)view->getLevel()->getFlags().setFlags("free_animal2_active,tama_mode");
         mApp->GetWidgetManager()->AddWidget(view.get());
         view->SetVisible(true);
@@ -418,7 +418,7 @@ TEST_F(FeedingTutorialTest, ClosingThePetScreenEndsTheTutorialUntilTheNextLevelS
     v.onTamaOpen();
     EXPECT_FALSE(v.mTutorialRunning) << "done for this level";
     v.onTamaClose();
-    v.setViewMode(1);
+    v.setViewMode(PetMode::kPetScreen);
     (void)v.getLevel()->getFlags().setFlags("free_animal2_active,tama_mode");
     v.onTamaOpen();
     EXPECT_TRUE(v.mTutorialRunning) << "a new level start teaches it again";

@@ -126,7 +126,7 @@ protected:
         data().clear();
         const XmlDocument pets("./tama/tama.xml");
         data().loadFromXml(pets.child("Tamagotchi"));
-        data().mLevelMode = 1;
+        data().mLevelMode = PetMode::kPetScreen;
         pet("cavy").mFreed = true;
         pet("marten").mFreed = true;
         mApp->currentLevelName = "Hall";
@@ -142,10 +142,10 @@ protected:
         BoardTest::TearDown();
     }
 
-    TestView& load(int mode, bool secondHunger = false, const std::string& type = "TbTama_Feeding") {
+    TestView& load(PetMode mode, bool secondHunger = false, const std::string& type = "TbTama_Feeding") {
         writeFile("lab_meta.xml", labMeta(secondHunger));
         view = std::make_unique<TestView>(mApp.get(), "lab_story.xml", std::string(), "lab_story.xml",
-                                          "TbTama_Feeding", mode);
+                                          "TbTama_Feeding", static_cast<int>(mode));
         view->loadLevel(type, "lab.xml", "lab_iface.xml");
         data().mLevelMode = mode;
         view->setViewMode(mode);
@@ -185,7 +185,7 @@ protected:
 TEST_F(FeedingViewTest, TheLevelStartSetsTheFlagsAndRunsThePetsFunctionsInModeOne) {
     // One freed pet and nobody freed here: two places (the freed one and the next).
     pet("marten").mFreed = false;
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     const ispy::Flags& flags = scene().getFlags();
     EXPECT_TRUE(flags.hasFlag("free_animal2_active"));
     EXPECT_TRUE(flags.hasFlag("tama_mode"));
@@ -207,7 +207,7 @@ TEST_F(FeedingViewTest, TheLevelStartSetsTheFlagsAndRunsThePetsFunctionsInModeOn
 }
 
 TEST_F(FeedingViewTest, ModeTwoIsAQuestThatShowsAndMayComplete) {
-    TestView& v = load(2, false, "TbTama_Quest");
+    TestView& v = load(PetMode::kPetLevel, false, "TbTama_Quest");
     EXPECT_TRUE(v.questMode());
     EXPECT_TRUE(v.mVisible);
     EXPECT_FALSE(scene().getFlags().hasFlag("tama_mode"));
@@ -218,14 +218,14 @@ TEST_F(FeedingViewTest, ModeTwoIsAQuestThatShowsAndMayComplete) {
 }
 
 TEST_F(FeedingViewTest, ModeOneNeverCompletesAndRefusesHints) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     EXPECT_NE(dynamic_cast<CTamaInterface*>(v.getInterface()), nullptr);
     EXPECT_FALSE(v.canFinishScene());
     EXPECT_EQ(v.useHint("ShowObject", -1, true), 0);
 }
 
 TEST_F(FeedingViewTest, ResettingTheSceneLeavesNothingClickable) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     v.resetScene();
     for (const auto& object : scene().getObjects()) {
         EXPECT_FALSE(object->Enabled) << object->mName;
@@ -235,10 +235,10 @@ TEST_F(FeedingViewTest, ResettingTheSceneLeavesNothingClickable) {
 }
 
 TEST_F(FeedingViewTest, EachLevelStartPutsTheSceneBack) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     (void)scene().getFlags().setFlags("visit_mark");
     scene().findObject("marten")->Enabled = false;
-    v.setViewMode(1);
+    v.setViewMode(PetMode::kPetScreen);
     EXPECT_FALSE(scene().getFlags().hasFlag("visit_mark"));
     EXPECT_TRUE(scene().findObject("marten")->Enabled);
     // Restored, the freed pets' bars show again.
@@ -250,7 +250,7 @@ TEST_F(FeedingViewTest, EachLevelStartPutsTheSceneBack) {
 // --- opening and closing -------------------------------------------------------------------------------
 
 TEST_F(FeedingViewTest, OpeningAndClosingRunTheScenesFunctionsAndInstallTheView) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     v.onTamaOpen();
     EXPECT_TRUE(scene().getFlags().hasFlag("opened"));
     EXPECT_EQ(currentFeedingView(), &v);
@@ -263,7 +263,7 @@ TEST_F(FeedingViewTest, OpeningAndClosingRunTheScenesFunctionsAndInstallTheView)
 }
 
 TEST_F(FeedingViewTest, ClosingWhileHeartsFlyAddsTheirHappinessOnceWithinRange) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     v.onTamaOpen();
     pet("cavy").mTargetHappiness = 0.9f;
     pet("marten").mTargetHappiness = 0.2f;
@@ -301,7 +301,7 @@ public:
 };
 
 TEST_F(FeedingViewTest, ClosingDropsThePendingObjectOfTheOpenSublocationOnly) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     ispy::Interface& sceneInterface = *v.getInterface();
     PendingSublocation below("below", true);
     PendingSublocation open("open", true);
@@ -334,7 +334,7 @@ TEST_F(FeedingViewTest, ClosingDropsThePendingObjectOfTheOpenSublocationOnly) {
 // --- hover and tooltips -------------------------------------------------------------------------------
 
 TEST_F(FeedingViewTest, AHoveredPetShowsItsTooltipOnceAndAnotherPetRestartsTheDelay) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     show();
     v.onTamaOpen();
     v.MouseMove(150, 350);
@@ -363,7 +363,7 @@ TEST_F(FeedingViewTest, AHoveredPetShowsItsTooltipOnceAndAnotherPetRestartsTheDe
 }
 
 TEST_F(FeedingViewTest, ModeTwoShowsNoHoverTooltips) {
-    TestView& v = load(2, false, "TbTama_Quest");
+    TestView& v = load(PetMode::kPetLevel, false, "TbTama_Quest");
     show();
     v.MouseMove(150, 350);
     frames(200);
@@ -372,7 +372,7 @@ TEST_F(FeedingViewTest, ModeTwoShowsNoHoverTooltips) {
 }
 
 TEST_F(FeedingViewTest, RemovedFromTheScreenEveryTooltipGoesPinnedOnesToo) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     show();
     TamaMessageParams pinned;
     pinned.owner = mApp->GetWidgetManager();
@@ -391,7 +391,7 @@ TEST_F(FeedingViewTest, RemovedFromTheScreenEveryTooltipGoesPinnedOnesToo) {
 }
 
 TEST_F(FeedingViewTest, AddedToTheScreenModeOneSelectsTheFoodTabAndModeTwoTheTaskList) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     show();
     C2Inventory* food = v.petInventory(0);
     ASSERT_NE(food, nullptr);
@@ -399,7 +399,7 @@ TEST_F(FeedingViewTest, AddedToTheScreenModeOneSelectsTheFoodTabAndModeTwoTheTas
     EXPECT_EQ(v.tabControl().mCurrent, food->button());
     removeView();
 
-    TestView& quest = load(2, false, "TbTama_Quest");
+    TestView& quest = load(PetMode::kPetLevel, false, "TbTama_Quest");
     show();
     ASSERT_NE(quest.taskPanel(), nullptr);
     EXPECT_EQ(quest.tabControl().mCurrent, quest.taskPanel()->button());
@@ -408,7 +408,7 @@ TEST_F(FeedingViewTest, AddedToTheScreenModeOneSelectsTheFoodTabAndModeTwoTheTas
 // --- messages -------------------------------------------------------------------------------------
 
 TEST_F(FeedingViewTest, CarePhaseOverAdvancesTheKeptHintStartsTheHintEffectAndCloses) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     v.onTamaOpen();
     // Without freed pets the hint-granted effect has no cloud: the screen closes on the next frame.
     pet("cavy").mFreed = false;
@@ -436,7 +436,7 @@ TEST_F(FeedingViewTest, CarePhaseOverAdvancesTheKeptBoardsShowObjectRecharge) {
     BaseRechargingButton* recharger = hall.getShowObjectRecharger();
     ASSERT_NE(recharger, nullptr);
     recharger->restart(30.0f, 10.0f);
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     v.kept = &hall;
     TamaMsg over("", kMsgCarePhaseOver, 0);
     v.onMessage(over);
@@ -453,7 +453,7 @@ TEST_F(FeedingViewTest, CarePhaseOverAdvancesTheKeptBoardsShowObjectRecharge) {
 }
 
 TEST_F(FeedingViewTest, WishesBelowTheBlinkHappinessMakeTheBarsBlinkOnTheClock) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     v.onTamaOpen();
     PetStateLayer* cavy = v.findPetRecord("cavy")->mStateLayer;
     PetStateLayer* marten = v.findPetRecord("marten")->mStateLayer;
@@ -485,7 +485,7 @@ TEST_F(FeedingViewTest, WishesBelowTheBlinkHappinessMakeTheBarsBlinkOnTheClock) 
 }
 
 TEST_F(FeedingViewTest, MessagesAboutPetsWithoutARecordAreIgnored) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     v.onTamaOpen();
     pet("owl").mShownHappiness = 0;
     TamaMsg wish("owl", kMsgWishAdded, 0);
@@ -499,7 +499,7 @@ TEST_F(FeedingViewTest, MessagesAboutPetsWithoutARecordAreIgnored) {
 }
 
 TEST_F(FeedingViewTest, ButtonCloseGoesThroughTheKeptBoard) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     v.ButtonDepress(TgFeedingView::kButtonClose);
     EXPECT_EQ(v.closes, std::vector<std::string>{"close"});
 }
@@ -507,7 +507,7 @@ TEST_F(FeedingViewTest, ButtonCloseGoesThroughTheKeptBoard) {
 // --- pet inventories and item application ----------------------------------------------------------------
 
 TEST_F(FeedingViewTest, CommandsAndTabNamesAddressTheirCategory) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     show();
     ispy::Object* ball = item("ball");
     ASSERT_TRUE(v.addPetItemTo(ball, data().findItemByName("ball")));
@@ -526,7 +526,7 @@ TEST_F(FeedingViewTest, CommandsAndTabNamesAddressTheirCategory) {
 }
 
 TEST_F(FeedingViewTest, ItemsGoToTheInventoryOfTheirWish) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     EXPECT_TRUE(v.addPetItemTo(item("seed"), data().findItemByName("seed")));
     EXPECT_TRUE(v.addPetItemTo(item("ball"), data().findItemByName("ball")));
     // A health item without a health inventory is taken but lands nowhere; a wish that names no
@@ -541,7 +541,7 @@ TEST_F(FeedingViewTest, ItemsGoToTheInventoryOfTheirWish) {
 }
 
 TEST_F(FeedingViewTest, ScrollingBackStopsAfterItsPressLimit) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     C2Inventory* food = v.petInventory(0);
     C2Inventory* play = v.petInventory(1);
     for (int i = 0; i < 150; ++i) {
@@ -568,7 +568,7 @@ TEST_F(FeedingViewTest, ScrollingBackStopsAfterItsPressLimit) {
 }
 
 TEST_F(FeedingViewTest, ASecondInventoryOfOneCategoryReplacesTheFirstWhoseTabStays) {
-    TestView& v = load(1, true);
+    TestView& v = load(PetMode::kPetScreen, true);
     C2Inventory* food = v.petInventory(0);
     ASSERT_NE(food, nullptr);
     // Three pet tabs: the replaced one's stays with the board.
@@ -583,7 +583,7 @@ TEST_F(FeedingViewTest, ASecondInventoryOfOneCategoryReplacesTheFirstWhoseTabSta
 }
 
 TEST_F(FeedingViewTest, SelectingACategoryReleasesTheHeldItem) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     ispy::Object* seed = item("seed");
     ASSERT_TRUE(v.addPetItemTo(seed, data().findItemByName("seed")));
     v.executeClickCommand("takeFoodItem=seed");
@@ -597,7 +597,7 @@ TEST_F(FeedingViewTest, SelectingACategoryReleasesTheHeldItem) {
 }
 
 TEST_F(FeedingViewTest, DroppingOnAPetThatIsNotFreedGivesIdeaThreeWithoutApplying) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     pet("marten").mFreed = false;
     ispy::Object* pill = item("pill");
     ispy::Object* target = scene().findObject("marten");
@@ -607,7 +607,7 @@ TEST_F(FeedingViewTest, DroppingOnAPetThatIsNotFreedGivesIdeaThreeWithoutApplyin
 }
 
 TEST_F(FeedingViewTest, ASuccessfulUseWithAStackPutsTheNextCopyInTheHand) {
-    TestView& v = load(1);
+    TestView& v = load(PetMode::kPetScreen);
     show();
     v.onTamaOpen();
     ispy::Object* first = item("seed");

@@ -82,7 +82,7 @@ protected:
         loadPets(kPets);
         mView.mLevel = &mLevel;
     }
-    void start(int mode, const std::string& level) {
+    void start(PetMode mode, const std::string& level) {
         data().startLevel(mode, level);
         mListener.mReceived.clear();
         mView.mCalls.clear();
@@ -138,7 +138,7 @@ TEST_F(PetDataTest, AMissingElementLeavesAnEmptyModel) {
     data().loadFromXml(XmlNode());
     EXPECT_TRUE(data().mLoaded);
     EXPECT_THAT(data().pets(), IsEmpty());
-    data().startLevel(1, "L2");
+    data().startLevel(PetMode::kPetScreen, "L2");
     data().update(100);
     data().enterTamaMode("L2");
     EXPECT_EQ(data().mCareState, TgData::kCareIdle);
@@ -160,7 +160,7 @@ TEST_F(PetDataTest, FreedPetsFollowTheStoryChainBeforeTheLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        start(1, c.level);
+        start(PetMode::kPetScreen, c.level);
         EXPECT_EQ(freedPets(), c.freed);
         EXPECT_EQ(data().hasActivePets(), !c.freed.empty());
         EXPECT_EQ(data().countPetPlaces(c.level), c.places);
@@ -168,7 +168,7 @@ TEST_F(PetDataTest, FreedPetsFollowTheStoryChainBeforeTheLevel) {
 }
 
 TEST_F(PetDataTest, LevelStartResetsThePets) {
-    start(1, "L4");
+    start(PetMode::kPetScreen, "L4");
     TgPet& cavy = pet("cavy");
     cavy.addWish(TgWishParams());
     cavy.mPenaltyFloor = 1;
@@ -176,7 +176,7 @@ TEST_F(PetDataTest, LevelStartResetsThePets) {
     cavy.setHappiness(0.1f, true);
     mListener.mReceived.clear();
 
-    data().startLevel(2, "L4");
+    data().startLevel(PetMode::kPetLevel, "L4");
     EXPECT_EQ(cavy.liveWishCount(), 0u);
     EXPECT_EQ(cavy.mPenaltyFloor, 0);
     EXPECT_FALSE(cavy.mWishesBlocked);
@@ -193,7 +193,7 @@ TEST_F(PetDataTest, LevelStartResetsThePets) {
 }
 
 TEST_F(PetDataTest, PhoneSettingsAndBalancingAreReadAtLevelStart) {
-    start(1, "L2");
+    start(PetMode::kPetScreen, "L2");
     EXPECT_FLOAT_EQ(data().mPhone.countdown, 5);
     EXPECT_FLOAT_EQ(data().mPhone.alertPeriod, 20);
     EXPECT_FLOAT_EQ(data().mPhone.alertDuration, 3);
@@ -221,20 +221,20 @@ TEST_F(PetDataTest, PhoneSettingsAndBalancingAreReadAtLevelStart) {
 
 TEST_F(PetDataTest, BalancingLookupWithTryCopyFromAndOffTheChain) {
     // L5 copies from L4, which has no element: the nearest chain level before L4 with one, L3.
-    start(1, "L5");
+    start(PetMode::kPetScreen, "L5");
     ASSERT_NE(data().balancing(), nullptr);
     EXPECT_EQ(data().balancing()->maxSadPets, 3);
     // L4 has none: the nearest before it.
-    start(1, "L4");
+    start(PetMode::kPetScreen, "L4");
     ASSERT_NE(data().balancing(), nullptr);
     EXPECT_EQ(data().balancing()->maxSadPets, 3);
     // Off the chain only the level's own element counts.
-    start(1, "Side");
+    start(PetMode::kPetScreen, "Side");
     ASSERT_NE(data().balancing(), nullptr);
     EXPECT_EQ(data().balancing()->maxSadPets, 7);
     EXPECT_EQ(data().balancing()->maxWishesForPet, 0);
     EXPECT_THAT(data().balancing()->castTimeFactors, IsEmpty());
-    start(1, "Nowhere");
+    start(PetMode::kPetScreen, "Nowhere");
     EXPECT_EQ(data().balancing(), nullptr);
 }
 
@@ -252,7 +252,7 @@ TEST_F(PetDataTest, PausesAndSwitchesFallBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        start(1, c.level);
+        start(PetMode::kPetScreen, c.level);
         EXPECT_EQ(pauses("cavy"), c.pauses);
         EXPECT_EQ(switches("cavy"), c.switches);
         EXPECT_EQ(data().mSpawnStates["cavy"].scheme, "default");
@@ -261,17 +261,17 @@ TEST_F(PetDataTest, PausesAndSwitchesFallBack) {
 }
 
 TEST_F(PetDataTest, InventoryCollectsPassedSpotsInPhoneModeOnly) {
-    start(1, "L3");
+    start(PetMode::kPetScreen, "L3");
     // L1's two apple spots and L2's ball, each as its own object of the view's level.
     EXPECT_EQ(mLevel.getObjects().size(), 3u);
-    data().startLevel(1, "L3");
+    data().startLevel(PetMode::kPetScreen, "L3");
     EXPECT_THAT(mView.mCalls, ElementsAre("clear", "add apple", "add apple", "add ball", "scroll", "mode 1"));
     const ispy::Object& added = *mLevel.getObjects().back();
     EXPECT_EQ(added.mName, "ball");
     EXPECT_EQ(added.mLevel, &mLevel);
 
     mView.mCalls.clear();
-    data().startLevel(2, "L3");
+    data().startLevel(PetMode::kPetLevel, "L3");
     EXPECT_THAT(mView.mCalls, ElementsAre("clear", "scroll", "mode 2"));
 
     // A found object goes to the pet inventory once; its own inventory data is dropped.
@@ -286,8 +286,8 @@ TEST_F(PetDataTest, InventoryCollectsPassedSpotsInPhoneModeOnly) {
 
 TEST_F(PetDataTest, NothingHappensWithTheFeatureOff) {
     petFeatureOff = true;
-    data().startLevel(1, "L4");
-    EXPECT_EQ(data().mLevelMode, 0);
+    data().startLevel(PetMode::kPetScreen, "L4");
+    EXPECT_EQ(data().mLevelMode, PetMode::kNone);
     EXPECT_FALSE(data().hasActivePets());
     EXPECT_THAT(mView.mCalls, IsEmpty());
 }
@@ -318,7 +318,7 @@ TEST_F(PetDataTest, ApplyItemResultCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        start(1, "L2");
+        start(PetMode::kPetScreen, "L2");
         TgPet& cavy = pet("cavy");
         cavy.setHappiness(0.5f, true);
         for (const std::string& type : c.wishes) {
@@ -336,7 +336,7 @@ TEST_F(PetDataTest, ApplyItemResultCodes) {
 }
 
 TEST_F(PetDataTest, TheTutorialsFirstStepsBlockItemsBeforeTheNameChecks) {
-    start(1, "L2");
+    start(PetMode::kPetScreen, "L2");
     mView.mTutorialRunning = true;
     for (const int step : {0, 1}) {
         mView.mTutorialStep = step;
@@ -347,7 +347,7 @@ TEST_F(PetDataTest, TheTutorialsFirstStepsBlockItemsBeforeTheNameChecks) {
 }
 
 TEST_F(PetDataTest, ForwardsPetMessagesAndActsOnIdeas) {
-    start(1, "L2");
+    start(PetMode::kPetScreen, "L2");
     TgPet& cavy = pet("cavy");
     // 317 asks the pet to show an idea; 320 clears it; both are forwarded too.
     TamaMsg show("cavy", kMsgShowIdea, 6);
@@ -382,7 +382,7 @@ TEST_F(PetDataTest, NamesThatMatchNothingAreSkippedAndLogged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         app->mLog.clear();
-        start(1, c.level);
+        start(PetMode::kPetScreen, c.level);
         EXPECT_EQ(data().balancing(), nullptr);
         EXPECT_THAT(app->mLog, ElementsAre(c.balancingLine, "Pets: a spawn pause names no pet: \"ghost\"",
                                            "Pets: a scheme switch names no pet: \"ghost\""));

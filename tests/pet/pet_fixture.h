@@ -90,7 +90,9 @@ public:
 
 class RecordingView : public TamagotchiStuff::FeedingView {
 public:
-    void setViewMode(int mode) override { mCalls.push_back("mode " + std::to_string(mode)); }
+    void setViewMode(PetMode mode) override {
+        mCalls.push_back("mode " + std::to_string(static_cast<int>(mode)));
+    }
     void clearPetInventories() override { mCalls.push_back("clear"); }
     void scrollInventoriesBack() override { mCalls.push_back("scroll"); }
     ispy::Level* sceneLevel() override { return mLevel; }

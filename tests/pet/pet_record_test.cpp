@@ -219,7 +219,7 @@ TEST_F(PetRecordTest, BarHeartsTargetBlinkAndAutoHide) {
 }
 
 TEST_F(PetRecordTest, BarOfAFreedPetShowsInLevelMode1) {
-    data().mLevelMode = 1;
+    data().mLevelMode = PetMode::kPetScreen;
     pet("cavy").mFreed = true;
     load(kCavy);
     EXPECT_TRUE(mRecord.mStateLayer->mShown);

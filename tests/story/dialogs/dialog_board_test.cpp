@@ -98,7 +98,7 @@ TEST_F(DialogBoardTest, AMiniGameDialogStartsWithoutABackground) {
     b.startCharDialog(0, nullptr, 0);
     ASSERT_TRUE(player().isShowing());
     tick(200); // the backgrounds would have faded in by now
-    EXPECT_EQ(player().screenshotLock(), 0);
+    EXPECT_EQ(player().screenshotLock(), DialogSequence::ScreenshotLock::kOff);
     auto screen = interface_test::makeImage(1024, 768, 0xFF336699u);
     Kit::Graphics g(screen.get());
     player().drawBackground(&g);
