@@ -228,7 +228,8 @@ protected:
 // moved, recoloured or dropped, a picture changed between frames or in the middle of a frame
 // after it was drawn (then drawn again), a picture that no counted handle holds, the screen's
 // pixels read in the middle of a frame, translucent dims, stretched, fractional, mirrored, turned
-// and transformed drawing, and lines (which cannot be drawn clipped).
+// and transformed drawing, lines (which cannot be drawn clipped) and an opaque picture copied
+// from a surface of its own.
 TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
     RandomFramesComeOutAsWithoutTheMemo();
 }
@@ -250,6 +251,7 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
             Rotated,
             Matrix,
             Line,
+            Surface,
             ChangePicture,
             Temporary,
             ReadScreen
@@ -273,7 +275,7 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     };
     const auto randomStep = [&]() {
         Step s;
-        s.kind = static_cast<Step::Kind>(pick(0, 7));
+        s.kind = static_cast<Step::Kind>(pick(0, 8));
         s.source = pick(1, 4);
         s.x = pick(-8, kW - 4);
         s.y = pick(-8, kH - 4);
@@ -343,6 +345,10 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
         for (int i = 1; i <= 4; ++i)
             pictures.push_back(
                 Picture(pick(3, 30), pick(3, 20), static_cast<std::uint32_t>(i), false, i == 4));
+        // An opaque picture with a surface of its own, copied surface to surface.
+        const Ref surfacePicture = Picture(pick(6, 24), pick(6, 16), 5, true);
+        surfacePicture->SetImageMode(false, false);
+        EXPECT_TRUE(surfacePicture->GenerateDDSurface());
         std::uint32_t changes = 0;
         std::vector<Pixels> frames;
         for (const std::vector<Step>& steps : script) {
@@ -383,6 +389,10 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
                 }
                 case Step::Line:
                     g.DrawLineAA(s.x, s.y, s.x + s.w, s.y + s.h / 2);
+                    break;
+                case Step::Surface:
+                    g.SetColorizeImages(false);
+                    g.DrawImage(surfacePicture.get(), s.x, s.y);
                     break;
                 case Step::ChangePicture: {
                     std::uint32_t* bits = picture->GetBits();
