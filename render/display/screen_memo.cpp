@@ -14,6 +14,13 @@
 
 namespace Kit {
 
+using memo::AreaOf;
+using memo::Empty;
+using memo::Inside;
+using memo::IsWhole;
+using memo::Meet;
+using memo::Minus;
+
 namespace {
 
 // The memo that watches image touches now (one screen draws at a time), and its thread; the
@@ -24,40 +31,6 @@ std::atomic<std::uint64_t> gWatchEpoch{0};
 // A run that parts from the last one before this many operations is not worth a copy: putting
 // a copy back costs about as much as drawing the one opaque picture that starts a run.
 constexpr std::size_t kShortestReuse = 2;
-
-bool IsWhole(float v) {
-    return static_cast<float>(static_cast<std::int32_t>(v)) == v;
-}
-
-bool Empty(const Rect& r) {
-    return r.mWidth <= 0 || r.mHeight <= 0;
-}
-
-bool Meet(const Rect& a, const Rect& b) {
-    return !Empty(a) && !Empty(b) && !Empty(a.Intersection(b));
-}
-
-bool Inside(const Rect& inner, const Rect& outer) {
-    return inner.mX >= outer.mX && inner.mY >= outer.mY &&
-           static_cast<std::int64_t>(inner.mX) + inner.mWidth <=
-               static_cast<std::int64_t>(outer.mX) + outer.mWidth &&
-           static_cast<std::int64_t>(inner.mY) + inner.mHeight <=
-               static_cast<std::int64_t>(outer.mY) + outer.mHeight;
-}
-
-// The part of `a` outside `b`, as up to four rectangles (the bands above and below `b`, and
-// beside it in between).
-template <class Add> void Minus(const Rect& a, const Rect& b, Add&& add) {
-    const Rect both = a.Intersection(b);
-    if (Empty(both)) {
-        add(a);
-        return;
-    }
-    add(Rect(a.mX, a.mY, a.mWidth, both.mY - a.mY));
-    add(Rect(a.mX, both.mY + both.mHeight, a.mWidth, a.mY + a.mHeight - (both.mY + both.mHeight)));
-    add(Rect(a.mX, both.mY, both.mX - a.mX, both.mHeight));
-    add(Rect(both.mX + both.mWidth, both.mY, a.mX + a.mWidth - (both.mX + both.mWidth), both.mHeight));
-}
 
 // How far ahead the lining up of two runs looks for the next operation they share: any pair of
 // operations skipped in both, or only in one of them further on.
@@ -84,24 +57,6 @@ ScreenMemo::~ScreenMemo() {
     Watch(false);
 }
 
-ScreenMemo::SourceKey ScreenMemo::KeyOf(const Image* source) const {
-    SourceKey key;
-    if (source == nullptr) return key;
-    key.image = source;
-    key.serial = source->ContentSerial();
-    key.width = source->mWidth;
-    key.height = source->mHeight;
-    if (const auto* memory = dynamic_cast<const MemoryImage*>(source)) {
-        key.changes = memory->mChangeCount;
-        key.hasAlpha = memory->mHasAlpha;
-        key.hasTrans = memory->mHasTrans;
-        key.bitsDirty = memory->mBitsDirty;
-        key.palette = memory->mPalette != nullptr;
-        key.isVolatile = memory->mVolatile;
-    }
-    return key;
-}
-
 bool ScreenMemo::Holdable(const Image* source, const Params&) const {
     // A memory image tells the memo before it goes (its destructor touches it), so it can be
     // drawn before then; the screen itself changes under its own drawing.
@@ -116,41 +71,7 @@ ScreenMemo::Extent ScreenMemo::ScreenSize() const {
 }
 
 Rect ScreenMemo::OpaqueArea(const Image* source, const Params& params) const {
-    const Extent screen = ScreenSize();
-    // The part of the rectangle on the screen (empty when none is).
-    const auto onScreen = [&](const Rect& r) {
-        const std::int64_t left = std::max<std::int64_t>(r.mX, 0), top = std::max<std::int64_t>(r.mY, 0);
-        const std::int64_t right =
-            std::min<std::int64_t>(static_cast<std::int64_t>(r.mX) + r.mWidth, screen.width);
-        const std::int64_t bottom =
-            std::min<std::int64_t>(static_cast<std::int64_t>(r.mY) + r.mHeight, screen.height);
-        if (left >= right || top >= bottom) return Rect();
-        return Rect(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                    static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top));
-    };
-    if (const auto* fill = std::get_if<FillOp>(&params))
-        return fill->mode == 0 && fill->color.mAlpha >= 255 ? onScreen(fill->rect) : Rect();
-    // An opaque picture (or part of it) copied at a whole pixel, in its own colours.
-    const auto* memory = dynamic_cast<const MemoryImage*>(source);
-    if (memory == nullptr) return Rect();
-    const auto opaqueCopy = [&](std::int32_t x, std::int32_t y, const Rect& part, const Color& color,
-                                std::int32_t mode) {
-        if (mode != 0 || !surface::IsWhite(color) || part.mX < 0 || part.mY < 0 ||
-            static_cast<std::int64_t>(part.mX) + part.mWidth > memory->mWidth ||
-            static_cast<std::int64_t>(part.mY) + part.mHeight > memory->mHeight)
-            return Rect();
-        const Rect area = onScreen(Rect(x, y, part.mWidth, part.mHeight));
-        return area.mWidth > 0 && Opaque(*memory) ? area : Rect();
-    };
-    if (const auto* blt = std::get_if<BltOp>(&params))
-        return blt->mirror ? Rect() : opaqueCopy(blt->x, blt->y, blt->srcRect, blt->color, blt->mode);
-    if (const auto* bltF = std::get_if<BltFOp>(&params)) {
-        if (!IsWhole(bltF->x) || !IsWhole(bltF->y)) return Rect();
-        const Rect area = opaqueCopy(static_cast<std::int32_t>(bltF->x), static_cast<std::int32_t>(bltF->y),
-                                     bltF->srcRect, bltF->color, bltF->mode);
-        return area.mWidth > 0 ? onScreen(area.Intersection(bltF->clipRect)) : Rect();
-    }
-    return Rect();
+    return memo::OpaqueArea(source, params, ScreenSize(), mFacts);
 }
 
 bool ScreenMemo::Covers(const Image* source, const Params& params) const {
@@ -159,21 +80,12 @@ bool ScreenMemo::Covers(const Image* source, const Params& params) const {
     return area.mX == 0 && area.mY == 0 && area.mWidth == screen.width && area.mHeight == screen.height;
 }
 
-namespace {
-
-void Grow(Rect& area, const Rect& part) {
-    if (part.mWidth <= 0 || part.mHeight <= 0) return;
-    area = area.mWidth > 0 && area.mHeight > 0 ? area.Union(part) : part;
-}
-
-} // namespace
-
 void ScreenMemo::Damage(const Rect& area) {
     const Extent screen = ScreenSize();
     const Rect part = area.Intersection(
         Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
-    AddDamagePiece(mDamage, part);
-    AddDamagePiece(mFinalDamage, part);
+    memo::AddApart(mDamage, part);
+    memo::AddApart(mFinalDamage, part);
     // The copy of the run's end goes back over the whole piece the part joined (the last one):
     // it must hold the run's end there before the screen is drawn on.
     if (!mFinalStale.empty() && !mFinalDamage.empty()) ReadStale(&mFinalDamage.back());
@@ -201,39 +113,6 @@ void ScreenMemo::ReadStale(const Rect* area) {
         mFinalValid = false;
         mFinalStale.clear();
     }
-}
-
-void ScreenMemo::AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std::size_t limit) {
-    if (part.mWidth <= 0 || part.mHeight <= 0) return;
-    // The pieces stay apart (one that meets the part takes it in, and the grown piece is added
-    // anew), so no pixel goes back twice.
-    const auto area = [](const Rect& r) { return static_cast<std::int64_t>(r.mWidth) * r.mHeight; };
-    Rect piece = part;
-    for (;;) {
-        bool grown = false;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (!Meet(pieces[i], piece)) continue;
-            piece = piece.Union(pieces[i]);
-            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
-            grown = true;
-            break;
-        }
-        if (grown) continue;
-        if (pieces.size() < limit) break;
-        // Full: the piece joins the one whose box grows least by it.
-        std::size_t best = 0;
-        std::int64_t bestGrowth = std::numeric_limits<std::int64_t>::max();
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const std::int64_t growth = area(pieces[i].Union(piece)) - area(pieces[i]);
-            if (growth < bestGrowth) {
-                bestGrowth = growth;
-                best = i;
-            }
-        }
-        piece = piece.Union(pieces[best]);
-        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(best));
-    }
-    pieces.push_back(piece);
 }
 
 void ScreenMemo::AddPart(std::vector<Rect>& parts, const Rect& part) {
@@ -286,7 +165,7 @@ void ScreenMemo::AddPart(std::vector<Rect>& parts, const Rect& part) {
         if (parts.size() < kDiffParts)
             parts.push_back(r);
         else
-            AddDamagePiece(parts, r, kDiffParts);
+            memo::AddApart(parts, r, kDiffParts);
     }
 }
 
@@ -295,12 +174,7 @@ void ScreenMemo::DamageAll() {
     const Extent screen = ScreenSize();
     mDamage.assign(1, Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
     mFinalDamage = mDamage;
-    mShownUnknown = true;
-}
-
-void ScreenMemo::Shown(const Rect& part) {
-    Grow(mShownDamage, part);
-    AddDamagePiece(mShownPieces, part, kDamagePieces);
+    mPresent.MarkUnknown();
 }
 
 bool ScreenMemo::TakeChangedSincePresent(Rect& changed, std::vector<Rect>* pieces) {
@@ -310,195 +184,11 @@ bool ScreenMemo::TakeChangedSincePresent(Rect& changed, std::vector<Rect>* piece
         Watch(true);
         DamageAll();
     }
-    const bool known = !mShownUnknown;
-    changed = mShownDamage;
-    mShownDamage = Rect();
-    if (pieces != nullptr) pieces->swap(mShownPieces);
-    mShownPieces.clear();
-    mShownUnknown = false;
-    return known;
+    return mPresent.Take(changed, pieces);
 }
 
-Rect ScreenMemo::AreaOf(const Params& params) const {
-    // Whole pixels around a floating box, one more on each side for filtering and rounding.
-    const auto around = [](float left, float top, float right, float bottom) {
-        const auto clampInt = [](double v) {
-            return static_cast<std::int32_t>(std::clamp(v, -1.0e9, 1.0e9));
-        };
-        if (!(left <= right) || !(top <= bottom))
-            return Rect(-1000000000, -1000000000, 2000000000, 2000000000);
-        const std::int32_t x0 = clampInt(std::floor(left)) - 2, y0 = clampInt(std::floor(top)) - 2;
-        const std::int32_t x1 = clampInt(std::ceil(right)) + 2, y1 = clampInt(std::ceil(bottom)) + 2;
-        return Rect(x0, y0, x1 - x0, y1 - y0);
-    };
-    const auto corners = [&](const Matrix3& m, float x0, float y0, float x1, float y1, float dx, float dy) {
-        float left = 0, top = 0, right = 0, bottom = 0;
-        bool first = true;
-        for (const auto& [cx, cy] :
-             {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
-            const TPoint<float> p = m.TransformPoint(TPoint<float>(cx, cy));
-            const float px = p.mX + dx, py = p.mY + dy;
-            left = first ? px : std::min(left, px);
-            right = first ? px : std::max(right, px);
-            top = first ? py : std::min(top, py);
-            bottom = first ? py : std::max(bottom, py);
-            first = false;
-        }
-        return around(left, top, right, bottom);
-    };
-    Rect area;
-    std::visit(
-        [&](const auto& p) {
-            using T = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, FillOp>) {
-                area = p.rect;
-            } else if constexpr (std::is_same_v<T, BltOp>) {
-                area = Rect(p.x, p.y, p.srcRect.mWidth, p.srcRect.mHeight);
-            } else if constexpr (std::is_same_v<T, BltFOp>) {
-                area = around(p.x, p.y, p.x + static_cast<float>(p.srcRect.mWidth),
-                              p.y + static_cast<float>(p.srcRect.mHeight))
-                           .Intersection(p.clipRect);
-            } else if constexpr (std::is_same_v<T, StretchOp>) {
-                area = around(static_cast<float>(p.destRect.mX), static_cast<float>(p.destRect.mY),
-                              static_cast<float>(p.destRect.mX) + static_cast<float>(p.destRect.mWidth),
-                              static_cast<float>(p.destRect.mY) + static_cast<float>(p.destRect.mHeight))
-                           .Intersection(p.clipRect);
-            } else if constexpr (std::is_same_v<T, RotatedOp>) {
-                // Every corner stays within its distance of the centre, whichever way it turns.
-                const float w = static_cast<float>(p.srcRect.mWidth),
-                            h = static_cast<float>(p.srcRect.mHeight);
-                const float cx = p.x + p.centerX, cy = p.y + p.centerY;
-                const float dx = std::max(std::fabs(p.centerX), std::fabs(w - p.centerX));
-                const float dy = std::max(std::fabs(p.centerY), std::fabs(h - p.centerY));
-                const float r = std::sqrt(dx * dx + dy * dy);
-                area = around(cx - r, cy - r, cx + r, cy + r).Intersection(p.clipRect);
-            } else if constexpr (std::is_same_v<T, MatrixOp>) {
-                // The picture centred on the origin, or from its corner: both are counted.
-                Matrix3 m;
-                std::memcpy(&m.m[0][0], p.m, sizeof p.m);
-                const float w = static_cast<float>(p.srcRect.mWidth),
-                            h = static_cast<float>(p.srcRect.mHeight);
-                area = corners(m, -w / 2, -h / 2, w / 2, h / 2, p.x, p.y)
-                           .Union(corners(m, 0, 0, w, h, p.x, p.y))
-                           .Intersection(p.clipRect);
-            } else {
-                area = around(
-                    static_cast<float>(std::min(p.x0, p.x1)), static_cast<float>(std::min(p.y0, p.y1)),
-                    static_cast<float>(std::max(p.x0, p.x1)), static_cast<float>(std::max(p.y0, p.y1)));
-            }
-        },
-        params);
-    return area;
-}
-
-void ScreenMemo::StartCover() {
-    const Extent screen = ScreenSize();
-    mCoveredAt = kNotCovered;
-    mRowsCovered = 0;
-    mCover.resize(static_cast<std::size_t>(std::max(screen.height, 0)));
-    for (auto& row : mCover)
-        row.clear();
-}
-
-void ScreenMemo::AddCover(const Rect& area) {
-    const Extent screen = ScreenSize();
-    if (area.mWidth <= 0 || area.mHeight <= 0 || mCover.size() != static_cast<std::size_t>(screen.height))
-        return;
-    const std::int32_t left = area.mX, right = area.mX + area.mWidth;
-    for (std::int32_t y = area.mY; y < area.mY + area.mHeight; ++y) {
-        // The row's covered spans, sorted and apart; a whole row is the one span [0, width).
-        std::vector<std::pair<std::int32_t, std::int32_t>>& row = mCover[static_cast<std::size_t>(y)];
-        if (row.size() == 1 && row[0].first == 0 && row[0].second == screen.width) continue;
-        std::int32_t from = left, to = right;
-        auto it = row.begin();
-        while (it != row.end() && it->second < from)
-            ++it;
-        auto last = it;
-        while (last != row.end() && last->first <= to) {
-            from = std::min(from, last->first);
-            to = std::max(to, last->second);
-            ++last;
-        }
-        it = row.erase(it, last);
-        row.insert(it, {from, to});
-        if (row.size() == 1 && from == 0 && to == screen.width) ++mRowsCovered;
-    }
-}
-
-bool ScreenMemo::Opaque(const MemoryImage& image) const {
-    // Pictures keep "has alpha" set whenever their pixels may hold any (a decoded picture
-    // always does): whether every pixel is opaque is read from the pixels, once per content.
-    const SourceKey key = KeyOf(&image);
-    if (const auto found = mOpaque.find(&image); found != mOpaque.end() && found->second.first == key)
-        return found->second.second;
-    bool opaque = !image.mHasAlpha && !image.mHasTrans && !image.mBitsDirty;
-    if (!opaque) {
-        ++mCounts.opacityReads;
-        const std::size_t count = static_cast<std::size_t>(std::max(image.mWidth, 0)) *
-                                  static_cast<std::size_t>(std::max(image.mHeight, 0));
-        if (image.mBits) {
-            opaque = count > 0;
-            for (std::size_t i = 0; i < count && opaque; ++i)
-                opaque = (image.mBits[i] >> 24) == 0xFF;
-        } else if (image.mPalette && image.mPaletteIndices) {
-            bool entries[256];
-            for (int i = 0; i < 256; ++i)
-                entries[i] = (image.mPalette[i] >> 24) == 0xFF;
-            opaque = count > 0;
-            for (std::size_t i = 0; i < count && opaque; ++i)
-                opaque = entries[image.mPaletteIndices[i]];
-        }
-    }
-    // One entry a picture: a scene draws dozens of them every frame, and an entry found gone
-    // for each (a short list cycled through) would read a screen-sized picture's pixels again
-    // at every frame. Entries of pictures since deleted are dropped all at once past a bound.
-    if (mOpaque.size() >= kOpaqueEntries && mOpaque.find(&image) == mOpaque.end()) mOpaque.clear();
-    mOpaque[&image] = {key, opaque};
-    return opaque;
-}
-
-Rect ScreenMemo::SeeThroughMiddle(const MemoryImage& image) const {
-    const SourceKey key = KeyOf(&image);
-    if (const auto found = mSeeThrough.find(&image); found != mSeeThrough.end() && found->second.first == key)
-        return found->second.second;
-    const std::int32_t w = image.mWidth, h = image.mHeight;
-    bool entries[256] = {};
-    const bool paletted = !image.mBits && image.mPalette && image.mPaletteIndices;
-    if (paletted)
-        for (int i = 0; i < 256; ++i)
-            entries[i] = (image.mPalette[i] >> 24) == 0;
-    const auto clear = [&](std::int32_t x, std::int32_t y) {
-        const std::size_t at =
-            static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-        return paletted ? entries[image.mPaletteIndices[at]] : (image.mBits[at] >> 24) == 0;
-    };
-    Rect middle;
-    if (w > 0 && h > 0 && (image.mBits || paletted) && clear(w / 2, h / 2)) {
-        // Grown from the centre a column or row at a time, while the new edge is all see-through.
-        std::int32_t x0 = w / 2, x1 = x0 + 1, y0 = h / 2, y1 = y0 + 1;
-        const auto column = [&](std::int32_t x) {
-            for (std::int32_t y = y0; y < y1; ++y)
-                if (!clear(x, y)) return false;
-            return true;
-        };
-        const auto row = [&](std::int32_t y) {
-            for (std::int32_t x = x0; x < x1; ++x)
-                if (!clear(x, y)) return false;
-            return true;
-        };
-        for (bool grown = true; grown;) {
-            grown = false;
-            if (x0 > 0 && column(x0 - 1)) grown = (--x0, true);
-            if (x1 < w && column(x1)) grown = (++x1, true);
-            if (y0 > 0 && row(y0 - 1)) grown = (--y0, true);
-            if (y1 < h && row(y1)) grown = (++y1, true);
-        }
-        middle = Rect(x0, y0, x1 - x0, y1 - y0);
-    }
-    if (mSeeThrough.size() >= kOpaqueEntries && mSeeThrough.find(&image) == mSeeThrough.end())
-        mSeeThrough.clear();
-    mSeeThrough[&image] = {key, middle};
-    return middle;
+void ScreenMemo::Shown(const Rect& part) {
+    mPresent.Add(part);
 }
 
 std::vector<Rect> ScreenMemo::ChangedBy(const Op& op, const Image* held) const {
@@ -508,9 +198,9 @@ std::vector<Rect> ScreenMemo::ChangedBy(const Op& op, const Image* held) const {
     const auto* stretch = std::get_if<StretchOp>(&op.params);
     const auto* memory = dynamic_cast<const MemoryImage*>(held);
     if (stretch == nullptr || memory == nullptr || stretch->mode != 0 || !Clippable(held, op.params) ||
-        !(KeyOf(held) == op.source))
+        !(memo::KeyOf(held) == op.source))
         return {area};
-    const Rect middle = SeeThroughMiddle(*memory);
+    const Rect middle = mFacts.SeeThroughMiddle(*memory);
     if (Empty(middle)) return {area};
     const StretchClip clip = stretch->mirror
                                  ? ClipStretchMirror(stretch->destRect, stretch->srcRect, stretch->clipRect)
@@ -542,11 +232,12 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
         // (Inside a run, another such operation is one more of the run's.)
         const Rect area = OpaqueArea(source, params);
         if (area.mWidth <= 0) return false;
-        StartCover();
-        AddCover(area);
-        const Op op{params, KeyOf(source)};
+        mCoveredAt = kNotCovered;
+        mCover.Start(ScreenSize());
+        mCover.Add(area, ScreenSize());
+        const Op op{params, memo::KeyOf(source)};
         mCurrent.push_back(op);
-        if (Covered()) mCoveredAt = 1;
+        if (mCover.Covered()) mCoveredAt = 1;
         mParted = false;
         mPartedUncovered = false;
         mPartAt = kNotParted;
@@ -576,12 +267,12 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
         EndRun();
         return TakeOp(source, params);
     }
-    const Op op{params, KeyOf(source)};
+    const Op op{params, memo::KeyOf(source)};
     const std::size_t index = mCurrent.size();
     mCurrent.push_back(op);
     if (mCoveredAt == kNotCovered) {
-        AddCover(OpaqueArea(source, params));
-        if (Covered()) mCoveredAt = index + 1;
+        mCover.Add(OpaqueArea(source, params), ScreenSize());
+        if (mCover.Covered()) mCoveredAt = index + 1;
     }
     if (mState == State::Diffing) {
         Hold(source, params);
@@ -836,7 +527,7 @@ void ScreenMemo::PutCopyBack() {
     // The screen changed where the copy went back.
     for (const Rect& part : parts) {
         Shown(part);
-        AddDamagePiece(mFinalDamage, part);
+        memo::AddApart(mFinalDamage, part);
     }
     mDamage.clear();
     ++mCounts.reused;
@@ -1182,7 +873,7 @@ bool ScreenMemo::DrawDifferences() {
                 inside = inside || Inside(areas[i], part);
             }
             if (meets && !inside) {
-                AddDamagePiece(parts, areas[i], kDiffParts);
+                memo::AddApart(parts, areas[i], kDiffParts);
                 widened = true;
             }
         }
@@ -1192,7 +883,7 @@ bool ScreenMemo::DrawDifferences() {
     if (!WriteScreen(mFinal, mFinalWidth, mFinalDamage)) return false;
     for (const Rect& part : mFinalDamage) {
         Shown(part);
-        AddDamagePiece(mDamage, part);
+        memo::AddApart(mDamage, part);
     }
     mFinalDamage.clear();
     // Each part drawn again, one after the other, from the copy of the run's start (or from its
@@ -1235,10 +926,10 @@ bool ScreenMemo::DrawDifferences() {
     // drawn there (Damage), most often never. It holds the run's end everywhere now, so the
     // pieces may grow past the parts.
     for (const Rect& part : parts)
-        AddDamagePiece(mFinalStale, part);
+        memo::AddApart(mFinalStale, part);
     // Against the copy of the run's start, the screen differs wherever the run drew after it.
     for (std::size_t i = first; i < count; ++i)
-        AddDamagePiece(mDamage, areas[i]);
+        memo::AddApart(mDamage, areas[i]);
     mNextPause = 1;
     if (parts.empty()) {
         ++mCounts.reused;

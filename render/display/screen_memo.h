@@ -50,9 +50,9 @@
 // 3D screen while the device draws it into a render target of the screen's own size (the copy
 // is then the render target's pixels, read after the device's queue is drawn).
 
-#include "base/color.h"
 #include "base/geometry.h"
-#include "base/matrix3.h"
+#include "render/display/memo_patches.h"
+#include "render/display/memo_record.h"
 #include "render/graphics/image.h"
 
 #include <cstdint>
@@ -70,60 +70,15 @@ class MemoryImage;
 
 class ScreenMemo {
 public:
-    struct FillOp {
-        Rect rect;
-        Color color;
-        std::int32_t mode = 0;
-        friend bool operator==(const FillOp&, const FillOp&) = default;
-    };
-    struct BltOp {
-        std::int32_t x = 0, y = 0;
-        Rect srcRect;
-        Color color;
-        std::int32_t mode = 0;
-        bool mirror = false;
-        friend bool operator==(const BltOp&, const BltOp&) = default;
-    };
-    struct BltFOp {
-        float x = 0, y = 0;
-        Rect srcRect, clipRect;
-        Color color;
-        std::int32_t mode = 0;
-        friend bool operator==(const BltFOp&, const BltFOp&) = default;
-    };
-    struct StretchOp {
-        Rect destRect, srcRect, clipRect;
-        Color color;
-        std::int32_t mode = 0;
-        bool fast = false, mirror = false;
-        friend bool operator==(const StretchOp&, const StretchOp&) = default;
-    };
-    struct RotatedOp {
-        float x = 0, y = 0;
-        Rect srcRect, clipRect;
-        Color color;
-        std::int32_t mode = 0;
-        double angle = 0;
-        float centerX = 0, centerY = 0;
-        friend bool operator==(const RotatedOp&, const RotatedOp&) = default;
-    };
-    struct MatrixOp {
-        float x = 0, y = 0;
-        float m[9] = {};
-        Rect clipRect, srcRect;
-        Color color;
-        std::int32_t mode = 0;
-        bool blend = false;
-        friend bool operator==(const MatrixOp&, const MatrixOp&) = default;
-    };
-    struct LineOp {
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        Color color;
-        std::int32_t mode = 0;
-        bool antiAliased = false;
-        friend bool operator==(const LineOp&, const LineOp&) = default;
-    };
-    using Params = std::variant<FillOp, BltOp, BltFOp, StretchOp, RotatedOp, MatrixOp, LineOp>;
+    // The operations the screen hands over (memo_record.h).
+    using FillOp = memo::FillOp;
+    using BltOp = memo::BltOp;
+    using BltFOp = memo::BltFOp;
+    using StretchOp = memo::StretchOp;
+    using RotatedOp = memo::RotatedOp;
+    using MatrixOp = memo::MatrixOp;
+    using LineOp = memo::LineOp;
+    using Params = memo::Params;
 
     // What a run's matching and reuse did, for tests and benchmarks.
     struct Counts {
@@ -157,13 +112,16 @@ public:
     // Forgets the runs and the copy (the screen's surface or size changed).
     void Forget();
 
-    [[nodiscard]] const Counts& GetCounts() const { return mCounts; }
+    [[nodiscard]] const Counts& GetCounts() const {
+        mCounts.opacityReads = mFacts.OpacityReads();
+        return mCounts;
+    }
 
     // The part of the screen that may have changed since the last call (every operation's box,
     // the copies put back), emptied by the call; false when that is not known (anything the
     // memo does not know reached the screen): then the whole screen may have changed.
     // `pieces`, when given, gets rectangles apart from each other inside `changed` that hold
-    // all of it (up to kDamagePieces: the sides of a ring, not the middle between them).
+    // all of it (up to memo::kApartPatches: the sides of a ring, not the middle between them).
     bool TakeChangedSincePresent(Rect& changed, std::vector<Rect>* pieces = nullptr);
 
     // Marks the screen's own drawing (see Busy); the screen uses it around every operation
@@ -183,63 +141,31 @@ public:
     };
 
 private:
-    // A source picture as it draws: the same key means the same pixels drawn the same way.
-    struct SourceKey {
-        const Image* image = nullptr;
-        std::uint64_t serial = 0;
-        std::int32_t changes = 0;
-        std::int32_t width = 0, height = 0;
-        bool hasAlpha = false, hasTrans = false, bitsDirty = false, palette = false, isVolatile = false;
-        friend bool operator==(const SourceKey&, const SourceKey&) = default;
-    };
-    struct Op {
-        Params params;
-        SourceKey source;
-        friend bool operator==(const Op& a, const Op& b) {
-            return a.params == b.params && a.source == b.source;
-        }
-    };
-    struct Held {
-        Params params;
-        Image* source = nullptr; // drawn before it changes or goes (its touch)
-    };
+    using SourceKey = memo::SourceKey;
+    using Op = memo::Op;
+    using Held = memo::Held;
+    using Extent = memo::Extent;
     enum class State { Idle, Matching, Tracking, Diffing };
 
-    [[nodiscard]] SourceKey KeyOf(const Image* source) const;
     // Take without the bookkeeping of what is drawn at once.
     bool TakeOp(Image* source, const Params& params);
     // Ends the run (the copy kept where it parted).
     void EndRun();
-    // The part of the screen an operation may draw on (a box around it, clipped as it is).
-    [[nodiscard]] Rect AreaOf(const Params& params) const;
     // The screen drawn on there, or anywhere, since the copy was kept or put back.
     void Damage(const Rect& area);
     void DamageAll();
     // Reads into the copy of the run's end what it still lacks there (anywhere: null).
     void ReadStale(const Rect* area);
-    // Adds the part to a few pieces that stay apart (past `limit`, a piece joins the one whose
-    // box grows least).
-    static void AddDamagePiece(std::vector<Rect>& pieces, const Rect& part,
-                               std::size_t limit = kDamagePieces);
     // Adds the part: joined with parts it meets or touches where their box covers little more
     // than the two, otherwise what the parts do not hold yet of it, as parts of its own (up to
     // kDiffParts).
     static void AddPart(std::vector<Rect>& parts, const Rect& part);
     // Whether the operation may be held back and drawn later unchanged.
     [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
-    // The part of the screen the operation writes with opaque pixels whatever was there (empty
-    // when it does not, or when it blends), and whether that is the whole screen.
+    // The part of the screen the operation writes with opaque pixels whatever was there
+    // (memo::OpaqueArea), and whether that is the whole screen.
     [[nodiscard]] Rect OpaqueArea(const Image* source, const Params& params) const;
     [[nodiscard]] bool Covers(const Image* source, const Params& params) const;
-    // The run's opaque parts, row by row, until they cover the screen.
-    void StartCover();
-    void AddCover(const Rect& area);
-    [[nodiscard]] bool Covered() const { return mRowsCovered == static_cast<std::int32_t>(mCover.size()); }
-    // Whether every pixel of the picture is opaque (remembered for the last few contents).
-    [[nodiscard]] bool Opaque(const MemoryImage& image) const;
-    // A rectangle in the middle of the picture whose pixels are all fully see-through (empty:
-    // none), read once per content.
-    [[nodiscard]] Rect SeeThroughMiddle(const MemoryImage& image) const;
     // The screen pixels an operation may change: its area, less what a stretched picture's
     // see-through middle leaves as it was (the held source must be the operation's own).
     [[nodiscard]] std::vector<Rect> ChangedBy(const Op& op, const Image* held) const;
@@ -285,9 +211,6 @@ private:
     void PutCopyBack();
     [[nodiscard]] bool CopyFits() const;
     // The size of the picture the screen's operations draw.
-    struct Extent {
-        std::int32_t width = 0, height = 0;
-    };
     [[nodiscard]] Extent ScreenSize() const;
     // Whether the memo can keep and put back the 3D screen's pixels now.
     [[nodiscard]] bool Usable3D() const;
@@ -303,11 +226,10 @@ private:
     std::vector<Held> mHeld;
     bool mParted = false;
     // The number of the run's operations after which the screen was covered (kNotCovered: not
-    // yet), the covered spans of each row, and the rows covered whole.
+    // yet), and how far its opaque parts cover the screen.
     static constexpr std::size_t kNotCovered = static_cast<std::size_t>(-1);
     std::size_t mCoveredAt = kNotCovered;
-    std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> mCover;
-    std::int32_t mRowsCovered = 0;
+    memo::ScreenCover mCover;
     // The frames parted before the screen was covered.
     bool mPartedUncovered = false;
     // The copy of the screen after the first mCopyAt operations of mLast (0: none).
@@ -318,16 +240,12 @@ private:
     // Where the screen may differ from the copy (drawn on since it was kept or put back): all
     // that a put-back has to restore. A few rectangles rather than one box around them all, so
     // that things drawn apart (sparkles over a scene, a panel at the bottom) do not make the
-    // whole screen go back; past kDamagePieces a new one joins the piece it grows least.
-    static constexpr std::size_t kDamagePieces = 16;
+    // whole screen go back (memo::AddApart).
     // The most parts a run's differences are drawn in.
     static constexpr std::size_t kDiffParts = 64;
     std::vector<Rect> mDamage;
-    // The same since the last present (the box and the pieces in it), and whether it is known at
-    // all.
-    Rect mShownDamage;
-    std::vector<Rect> mShownPieces;
-    bool mShownUnknown = true;
+    // The same since the last present, for the sink.
+    memo::PresentDamage mPresent;
     // The screen at the end of the last run (mLast) and the pieces drawn on since; valid only
     // on the software screen. A run that could not use it pauses keeping it for a while: a copy
     // of the whole screen at every run's end would cost more than it saves.
@@ -359,11 +277,9 @@ private:
     std::uint64_t mEpoch = 0; // the watch epoch in which this memo last became the watcher
     int mDepth = 0;
     std::thread::id mThread;
-    // Whether a picture's pixels are all opaque, by picture, with the content it was read from.
-    static constexpr std::size_t kOpaqueEntries = 1024;
-    mutable std::unordered_map<const Image*, std::pair<SourceKey, bool>> mOpaque;
-    mutable std::unordered_map<const Image*, std::pair<SourceKey, Rect>> mSeeThrough;
-    mutable Counts mCounts; // mutable: the opacity reads are counted by const lookups
+    // What the pictures' pixels say (mutable: read by const lookups).
+    mutable memo::PictureFacts mFacts;
+    mutable Counts mCounts; // mutable: the opacity reads are brought in by GetCounts
 };
 
 } // namespace Kit
