@@ -3,8 +3,8 @@
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
 #include "render/display/dd_interface.h"
-#include "render/display/dd_surface_pixels.h"
-#include "render/images/stretch_clip.h"
+#include "render/display/memo_diff.h"
+#include "render/display/memo_draw.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,21 +31,6 @@ std::atomic<std::uint64_t> gWatchEpoch{0};
 // A run that parts from the last one before this many operations is not worth a copy: putting
 // a copy back costs about as much as drawing the one opaque picture that starts a run.
 constexpr std::size_t kShortestReuse = 2;
-
-// How far ahead the lining up of two runs looks for the next operation they share: any pair of
-// operations skipped in both, or only in one of them further on.
-constexpr std::size_t kLookAhead = 16;
-constexpr std::size_t kLookFar = 512;
-constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
-
-// Copies the part's rows of 32-bit pixels between two pictures, each given by its first pixel's
-// address and its row length in bytes.
-void CopyRows(std::uint8_t* to, std::ptrdiff_t toPitch, const std::uint8_t* from, std::ptrdiff_t fromPitch,
-              const Rect& part) {
-    for (std::int32_t y = part.mY; y < part.mY + part.mHeight; ++y)
-        std::memcpy(to + y * toPitch + part.mX * 4, from + y * fromPitch + part.mX * 4,
-                    static_cast<std::size_t>(std::max(part.mWidth, 0)) * 4);
-}
 
 } // namespace
 
@@ -115,60 +100,6 @@ void ScreenMemo::ReadStale(const Rect* area) {
     }
 }
 
-void ScreenMemo::AddPart(std::vector<Rect>& parts, const Rect& part) {
-    if (Empty(part)) return;
-    // A part that meets or touches another joins it where their box adds little to what the two
-    // cover (a strip beside a strip of the same length adds nothing): each part costs a pass over
-    // the run, and a run of thin strips costs more than the few pixels between them. The grown
-    // part may reach others, so it is tried again.
-    const auto area = [](const Rect& r) { return static_cast<std::int64_t>(r.mWidth) * r.mHeight; };
-    const auto touch = [](const Rect& a, const Rect& b) {
-        return a.mX <= b.mX + b.mWidth && b.mX <= a.mX + a.mWidth && a.mY <= b.mY + b.mHeight &&
-               b.mY <= a.mY + a.mHeight;
-    };
-    Rect grown = part;
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (!touch(grown, parts[i])) continue;
-            const Rect box = grown.Union(parts[i]);
-            const Rect both = grown.Intersection(parts[i]);
-            const std::int64_t covered = area(grown) + area(parts[i]) - (Empty(both) ? 0 : area(both));
-            if ((area(box) - covered) * 8 > covered) continue;
-            grown = box;
-            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
-            joined = true;
-            break;
-        }
-    }
-    // Otherwise only what no part holds yet is added, as pieces of its own: parts that merely
-    // meet across a hole (the strips around a spotlight) are not joined into the box around them.
-    // Scratch lists kept from call to call: a frame's differences add hundreds of parts.
-    thread_local std::vector<Rect> pending;
-    thread_local std::vector<Rect> next;
-    pending.assign(1, grown);
-    for (const Rect& held : parts) {
-        if (pending.empty()) return;
-        next.clear();
-        for (const Rect& r : pending) {
-            if (!Meet(r, held)) {
-                next.push_back(r);
-                continue;
-            }
-            Minus(r, held, [&](const Rect& rest) {
-                if (!Empty(rest)) next.push_back(rest);
-            });
-        }
-        pending.swap(next);
-    }
-    for (const Rect& r : pending) {
-        if (parts.size() < kDiffParts)
-            parts.push_back(r);
-        else
-            memo::AddApart(parts, r, kDiffParts);
-    }
-}
-
 void ScreenMemo::DamageAll() {
     ReadStale(nullptr);
     const Extent screen = ScreenSize();
@@ -189,27 +120,6 @@ bool ScreenMemo::TakeChangedSincePresent(Rect& changed, std::vector<Rect>* piece
 
 void ScreenMemo::Shown(const Rect& part) {
     mPresent.Add(part);
-}
-
-std::vector<Rect> ScreenMemo::ChangedBy(const Op& op, const Image* held) const {
-    const Rect area = AreaOf(op.params);
-    // The nearest-sample stretch into the surface blends nothing where the picture is fully
-    // see-through (normal mode; the additive one adds whatever colour such pixels keep).
-    const auto* stretch = std::get_if<StretchOp>(&op.params);
-    const auto* memory = dynamic_cast<const MemoryImage*>(held);
-    if (stretch == nullptr || memory == nullptr || stretch->mode != 0 || !Clippable(held, op.params) ||
-        !(memo::KeyOf(held) == op.source))
-        return {area};
-    const Rect middle = mFacts.SeeThroughMiddle(*memory);
-    if (Empty(middle)) return {area};
-    const StretchClip clip = stretch->mirror
-                                 ? ClipStretchMirror(stretch->destRect, stretch->srcRect, stretch->clipRect)
-                                 : ClipStretch(stretch->destRect, stretch->srcRect, stretch->clipRect);
-    std::vector<Rect> pieces;
-    Minus(area, DDImage::NearestStretchCover(clip, middle, stretch->mirror), [&](const Rect& r) {
-        if (!Empty(r)) pieces.push_back(r);
-    });
-    return pieces;
 }
 
 bool ScreenMemo::Take(Image* source, const Params& params) {
@@ -394,39 +304,18 @@ void ScreenMemo::Draw(Image* source, const Params& params) {
 
 void ScreenMemo::DrawRaw(Image* source, const Params& params) {
     DrawScope scope(this);
-    std::visit(
-        [&](const auto& p) {
-            using T = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, FillOp>) {
-                mScreen.FillRect(p.rect, p.color, p.mode);
-            } else if constexpr (std::is_same_v<T, BltOp>) {
-                if (p.mirror)
-                    mScreen.BltMirror(source, p.x, p.y, p.srcRect, p.color, p.mode);
-                else
-                    mScreen.Blt(source, p.x, p.y, p.srcRect, p.color, p.mode);
-            } else if constexpr (std::is_same_v<T, BltFOp>) {
-                mScreen.BltF(source, p.x, p.y, p.srcRect, p.clipRect, p.color, p.mode);
-            } else if constexpr (std::is_same_v<T, StretchOp>) {
-                if (p.mirror)
-                    mScreen.StretchBltMirror(source, p.destRect, p.srcRect, p.clipRect, p.color, p.mode,
-                                             p.fast);
-                else
-                    mScreen.StretchBlt(source, p.destRect, p.srcRect, p.clipRect, p.color, p.mode, p.fast);
-            } else if constexpr (std::is_same_v<T, RotatedOp>) {
-                mScreen.BltRotated(source, p.x, p.y, p.srcRect, p.clipRect, p.color, p.mode, p.angle,
-                                   p.centerX, p.centerY);
-            } else if constexpr (std::is_same_v<T, MatrixOp>) {
-                Matrix3 matrix;
-                std::memcpy(&matrix.m[0][0], p.m, sizeof p.m);
-                mScreen.BltMatrix(source, p.x, p.y, matrix, p.clipRect, p.color, p.mode, p.srcRect, p.blend);
-            } else {
-                if (p.antiAliased)
-                    mScreen.DrawLineAA(p.x0, p.y0, p.x1, p.y1, p.color, p.mode);
-                else
-                    mScreen.DrawLine(p.x0, p.y0, p.x1, p.y1, p.color, p.mode);
-            }
-        },
-        params);
+    memo::DrawOp(mScreen, source, params);
+}
+
+bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& patches) {
+    DrawScope scope(this);
+    return memo::ReadScreen(mScreen, ScreenSize(), to, patches);
+}
+
+bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width,
+                             const std::vector<Rect>& patches) {
+    DrawScope scope(this);
+    return memo::WriteScreen(mScreen, from, width, patches);
 }
 
 void ScreenMemo::Part(std::size_t index) {
@@ -601,226 +490,6 @@ void ScreenMemo::RefreshStart() {
     mState = State::Tracking;
 }
 
-std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
-    const Extent screen = ScreenSize();
-    const Rect whole(0, 0, screen.width, screen.height);
-    std::vector<Rect> parts;
-    const auto add = [&](const Rect& r) { AddPart(parts, r.Intersection(whole)); };
-    const auto addArea = [&](const Op& op) { add(AreaOf(op.params)); };
-    // Two operations in the same place of the runs: a fill that only moved or grew changes
-    // the strips between its rectangles; a picture stretched anew from the same pixels (a
-    // breathing spotlight) its boxes in both but for its see-through middle; anything else its
-    // boxes in both.
-    // The pictures of this run, held back with its operations.
-    const auto heldAt = [&](std::size_t k) -> const Image* {
-        return k < mHeld.size() ? mHeld[k].source : nullptr;
-    };
-    const auto substitute = [&](const Op& was, const Op& now, const Image* held) {
-        const auto* a = std::get_if<FillOp>(&was.params);
-        const auto* b = std::get_if<FillOp>(&now.params);
-        if (a != nullptr && b != nullptr && a->color == b->color && a->mode == b->mode) {
-            const Rect ra = a->rect.Intersection(whole), rb = b->rect.Intersection(whole);
-            Minus(ra, rb, add);
-            Minus(rb, ra, add);
-            return;
-        }
-        // (Its see-through middle is worked out for the software route's nearest samples.)
-        if (!mScreen.Check3D() && std::holds_alternative<StretchOp>(now.params) && was.source == now.source) {
-            for (const Rect& r : ChangedBy(was, held))
-                add(r);
-            for (const Rect& r : ChangedBy(now, held))
-                add(r);
-            return;
-        }
-        addArea(was);
-        addArea(now);
-    };
-    const std::vector<Op>& last = mLast;
-    const std::vector<Op>& now = mCurrent;
-    std::size_t i = from, j = from;
-    while (i < last.size() && j < now.size()) {
-        if (last[i] == now[j]) {
-            ++i;
-            ++j;
-            continue;
-        }
-        // The same picture drawn the same way, moved or changed (a sprite, a spark): the two
-        // stand in each other's place.
-        if (last[i].params.index() == now[j].params.index() && last[i].source.image == now[j].source.image) {
-            substitute(last[i], now[j], heldAt(j));
-            ++i;
-            ++j;
-            continue;
-        }
-        // The nearest pair of operations the runs share again (fewest skipped in both).
-        std::size_t skipLast = 0, skipNow = 0;
-        bool found = false;
-        for (std::size_t d = 1; d <= kLookAhead && !found; ++d)
-            for (std::size_t a = 0; a <= d && !found; ++a)
-                if (i + a < last.size() && j + d - a < now.size() && last[i + a] == now[j + d - a]) {
-                    skipLast = a;
-                    skipNow = d - a;
-                    found = true;
-                }
-        if (!found) {
-            // A burst added or dropped at once (a particle system's new sparks): the nearest
-            // place further on where either run's operation comes again.
-            std::size_t dropped = kNotFound, added = kNotFound;
-            for (std::size_t a = kLookAhead + 1; a <= kLookFar && i + a < last.size(); ++a)
-                if (last[i + a] == now[j]) {
-                    dropped = a;
-                    break;
-                }
-            for (std::size_t b = kLookAhead + 1; b <= kLookFar && j + b < now.size(); ++b)
-                if (last[i] == now[j + b]) {
-                    added = b;
-                    break;
-                }
-            if (dropped == kNotFound && added == kNotFound)
-                skipLast = skipNow = 1;
-            else if (dropped <= added)
-                skipLast = dropped;
-            else
-                skipNow = added;
-        }
-        const std::size_t paired = std::min(skipLast, skipNow);
-        for (std::size_t k = 0; k < paired; ++k)
-            substitute(last[i + k], now[j + k], heldAt(j + k));
-        for (std::size_t k = paired; k < skipLast; ++k)
-            addArea(last[i + k]);
-        for (std::size_t k = paired; k < skipNow; ++k)
-            addArea(now[j + k]);
-        i += skipLast;
-        j += skipNow;
-    }
-    for (; i < last.size(); ++i)
-        addArea(last[i]);
-    for (; j < now.size(); ++j)
-        addArea(now[j]);
-    return parts;
-}
-
-bool ScreenMemo::Clippable(const Image* source, const Params& params) {
-    // Pictures stretched, turned, transformed or placed between pixels sample from where their
-    // clip starts: they keep their clip and write only inside the part (the screen's write
-    // window), which their software routes honour. The stretch's others (a surface copied,
-    // filtered samples) do not, and lines have no clip.
-    if (const auto* stretch = std::get_if<StretchOp>(&params))
-        return (stretch->fast || stretch->mirror) && dynamic_cast<const MemoryImage*>(source) != nullptr &&
-               (stretch->mirror || !DDImage::MayStretchAsSurfaceCopy(source, stretch->color, stretch->mode));
-    if (std::holds_alternative<LineOp>(params)) return false;
-    if (const auto* blt = std::get_if<BltOp>(&params)) {
-        // A part reaching outside the picture is cut by the blit itself, which would move it.
-        const Rect& r = blt->srcRect;
-        return source != nullptr && r.mX >= 0 && r.mY >= 0 &&
-               static_cast<std::int64_t>(r.mX) + r.mWidth <= source->mWidth &&
-               static_cast<std::int64_t>(r.mY) + r.mHeight <= source->mHeight;
-    }
-    return true;
-}
-
-std::optional<ScreenMemo::Params> ScreenMemo::Clipped(const Params& params, const Rect& part) {
-    std::optional<Params> clipped;
-    std::visit(
-        [&](const auto& p) {
-            using T = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, FillOp>) {
-                const Rect r = p.rect.Intersection(part);
-                if (Empty(r)) return;
-                T c = p;
-                c.rect = r;
-                clipped = c;
-            } else if constexpr (std::is_same_v<T, BltOp>) {
-                const Rect dest = Rect(p.x, p.y, p.srcRect.mWidth, p.srcRect.mHeight).Intersection(part);
-                if (Empty(dest)) return;
-                const std::int32_t left = dest.mX - p.x, top = dest.mY - p.y;
-                // A mirrored blit shows the picture's right edge at its left.
-                const std::int32_t srcX =
-                    p.mirror ? p.srcRect.mX + p.srcRect.mWidth - left - dest.mWidth : p.srcRect.mX + left;
-                T c = p;
-                c.x = dest.mX;
-                c.y = dest.mY;
-                c.srcRect = Rect(srcX, p.srcRect.mY + top, dest.mWidth, dest.mHeight);
-                clipped = c;
-            } else if constexpr (std::is_same_v<T, LineOp>) {
-                clipped = p;
-            } else if constexpr (std::is_same_v<T, BltFOp>) {
-                // At a whole pixel a plain blit, clipped as one; between pixels drawn through the
-                // screen's write window with its own clip.
-                if (Empty(p.clipRect.Intersection(part))) return;
-                T c = p;
-                if (IsWhole(p.x) && IsWhole(p.y)) c.clipRect = p.clipRect.Intersection(part);
-                clipped = c;
-            } else {
-                // Stretched, turned, transformed: through the write window, with their own clip.
-                if (!Empty(p.clipRect.Intersection(part))) clipped = p;
-            }
-        },
-        params);
-    return clipped;
-}
-
-bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& parts) {
-    const Extent screen = ScreenSize();
-    const std::int32_t w = screen.width, h = screen.height;
-    if (to.size() != static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)))
-        return false;
-    DrawScope scope(this);
-    if (mScreen.Check3D()) {
-        // What the 3D device still queues lands first.
-        DDInterface* display = mScreen.mDisplay;
-        display->GetD3DInterface()->Flush();
-        bool ok = display->GetDevice()->RenderTargetIs(w, h);
-        for (const Rect& part : parts)
-            ok = ok && display->GetDevice()->ReadRenderTarget(to.data(), w, h, part.mX, part.mY,
-                                                              part.mX + part.mWidth, part.mY + part.mHeight);
-        return ok;
-    }
-    if (!mScreen.LockSurface()) return false;
-    const platform::SurfaceDesc& d = mScreen.mLockedDesc;
-    const bool ok = d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= w && d.height >= h;
-    if (ok)
-        for (const Rect& part : parts)
-            CopyRows(reinterpret_cast<std::uint8_t*>(to.data()), static_cast<std::ptrdiff_t>(w) * 4,
-                     static_cast<const std::uint8_t*>(d.bits), d.pitch, part.Intersection(Rect(0, 0, w, h)));
-    (void)mScreen.UnlockSurface();
-    return ok;
-}
-
-bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width,
-                             const std::vector<Rect>& parts) {
-    const std::int32_t height =
-        width > 0 ? static_cast<std::int32_t>(from.size() / static_cast<std::size_t>(width)) : 0;
-    DrawScope scope(this);
-    if (mScreen.Check3D()) {
-        // As the first held operation would, the pixels open the device's frame; anything still
-        // queued (drawn before them, and covered by them) lands first.
-        DDInterface* display = mScreen.mDisplay;
-        D3DInterface* d3d = display->GetD3DInterface();
-        if (!d3d->BeginFrame()) return false;
-        d3d->Flush();
-        platform::Device3D* device = display->GetDevice();
-        bool ok = device->RenderTargetIs(width, height);
-        for (const Rect& part : parts)
-            ok = ok && device->WriteRenderTarget(from.data(), width, height, part.mX, part.mY,
-                                                 part.mX + part.mWidth, part.mY + part.mHeight);
-        return ok;
-    }
-    if (parts.empty()) return true;
-    if (!mScreen.BeginSurfaceDraw()) return false;
-    const platform::SurfaceDesc& d = mScreen.mLockedDesc;
-    const bool ok =
-        d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= width && d.height >= height;
-    if (ok)
-        for (const Rect& part : parts)
-            CopyRows(static_cast<std::uint8_t*>(d.bits), d.pitch,
-                     reinterpret_cast<const std::uint8_t*>(from.data()),
-                     static_cast<std::ptrdiff_t>(width) * 4, part.Intersection(Rect(0, 0, width, height)));
-    (void)mScreen.UnlockSurface();
-    mScreen.EndSurfaceRoute();
-    return ok;
-}
-
 void ScreenMemo::KeepFinal() {
     mFinalValid = false;
     mFinalStale.clear();
@@ -857,81 +526,30 @@ bool ScreenMemo::DrawDifferences() {
     const Rect whole(0, 0, screen.width, screen.height);
     const std::size_t count = mHeld.size();
     const std::size_t from = mPartAt == kNotParted ? std::min(count, mLast.size()) : mPartAt;
-    std::vector<Rect> parts = Differences(from);
+    std::vector<Rect> patches = memo::Differences({mLast, mCurrent, mHeld, whole, on3D}, from, mFacts);
     std::vector<Rect> areas(count);
     for (std::size_t i = 0; i < count; ++i)
         areas[i] = AreaOf(mHeld[i].params).Intersection(whole);
-    // What cannot be clipped is drawn whole, inside one part: the parts grow to hold it. (The 3D
-    // device's write window keeps every primitive's own pixels inside it: all can be.)
-    for (bool widened = !on3D; widened;) {
-        widened = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Empty(areas[i]) || Clippable(mHeld[i].source, mHeld[i].params)) continue;
-            bool meets = false, inside = false;
-            for (const Rect& part : parts) {
-                meets = meets || Meet(part, areas[i]);
-                inside = inside || Inside(areas[i], part);
-            }
-            if (meets && !inside) {
-                memo::AddApart(parts, areas[i], kDiffParts);
-                widened = true;
-            }
-        }
-    }
-    // Back to the last run's end where the screen was drawn on since (the pointer, what came
-    // after the run).
-    if (!WriteScreen(mFinal, mFinalWidth, mFinalDamage)) return false;
-    for (const Rect& part : mFinalDamage) {
-        Shown(part);
-        memo::AddApart(mDamage, part);
-    }
-    mFinalDamage.clear();
-    // Each part drawn again, one after the other, from the copy of the run's start (or from its
-    // first operation, which covers it), every operation clipped to it; a part drawn later starts
-    // afresh wherever an earlier one's drawing reached into it.
+    // What cannot be clipped is drawn whole, inside one patch. (The 3D device's write window
+    // keeps every primitive's own pixels inside it: all can be.)
+    if (!on3D) memo::WidenForWhole(patches, mHeld, areas, memo::kMostDiffPatches);
+    if (!RestoreFinal()) return false;
+    // Each patch drawn again from the copy of the run's start (or from its first operation,
+    // which covers it).
     const bool fromCopy = mCopyAt > 0 && from >= mCopyAt && count >= mCopyAt && CopyFits();
     if (fromCopy) mStartWait = kFirstStartWait;
     const std::size_t first = fromCopy ? mCopyAt : 0;
-    D3DInterface* d3d = on3D ? mScreen.mDisplay->GetD3DInterface() : nullptr;
-    struct WindowScope {
-        DDImage& screen;
-        D3DInterface* d3d;
-        ~WindowScope() {
-            screen.mWriteWindow.reset();
-            if (d3d != nullptr) d3d->SetWriteWindow(nullptr);
-        }
-    } window{mScreen, d3d};
-    for (const Rect& part : parts) {
-        if (fromCopy && !WriteScreen(mCopy, mCopyWidth, {part})) return false;
-        if (d3d != nullptr)
-            d3d->SetWriteWindow(&part);
-        else
-            mScreen.mWriteWindow = part;
-        for (std::size_t i = first; i < count; ++i) {
-            if (!Meet(areas[i], part)) continue;
-            const Held& held = mHeld[i];
-            if (on3D) {
-                DrawRaw(held.source, held.params);
-            } else if (!Clippable(held.source, held.params)) {
-                if (Inside(areas[i], part)) DrawRaw(held.source, held.params);
-            } else if (const std::optional<Params> clipped = Clipped(held.params, part)) {
-                DrawRaw(held.source, *clipped);
-            }
-        }
-        Shown(part);
-        mCounts.diffPixels +=
-            static_cast<std::uint64_t>(part.mWidth) * static_cast<std::uint64_t>(part.mHeight);
-    }
-    // The screen holds the run's end in the parts: read into the copy only before anything is
+    if (!DrawPatches(patches, areas, first, fromCopy)) return false;
+    // The screen holds the run's end in the patches: read into the copy only before anything is
     // drawn there (Damage), most often never. It holds the run's end everywhere now, so the
-    // pieces may grow past the parts.
-    for (const Rect& part : parts)
-        memo::AddApart(mFinalStale, part);
+    // pieces may grow past the patches.
+    for (const Rect& patch : patches)
+        memo::AddApart(mFinalStale, patch);
     // Against the copy of the run's start, the screen differs wherever the run drew after it.
     for (std::size_t i = first; i < count; ++i)
         memo::AddApart(mDamage, areas[i]);
     mNextPause = 1;
-    if (parts.empty()) {
+    if (patches.empty()) {
         ++mCounts.reused;
         mCounts.skipped += count;
     } else {
@@ -940,6 +558,35 @@ bool ScreenMemo::DrawDifferences() {
     mHeld.clear();
     mState = State::Tracking;
     return true;
+}
+
+bool ScreenMemo::RestoreFinal() {
+    // Back to the last run's end where the screen was drawn on since (the pointer, what came
+    // after the run).
+    if (!WriteScreen(mFinal, mFinalWidth, mFinalDamage)) return false;
+    for (const Rect& patch : mFinalDamage) {
+        Shown(patch);
+        memo::AddApart(mDamage, patch);
+    }
+    mFinalDamage.clear();
+    return true;
+}
+
+bool ScreenMemo::DrawPatches(const std::vector<Rect>& patches, const std::vector<Rect>& areas,
+                             std::size_t first, bool fromCopy) {
+    std::size_t drawn = 0;
+    {
+        DrawScope scope(this);
+        drawn = memo::DrawInPatches(
+            mScreen, {mHeld, areas, first, fromCopy ? &mCopy : nullptr, mCopyWidth, mScreen.Check3D()},
+            patches);
+    }
+    for (std::size_t k = 0; k < drawn; ++k) {
+        Shown(patches[k]);
+        mCounts.diffPixels +=
+            static_cast<std::uint64_t>(patches[k].mWidth) * static_cast<std::uint64_t>(patches[k].mHeight);
+    }
+    return drawn == patches.size();
 }
 
 void ScreenMemo::Watch(bool on) {

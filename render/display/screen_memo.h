@@ -156,19 +156,12 @@ private:
     void DamageAll();
     // Reads into the copy of the run's end what it still lacks there (anywhere: null).
     void ReadStale(const Rect* area);
-    // Adds the part: joined with parts it meets or touches where their box covers little more
-    // than the two, otherwise what the parts do not hold yet of it, as parts of its own (up to
-    // kDiffParts).
-    static void AddPart(std::vector<Rect>& parts, const Rect& part);
     // Whether the operation may be held back and drawn later unchanged.
     [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
     // The part of the screen the operation writes with opaque pixels whatever was there
     // (memo::OpaqueArea), and whether that is the whole screen.
     [[nodiscard]] Rect OpaqueArea(const Image* source, const Params& params) const;
     [[nodiscard]] bool Covers(const Image* source, const Params& params) const;
-    // The screen pixels an operation may change: its area, less what a stretched picture's
-    // see-through middle leaves as it was (the held source must be the operation's own).
-    [[nodiscard]] std::vector<Rect> ChangedBy(const Op& op, const Image* held) const;
     void Hold(Image* source, const Params& params);
     // Draws every held-back operation, in order.
     void DrawHeld();
@@ -187,19 +180,16 @@ private:
     // The run, held back whole, drawn where it differs from the last; false when it could not be
     // (it is then drawn as it comes, from its start).
     bool DrawDifferences();
-    // The parts of the screen where this run's picture may differ from the last's, from
-    // operation `from` on (the ones before are the same).
-    [[nodiscard]] std::vector<Rect> Differences(std::size_t from) const;
-    // Whether the operation can be drawn clipped to any rectangle with the same pixels inside
-    // it, and the operation clipped so (nothing: none of it falls there). Pictures stretched,
-    // turned, transformed or placed between pixels come back with their own clip: they are drawn
-    // with the part as the screen's write window (DDImage::mWriteWindow).
-    [[nodiscard]] static bool Clippable(const Image* source, const Params& params);
-    [[nodiscard]] static std::optional<Params> Clipped(const Params& params, const Rect& part);
-    // The screen copied into or out of a copy of its own size, over the given parts.
-    bool ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& parts);
+    // Puts the copy of the last run's end back where the screen was drawn on since.
+    bool RestoreFinal();
+    // The held operations from `first` on drawn again in the patches (each from the copy of the
+    // run's start when `fromCopy`); false when not all could be.
+    bool DrawPatches(const std::vector<Rect>& patches, const std::vector<Rect>& areas, std::size_t first,
+                     bool fromCopy);
+    // The screen copied into or out of a copy of its own size, over the given patches.
+    bool ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& patches);
     bool WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width,
-                     const std::vector<Rect>& parts);
+                     const std::vector<Rect>& patches);
     // Keeps the screen as the last run's end (the software screen only).
     void KeepFinal();
     // Drops the copy of the last run's end and waits a while before keeping one again.
@@ -241,8 +231,6 @@ private:
     // that a put-back has to restore. A few rectangles rather than one box around them all, so
     // that things drawn apart (sparkles over a scene, a panel at the bottom) do not make the
     // whole screen go back (memo::AddApart).
-    // The most parts a run's differences are drawn in.
-    static constexpr std::size_t kDiffParts = 64;
     std::vector<Rect> mDamage;
     // The same since the last present, for the sink.
     memo::PresentDamage mPresent;
