@@ -23,16 +23,22 @@ using memo::Minus;
 
 namespace {
 
-// The memo that watches image touches now (one screen draws at a time), and its thread; the
-// epoch counts the changes of watcher, so that a memo can tell it missed touches meanwhile.
-std::atomic<ScreenMemo*> gWatching{nullptr};
-std::atomic<std::uint64_t> gWatchEpoch{0};
-
 // A run that parts from the last one before this many operations is not worth a copy: putting
 // a copy back costs about as much as drawing the one opaque picture that starts a run.
 constexpr std::size_t kShortestReuse = 2;
 
 } // namespace
+
+ScreenMemo::Watcher& ScreenMemo::TheWatcher() {
+    static Watcher watcher;
+    return watcher;
+}
+
+bool ScreenMemo::WatchLost() const {
+    const Watcher& watcher = TheWatcher();
+    return watcher.memo.load(std::memory_order_acquire) != this ||
+           watcher.epoch.load(std::memory_order_acquire) != mEpoch;
+}
 
 ScreenMemo::ScreenMemo(DDImage& screen) : mScreen(screen), mThread(std::this_thread::get_id()) {
     Watch(true);
@@ -110,8 +116,7 @@ void ScreenMemo::DamageAll() {
 
 bool ScreenMemo::TakeChangedSincePresent(Rect& changed, std::vector<Rect>* pieces) {
     // Touches another watcher heard are not known here.
-    if (gWatching.load(std::memory_order_acquire) != this ||
-        gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+    if (WatchLost()) {
         Watch(true);
         DamageAll();
     }
@@ -136,36 +141,7 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
         return false;
     }
     const bool holdable = Holdable(source, params);
-    if (mState == State::Idle && holdable) {
-        // A new run: nothing drawn before shows after this operation, or after it and the
-        // operations that follow it once their opaque parts tile the screen (a ground of tiles).
-        // (Inside a run, another such operation is one more of the run's.)
-        const Rect area = OpaqueArea(source, params);
-        if (area.mWidth <= 0) return false;
-        mCoveredAt = kNotCovered;
-        mCover.Start(ScreenSize());
-        mCover.Add(area, ScreenSize());
-        const Op op{params, memo::KeyOf(source)};
-        mCurrent.push_back(op);
-        if (mCover.Covered()) mCoveredAt = 1;
-        mParted = false;
-        mPartedUncovered = false;
-        mPartAt = kNotParted;
-        mState = State::Tracking;
-        Watch(true);
-        mDiffRun = DiffUsable(op);
-        // The copy of the last run's end goes unused: keeping one at every run's end would only
-        // cost.
-        if (mFinalValid && !mDiffRun) PauseFinal();
-        if (mDiffRun || (mCopyAt > 0 && !mLast.empty() && op == mLast.front() && CopyFits())) {
-            mState = State::Matching;
-            Hold(source, params);
-            if (!mDiffRun && mCopyAt == 1) PutCopyBack();
-            return true;
-        }
-        if (mLast.empty() || !(op == mLast.front())) Part(0);
-        return false;
-    }
+    if (mState == State::Idle && holdable) return StartRun(source, params);
     if (mState == State::Idle) return false;
     if (!holdable) {
         EndRun();
@@ -209,6 +185,37 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
         return false;
     }
     if (!same && !mParted) Part(index);
+    return false;
+}
+
+bool ScreenMemo::StartRun(Image* source, const Params& params) {
+    // A new run: nothing drawn before shows after this operation, or after it and the
+    // operations that follow it once their opaque parts tile the screen (a ground of tiles).
+    // (Inside a run, another such operation is one more of the run's.)
+    const Rect area = OpaqueArea(source, params);
+    if (area.mWidth <= 0) return false;
+    mCoveredAt = kNotCovered;
+    mCover.Start(ScreenSize());
+    mCover.Add(area, ScreenSize());
+    const Op op{params, memo::KeyOf(source)};
+    mCurrent.push_back(op);
+    if (mCover.Covered()) mCoveredAt = 1;
+    mParted = false;
+    mPartedUncovered = false;
+    mPartAt = kNotParted;
+    mState = State::Tracking;
+    Watch(true);
+    mDiffRun = DiffUsable(op);
+    // The copy of the last run's end goes unused: keeping one at every run's end would only
+    // cost.
+    if (mFinalValid && !mDiffRun) PauseFinal();
+    if (mDiffRun || (mCopyAt > 0 && !mLast.empty() && op == mLast.front() && CopyFits())) {
+        mState = State::Matching;
+        Hold(source, params);
+        if (!mDiffRun && mCopyAt == 1) PutCopyBack();
+        return true;
+    }
+    if (mLast.empty() || !(op == mLast.front())) Part(0);
     return false;
 }
 
@@ -393,8 +400,7 @@ void ScreenMemo::KeepCopy(std::size_t index) {
 
 void ScreenMemo::PutCopyBack() {
     // Touches of the screen another watcher heard meanwhile are not known here.
-    if (gWatching.load(std::memory_order_acquire) != this ||
-        gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+    if (WatchLost()) {
         Watch(true);
         DamageAll();
     }
@@ -508,8 +514,7 @@ void ScreenMemo::KeepFinal() {
 bool ScreenMemo::DrawDifferences() {
     // Touches of the screen another watcher heard meanwhile are not known here: where the copy
     // of the run's end was still to be read from the screen, it is lost.
-    if (gWatching.load(std::memory_order_acquire) != this ||
-        gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+    if (WatchLost()) {
         if (!mFinalStale.empty()) {
             mFinalStale.clear();
             mFinalValid = false;
@@ -591,18 +596,19 @@ bool ScreenMemo::DrawPatches(const std::vector<Rect>& patches, const std::vector
 
 void ScreenMemo::Watch(bool on) {
     if (on) {
-        if (gWatching.exchange(this, std::memory_order_acq_rel) != this)
-            gWatchEpoch.fetch_add(1, std::memory_order_acq_rel);
-        mEpoch = gWatchEpoch.load(std::memory_order_acquire);
+        Watcher& watcher = TheWatcher();
+        if (watcher.memo.exchange(this, std::memory_order_acq_rel) != this)
+            watcher.epoch.fetch_add(1, std::memory_order_acq_rel);
+        mEpoch = watcher.epoch.load(std::memory_order_acquire);
         SetImageTouchWatcher(&ScreenMemo::OnTouch);
-    } else if (gWatching.load(std::memory_order_acquire) == this) {
+    } else if (TheWatcher().memo.load(std::memory_order_acquire) == this) {
         SetImageTouchWatcher(nullptr);
-        gWatching.store(nullptr, std::memory_order_release);
+        TheWatcher().memo.store(nullptr, std::memory_order_release);
     }
 }
 
 void ScreenMemo::OnTouch(const Image* image) {
-    ScreenMemo* memo = gWatching.load(std::memory_order_acquire);
+    ScreenMemo* memo = TheWatcher().memo.load(std::memory_order_acquire);
     // Other threads (the loading thread making its pictures) never touch what the screen shows.
     if (memo == nullptr || std::this_thread::get_id() != memo->mThread || memo->mDepth > 0) return;
     if (image == &memo->mScreen) {

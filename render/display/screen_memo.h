@@ -55,6 +55,7 @@
 #include "render/display/memo_record.h"
 #include "render/graphics/image.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <thread>
@@ -149,6 +150,8 @@ private:
 
     // Take without the bookkeeping of what is drawn at once.
     bool TakeOp(Image* source, const Params& params);
+    // Take of an operation that may start a run (the memo idle, the operation holdable).
+    bool StartRun(Image* source, const Params& params);
     // Ends the run (the copy kept where it parted).
     void EndRun();
     // The screen drawn on there, or anywhere, since the copy was kept or put back.
@@ -204,6 +207,16 @@ private:
     [[nodiscard]] Extent ScreenSize() const;
     // Whether the memo can keep and put back the 3D screen's pixels now.
     [[nodiscard]] bool Usable3D() const;
+    // The memo that hears image touches now (one screen draws at a time); the epoch counts the
+    // changes of watcher, so that a memo can tell it missed touches meanwhile. The touch hook is
+    // a plain function, so the one watcher is the process's.
+    struct Watcher {
+        std::atomic<ScreenMemo*> memo{nullptr};
+        std::atomic<std::uint64_t> epoch{0};
+    };
+    static Watcher& TheWatcher();
+    // Another memo heard touches since this one last became the watcher.
+    [[nodiscard]] bool WatchLost() const;
     void Watch(bool on);
     static void OnTouch(const Image* image);
     // The part drawn on counts as changed for the next present.
