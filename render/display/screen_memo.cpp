@@ -23,7 +23,7 @@ using memo::Minus;
 
 namespace {
 
-// A run that parts from the last one before this many operations is not worth a copy: putting
+// A run that patches from the last one before this many operations is not worth a copy: putting
 // a copy back costs about as much as drawing the one opaque picture that starts a run.
 constexpr std::size_t kShortestReuse = 2;
 
@@ -73,14 +73,14 @@ bool ScreenMemo::Covers(const Image* source, const Params& params) const {
 
 void ScreenMemo::Damage(const Rect& area) {
     const Extent screen = ScreenSize();
-    const Rect part = area.Intersection(
+    const Rect patch = area.Intersection(
         Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
-    memo::AddApart(mDamage, part);
-    memo::AddApart(mFinalDamage, part);
-    // The copy of the run's end goes back over the whole piece the part joined (the last one):
+    memo::AddApart(mDamage, patch);
+    memo::AddApart(mFinalDamage, patch);
+    // The copy of the run's end goes back over the whole piece the patch joined (the last one):
     // it must hold the run's end there before the screen is drawn on.
     if (!mFinalStale.empty() && !mFinalDamage.empty()) ReadStale(&mFinalDamage.back());
-    Shown(part);
+    Shown(patch);
 }
 
 void ScreenMemo::ReadStale(const Rect* area) {
@@ -123,8 +123,8 @@ bool ScreenMemo::TakeChangedSincePresent(Rect& changed, std::vector<Rect>* piece
     return mPresent.Take(changed, pieces);
 }
 
-void ScreenMemo::Shown(const Rect& part) {
-    mPresent.Add(part);
+void ScreenMemo::Shown(const Rect& patch) {
+    mPresent.Add(patch);
 }
 
 bool ScreenMemo::Take(Image* source, const Params& params) {
@@ -164,7 +164,7 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
         Hold(source, params);
         return true;
     }
-    const bool same = !mParted && index < mLast.size() && op == mLast[index];
+    const bool same = !mDiverged && index < mLast.size() && op == mLast[index];
     if (mState == State::Matching) {
         if (same) {
             Hold(source, params);
@@ -173,24 +173,24 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
         }
         if (mDiffRun) {
             // Held on to the run's end, where the differences are drawn.
-            mParted = true;
-            mPartAt = index;
+            mDiverged = true;
+            mDivergedAt = index;
             mState = State::Diffing;
             Hold(source, params);
             return true;
         }
         DrawHeld();
         mState = State::Tracking;
-        Part(index);
+        Diverge(index);
         return false;
     }
-    if (!same && !mParted) Part(index);
+    if (!same && !mDiverged) Diverge(index);
     return false;
 }
 
 bool ScreenMemo::StartRun(Image* source, const Params& params) {
     // A new run: nothing drawn before shows after this operation, or after it and the
-    // operations that follow it once their opaque parts tile the screen (a ground of tiles).
+    // operations that follow it once their opaque patches tile the screen (a ground of tiles).
     // (Inside a run, another such operation is one more of the run's.)
     const Rect area = OpaqueArea(source, params);
     if (area.mWidth <= 0) return false;
@@ -200,9 +200,9 @@ bool ScreenMemo::StartRun(Image* source, const Params& params) {
     const Op op{params, memo::KeyOf(source)};
     mCurrent.push_back(op);
     if (mCover.Covered()) mCoveredAt = 1;
-    mParted = false;
-    mPartedUncovered = false;
-    mPartAt = kNotParted;
+    mDiverged = false;
+    mDivergedUncovered = false;
+    mDivergedAt = kNotDiverged;
     mState = State::Tracking;
     Watch(true);
     mDiffRun = DiffUsable(op);
@@ -215,7 +215,7 @@ bool ScreenMemo::StartRun(Image* source, const Params& params) {
         if (!mDiffRun && mCopyAt == 1) PutCopyBack();
         return true;
     }
-    if (mLast.empty() || !(op == mLast.front())) Part(0);
+    if (mLast.empty() || !(op == mLast.front())) Diverge(0);
     return false;
 }
 
@@ -246,22 +246,22 @@ void ScreenMemo::EndRun() {
     mDiffRun = false;
     if (mFinalPause > 0) --mFinalPause;
     if (mCoveredAt == kNotCovered) {
-        // The run never covered the screen (a part redrawn, tiles that left a gap): what it
+        // The run never covered the screen (a patch redrawn, tiles that left a gap): what it
         // drew depends on what was there before, so it is no run; the last one and its copy
         // stay for the next frame.
         mCurrent.clear();
         mState = State::Idle;
         return;
     }
-    // Nothing parted the run from the last one up to here: the copy goes to its end (a run
+    // Nothing diverged the run from the last one up to here: the copy goes to its end (a run
     // drawn from its differences needs none).
-    if (!mParted && !diffDrawn) Part(mCurrent.size());
+    if (!mDiverged && !diffDrawn) Diverge(mCurrent.size());
     // Parted before the screen was covered: the copy belonged to the last run, which this one
     // replaces.
-    if (mPartedUncovered) mCopyAt = 0;
-    // A run held back past its parting kept no copy there: one kept further on in the last run
+    if (mDivergedUncovered) mCopyAt = 0;
+    // A run held back past its divergence kept no copy there: one kept further on in the last run
     // is none of this one's.
-    if (mPartAt != kNotParted && mPartAt < mCopyAt) mCopyAt = 0;
+    if (mDivergedAt != kNotDiverged && mDivergedAt < mCopyAt) mCopyAt = 0;
     mLast = std::move(mCurrent);
     mCurrent.clear();
     mState = State::Idle;
@@ -325,19 +325,19 @@ bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_
     return memo::WriteScreen(mScreen, from, width, patches);
 }
 
-void ScreenMemo::Part(std::size_t index) {
-    mParted = true;
+void ScreenMemo::Diverge(std::size_t index) {
+    mDiverged = true;
     if (index < mCoveredAt || mCoveredAt == kNotCovered) {
         // What the screen holds here still depends on what it held before the run: no copy.
         // Whether the run replaces the last one is known at its end.
-        mPartedUncovered = true;
+        mDivergedUncovered = true;
         return;
     }
     if (index < kShortestReuse) {
         mCopyAt = 0;
         return;
     }
-    // After a copy was put back at mCopyAt, or when the last frame parted at the same place,
+    // After a copy was put back at mCopyAt, or when the last frame diverged at the same place,
     // the copy there is this run's too.
     if (index != mCopyAt || !CopyFits()) KeepCopy(index);
 }
@@ -404,25 +404,25 @@ void ScreenMemo::PutCopyBack() {
         Watch(true);
         DamageAll();
     }
-    // Outside the parts drawn over since the copy was kept or last put back, the screen holds
+    // Outside the patches drawn over since the copy was kept or last put back, the screen holds
     // the copy's pixels already: only those go back.
-    std::vector<Rect> parts;
-    parts.reserve(mDamage.size());
+    std::vector<Rect> patches;
+    patches.reserve(mDamage.size());
     for (const Rect& piece : mDamage) {
-        const Rect part = piece.Intersection(Rect(0, 0, mCopyWidth, mCopyHeight));
-        if (part.mWidth > 0 && part.mHeight > 0) parts.push_back(part);
+        const Rect patch = piece.Intersection(Rect(0, 0, mCopyWidth, mCopyHeight));
+        if (patch.mWidth > 0 && patch.mHeight > 0) patches.push_back(patch);
     }
-    if (!WriteScreen(mCopy, mCopyWidth, parts)) {
+    if (!WriteScreen(mCopy, mCopyWidth, patches)) {
         // The copy could not go back: what it stands for is drawn instead.
         DrawHeld();
         mState = State::Tracking;
-        Part(mCurrent.size());
+        Diverge(mCurrent.size());
         return;
     }
     // The screen changed where the copy went back.
-    for (const Rect& part : parts) {
-        Shown(part);
-        memo::AddApart(mFinalDamage, part);
+    for (const Rect& patch : patches) {
+        Shown(patch);
+        memo::AddApart(mFinalDamage, patch);
     }
     mDamage.clear();
     ++mCounts.reused;
@@ -453,34 +453,34 @@ void ScreenMemo::Settle() {
     // frame would make each frame pay for a copy it never uses).
     PauseFinal();
     if (!held) return;
-    const std::size_t parted = mPartAt == kNotParted ? mCurrent.size() : mPartAt;
-    if (mCopyAt > 0 && mHeld.size() >= mCopyAt && parted >= mCopyAt && CopyFits()) PutCopyBack();
+    const std::size_t diverged = mDivergedAt == kNotDiverged ? mCurrent.size() : mDivergedAt;
+    if (mCopyAt > 0 && mHeld.size() >= mCopyAt && diverged >= mCopyAt && CopyFits()) PutCopyBack();
     DrawHeld();
     mState = State::Tracking;
 }
 
 bool ScreenMemo::StartWanted() {
-    // Runs that part far in (a spotlight over a still board) draw the operations before the
-    // parting again in every part unless the copy stands there; a copy kept elsewhere (an
-    // earlier run parted elsewhere) is refreshed once the runs keep parting past it.
+    // Runs that diverge far in (a spotlight over a still board) draw the operations before the
+    // divergence again in every patch unless the copy stands there; a copy kept elsewhere (an
+    // earlier run diverged elsewhere) is refreshed once the runs keep diverging past it.
     const bool wanted =
-        mPartAt != kNotParted && mPartAt >= mCoveredAt && mHeld.size() == mCurrent.size() &&
-        mPartAt >= (mCopyAt > 0 && mPartAt >= mCopyAt && CopyFits() ? mCopyAt : 0) + kRefreshGain;
+        mDivergedAt != kNotDiverged && mDivergedAt >= mCoveredAt && mHeld.size() == mCurrent.size() &&
+        mDivergedAt >= (mCopyAt > 0 && mDivergedAt >= mCopyAt && CopyFits() ? mCopyAt : 0) + kRefreshGain;
     if (!wanted) {
         mStartStale = 0;
         return false;
     }
     if (++mStartStale < mStartWait) return false;
     mStartStale = 0;
-    // A refresh the next runs do not use (they part earlier again) waits longer before the next.
+    // A refresh the next runs do not use (they diverge earlier again) waits longer before the next.
     mStartWait = std::min(mStartWait * 2, kLongestStartWait);
     return true;
 }
 
 void ScreenMemo::RefreshStart() {
-    // Drawn whole once, as it comes: the copy is kept where the run parted from the last, and
+    // Drawn whole once, as it comes: the copy is kept where the run diverged from the last, and
     // the copy of the run's end at its end (EndRun), for the next runs' differences.
-    const std::size_t at = mPartAt;
+    const std::size_t at = mDivergedAt;
     mDiffRun = false;
     mFinalValid = false; // taken anew at the run's end (EndRun)
     mFinalStale.clear();
@@ -489,7 +489,7 @@ void ScreenMemo::RefreshStart() {
     mHeld.clear();
     const std::size_t offset = mCurrent.size() - held.size();
     for (std::size_t k = 0; k < held.size(); ++k) {
-        if (offset + k == at) Part(at);
+        if (offset + k == at) Diverge(at);
         Draw(held[k].source, held[k].params);
     }
     mCounts.drawnLate += held.size();
@@ -530,7 +530,7 @@ bool ScreenMemo::DrawDifferences() {
         return false;
     const Rect whole(0, 0, screen.width, screen.height);
     const std::size_t count = mHeld.size();
-    const std::size_t from = mPartAt == kNotParted ? std::min(count, mLast.size()) : mPartAt;
+    const std::size_t from = mDivergedAt == kNotDiverged ? std::min(count, mLast.size()) : mDivergedAt;
     std::vector<Rect> patches = memo::Differences({mLast, mCurrent, mHeld, whole, on3D}, from, mFacts);
     std::vector<Rect> areas(count);
     for (std::size_t i = 0; i < count; ++i)

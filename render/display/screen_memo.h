@@ -14,30 +14,30 @@
 // decides how it draws). When a frame's run begins as the last frame's did, the memo holds the
 // operations back while they match the last frame's, and once they reach the point where it
 // kept a copy of the screen, it puts that copy back instead of drawing them. Where the frames
-// part, it draws what it held back, in order, and keeps a copy of the screen at the new point
+// diverge, it draws what it held back, in order, and keeps a copy of the screen at the new point
 // for the next frame; an operation that changed its rectangle or colour, or any picture under
-// it that changed, parts the frames there, so the cached layers are drawn again from that
+// it that changed, patches the frames there, so the cached layers are drawn again from that
 // point on.
 //
 // Once the screen at the end of a run is known (a copy of it, kept while the runs go on; the
-// parts a run drew again are read into it only before anything else is drawn there), a run
-// that begins as the last one did is held back whole, past where it parts from the last: at its
+// patches a run drew again are read into it only before anything else is drawn there), a run
+// that begins as the last one did is held back whole, past where it patches from the last: at its
 // end the two runs' operations are lined up (matched by order, a few dropped or added in
 // between), and the screen is drawn again only where their differences reach (each differing
 // operation's box in both runs; of a fill that only moved or grew, the strips between its old
 // and its new rectangle; of a picture stretched anew from the same pixels, its boxes but for
-// what its see-through middle lands on), part after part, every operation of the run clipped to
-// the part. Parts that touch join where their box adds little. Elsewhere the copy of the last
+// what its see-through middle lands on), patch after patch, every operation of the run clipped to
+// the patch. Patches that touch join where their box adds little. Elsewhere the copy of the last
 // run's end holds the pixels already. Pictures stretched, turned, transformed or placed between
 // pixels sample from where their clip starts: they keep their clip and write only inside the
-// part (the screen's write window). Operations that cannot be clipped with the same pixels
-// inside the clip (lines, a stretch that copies surfaces or filters, a part reaching outside its
-// picture) are drawn whole, inside one part: the parts grow until each such operation they meet
-// lies inside one. Each part starts from the copy of the run's start when it stands before
-// where the runs part; runs that keep parting well past it (a ring breathing over a still
-// board) get one frame drawn whole, which keeps the copy where they part. On the 3D screen
+// patch (the screen's write window). Operations that cannot be clipped with the same pixels
+// inside the clip (lines, a stretch that copies surfaces or filters, a source reaching outside its
+// picture) are drawn whole, inside one patch: the patches grow until each such operation they meet
+// lies inside one. Each patch starts from the copy of the run's start when it stands before
+// where the runs diverge; runs that keep diverging well past it (a ring breathing over a still
+// board) get one frame drawn whole, which keeps the copy where they diverge. On the 3D screen
 // every operation is drawn as it came, through the device's write window (D3DInterface::
-// SetWriteWindow), which keeps the pixels each primitive writes inside the part.
+// SetWriteWindow), which keeps the pixels each primitive writes inside the patch.
 //
 // Held back only what can be drawn later exactly as it would have been drawn now: memory images
 // (never the screen itself). Whatever reaches a held picture's pixels, or the screen's, in the
@@ -45,6 +45,12 @@
 // first), makes the memo draw everything it holds first. Operations with arrays (spans,
 // polygons, triangles) and anything drawn outside the operations end the run; textured
 // triangles on the software screen count as drawn only inside their box (within their clip).
+//
+// Words: a run diverges from the last one at the first operation where they differ; a patch is
+// a rectangle of the screen (changed, to go back, or to draw again). The work is split by what
+// it does: recording the operations (memo_record.h), finding where a run differs from the last
+// (memo_diff.h), drawing inside write windows and copying the screen (memo_draw.h), and the
+// patches handed to the present (memo_patches.h); this class runs the course of a run.
 //
 // Main thread only (the screen is drawn there); the software screen of 32-bit surfaces, or the
 // 3D screen while the device draws it into a render target of the screen's own size (the copy
@@ -108,7 +114,7 @@ public:
     void Barrier();
     void Barrier(const Rect& area);
     // The frame is complete (before the cursor and the present): whatever is held back is
-    // drawn, and the copy is kept where the frame parted from the last one.
+    // drawn, and the copy is kept where the frame diverged from the last one.
     void EndFrame();
     // Forgets the runs and the copy (the screen's surface or size changed).
     void Forget();
@@ -152,7 +158,7 @@ private:
     bool TakeOp(Image* source, const Params& params);
     // Take of an operation that may start a run (the memo idle, the operation holdable).
     bool StartRun(Image* source, const Params& params);
-    // Ends the run (the copy kept where it parted).
+    // Ends the run (the copy kept where it diverged).
     void EndRun();
     // The screen drawn on there, or anywhere, since the copy was kept or put back.
     void Damage(const Rect& area);
@@ -174,10 +180,10 @@ private:
     // Whether a run starting with this operation is drawn from its differences at its end.
     [[nodiscard]] bool DiffUsable(const Op& first) const;
     // Whether this run, held back to be drawn from its differences, is drawn whole instead to
-    // keep the copy where it parted (the copy stands too far before that, for a while now).
+    // keep the copy where it diverged (the copy stands too far before that, for a while now).
     [[nodiscard]] bool StartWanted();
     void RefreshStart();
-    // A run held back past its parting must be drawn now, in order (the copy put back where it
+    // A run held back past its divergence must be drawn now, in order (the copy put back where it
     // stands for the first of them); the run goes on drawn as it comes.
     void Settle();
     // The run, held back whole, drawn where it differs from the last; false when it could not be
@@ -197,9 +203,9 @@ private:
     void KeepFinal();
     // Drops the copy of the last run's end and waits a while before keeping one again.
     void PauseFinal();
-    // The frames part at operation `index` of the run: the copy is kept there when it is not
+    // The runs diverge at operation `index` of this one: the copy is kept there when it is not
     // there already (and the run up to there is worth one).
-    void Part(std::size_t index);
+    void Diverge(std::size_t index);
     void KeepCopy(std::size_t index);
     void PutCopyBack();
     [[nodiscard]] bool CopyFits() const;
@@ -219,22 +225,22 @@ private:
     [[nodiscard]] bool WatchLost() const;
     void Watch(bool on);
     static void OnTouch(const Image* image);
-    // The part drawn on counts as changed for the next present.
-    void Shown(const Rect& part);
+    // The patch drawn on counts as changed for the next present.
+    void Shown(const Rect& patch);
 
     DDImage& mScreen;
     State mState = State::Idle;
     std::vector<Op> mLast;    // the last complete run
     std::vector<Op> mCurrent; // this frame's run so far
     std::vector<Held> mHeld;
-    bool mParted = false;
+    bool mDiverged = false;
     // The number of the run's operations after which the screen was covered (kNotCovered: not
-    // yet), and how far its opaque parts cover the screen.
+    // yet), and how far its opaque patches cover the screen.
     static constexpr std::size_t kNotCovered = static_cast<std::size_t>(-1);
     std::size_t mCoveredAt = kNotCovered;
     memo::ScreenCover mCover;
-    // The frames parted before the screen was covered.
-    bool mPartedUncovered = false;
+    // The frames diverged before the screen was covered.
+    bool mDivergedUncovered = false;
     // The copy of the screen after the first mCopyAt operations of mLast (0: none).
     std::vector<std::uint32_t> mCopy;
     std::size_t mCopyAt = 0;
@@ -255,7 +261,7 @@ private:
     bool mFinalValid = false;
     bool mFinalOn3D = false; // the copy of the run's end holds the 3D device's pixels
     std::vector<Rect> mFinalDamage;
-    // Where the screen holds the run's end and mFinal does not yet (the parts a run drawn from
+    // Where the screen holds the run's end and mFinal does not yet (the patches a run drawn from
     // its differences drew): read into mFinal before anything is drawn there (ReadStale).
     std::vector<Rect> mFinalStale;
     // Runs to wait before keeping it again, and the wait after the next run that does not use
@@ -264,9 +270,9 @@ private:
     int mFinalPause = 0;
     int mNextPause = 1;
     bool mDiffRun = false; // this run is held back whole and drawn from its differences
-    static constexpr std::size_t kNotParted = static_cast<std::size_t>(-1);
-    std::size_t mPartAt = kNotParted; // where this run parted from the last
-    // Runs drawn from their differences whose parting lies at least kRefreshGain operations
+    static constexpr std::size_t kNotDiverged = static_cast<std::size_t>(-1);
+    std::size_t mDivergedAt = kNotDiverged; // where this run diverged from the last
+    // Runs drawn from their differences whose divergence lies at least kRefreshGain operations
     // past the copy (or with no copy before it): after mStartWait of them in a row, one is drawn
     // whole to keep the copy there (RefreshStart); the wait doubles after each such run until
     // a run's differences start from the copy.
