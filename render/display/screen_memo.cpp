@@ -1,6 +1,5 @@
 #include "render/display/screen_memo.h"
 
-#include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
 #include "render/display/dd_interface.h"
 #include "render/display/memo_diff.h"
@@ -8,18 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstring>
-#include <limits>
 
 namespace Kit {
 
 using memo::AreaOf;
-using memo::Empty;
-using memo::Inside;
-using memo::IsWhole;
-using memo::Meet;
-using memo::Minus;
 
 namespace {
 
@@ -30,6 +21,8 @@ constexpr std::size_t kShortestReuse = 2;
 } // namespace
 
 ScreenMemo::Watcher& ScreenMemo::TheWatcher() {
+    // The one static of the memo: the image touch hook is a plain function with no memo to
+    // reach, so the memo that hears it now is the process's.
     static Watcher watcher;
     return watcher;
 }
@@ -72,45 +65,19 @@ bool ScreenMemo::Covers(const Image* source, const Params& params) const {
 }
 
 void ScreenMemo::Damage(const Rect& area) {
-    const Extent screen = ScreenSize();
-    const Rect patch = area.Intersection(
-        Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
-    memo::AddApart(mDamage, patch);
-    memo::AddApart(mFinalDamage, patch);
-    // The copy of the run's end goes back over the whole piece the patch joined (the last one):
-    // it must hold the run's end there before the screen is drawn on.
-    if (!mFinalStale.empty() && !mFinalDamage.empty()) ReadStale(&mFinalDamage.back());
+    Rect patch;
+    {
+        DrawScope scope(this);
+        patch = mCopies.Damage(mScreen, ScreenSize(), area);
+    }
     Shown(patch);
 }
 
-void ScreenMemo::ReadStale(const Rect* area) {
-    if (!mFinalValid) {
-        mFinalStale.clear();
-        return;
-    }
-    std::vector<Rect> read, left;
-    for (const Rect& stale : mFinalStale) {
-        if (area == nullptr) {
-            read.push_back(stale);
-        } else if (Meet(stale, *area)) {
-            read.push_back(stale.Intersection(*area));
-            Minus(stale, *area, [&](const Rect& r) { left.push_back(r); });
-        } else {
-            left.push_back(stale);
-        }
-    }
-    mFinalStale = std::move(left);
-    if (!read.empty() && !ReadScreen(mFinal, read)) {
-        mFinalValid = false;
-        mFinalStale.clear();
-    }
-}
-
 void ScreenMemo::DamageAll() {
-    ReadStale(nullptr);
-    const Extent screen = ScreenSize();
-    mDamage.assign(1, Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
-    mFinalDamage = mDamage;
+    {
+        DrawScope scope(this);
+        mCopies.DamageAll(mScreen, ScreenSize());
+    }
     mPresent.MarkUnknown();
 }
 
@@ -135,7 +102,7 @@ bool ScreenMemo::Take(Image* source, const Params& params) {
 }
 
 bool ScreenMemo::TakeOp(Image* source, const Params& params) {
-    if (mScreen.Check3D() ? !Usable3D() : mScreen.DrawsOnBits()) {
+    if (!ScreenReadable()) {
         // Drawn where the copy does not reach (the bits, another render target).
         Barrier();
         return false;
@@ -168,7 +135,7 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
     if (mState == State::Matching) {
         if (same) {
             Hold(source, params);
-            if (!mDiffRun && index + 1 == mCopyAt) PutCopyBack();
+            if (!mDiffRun && index + 1 == mCopies.CopyAt()) PutCopyBack();
             return true;
         }
         if (mDiffRun) {
@@ -208,11 +175,11 @@ bool ScreenMemo::StartRun(Image* source, const Params& params) {
     mDiffRun = DiffUsable(op);
     // The copy of the last run's end goes unused: keeping one at every run's end would only
     // cost.
-    if (mFinalValid && !mDiffRun) PauseFinal();
-    if (mDiffRun || (mCopyAt > 0 && !mLast.empty() && op == mLast.front() && CopyFits())) {
+    if (mCopies.FinalKept() && !mDiffRun) mCopies.PauseFinal();
+    if (mDiffRun || (mCopies.CopyAt() > 0 && !mLast.empty() && op == mLast.front() && CopyFits())) {
         mState = State::Matching;
         Hold(source, params);
-        if (!mDiffRun && mCopyAt == 1) PutCopyBack();
+        if (!mDiffRun && mCopies.CopyAt() == 1) PutCopyBack();
         return true;
     }
     if (mLast.empty() || !(op == mLast.front())) Diverge(0);
@@ -244,7 +211,7 @@ void ScreenMemo::EndRun() {
         DrawHeld();
     }
     mDiffRun = false;
-    if (mFinalPause > 0) --mFinalPause;
+    mCopies.RunOver();
     if (mCoveredAt == kNotCovered) {
         // The run never covered the screen (a patch redrawn, tiles that left a gap): what it
         // drew depends on what was there before, so it is no run; the last one and its copy
@@ -258,20 +225,18 @@ void ScreenMemo::EndRun() {
     if (!mDiverged && !diffDrawn) Diverge(mCurrent.size());
     // Parted before the screen was covered: the copy belonged to the last run, which this one
     // replaces.
-    if (mDivergedUncovered) mCopyAt = 0;
+    if (mDivergedUncovered) mCopies.DropCopy();
     // A run held back past its divergence kept no copy there: one kept further on in the last run
     // is none of this one's.
-    if (mDivergedAt != kNotDiverged && mDivergedAt < mCopyAt) mCopyAt = 0;
+    if (mDivergedAt != kNotDiverged && mDivergedAt < mCopies.CopyAt()) mCopies.DropCopy();
     mLast = std::move(mCurrent);
     mCurrent.clear();
     mState = State::Idle;
     // The copy of the run's end: kept up to date by a run drawn from its differences, taken
     // anew after any other.
     if (!diffDrawn) {
-        if (mFinalPause == 0)
-            KeepFinal();
-        else
-            mFinalValid = false;
+        DrawScope scope(this);
+        mCopies.KeepFinalUnlessPaused(mScreen, ScreenSize(), ScreenReadable());
     }
 }
 
@@ -286,8 +251,8 @@ void ScreenMemo::Forget() {
     mLast.clear();
     mCurrent.clear();
     mHeld.clear();
-    mCopyAt = 0;
-    mFinalValid = false;
+    mCopies.DropCopy();
+    mCopies.DropFinal();
     mDiffRun = false;
 }
 
@@ -314,17 +279,6 @@ void ScreenMemo::DrawRaw(Image* source, const Params& params) {
     memo::DrawOp(mScreen, source, params);
 }
 
-bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& patches) {
-    DrawScope scope(this);
-    return memo::ReadScreen(mScreen, ScreenSize(), to, patches);
-}
-
-bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width,
-                             const std::vector<Rect>& patches) {
-    DrawScope scope(this);
-    return memo::WriteScreen(mScreen, from, width, patches);
-}
-
 void ScreenMemo::Diverge(std::size_t index) {
     mDiverged = true;
     if (index < mCoveredAt || mCoveredAt == kNotCovered) {
@@ -334,19 +288,24 @@ void ScreenMemo::Diverge(std::size_t index) {
         return;
     }
     if (index < kShortestReuse) {
-        mCopyAt = 0;
+        mCopies.DropCopy();
         return;
     }
-    // After a copy was put back at mCopyAt, or when the last frame diverged at the same place,
+    // After a copy was put back where it stands, or when the last frame diverged at the same place,
     // the copy there is this run's too.
-    if (index != mCopyAt || !CopyFits()) KeepCopy(index);
+    if (index != mCopies.CopyAt() || !CopyFits()) KeepCopy(index);
 }
 
 bool ScreenMemo::CopyFits() const {
-    // A copy of the other route's pixels is no copy of this one's: the two draw differently.
-    const Extent screen = ScreenSize();
-    return mCopyWidth == screen.width && mCopyHeight == screen.height && !mCopy.empty() &&
-           mCopyOn3D == mScreen.Check3D();
+    return mCopies.CopyFits(ScreenSize(), mScreen.Check3D());
+}
+
+bool ScreenMemo::CopyStandsBefore(std::size_t index) const {
+    return mCopies.CopyAt() > 0 && index >= mCopies.CopyAt() && CopyFits();
+}
+
+bool ScreenMemo::ScreenReadable() const {
+    return mScreen.Check3D() ? Usable3D() : !mScreen.DrawsOnBits();
 }
 
 bool ScreenMemo::Usable3D() const {
@@ -362,40 +321,7 @@ bool ScreenMemo::Usable3D() const {
 
 void ScreenMemo::KeepCopy(std::size_t index) {
     DrawScope scope(this);
-    mCopyAt = 0;
-    if (mScreen.Check3D()) {
-        // What the 3D device still queues lands first: the copy is the screen after `index`
-        // operations.
-        DDInterface* display = mScreen.mDisplay;
-        display->GetD3DInterface()->Flush();
-        const std::int32_t w = display->GetWidth(), h = display->GetHeight();
-        mCopy.resize(static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)));
-        if (!display->GetDevice()->ReadRenderTarget(mCopy.data(), w, h)) return;
-        mCopyWidth = w;
-        mCopyHeight = h;
-        mCopyOn3D = true;
-        mCopyAt = index;
-        ++mCounts.kept;
-        mDamage.clear();
-        return;
-    }
-    if (!mScreen.LockSurface()) return;
-    const platform::SurfaceDesc& d = mScreen.mLockedDesc;
-    if (d.bits != nullptr && d.format.bitsPerPixel == 32) {
-        const std::int32_t w = std::min(mScreen.mWidth, d.width), h = std::min(mScreen.mHeight, d.height);
-        mCopy.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        for (std::int32_t y = 0; y < h; ++y)
-            std::memcpy(mCopy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
-                        static_cast<const std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch,
-                        static_cast<std::size_t>(w) * 4);
-        mCopyWidth = w;
-        mCopyHeight = h;
-        mCopyOn3D = false;
-        mCopyAt = w == mScreen.mWidth && h == mScreen.mHeight ? index : 0;
-        if (mCopyAt > 0) ++mCounts.kept;
-        mDamage.clear();
-    }
-    (void)mScreen.UnlockSurface();
+    if (mCopies.KeepCopy(mScreen, index)) ++mCounts.kept;
 }
 
 void ScreenMemo::PutCopyBack() {
@@ -404,45 +330,31 @@ void ScreenMemo::PutCopyBack() {
         Watch(true);
         DamageAll();
     }
-    // Outside the patches drawn over since the copy was kept or last put back, the screen holds
-    // the copy's pixels already: only those go back.
     std::vector<Rect> patches;
-    patches.reserve(mDamage.size());
-    for (const Rect& piece : mDamage) {
-        const Rect patch = piece.Intersection(Rect(0, 0, mCopyWidth, mCopyHeight));
-        if (patch.mWidth > 0 && patch.mHeight > 0) patches.push_back(patch);
+    bool putBack = false;
+    {
+        DrawScope scope(this);
+        putBack = mCopies.PutCopyBack(mScreen, patches);
     }
-    if (!WriteScreen(mCopy, mCopyWidth, patches)) {
+    if (!putBack) {
         // The copy could not go back: what it stands for is drawn instead.
         DrawHeld();
         mState = State::Tracking;
         Diverge(mCurrent.size());
         return;
     }
-    // The screen changed where the copy went back.
-    for (const Rect& patch : patches) {
+    for (const Rect& patch : patches)
         Shown(patch);
-        memo::AddApart(mFinalDamage, patch);
-    }
-    mDamage.clear();
     ++mCounts.reused;
     // The copy stands for the first of the held-back operations.
-    const std::size_t standsFor = std::min(mHeld.size(), mCopyAt);
+    const std::size_t standsFor = std::min(mHeld.size(), mCopies.CopyAt());
     mCounts.skipped += standsFor;
     mHeld.erase(mHeld.begin(), mHeld.begin() + static_cast<std::ptrdiff_t>(standsFor));
     mState = State::Tracking;
 }
 
-void ScreenMemo::PauseFinal() {
-    mFinalValid = false;
-    mFinalPause = mNextPause;
-    mNextPause = std::min(mNextPause * 2, kLongestPause);
-}
-
 bool ScreenMemo::DiffUsable(const Op& first) const {
-    const Extent screen = ScreenSize();
-    return mFinalValid && mFinalOn3D == mScreen.Check3D() && mFinalWidth == screen.width &&
-           mFinalHeight == screen.height && !mLast.empty() && first == mLast.front();
+    return mCopies.FinalFits(ScreenSize(), mScreen.Check3D()) && !mLast.empty() && first == mLast.front();
 }
 
 void ScreenMemo::Settle() {
@@ -451,10 +363,10 @@ void ScreenMemo::Settle() {
     // This run replaces the last one drawn as it comes: the copy of the last run's end no longer
     // goes with the runs, and keeping one pauses (a picture that changes in the middle of every
     // frame would make each frame pay for a copy it never uses).
-    PauseFinal();
+    mCopies.PauseFinal();
     if (!held) return;
     const std::size_t diverged = mDivergedAt == kNotDiverged ? mCurrent.size() : mDivergedAt;
-    if (mCopyAt > 0 && mHeld.size() >= mCopyAt && diverged >= mCopyAt && CopyFits()) PutCopyBack();
+    if (CopyStandsBefore(diverged) && mHeld.size() >= mCopies.CopyAt()) PutCopyBack();
     DrawHeld();
     mState = State::Tracking;
 }
@@ -463,9 +375,9 @@ bool ScreenMemo::StartWanted() {
     // Runs that diverge far in (a spotlight over a still board) draw the operations before the
     // divergence again in every patch unless the copy stands there; a copy kept elsewhere (an
     // earlier run diverged elsewhere) is refreshed once the runs keep diverging past it.
-    const bool wanted =
-        mDivergedAt != kNotDiverged && mDivergedAt >= mCoveredAt && mHeld.size() == mCurrent.size() &&
-        mDivergedAt >= (mCopyAt > 0 && mDivergedAt >= mCopyAt && CopyFits() ? mCopyAt : 0) + kRefreshGain;
+    const bool wanted = mDivergedAt != kNotDiverged && mDivergedAt >= mCoveredAt &&
+                        mHeld.size() == mCurrent.size() &&
+                        mDivergedAt >= (CopyStandsBefore(mDivergedAt) ? mCopies.CopyAt() : 0) + kRefreshGain;
     if (!wanted) {
         mStartStale = 0;
         return false;
@@ -482,9 +394,8 @@ void ScreenMemo::RefreshStart() {
     // the copy of the run's end at its end (EndRun), for the next runs' differences.
     const std::size_t at = mDivergedAt;
     mDiffRun = false;
-    mFinalValid = false; // taken anew at the run's end (EndRun)
-    mFinalStale.clear();
-    if (mCopyAt > 0 && at >= mCopyAt && mHeld.size() >= mCopyAt && CopyFits()) PutCopyBack();
+    mCopies.DropFinal(); // taken anew at the run's end (EndRun)
+    if (CopyStandsBefore(at) && mHeld.size() >= mCopies.CopyAt()) PutCopyBack();
     std::vector<Held> held = std::move(mHeld);
     mHeld.clear();
     const std::size_t offset = mCurrent.size() - held.size();
@@ -496,37 +407,18 @@ void ScreenMemo::RefreshStart() {
     mState = State::Tracking;
 }
 
-void ScreenMemo::KeepFinal() {
-    mFinalValid = false;
-    mFinalStale.clear();
-    const Extent screen = ScreenSize();
-    const std::int32_t w = screen.width, h = screen.height;
-    if (w <= 0 || h <= 0 || (mScreen.Check3D() ? !Usable3D() : mScreen.DrawsOnBits())) return;
-    mFinal.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    if (!ReadScreen(mFinal, {Rect(0, 0, w, h)})) return;
-    mFinalWidth = w;
-    mFinalHeight = h;
-    mFinalOn3D = mScreen.Check3D();
-    mFinalDamage.clear();
-    mFinalValid = true;
-}
-
 bool ScreenMemo::DrawDifferences() {
     // Touches of the screen another watcher heard meanwhile are not known here: where the copy
     // of the run's end was still to be read from the screen, it is lost.
     if (WatchLost()) {
-        if (!mFinalStale.empty()) {
-            mFinalStale.clear();
-            mFinalValid = false;
-        }
+        mCopies.LoseStale();
         Watch(true);
         DamageAll();
     }
     const Extent screen = ScreenSize();
     // The write window is honoured on the surface's routes and by the 3D device.
     const bool on3D = mScreen.Check3D();
-    if (!mFinalValid || mFinalOn3D != on3D || (on3D ? !Usable3D() : mScreen.DrawsOnBits()) ||
-        mFinalWidth != screen.width || mFinalHeight != screen.height || mHeld.size() != mCurrent.size())
+    if (!mCopies.FinalFits(screen, on3D) || !ScreenReadable() || mHeld.size() != mCurrent.size())
         return false;
     const Rect whole(0, 0, screen.width, screen.height);
     const std::size_t count = mHeld.size();
@@ -541,19 +433,14 @@ bool ScreenMemo::DrawDifferences() {
     if (!RestoreFinal()) return false;
     // Each patch drawn again from the copy of the run's start (or from its first operation,
     // which covers it).
-    const bool fromCopy = mCopyAt > 0 && from >= mCopyAt && count >= mCopyAt && CopyFits();
+    const bool fromCopy = CopyStandsBefore(from) && count >= mCopies.CopyAt();
     if (fromCopy) mStartWait = kFirstStartWait;
-    const std::size_t first = fromCopy ? mCopyAt : 0;
+    const std::size_t first = fromCopy ? mCopies.CopyAt() : 0;
     if (!DrawPatches(patches, areas, first, fromCopy)) return false;
-    // The screen holds the run's end in the patches: read into the copy only before anything is
-    // drawn there (Damage), most often never. It holds the run's end everywhere now, so the
-    // pieces may grow past the patches.
-    for (const Rect& patch : patches)
-        memo::AddApart(mFinalStale, patch);
+    mCopies.FinalDrawnIn(patches);
     // Against the copy of the run's start, the screen differs wherever the run drew after it.
     for (std::size_t i = first; i < count; ++i)
-        memo::AddApart(mDamage, areas[i]);
-    mNextPause = 1;
+        mCopies.DamageStart(areas[i]);
     if (patches.empty()) {
         ++mCounts.reused;
         mCounts.skipped += count;
@@ -566,14 +453,13 @@ bool ScreenMemo::DrawDifferences() {
 }
 
 bool ScreenMemo::RestoreFinal() {
-    // Back to the last run's end where the screen was drawn on since (the pointer, what came
-    // after the run).
-    if (!WriteScreen(mFinal, mFinalWidth, mFinalDamage)) return false;
-    for (const Rect& patch : mFinalDamage) {
-        Shown(patch);
-        memo::AddApart(mDamage, patch);
+    std::vector<Rect> patches;
+    {
+        DrawScope scope(this);
+        if (!mCopies.RestoreFinal(mScreen, patches)) return false;
     }
-    mFinalDamage.clear();
+    for (const Rect& patch : patches)
+        Shown(patch);
     return true;
 }
 
@@ -582,9 +468,10 @@ bool ScreenMemo::DrawPatches(const std::vector<Rect>& patches, const std::vector
     std::size_t drawn = 0;
     {
         DrawScope scope(this);
-        drawn = memo::DrawInPatches(
-            mScreen, {mHeld, areas, first, fromCopy ? &mCopy : nullptr, mCopyWidth, mScreen.Check3D()},
-            patches);
+        drawn = memo::DrawInPatches(mScreen,
+                                    {mHeld, areas, first, fromCopy ? &mCopies.Copy() : nullptr,
+                                     mCopies.CopyWidth(), mScreen.Check3D()},
+                                    patches);
     }
     for (std::size_t k = 0; k < drawn; ++k) {
         Shown(patches[k]);

@@ -49,14 +49,16 @@
 // Words: a run diverges from the last one at the first operation where they differ; a patch is
 // a rectangle of the screen (changed, to go back, or to draw again). The work is split by what
 // it does: recording the operations (memo_record.h), finding where a run differs from the last
-// (memo_diff.h), drawing inside write windows and copying the screen (memo_draw.h), and the
-// patches handed to the present (memo_patches.h); this class runs the course of a run.
+// (memo_diff.h), drawing inside write windows and copying the screen (memo_draw.h), the copies
+// of the screen at a run's start and end (memo_copies.h), and the patches handed to the present
+// (memo_patches.h); this class runs the course of a run.
 //
 // Main thread only (the screen is drawn there); the software screen of 32-bit surfaces, or the
 // 3D screen while the device draws it into a render target of the screen's own size (the copy
 // is then the render target's pixels, read after the device's queue is drawn).
 
 #include "base/geometry.h"
+#include "render/display/memo_copies.h"
 #include "render/display/memo_patches.h"
 #include "render/display/memo_record.h"
 #include "render/graphics/image.h"
@@ -163,8 +165,6 @@ private:
     // The screen drawn on there, or anywhere, since the copy was kept or put back.
     void Damage(const Rect& area);
     void DamageAll();
-    // Reads into the copy of the run's end what it still lacks there (anywhere: null).
-    void ReadStale(const Rect* area);
     // Whether the operation may be held back and drawn later unchanged.
     [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
     // The part of the screen the operation writes with opaque pixels whatever was there
@@ -195,24 +195,21 @@ private:
     // run's start when `fromCopy`); false when not all could be.
     bool DrawPatches(const std::vector<Rect>& patches, const std::vector<Rect>& areas, std::size_t first,
                      bool fromCopy);
-    // The screen copied into or out of a copy of its own size, over the given patches.
-    bool ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& patches);
-    bool WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width,
-                     const std::vector<Rect>& patches);
-    // Keeps the screen as the last run's end (the software screen only).
-    void KeepFinal();
-    // Drops the copy of the last run's end and waits a while before keeping one again.
-    void PauseFinal();
     // The runs diverge at operation `index` of this one: the copy is kept there when it is not
     // there already (and the run up to there is worth one).
     void Diverge(std::size_t index);
     void KeepCopy(std::size_t index);
+    // Puts the copy of the run's start back, in place of the held-back operations it stands for.
     void PutCopyBack();
     [[nodiscard]] bool CopyFits() const;
+    // A copy fits and stands after `index` operations or fewer (0: none).
+    [[nodiscard]] bool CopyStandsBefore(std::size_t index) const;
     // The size of the picture the screen's operations draw.
     [[nodiscard]] Extent ScreenSize() const;
     // Whether the memo can keep and put back the 3D screen's pixels now.
     [[nodiscard]] bool Usable3D() const;
+    // Whether the memo can read and write the screen's pixels whole now (on either route).
+    [[nodiscard]] bool ScreenReadable() const;
     // The memo that hears image touches now (one screen draws at a time); the epoch counts the
     // changes of watcher, so that a memo can tell it missed touches meanwhile. The touch hook is
     // a plain function, so the one watcher is the process's.
@@ -241,34 +238,10 @@ private:
     memo::ScreenCover mCover;
     // The frames diverged before the screen was covered.
     bool mDivergedUncovered = false;
-    // The copy of the screen after the first mCopyAt operations of mLast (0: none).
-    std::vector<std::uint32_t> mCopy;
-    std::size_t mCopyAt = 0;
-    int mCopyWidth = 0, mCopyHeight = 0;
-    bool mCopyOn3D = false; // the copy holds the 3D device's pixels
-    // Where the screen may differ from the copy (drawn on since it was kept or put back): all
-    // that a put-back has to restore. A few rectangles rather than one box around them all, so
-    // that things drawn apart (sparkles over a scene, a panel at the bottom) do not make the
-    // whole screen go back (memo::AddApart).
-    std::vector<Rect> mDamage;
-    // The same since the last present, for the sink.
+    // The copies of the screen at the last run's start and end, and where the screen left them.
+    memo::ScreenCopies mCopies;
+    // The patches changed since the last present, for the sink.
     memo::PresentDamage mPresent;
-    // The screen at the end of the last run (mLast) and the pieces drawn on since; valid only
-    // on the software screen. A run that could not use it pauses keeping it for a while: a copy
-    // of the whole screen at every run's end would cost more than it saves.
-    std::vector<std::uint32_t> mFinal;
-    std::int32_t mFinalWidth = 0, mFinalHeight = 0;
-    bool mFinalValid = false;
-    bool mFinalOn3D = false; // the copy of the run's end holds the 3D device's pixels
-    std::vector<Rect> mFinalDamage;
-    // Where the screen holds the run's end and mFinal does not yet (the patches a run drawn from
-    // its differences drew): read into mFinal before anything is drawn there (ReadStale).
-    std::vector<Rect> mFinalStale;
-    // Runs to wait before keeping it again, and the wait after the next run that does not use
-    // it (doubled each time, up to kLongestPause; one again once it is used).
-    static constexpr int kLongestPause = 64;
-    int mFinalPause = 0;
-    int mNextPause = 1;
     bool mDiffRun = false; // this run is held back whole and drawn from its differences
     static constexpr std::size_t kNotDiverged = static_cast<std::size_t>(-1);
     std::size_t mDivergedAt = kNotDiverged; // where this run diverged from the last
