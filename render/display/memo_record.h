@@ -53,11 +53,8 @@ struct StretchOp {
     bool fast = false, mirror = false;
     friend bool operator==(const StretchOp&, const StretchOp&) = default;
 };
-struct RotatedOp {
-    float x = 0, y = 0;
-    Rect srcRect, clipRect;
-    Color color;
-    std::int32_t mode = 0;
+// A picture placed as by BltFOp, turned by `angle` about (x + centerX, y + centerY).
+struct RotatedOp : BltFOp {
     double angle = 0;
     float centerX = 0, centerY = 0;
     friend bool operator==(const RotatedOp&, const RotatedOp&) = default;
