@@ -536,8 +536,19 @@ void DDImage::Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRec
     auto* surfaceSource = dynamic_cast<DDImage*>(src);
     if (surfaceSource && surfaceSource->mSurface && drawMode == 0 && surface::IsWhite(color) &&
         !surfaceSource->mHasAlpha) {
-        (void)CopySurface(*surfaceSource, DoubleRect(srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight),
-                          Rect(x, y, srcRect.mWidth, srcRect.mHeight), false);
+        // The copy passes the device's primitives: it keeps to the device's write window itself,
+        // as they do (a frame drawn from its differences writes only inside its part).
+        Rect dest(x, y, srcRect.mWidth, srcRect.mHeight);
+        const platform::Device3D* device = mDisplay->GetDevice();
+        if (device != nullptr && device->GetWriteWindow()) {
+            const platform::Rect& window = *device->GetWriteWindow();
+            dest = dest.Intersection(Rect(window.left, window.top, window.Width(), window.Height()));
+        }
+        if (dest.mWidth <= 0 || dest.mHeight <= 0) return;
+        (void)CopySurface(
+            *surfaceSource,
+            DoubleRect(srcRect.mX + (dest.mX - x), srcRect.mY + (dest.mY - y), dest.mWidth, dest.mHeight),
+            dest, false);
         return;
     }
     mDisplay->GetD3DInterface()->Blt(source, static_cast<float>(x), static_cast<float>(y), srcRect, color,

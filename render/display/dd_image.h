@@ -14,6 +14,8 @@
 // dd_image.cpp: the shell, the pixel homes (building, reading back, purging) and the routes.
 
 #include "platform/device3d.h"
+#include "render/display/memo_diff.h"
+#include "render/display/memo_draw.h"
 #include "render/display/screen_memo.h"
 #include "render/images/memory_image.h"
 
@@ -186,6 +188,14 @@ protected:
 private:
     friend struct SurfaceDraw;
     friend class ScreenMemo;
+    // The memo's drawing inside write windows (memo_draw.h).
+    friend bool memo::Clippable(const Image* source, const memo::Params& params);
+    friend std::size_t memo::DrawInPatches(DDImage& screen, const memo::PatchDraw& draw,
+                                           const std::vector<Rect>& patches);
+    friend std::vector<Rect> memo::ChangedBy(const memo::Op& op, const Image* held,
+                                             memo::PictureFacts& facts);
+    friend bool memo::WriteScreen(DDImage& screen, const std::vector<std::uint32_t>& from, std::int32_t width,
+                                  const std::vector<Rect>& patches);
     // An operation the memo does not know ends its run.
     void MemoBarrier() {
         if (mMemo && !mMemo->Busy()) mMemo->Barrier();

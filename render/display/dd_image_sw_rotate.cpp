@@ -157,8 +157,8 @@ int RotatedWhiteRow32(const RotatedRow& r, std::uint32_t* d, int count) {
 void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
                          const Color& color, std::int32_t drawMode, double angle, float centerX,
                          float centerY) {
-    if (mMemo && mMemo->Take(src, ScreenMemo::RotatedOp{x, y, srcRect, clipRect, color, drawMode, angle,
-                                                        centerX, centerY}))
+    if (mMemo && mMemo->Take(src, ScreenMemo::RotatedOp{
+                                      {x, y, srcRect, clipRect, color, drawMode}, angle, centerX, centerY}))
         return;
     ScreenMemo::DrawScope memoScope(mMemo.get());
     if (src) src->mDrawn = true;

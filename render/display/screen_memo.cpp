@@ -1,80 +1,37 @@
 #include "render/display/screen_memo.h"
 
-#include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
 #include "render/display/dd_interface.h"
-#include "render/display/dd_surface_pixels.h"
-#include "render/images/stretch_clip.h"
+#include "render/display/memo_diff.h"
+#include "render/display/memo_draw.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstring>
-#include <limits>
 
 namespace Kit {
 
+using memo::AreaOf;
+
 namespace {
 
-// The memo that watches image touches now (one screen draws at a time), and its thread; the
-// epoch counts the changes of watcher, so that a memo can tell it missed touches meanwhile.
-std::atomic<ScreenMemo*> gWatching{nullptr};
-std::atomic<std::uint64_t> gWatchEpoch{0};
-
-// A run that parts from the last one before this many operations is not worth a copy: putting
+// A run that patches from the last one before this many operations is not worth a copy: putting
 // a copy back costs about as much as drawing the one opaque picture that starts a run.
 constexpr std::size_t kShortestReuse = 2;
 
-bool IsWhole(float v) {
-    return static_cast<float>(static_cast<std::int32_t>(v)) == v;
-}
-
-bool Empty(const Rect& r) {
-    return r.mWidth <= 0 || r.mHeight <= 0;
-}
-
-bool Meet(const Rect& a, const Rect& b) {
-    return !Empty(a) && !Empty(b) && !Empty(a.Intersection(b));
-}
-
-bool Inside(const Rect& inner, const Rect& outer) {
-    return inner.mX >= outer.mX && inner.mY >= outer.mY &&
-           static_cast<std::int64_t>(inner.mX) + inner.mWidth <=
-               static_cast<std::int64_t>(outer.mX) + outer.mWidth &&
-           static_cast<std::int64_t>(inner.mY) + inner.mHeight <=
-               static_cast<std::int64_t>(outer.mY) + outer.mHeight;
-}
-
-// The part of `a` outside `b`, as up to four rectangles (the bands above and below `b`, and
-// beside it in between).
-template <class Add> void Minus(const Rect& a, const Rect& b, Add&& add) {
-    const Rect both = a.Intersection(b);
-    if (Empty(both)) {
-        add(a);
-        return;
-    }
-    add(Rect(a.mX, a.mY, a.mWidth, both.mY - a.mY));
-    add(Rect(a.mX, both.mY + both.mHeight, a.mWidth, a.mY + a.mHeight - (both.mY + both.mHeight)));
-    add(Rect(a.mX, both.mY, both.mX - a.mX, both.mHeight));
-    add(Rect(both.mX + both.mWidth, both.mY, a.mX + a.mWidth - (both.mX + both.mWidth), both.mHeight));
-}
-
-// How far ahead the lining up of two runs looks for the next operation they share: any pair of
-// operations skipped in both, or only in one of them further on.
-constexpr std::size_t kLookAhead = 16;
-constexpr std::size_t kLookFar = 512;
-constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
-
-// Copies the part's rows of 32-bit pixels between two pictures, each given by its first pixel's
-// address and its row length in bytes.
-void CopyRows(std::uint8_t* to, std::ptrdiff_t toPitch, const std::uint8_t* from, std::ptrdiff_t fromPitch,
-              const Rect& part) {
-    for (std::int32_t y = part.mY; y < part.mY + part.mHeight; ++y)
-        std::memcpy(to + y * toPitch + part.mX * 4, from + y * fromPitch + part.mX * 4,
-                    static_cast<std::size_t>(std::max(part.mWidth, 0)) * 4);
-}
-
 } // namespace
+
+ScreenMemo::Watcher& ScreenMemo::TheWatcher() {
+    // The one static of the memo: the image touch hook is a plain function with no memo to
+    // reach, so the memo that hears it now is the process's.
+    static Watcher watcher;
+    return watcher;
+}
+
+bool ScreenMemo::WatchLost() const {
+    const Watcher& watcher = TheWatcher();
+    return watcher.memo.load(std::memory_order_acquire) != this ||
+           watcher.epoch.load(std::memory_order_acquire) != mEpoch;
+}
 
 ScreenMemo::ScreenMemo(DDImage& screen) : mScreen(screen), mThread(std::this_thread::get_id()) {
     Watch(true);
@@ -82,24 +39,6 @@ ScreenMemo::ScreenMemo(DDImage& screen) : mScreen(screen), mThread(std::this_thr
 
 ScreenMemo::~ScreenMemo() {
     Watch(false);
-}
-
-ScreenMemo::SourceKey ScreenMemo::KeyOf(const Image* source) const {
-    SourceKey key;
-    if (source == nullptr) return key;
-    key.image = source;
-    key.serial = source->ContentSerial();
-    key.width = source->mWidth;
-    key.height = source->mHeight;
-    if (const auto* memory = dynamic_cast<const MemoryImage*>(source)) {
-        key.changes = memory->mChangeCount;
-        key.hasAlpha = memory->mHasAlpha;
-        key.hasTrans = memory->mHasTrans;
-        key.bitsDirty = memory->mBitsDirty;
-        key.palette = memory->mPalette != nullptr;
-        key.isVolatile = memory->mVolatile;
-    }
-    return key;
 }
 
 bool ScreenMemo::Holdable(const Image* source, const Params&) const {
@@ -116,41 +55,7 @@ ScreenMemo::Extent ScreenMemo::ScreenSize() const {
 }
 
 Rect ScreenMemo::OpaqueArea(const Image* source, const Params& params) const {
-    const Extent screen = ScreenSize();
-    // The part of the rectangle on the screen (empty when none is).
-    const auto onScreen = [&](const Rect& r) {
-        const std::int64_t left = std::max<std::int64_t>(r.mX, 0), top = std::max<std::int64_t>(r.mY, 0);
-        const std::int64_t right =
-            std::min<std::int64_t>(static_cast<std::int64_t>(r.mX) + r.mWidth, screen.width);
-        const std::int64_t bottom =
-            std::min<std::int64_t>(static_cast<std::int64_t>(r.mY) + r.mHeight, screen.height);
-        if (left >= right || top >= bottom) return Rect();
-        return Rect(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                    static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top));
-    };
-    if (const auto* fill = std::get_if<FillOp>(&params))
-        return fill->mode == 0 && fill->color.mAlpha >= 255 ? onScreen(fill->rect) : Rect();
-    // An opaque picture (or part of it) copied at a whole pixel, in its own colours.
-    const auto* memory = dynamic_cast<const MemoryImage*>(source);
-    if (memory == nullptr) return Rect();
-    const auto opaqueCopy = [&](std::int32_t x, std::int32_t y, const Rect& part, const Color& color,
-                                std::int32_t mode) {
-        if (mode != 0 || !surface::IsWhite(color) || part.mX < 0 || part.mY < 0 ||
-            static_cast<std::int64_t>(part.mX) + part.mWidth > memory->mWidth ||
-            static_cast<std::int64_t>(part.mY) + part.mHeight > memory->mHeight)
-            return Rect();
-        const Rect area = onScreen(Rect(x, y, part.mWidth, part.mHeight));
-        return area.mWidth > 0 && Opaque(*memory) ? area : Rect();
-    };
-    if (const auto* blt = std::get_if<BltOp>(&params))
-        return blt->mirror ? Rect() : opaqueCopy(blt->x, blt->y, blt->srcRect, blt->color, blt->mode);
-    if (const auto* bltF = std::get_if<BltFOp>(&params)) {
-        if (!IsWhole(bltF->x) || !IsWhole(bltF->y)) return Rect();
-        const Rect area = opaqueCopy(static_cast<std::int32_t>(bltF->x), static_cast<std::int32_t>(bltF->y),
-                                     bltF->srcRect, bltF->color, bltF->mode);
-        return area.mWidth > 0 ? onScreen(area.Intersection(bltF->clipRect)) : Rect();
-    }
-    return Rect();
+    return memo::OpaqueArea(source, params, ScreenSize(), mFacts);
 }
 
 bool ScreenMemo::Covers(const Image* source, const Params& params) const {
@@ -159,367 +64,34 @@ bool ScreenMemo::Covers(const Image* source, const Params& params) const {
     return area.mX == 0 && area.mY == 0 && area.mWidth == screen.width && area.mHeight == screen.height;
 }
 
-namespace {
-
-void Grow(Rect& area, const Rect& part) {
-    if (part.mWidth <= 0 || part.mHeight <= 0) return;
-    area = area.mWidth > 0 && area.mHeight > 0 ? area.Union(part) : part;
-}
-
-} // namespace
-
 void ScreenMemo::Damage(const Rect& area) {
-    const Extent screen = ScreenSize();
-    const Rect part = area.Intersection(
-        Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
-    AddDamagePiece(mDamage, part);
-    AddDamagePiece(mFinalDamage, part);
-    // The copy of the run's end goes back over the whole piece the part joined (the last one):
-    // it must hold the run's end there before the screen is drawn on.
-    if (!mFinalStale.empty() && !mFinalDamage.empty()) ReadStale(&mFinalDamage.back());
-    Shown(part);
-}
-
-void ScreenMemo::ReadStale(const Rect* area) {
-    if (!mFinalValid) {
-        mFinalStale.clear();
-        return;
+    Rect patch;
+    {
+        DrawScope scope(this);
+        patch = mCopies.Damage(mScreen, ScreenSize(), area);
     }
-    std::vector<Rect> read, left;
-    for (const Rect& stale : mFinalStale) {
-        if (area == nullptr) {
-            read.push_back(stale);
-        } else if (Meet(stale, *area)) {
-            read.push_back(stale.Intersection(*area));
-            Minus(stale, *area, [&](const Rect& r) { left.push_back(r); });
-        } else {
-            left.push_back(stale);
-        }
-    }
-    mFinalStale = std::move(left);
-    if (!read.empty() && !ReadScreen(mFinal, read)) {
-        mFinalValid = false;
-        mFinalStale.clear();
-    }
-}
-
-void ScreenMemo::AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std::size_t limit) {
-    if (part.mWidth <= 0 || part.mHeight <= 0) return;
-    // The pieces stay apart (one that meets the part takes it in, and the grown piece is added
-    // anew), so no pixel goes back twice.
-    const auto area = [](const Rect& r) { return static_cast<std::int64_t>(r.mWidth) * r.mHeight; };
-    Rect piece = part;
-    for (;;) {
-        bool grown = false;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (!Meet(pieces[i], piece)) continue;
-            piece = piece.Union(pieces[i]);
-            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
-            grown = true;
-            break;
-        }
-        if (grown) continue;
-        if (pieces.size() < limit) break;
-        // Full: the piece joins the one whose box grows least by it.
-        std::size_t best = 0;
-        std::int64_t bestGrowth = std::numeric_limits<std::int64_t>::max();
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const std::int64_t growth = area(pieces[i].Union(piece)) - area(pieces[i]);
-            if (growth < bestGrowth) {
-                bestGrowth = growth;
-                best = i;
-            }
-        }
-        piece = piece.Union(pieces[best]);
-        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(best));
-    }
-    pieces.push_back(piece);
-}
-
-void ScreenMemo::AddPart(std::vector<Rect>& parts, const Rect& part) {
-    if (Empty(part)) return;
-    // A part that meets or touches another joins it where their box adds little to what the two
-    // cover (a strip beside a strip of the same length adds nothing): each part costs a pass over
-    // the run, and a run of thin strips costs more than the few pixels between them. The grown
-    // part may reach others, so it is tried again.
-    const auto area = [](const Rect& r) { return static_cast<std::int64_t>(r.mWidth) * r.mHeight; };
-    const auto touch = [](const Rect& a, const Rect& b) {
-        return a.mX <= b.mX + b.mWidth && b.mX <= a.mX + a.mWidth && a.mY <= b.mY + b.mHeight &&
-               b.mY <= a.mY + a.mHeight;
-    };
-    Rect grown = part;
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (!touch(grown, parts[i])) continue;
-            const Rect box = grown.Union(parts[i]);
-            const Rect both = grown.Intersection(parts[i]);
-            const std::int64_t covered = area(grown) + area(parts[i]) - (Empty(both) ? 0 : area(both));
-            if ((area(box) - covered) * 8 > covered) continue;
-            grown = box;
-            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
-            joined = true;
-            break;
-        }
-    }
-    // Otherwise only what no part holds yet is added, as pieces of its own: parts that merely
-    // meet across a hole (the strips around a spotlight) are not joined into the box around them.
-    // Scratch lists kept from call to call: a frame's differences add hundreds of parts.
-    thread_local std::vector<Rect> pending;
-    thread_local std::vector<Rect> next;
-    pending.assign(1, grown);
-    for (const Rect& held : parts) {
-        if (pending.empty()) return;
-        next.clear();
-        for (const Rect& r : pending) {
-            if (!Meet(r, held)) {
-                next.push_back(r);
-                continue;
-            }
-            Minus(r, held, [&](const Rect& rest) {
-                if (!Empty(rest)) next.push_back(rest);
-            });
-        }
-        pending.swap(next);
-    }
-    for (const Rect& r : pending) {
-        if (parts.size() < kDiffParts)
-            parts.push_back(r);
-        else
-            AddDamagePiece(parts, r, kDiffParts);
-    }
+    Shown(patch);
 }
 
 void ScreenMemo::DamageAll() {
-    ReadStale(nullptr);
-    const Extent screen = ScreenSize();
-    mDamage.assign(1, Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
-    mFinalDamage = mDamage;
-    mShownUnknown = true;
-}
-
-void ScreenMemo::Shown(const Rect& part) {
-    Grow(mShownDamage, part);
-    AddDamagePiece(mShownPieces, part, kDamagePieces);
+    {
+        DrawScope scope(this);
+        mCopies.DamageAll(mScreen, ScreenSize());
+    }
+    mPresent.MarkUnknown();
 }
 
 bool ScreenMemo::TakeChangedSincePresent(Rect& changed, std::vector<Rect>* pieces) {
     // Touches another watcher heard are not known here.
-    if (gWatching.load(std::memory_order_acquire) != this ||
-        gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+    if (WatchLost()) {
         Watch(true);
         DamageAll();
     }
-    const bool known = !mShownUnknown;
-    changed = mShownDamage;
-    mShownDamage = Rect();
-    if (pieces != nullptr) pieces->swap(mShownPieces);
-    mShownPieces.clear();
-    mShownUnknown = false;
-    return known;
+    return mPresent.Take(changed, pieces);
 }
 
-Rect ScreenMemo::AreaOf(const Params& params) const {
-    // Whole pixels around a floating box, one more on each side for filtering and rounding.
-    const auto around = [](float left, float top, float right, float bottom) {
-        const auto clampInt = [](double v) {
-            return static_cast<std::int32_t>(std::clamp(v, -1.0e9, 1.0e9));
-        };
-        if (!(left <= right) || !(top <= bottom))
-            return Rect(-1000000000, -1000000000, 2000000000, 2000000000);
-        const std::int32_t x0 = clampInt(std::floor(left)) - 2, y0 = clampInt(std::floor(top)) - 2;
-        const std::int32_t x1 = clampInt(std::ceil(right)) + 2, y1 = clampInt(std::ceil(bottom)) + 2;
-        return Rect(x0, y0, x1 - x0, y1 - y0);
-    };
-    const auto corners = [&](const Matrix3& m, float x0, float y0, float x1, float y1, float dx, float dy) {
-        float left = 0, top = 0, right = 0, bottom = 0;
-        bool first = true;
-        for (const auto& [cx, cy] :
-             {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
-            const TPoint<float> p = m.TransformPoint(TPoint<float>(cx, cy));
-            const float px = p.mX + dx, py = p.mY + dy;
-            left = first ? px : std::min(left, px);
-            right = first ? px : std::max(right, px);
-            top = first ? py : std::min(top, py);
-            bottom = first ? py : std::max(bottom, py);
-            first = false;
-        }
-        return around(left, top, right, bottom);
-    };
-    Rect area;
-    std::visit(
-        [&](const auto& p) {
-            using T = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, FillOp>) {
-                area = p.rect;
-            } else if constexpr (std::is_same_v<T, BltOp>) {
-                area = Rect(p.x, p.y, p.srcRect.mWidth, p.srcRect.mHeight);
-            } else if constexpr (std::is_same_v<T, BltFOp>) {
-                area = around(p.x, p.y, p.x + static_cast<float>(p.srcRect.mWidth),
-                              p.y + static_cast<float>(p.srcRect.mHeight))
-                           .Intersection(p.clipRect);
-            } else if constexpr (std::is_same_v<T, StretchOp>) {
-                area = around(static_cast<float>(p.destRect.mX), static_cast<float>(p.destRect.mY),
-                              static_cast<float>(p.destRect.mX) + static_cast<float>(p.destRect.mWidth),
-                              static_cast<float>(p.destRect.mY) + static_cast<float>(p.destRect.mHeight))
-                           .Intersection(p.clipRect);
-            } else if constexpr (std::is_same_v<T, RotatedOp>) {
-                // Every corner stays within its distance of the centre, whichever way it turns.
-                const float w = static_cast<float>(p.srcRect.mWidth),
-                            h = static_cast<float>(p.srcRect.mHeight);
-                const float cx = p.x + p.centerX, cy = p.y + p.centerY;
-                const float dx = std::max(std::fabs(p.centerX), std::fabs(w - p.centerX));
-                const float dy = std::max(std::fabs(p.centerY), std::fabs(h - p.centerY));
-                const float r = std::sqrt(dx * dx + dy * dy);
-                area = around(cx - r, cy - r, cx + r, cy + r).Intersection(p.clipRect);
-            } else if constexpr (std::is_same_v<T, MatrixOp>) {
-                // The picture centred on the origin, or from its corner: both are counted.
-                Matrix3 m;
-                std::memcpy(&m.m[0][0], p.m, sizeof p.m);
-                const float w = static_cast<float>(p.srcRect.mWidth),
-                            h = static_cast<float>(p.srcRect.mHeight);
-                area = corners(m, -w / 2, -h / 2, w / 2, h / 2, p.x, p.y)
-                           .Union(corners(m, 0, 0, w, h, p.x, p.y))
-                           .Intersection(p.clipRect);
-            } else {
-                area = around(
-                    static_cast<float>(std::min(p.x0, p.x1)), static_cast<float>(std::min(p.y0, p.y1)),
-                    static_cast<float>(std::max(p.x0, p.x1)), static_cast<float>(std::max(p.y0, p.y1)));
-            }
-        },
-        params);
-    return area;
-}
-
-void ScreenMemo::StartCover() {
-    const Extent screen = ScreenSize();
-    mCoveredAt = kNotCovered;
-    mRowsCovered = 0;
-    mCover.resize(static_cast<std::size_t>(std::max(screen.height, 0)));
-    for (auto& row : mCover)
-        row.clear();
-}
-
-void ScreenMemo::AddCover(const Rect& area) {
-    const Extent screen = ScreenSize();
-    if (area.mWidth <= 0 || area.mHeight <= 0 || mCover.size() != static_cast<std::size_t>(screen.height))
-        return;
-    const std::int32_t left = area.mX, right = area.mX + area.mWidth;
-    for (std::int32_t y = area.mY; y < area.mY + area.mHeight; ++y) {
-        // The row's covered spans, sorted and apart; a whole row is the one span [0, width).
-        std::vector<std::pair<std::int32_t, std::int32_t>>& row = mCover[static_cast<std::size_t>(y)];
-        if (row.size() == 1 && row[0].first == 0 && row[0].second == screen.width) continue;
-        std::int32_t from = left, to = right;
-        auto it = row.begin();
-        while (it != row.end() && it->second < from)
-            ++it;
-        auto last = it;
-        while (last != row.end() && last->first <= to) {
-            from = std::min(from, last->first);
-            to = std::max(to, last->second);
-            ++last;
-        }
-        it = row.erase(it, last);
-        row.insert(it, {from, to});
-        if (row.size() == 1 && from == 0 && to == screen.width) ++mRowsCovered;
-    }
-}
-
-bool ScreenMemo::Opaque(const MemoryImage& image) const {
-    // Pictures keep "has alpha" set whenever their pixels may hold any (a decoded picture
-    // always does): whether every pixel is opaque is read from the pixels, once per content.
-    const SourceKey key = KeyOf(&image);
-    if (const auto found = mOpaque.find(&image); found != mOpaque.end() && found->second.first == key)
-        return found->second.second;
-    bool opaque = !image.mHasAlpha && !image.mHasTrans && !image.mBitsDirty;
-    if (!opaque) {
-        ++mCounts.opacityReads;
-        const std::size_t count = static_cast<std::size_t>(std::max(image.mWidth, 0)) *
-                                  static_cast<std::size_t>(std::max(image.mHeight, 0));
-        if (image.mBits) {
-            opaque = count > 0;
-            for (std::size_t i = 0; i < count && opaque; ++i)
-                opaque = (image.mBits[i] >> 24) == 0xFF;
-        } else if (image.mPalette && image.mPaletteIndices) {
-            bool entries[256];
-            for (int i = 0; i < 256; ++i)
-                entries[i] = (image.mPalette[i] >> 24) == 0xFF;
-            opaque = count > 0;
-            for (std::size_t i = 0; i < count && opaque; ++i)
-                opaque = entries[image.mPaletteIndices[i]];
-        }
-    }
-    // One entry a picture: a scene draws dozens of them every frame, and an entry found gone
-    // for each (a short list cycled through) would read a screen-sized picture's pixels again
-    // at every frame. Entries of pictures since deleted are dropped all at once past a bound.
-    if (mOpaque.size() >= kOpaqueEntries && mOpaque.find(&image) == mOpaque.end()) mOpaque.clear();
-    mOpaque[&image] = {key, opaque};
-    return opaque;
-}
-
-Rect ScreenMemo::SeeThroughMiddle(const MemoryImage& image) const {
-    const SourceKey key = KeyOf(&image);
-    if (const auto found = mSeeThrough.find(&image); found != mSeeThrough.end() && found->second.first == key)
-        return found->second.second;
-    const std::int32_t w = image.mWidth, h = image.mHeight;
-    bool entries[256] = {};
-    const bool paletted = !image.mBits && image.mPalette && image.mPaletteIndices;
-    if (paletted)
-        for (int i = 0; i < 256; ++i)
-            entries[i] = (image.mPalette[i] >> 24) == 0;
-    const auto clear = [&](std::int32_t x, std::int32_t y) {
-        const std::size_t at =
-            static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-        return paletted ? entries[image.mPaletteIndices[at]] : (image.mBits[at] >> 24) == 0;
-    };
-    Rect middle;
-    if (w > 0 && h > 0 && (image.mBits || paletted) && clear(w / 2, h / 2)) {
-        // Grown from the centre a column or row at a time, while the new edge is all see-through.
-        std::int32_t x0 = w / 2, x1 = x0 + 1, y0 = h / 2, y1 = y0 + 1;
-        const auto column = [&](std::int32_t x) {
-            for (std::int32_t y = y0; y < y1; ++y)
-                if (!clear(x, y)) return false;
-            return true;
-        };
-        const auto row = [&](std::int32_t y) {
-            for (std::int32_t x = x0; x < x1; ++x)
-                if (!clear(x, y)) return false;
-            return true;
-        };
-        for (bool grown = true; grown;) {
-            grown = false;
-            if (x0 > 0 && column(x0 - 1)) grown = (--x0, true);
-            if (x1 < w && column(x1)) grown = (++x1, true);
-            if (y0 > 0 && row(y0 - 1)) grown = (--y0, true);
-            if (y1 < h && row(y1)) grown = (++y1, true);
-        }
-        middle = Rect(x0, y0, x1 - x0, y1 - y0);
-    }
-    if (mSeeThrough.size() >= kOpaqueEntries && mSeeThrough.find(&image) == mSeeThrough.end())
-        mSeeThrough.clear();
-    mSeeThrough[&image] = {key, middle};
-    return middle;
-}
-
-std::vector<Rect> ScreenMemo::ChangedBy(const Op& op, const Image* held) const {
-    const Rect area = AreaOf(op.params);
-    // The nearest-sample stretch into the surface blends nothing where the picture is fully
-    // see-through (normal mode; the additive one adds whatever colour such pixels keep).
-    const auto* stretch = std::get_if<StretchOp>(&op.params);
-    const auto* memory = dynamic_cast<const MemoryImage*>(held);
-    if (stretch == nullptr || memory == nullptr || stretch->mode != 0 || !Clippable(held, op.params) ||
-        !(KeyOf(held) == op.source))
-        return {area};
-    const Rect middle = SeeThroughMiddle(*memory);
-    if (Empty(middle)) return {area};
-    const StretchClip clip = stretch->mirror
-                                 ? ClipStretchMirror(stretch->destRect, stretch->srcRect, stretch->clipRect)
-                                 : ClipStretch(stretch->destRect, stretch->srcRect, stretch->clipRect);
-    std::vector<Rect> pieces;
-    Minus(area, DDImage::NearestStretchCover(clip, middle, stretch->mirror), [&](const Rect& r) {
-        if (!Empty(r)) pieces.push_back(r);
-    });
-    return pieces;
+void ScreenMemo::Shown(const Rect& patch) {
+    mPresent.Add(patch);
 }
 
 bool ScreenMemo::Take(Image* source, const Params& params) {
@@ -530,41 +102,13 @@ bool ScreenMemo::Take(Image* source, const Params& params) {
 }
 
 bool ScreenMemo::TakeOp(Image* source, const Params& params) {
-    if (mScreen.Check3D() ? !Usable3D() : mScreen.DrawsOnBits()) {
+    if (!ScreenReadable()) {
         // Drawn where the copy does not reach (the bits, another render target).
         Barrier();
         return false;
     }
     const bool holdable = Holdable(source, params);
-    if (mState == State::Idle && holdable) {
-        // A new run: nothing drawn before shows after this operation, or after it and the
-        // operations that follow it once their opaque parts tile the screen (a ground of tiles).
-        // (Inside a run, another such operation is one more of the run's.)
-        const Rect area = OpaqueArea(source, params);
-        if (area.mWidth <= 0) return false;
-        StartCover();
-        AddCover(area);
-        const Op op{params, KeyOf(source)};
-        mCurrent.push_back(op);
-        if (Covered()) mCoveredAt = 1;
-        mParted = false;
-        mPartedUncovered = false;
-        mPartAt = kNotParted;
-        mState = State::Tracking;
-        Watch(true);
-        mDiffRun = DiffUsable(op);
-        // The copy of the last run's end goes unused: keeping one at every run's end would only
-        // cost.
-        if (mFinalValid && !mDiffRun) PauseFinal();
-        if (mDiffRun || (mCopyAt > 0 && !mLast.empty() && op == mLast.front() && CopyFits())) {
-            mState = State::Matching;
-            Hold(source, params);
-            if (!mDiffRun && mCopyAt == 1) PutCopyBack();
-            return true;
-        }
-        if (mLast.empty() || !(op == mLast.front())) Part(0);
-        return false;
-    }
+    if (mState == State::Idle && holdable) return StartRun(source, params);
     if (mState == State::Idle) return false;
     if (!holdable) {
         EndRun();
@@ -576,38 +120,69 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
         EndRun();
         return TakeOp(source, params);
     }
-    const Op op{params, KeyOf(source)};
+    const Op op{params, memo::KeyOf(source)};
     const std::size_t index = mCurrent.size();
     mCurrent.push_back(op);
     if (mCoveredAt == kNotCovered) {
-        AddCover(OpaqueArea(source, params));
-        if (Covered()) mCoveredAt = index + 1;
+        mCover.Add(OpaqueArea(source, params), ScreenSize());
+        if (mCover.Covered()) mCoveredAt = index + 1;
     }
     if (mState == State::Diffing) {
         Hold(source, params);
         return true;
     }
-    const bool same = !mParted && index < mLast.size() && op == mLast[index];
+    const bool same = !mDiverged && index < mLast.size() && op == mLast[index];
     if (mState == State::Matching) {
         if (same) {
             Hold(source, params);
-            if (!mDiffRun && index + 1 == mCopyAt) PutCopyBack();
+            if (!mDiffRun && index + 1 == mCopies.CopyAt()) PutCopyBack();
             return true;
         }
         if (mDiffRun) {
             // Held on to the run's end, where the differences are drawn.
-            mParted = true;
-            mPartAt = index;
+            mDiverged = true;
+            mDivergedAt = index;
             mState = State::Diffing;
             Hold(source, params);
             return true;
         }
         DrawHeld();
         mState = State::Tracking;
-        Part(index);
+        Diverge(index);
         return false;
     }
-    if (!same && !mParted) Part(index);
+    if (!same && !mDiverged) Diverge(index);
+    return false;
+}
+
+bool ScreenMemo::StartRun(Image* source, const Params& params) {
+    // A new run: nothing drawn before shows after this operation, or after it and the
+    // operations that follow it once their opaque patches tile the screen (a ground of tiles).
+    // (Inside a run, another such operation is one more of the run's.)
+    const Rect area = OpaqueArea(source, params);
+    if (area.mWidth <= 0) return false;
+    mCoveredAt = kNotCovered;
+    mCover.Start(ScreenSize());
+    mCover.Add(area, ScreenSize());
+    const Op op{params, memo::KeyOf(source)};
+    mCurrent.push_back(op);
+    if (mCover.Covered()) mCoveredAt = 1;
+    mDiverged = false;
+    mDivergedUncovered = false;
+    mDivergedAt = kNotDiverged;
+    mState = State::Tracking;
+    Watch(true);
+    mDiffRun = DiffUsable(op);
+    // The copy of the last run's end goes unused: keeping one at every run's end would only
+    // cost.
+    if (mCopies.FinalKept() && !mDiffRun) mCopies.PauseFinal();
+    if (mDiffRun || (mCopies.CopyAt() > 0 && !mLast.empty() && op == mLast.front() && CopyFits())) {
+        mState = State::Matching;
+        Hold(source, params);
+        if (!mDiffRun && mCopies.CopyAt() == 1) PutCopyBack();
+        return true;
+    }
+    if (mLast.empty() || !(op == mLast.front())) Diverge(0);
     return false;
 }
 
@@ -636,34 +211,32 @@ void ScreenMemo::EndRun() {
         DrawHeld();
     }
     mDiffRun = false;
-    if (mFinalPause > 0) --mFinalPause;
+    mCopies.RunOver();
     if (mCoveredAt == kNotCovered) {
-        // The run never covered the screen (a part redrawn, tiles that left a gap): what it
+        // The run never covered the screen (a patch redrawn, tiles that left a gap): what it
         // drew depends on what was there before, so it is no run; the last one and its copy
         // stay for the next frame.
         mCurrent.clear();
         mState = State::Idle;
         return;
     }
-    // Nothing parted the run from the last one up to here: the copy goes to its end (a run
+    // Nothing diverged the run from the last one up to here: the copy goes to its end (a run
     // drawn from its differences needs none).
-    if (!mParted && !diffDrawn) Part(mCurrent.size());
+    if (!mDiverged && !diffDrawn) Diverge(mCurrent.size());
     // Parted before the screen was covered: the copy belonged to the last run, which this one
     // replaces.
-    if (mPartedUncovered) mCopyAt = 0;
-    // A run held back past its parting kept no copy there: one kept further on in the last run
+    if (mDivergedUncovered) mCopies.DropCopy();
+    // A run held back past its divergence kept no copy there: one kept further on in the last run
     // is none of this one's.
-    if (mPartAt != kNotParted && mPartAt < mCopyAt) mCopyAt = 0;
+    if (mDivergedAt != kNotDiverged && mDivergedAt < mCopies.CopyAt()) mCopies.DropCopy();
     mLast = std::move(mCurrent);
     mCurrent.clear();
     mState = State::Idle;
     // The copy of the run's end: kept up to date by a run drawn from its differences, taken
     // anew after any other.
     if (!diffDrawn) {
-        if (mFinalPause == 0)
-            KeepFinal();
-        else
-            mFinalValid = false;
+        DrawScope scope(this);
+        mCopies.KeepFinalUnlessPaused(mScreen, ScreenSize(), ScreenReadable());
     }
 }
 
@@ -678,8 +251,8 @@ void ScreenMemo::Forget() {
     mLast.clear();
     mCurrent.clear();
     mHeld.clear();
-    mCopyAt = 0;
-    mFinalValid = false;
+    mCopies.DropCopy();
+    mCopies.DropFinal();
     mDiffRun = false;
 }
 
@@ -703,63 +276,36 @@ void ScreenMemo::Draw(Image* source, const Params& params) {
 
 void ScreenMemo::DrawRaw(Image* source, const Params& params) {
     DrawScope scope(this);
-    std::visit(
-        [&](const auto& p) {
-            using T = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, FillOp>) {
-                mScreen.FillRect(p.rect, p.color, p.mode);
-            } else if constexpr (std::is_same_v<T, BltOp>) {
-                if (p.mirror)
-                    mScreen.BltMirror(source, p.x, p.y, p.srcRect, p.color, p.mode);
-                else
-                    mScreen.Blt(source, p.x, p.y, p.srcRect, p.color, p.mode);
-            } else if constexpr (std::is_same_v<T, BltFOp>) {
-                mScreen.BltF(source, p.x, p.y, p.srcRect, p.clipRect, p.color, p.mode);
-            } else if constexpr (std::is_same_v<T, StretchOp>) {
-                if (p.mirror)
-                    mScreen.StretchBltMirror(source, p.destRect, p.srcRect, p.clipRect, p.color, p.mode,
-                                             p.fast);
-                else
-                    mScreen.StretchBlt(source, p.destRect, p.srcRect, p.clipRect, p.color, p.mode, p.fast);
-            } else if constexpr (std::is_same_v<T, RotatedOp>) {
-                mScreen.BltRotated(source, p.x, p.y, p.srcRect, p.clipRect, p.color, p.mode, p.angle,
-                                   p.centerX, p.centerY);
-            } else if constexpr (std::is_same_v<T, MatrixOp>) {
-                Matrix3 matrix;
-                std::memcpy(&matrix.m[0][0], p.m, sizeof p.m);
-                mScreen.BltMatrix(source, p.x, p.y, matrix, p.clipRect, p.color, p.mode, p.srcRect, p.blend);
-            } else {
-                if (p.antiAliased)
-                    mScreen.DrawLineAA(p.x0, p.y0, p.x1, p.y1, p.color, p.mode);
-                else
-                    mScreen.DrawLine(p.x0, p.y0, p.x1, p.y1, p.color, p.mode);
-            }
-        },
-        params);
+    memo::DrawOp(mScreen, source, params);
 }
 
-void ScreenMemo::Part(std::size_t index) {
-    mParted = true;
+void ScreenMemo::Diverge(std::size_t index) {
+    mDiverged = true;
     if (index < mCoveredAt || mCoveredAt == kNotCovered) {
         // What the screen holds here still depends on what it held before the run: no copy.
         // Whether the run replaces the last one is known at its end.
-        mPartedUncovered = true;
+        mDivergedUncovered = true;
         return;
     }
     if (index < kShortestReuse) {
-        mCopyAt = 0;
+        mCopies.DropCopy();
         return;
     }
-    // After a copy was put back at mCopyAt, or when the last frame parted at the same place,
+    // After a copy was put back where it stands, or when the last frame diverged at the same place,
     // the copy there is this run's too.
-    if (index != mCopyAt || !CopyFits()) KeepCopy(index);
+    if (index != mCopies.CopyAt() || !CopyFits()) KeepCopy(index);
 }
 
 bool ScreenMemo::CopyFits() const {
-    // A copy of the other route's pixels is no copy of this one's: the two draw differently.
-    const Extent screen = ScreenSize();
-    return mCopyWidth == screen.width && mCopyHeight == screen.height && !mCopy.empty() &&
-           mCopyOn3D == mScreen.Check3D();
+    return mCopies.CopyFits(ScreenSize(), mScreen.Check3D());
+}
+
+bool ScreenMemo::CopyStandsBefore(std::size_t index) const {
+    return mCopies.CopyAt() > 0 && index >= mCopies.CopyAt() && CopyFits();
+}
+
+bool ScreenMemo::ScreenReadable() const {
+    return mScreen.Check3D() ? Usable3D() : !mScreen.DrawsOnBits();
 }
 
 bool ScreenMemo::Usable3D() const {
@@ -775,88 +321,40 @@ bool ScreenMemo::Usable3D() const {
 
 void ScreenMemo::KeepCopy(std::size_t index) {
     DrawScope scope(this);
-    mCopyAt = 0;
-    if (mScreen.Check3D()) {
-        // What the 3D device still queues lands first: the copy is the screen after `index`
-        // operations.
-        DDInterface* display = mScreen.mDisplay;
-        display->GetD3DInterface()->Flush();
-        const std::int32_t w = display->GetWidth(), h = display->GetHeight();
-        mCopy.resize(static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)));
-        if (!display->GetDevice()->ReadRenderTarget(mCopy.data(), w, h)) return;
-        mCopyWidth = w;
-        mCopyHeight = h;
-        mCopyOn3D = true;
-        mCopyAt = index;
-        ++mCounts.kept;
-        mDamage.clear();
-        return;
-    }
-    if (!mScreen.LockSurface()) return;
-    const platform::SurfaceDesc& d = mScreen.mLockedDesc;
-    if (d.bits != nullptr && d.format.bitsPerPixel == 32) {
-        const std::int32_t w = std::min(mScreen.mWidth, d.width), h = std::min(mScreen.mHeight, d.height);
-        mCopy.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        for (std::int32_t y = 0; y < h; ++y)
-            std::memcpy(mCopy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
-                        static_cast<const std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch,
-                        static_cast<std::size_t>(w) * 4);
-        mCopyWidth = w;
-        mCopyHeight = h;
-        mCopyOn3D = false;
-        mCopyAt = w == mScreen.mWidth && h == mScreen.mHeight ? index : 0;
-        if (mCopyAt > 0) ++mCounts.kept;
-        mDamage.clear();
-    }
-    (void)mScreen.UnlockSurface();
+    if (mCopies.KeepCopy(mScreen, index)) ++mCounts.kept;
 }
 
 void ScreenMemo::PutCopyBack() {
     // Touches of the screen another watcher heard meanwhile are not known here.
-    if (gWatching.load(std::memory_order_acquire) != this ||
-        gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+    if (WatchLost()) {
         Watch(true);
         DamageAll();
     }
-    // Outside the parts drawn over since the copy was kept or last put back, the screen holds
-    // the copy's pixels already: only those go back.
-    std::vector<Rect> parts;
-    parts.reserve(mDamage.size());
-    for (const Rect& piece : mDamage) {
-        const Rect part = piece.Intersection(Rect(0, 0, mCopyWidth, mCopyHeight));
-        if (part.mWidth > 0 && part.mHeight > 0) parts.push_back(part);
+    std::vector<Rect> patches;
+    bool putBack = false;
+    {
+        DrawScope scope(this);
+        putBack = mCopies.PutCopyBack(mScreen, patches);
     }
-    if (!WriteScreen(mCopy, mCopyWidth, parts)) {
+    if (!putBack) {
         // The copy could not go back: what it stands for is drawn instead.
         DrawHeld();
         mState = State::Tracking;
-        Part(mCurrent.size());
+        Diverge(mCurrent.size());
         return;
     }
-    // The screen changed where the copy went back.
-    for (const Rect& part : parts) {
-        Shown(part);
-        AddDamagePiece(mFinalDamage, part);
-    }
-    mDamage.clear();
+    for (const Rect& patch : patches)
+        Shown(patch);
     ++mCounts.reused;
     // The copy stands for the first of the held-back operations.
-    const std::size_t standsFor = std::min(mHeld.size(), mCopyAt);
+    const std::size_t standsFor = std::min(mHeld.size(), mCopies.CopyAt());
     mCounts.skipped += standsFor;
     mHeld.erase(mHeld.begin(), mHeld.begin() + static_cast<std::ptrdiff_t>(standsFor));
     mState = State::Tracking;
 }
 
-void ScreenMemo::PauseFinal() {
-    mFinalValid = false;
-    mFinalPause = mNextPause;
-    mNextPause = std::min(mNextPause * 2, kLongestPause);
-}
-
 bool ScreenMemo::DiffUsable(const Op& first) const {
-    const Extent screen = ScreenSize();
-    return mFinalValid && mFinalOn3D == mScreen.Check3D() && mFinalWidth == screen.width &&
-           mFinalHeight == screen.height && !mLast.empty() && first == mLast.front();
+    return mCopies.FinalFits(ScreenSize(), mScreen.Check3D()) && !mLast.empty() && first == mLast.front();
 }
 
 void ScreenMemo::Settle() {
@@ -865,382 +363,85 @@ void ScreenMemo::Settle() {
     // This run replaces the last one drawn as it comes: the copy of the last run's end no longer
     // goes with the runs, and keeping one pauses (a picture that changes in the middle of every
     // frame would make each frame pay for a copy it never uses).
-    PauseFinal();
+    mCopies.PauseFinal();
     if (!held) return;
-    const std::size_t parted = mPartAt == kNotParted ? mCurrent.size() : mPartAt;
-    if (mCopyAt > 0 && mHeld.size() >= mCopyAt && parted >= mCopyAt && CopyFits()) PutCopyBack();
+    const std::size_t diverged = mDivergedAt == kNotDiverged ? mCurrent.size() : mDivergedAt;
+    if (CopyStandsBefore(diverged) && mHeld.size() >= mCopies.CopyAt()) PutCopyBack();
     DrawHeld();
     mState = State::Tracking;
 }
 
 bool ScreenMemo::StartWanted() {
-    // Runs that part far in (a spotlight over a still board) draw the operations before the
-    // parting again in every part unless the copy stands there; a copy kept elsewhere (an
-    // earlier run parted elsewhere) is refreshed once the runs keep parting past it.
-    const bool wanted =
-        mPartAt != kNotParted && mPartAt >= mCoveredAt && mHeld.size() == mCurrent.size() &&
-        mPartAt >= (mCopyAt > 0 && mPartAt >= mCopyAt && CopyFits() ? mCopyAt : 0) + kRefreshGain;
+    // Runs that diverge far in (a spotlight over a still board) draw the operations before the
+    // divergence again in every patch unless the copy stands there; a copy kept elsewhere (an
+    // earlier run diverged elsewhere) is refreshed once the runs keep diverging past it.
+    const bool wanted = mDivergedAt != kNotDiverged && mDivergedAt >= mCoveredAt &&
+                        mHeld.size() == mCurrent.size() &&
+                        mDivergedAt >= (CopyStandsBefore(mDivergedAt) ? mCopies.CopyAt() : 0) + kRefreshGain;
     if (!wanted) {
         mStartStale = 0;
         return false;
     }
     if (++mStartStale < mStartWait) return false;
     mStartStale = 0;
-    // A refresh the next runs do not use (they part earlier again) waits longer before the next.
+    // A refresh the next runs do not use (they diverge earlier again) waits longer before the next.
     mStartWait = std::min(mStartWait * 2, kLongestStartWait);
     return true;
 }
 
 void ScreenMemo::RefreshStart() {
-    // Drawn whole once, as it comes: the copy is kept where the run parted from the last, and
+    // Drawn whole once, as it comes: the copy is kept where the run diverged from the last, and
     // the copy of the run's end at its end (EndRun), for the next runs' differences.
-    const std::size_t at = mPartAt;
+    const std::size_t at = mDivergedAt;
     mDiffRun = false;
-    mFinalValid = false; // taken anew at the run's end (EndRun)
-    mFinalStale.clear();
-    if (mCopyAt > 0 && at >= mCopyAt && mHeld.size() >= mCopyAt && CopyFits()) PutCopyBack();
+    mCopies.DropFinal(); // taken anew at the run's end (EndRun)
+    if (CopyStandsBefore(at) && mHeld.size() >= mCopies.CopyAt()) PutCopyBack();
     std::vector<Held> held = std::move(mHeld);
     mHeld.clear();
     const std::size_t offset = mCurrent.size() - held.size();
     for (std::size_t k = 0; k < held.size(); ++k) {
-        if (offset + k == at) Part(at);
+        if (offset + k == at) Diverge(at);
         Draw(held[k].source, held[k].params);
     }
     mCounts.drawnLate += held.size();
     mState = State::Tracking;
 }
 
-std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
-    const Extent screen = ScreenSize();
-    const Rect whole(0, 0, screen.width, screen.height);
-    std::vector<Rect> parts;
-    const auto add = [&](const Rect& r) { AddPart(parts, r.Intersection(whole)); };
-    const auto addArea = [&](const Op& op) { add(AreaOf(op.params)); };
-    // Two operations in the same place of the runs: a fill that only moved or grew changes
-    // the strips between its rectangles; a picture stretched anew from the same pixels (a
-    // breathing spotlight) its boxes in both but for its see-through middle; anything else its
-    // boxes in both.
-    // The pictures of this run, held back with its operations.
-    const auto heldAt = [&](std::size_t k) -> const Image* {
-        return k < mHeld.size() ? mHeld[k].source : nullptr;
-    };
-    const auto substitute = [&](const Op& was, const Op& now, const Image* held) {
-        const auto* a = std::get_if<FillOp>(&was.params);
-        const auto* b = std::get_if<FillOp>(&now.params);
-        if (a != nullptr && b != nullptr && a->color == b->color && a->mode == b->mode) {
-            const Rect ra = a->rect.Intersection(whole), rb = b->rect.Intersection(whole);
-            Minus(ra, rb, add);
-            Minus(rb, ra, add);
-            return;
-        }
-        // (Its see-through middle is worked out for the software route's nearest samples.)
-        if (!mScreen.Check3D() && std::holds_alternative<StretchOp>(now.params) && was.source == now.source) {
-            for (const Rect& r : ChangedBy(was, held))
-                add(r);
-            for (const Rect& r : ChangedBy(now, held))
-                add(r);
-            return;
-        }
-        addArea(was);
-        addArea(now);
-    };
-    const std::vector<Op>& last = mLast;
-    const std::vector<Op>& now = mCurrent;
-    std::size_t i = from, j = from;
-    while (i < last.size() && j < now.size()) {
-        if (last[i] == now[j]) {
-            ++i;
-            ++j;
-            continue;
-        }
-        // The same picture drawn the same way, moved or changed (a sprite, a spark): the two
-        // stand in each other's place.
-        if (last[i].params.index() == now[j].params.index() && last[i].source.image == now[j].source.image) {
-            substitute(last[i], now[j], heldAt(j));
-            ++i;
-            ++j;
-            continue;
-        }
-        // The nearest pair of operations the runs share again (fewest skipped in both).
-        std::size_t skipLast = 0, skipNow = 0;
-        bool found = false;
-        for (std::size_t d = 1; d <= kLookAhead && !found; ++d)
-            for (std::size_t a = 0; a <= d && !found; ++a)
-                if (i + a < last.size() && j + d - a < now.size() && last[i + a] == now[j + d - a]) {
-                    skipLast = a;
-                    skipNow = d - a;
-                    found = true;
-                }
-        if (!found) {
-            // A burst added or dropped at once (a particle system's new sparks): the nearest
-            // place further on where either run's operation comes again.
-            std::size_t dropped = kNotFound, added = kNotFound;
-            for (std::size_t a = kLookAhead + 1; a <= kLookFar && i + a < last.size(); ++a)
-                if (last[i + a] == now[j]) {
-                    dropped = a;
-                    break;
-                }
-            for (std::size_t b = kLookAhead + 1; b <= kLookFar && j + b < now.size(); ++b)
-                if (last[i] == now[j + b]) {
-                    added = b;
-                    break;
-                }
-            if (dropped == kNotFound && added == kNotFound)
-                skipLast = skipNow = 1;
-            else if (dropped <= added)
-                skipLast = dropped;
-            else
-                skipNow = added;
-        }
-        const std::size_t paired = std::min(skipLast, skipNow);
-        for (std::size_t k = 0; k < paired; ++k)
-            substitute(last[i + k], now[j + k], heldAt(j + k));
-        for (std::size_t k = paired; k < skipLast; ++k)
-            addArea(last[i + k]);
-        for (std::size_t k = paired; k < skipNow; ++k)
-            addArea(now[j + k]);
-        i += skipLast;
-        j += skipNow;
-    }
-    for (; i < last.size(); ++i)
-        addArea(last[i]);
-    for (; j < now.size(); ++j)
-        addArea(now[j]);
-    return parts;
-}
-
-bool ScreenMemo::Clippable(const Image* source, const Params& params) {
-    // Pictures stretched, turned, transformed or placed between pixels sample from where their
-    // clip starts: they keep their clip and write only inside the part (the screen's write
-    // window), which their software routes honour. The stretch's others (a surface copied,
-    // filtered samples) do not, and lines have no clip.
-    if (const auto* stretch = std::get_if<StretchOp>(&params))
-        return (stretch->fast || stretch->mirror) && dynamic_cast<const MemoryImage*>(source) != nullptr &&
-               (stretch->mirror || !DDImage::MayStretchAsSurfaceCopy(source, stretch->color, stretch->mode));
-    if (std::holds_alternative<LineOp>(params)) return false;
-    if (const auto* blt = std::get_if<BltOp>(&params)) {
-        // A part reaching outside the picture is cut by the blit itself, which would move it.
-        const Rect& r = blt->srcRect;
-        return source != nullptr && r.mX >= 0 && r.mY >= 0 &&
-               static_cast<std::int64_t>(r.mX) + r.mWidth <= source->mWidth &&
-               static_cast<std::int64_t>(r.mY) + r.mHeight <= source->mHeight;
-    }
-    return true;
-}
-
-std::optional<ScreenMemo::Params> ScreenMemo::Clipped(const Params& params, const Rect& part) {
-    std::optional<Params> clipped;
-    std::visit(
-        [&](const auto& p) {
-            using T = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, FillOp>) {
-                const Rect r = p.rect.Intersection(part);
-                if (Empty(r)) return;
-                T c = p;
-                c.rect = r;
-                clipped = c;
-            } else if constexpr (std::is_same_v<T, BltOp>) {
-                const Rect dest = Rect(p.x, p.y, p.srcRect.mWidth, p.srcRect.mHeight).Intersection(part);
-                if (Empty(dest)) return;
-                const std::int32_t left = dest.mX - p.x, top = dest.mY - p.y;
-                // A mirrored blit shows the picture's right edge at its left.
-                const std::int32_t srcX =
-                    p.mirror ? p.srcRect.mX + p.srcRect.mWidth - left - dest.mWidth : p.srcRect.mX + left;
-                T c = p;
-                c.x = dest.mX;
-                c.y = dest.mY;
-                c.srcRect = Rect(srcX, p.srcRect.mY + top, dest.mWidth, dest.mHeight);
-                clipped = c;
-            } else if constexpr (std::is_same_v<T, LineOp>) {
-                clipped = p;
-            } else if constexpr (std::is_same_v<T, BltFOp>) {
-                // At a whole pixel a plain blit, clipped as one; between pixels drawn through the
-                // screen's write window with its own clip.
-                if (Empty(p.clipRect.Intersection(part))) return;
-                T c = p;
-                if (IsWhole(p.x) && IsWhole(p.y)) c.clipRect = p.clipRect.Intersection(part);
-                clipped = c;
-            } else {
-                // Stretched, turned, transformed: through the write window, with their own clip.
-                if (!Empty(p.clipRect.Intersection(part))) clipped = p;
-            }
-        },
-        params);
-    return clipped;
-}
-
-bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& parts) {
-    const Extent screen = ScreenSize();
-    const std::int32_t w = screen.width, h = screen.height;
-    if (to.size() != static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)))
-        return false;
-    DrawScope scope(this);
-    if (mScreen.Check3D()) {
-        // What the 3D device still queues lands first.
-        DDInterface* display = mScreen.mDisplay;
-        display->GetD3DInterface()->Flush();
-        bool ok = display->GetDevice()->RenderTargetIs(w, h);
-        for (const Rect& part : parts)
-            ok = ok && display->GetDevice()->ReadRenderTarget(to.data(), w, h, part.mX, part.mY,
-                                                              part.mX + part.mWidth, part.mY + part.mHeight);
-        return ok;
-    }
-    if (!mScreen.LockSurface()) return false;
-    const platform::SurfaceDesc& d = mScreen.mLockedDesc;
-    const bool ok = d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= w && d.height >= h;
-    if (ok)
-        for (const Rect& part : parts)
-            CopyRows(reinterpret_cast<std::uint8_t*>(to.data()), static_cast<std::ptrdiff_t>(w) * 4,
-                     static_cast<const std::uint8_t*>(d.bits), d.pitch, part.Intersection(Rect(0, 0, w, h)));
-    (void)mScreen.UnlockSurface();
-    return ok;
-}
-
-bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width,
-                             const std::vector<Rect>& parts) {
-    const std::int32_t height =
-        width > 0 ? static_cast<std::int32_t>(from.size() / static_cast<std::size_t>(width)) : 0;
-    DrawScope scope(this);
-    if (mScreen.Check3D()) {
-        // As the first held operation would, the pixels open the device's frame; anything still
-        // queued (drawn before them, and covered by them) lands first.
-        DDInterface* display = mScreen.mDisplay;
-        D3DInterface* d3d = display->GetD3DInterface();
-        if (!d3d->BeginFrame()) return false;
-        d3d->Flush();
-        platform::Device3D* device = display->GetDevice();
-        bool ok = device->RenderTargetIs(width, height);
-        for (const Rect& part : parts)
-            ok = ok && device->WriteRenderTarget(from.data(), width, height, part.mX, part.mY,
-                                                 part.mX + part.mWidth, part.mY + part.mHeight);
-        return ok;
-    }
-    if (parts.empty()) return true;
-    if (!mScreen.BeginSurfaceDraw()) return false;
-    const platform::SurfaceDesc& d = mScreen.mLockedDesc;
-    const bool ok =
-        d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= width && d.height >= height;
-    if (ok)
-        for (const Rect& part : parts)
-            CopyRows(static_cast<std::uint8_t*>(d.bits), d.pitch,
-                     reinterpret_cast<const std::uint8_t*>(from.data()),
-                     static_cast<std::ptrdiff_t>(width) * 4, part.Intersection(Rect(0, 0, width, height)));
-    (void)mScreen.UnlockSurface();
-    mScreen.EndSurfaceRoute();
-    return ok;
-}
-
-void ScreenMemo::KeepFinal() {
-    mFinalValid = false;
-    mFinalStale.clear();
-    const Extent screen = ScreenSize();
-    const std::int32_t w = screen.width, h = screen.height;
-    if (w <= 0 || h <= 0 || (mScreen.Check3D() ? !Usable3D() : mScreen.DrawsOnBits())) return;
-    mFinal.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    if (!ReadScreen(mFinal, {Rect(0, 0, w, h)})) return;
-    mFinalWidth = w;
-    mFinalHeight = h;
-    mFinalOn3D = mScreen.Check3D();
-    mFinalDamage.clear();
-    mFinalValid = true;
-}
-
 bool ScreenMemo::DrawDifferences() {
     // Touches of the screen another watcher heard meanwhile are not known here: where the copy
     // of the run's end was still to be read from the screen, it is lost.
-    if (gWatching.load(std::memory_order_acquire) != this ||
-        gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
-        if (!mFinalStale.empty()) {
-            mFinalStale.clear();
-            mFinalValid = false;
-        }
+    if (WatchLost()) {
+        mCopies.LoseStale();
         Watch(true);
         DamageAll();
     }
     const Extent screen = ScreenSize();
     // The write window is honoured on the surface's routes and by the 3D device.
     const bool on3D = mScreen.Check3D();
-    if (!mFinalValid || mFinalOn3D != on3D || (on3D ? !Usable3D() : mScreen.DrawsOnBits()) ||
-        mFinalWidth != screen.width || mFinalHeight != screen.height || mHeld.size() != mCurrent.size())
+    if (!mCopies.FinalFits(screen, on3D) || !ScreenReadable() || mHeld.size() != mCurrent.size())
         return false;
     const Rect whole(0, 0, screen.width, screen.height);
     const std::size_t count = mHeld.size();
-    const std::size_t from = mPartAt == kNotParted ? std::min(count, mLast.size()) : mPartAt;
-    std::vector<Rect> parts = Differences(from);
+    const std::size_t from = mDivergedAt == kNotDiverged ? std::min(count, mLast.size()) : mDivergedAt;
+    std::vector<Rect> patches = memo::Differences({mLast, mCurrent, mHeld, whole, on3D}, from, mFacts);
     std::vector<Rect> areas(count);
     for (std::size_t i = 0; i < count; ++i)
         areas[i] = AreaOf(mHeld[i].params).Intersection(whole);
-    // What cannot be clipped is drawn whole, inside one part: the parts grow to hold it. (The 3D
-    // device's write window keeps every primitive's own pixels inside it: all can be.)
-    for (bool widened = !on3D; widened;) {
-        widened = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Empty(areas[i]) || Clippable(mHeld[i].source, mHeld[i].params)) continue;
-            bool meets = false, inside = false;
-            for (const Rect& part : parts) {
-                meets = meets || Meet(part, areas[i]);
-                inside = inside || Inside(areas[i], part);
-            }
-            if (meets && !inside) {
-                AddDamagePiece(parts, areas[i], kDiffParts);
-                widened = true;
-            }
-        }
-    }
-    // Back to the last run's end where the screen was drawn on since (the pointer, what came
-    // after the run).
-    if (!WriteScreen(mFinal, mFinalWidth, mFinalDamage)) return false;
-    for (const Rect& part : mFinalDamage) {
-        Shown(part);
-        AddDamagePiece(mDamage, part);
-    }
-    mFinalDamage.clear();
-    // Each part drawn again, one after the other, from the copy of the run's start (or from its
-    // first operation, which covers it), every operation clipped to it; a part drawn later starts
-    // afresh wherever an earlier one's drawing reached into it.
-    const bool fromCopy = mCopyAt > 0 && from >= mCopyAt && count >= mCopyAt && CopyFits();
+    // What cannot be clipped is drawn whole, inside one patch. (The 3D device's write window
+    // keeps every primitive's own pixels inside it: all can be.)
+    if (!on3D) memo::WidenForWhole(patches, mHeld, areas, memo::kMostDiffPatches);
+    if (!RestoreFinal()) return false;
+    // Each patch drawn again from the copy of the run's start (or from its first operation,
+    // which covers it).
+    const bool fromCopy = CopyStandsBefore(from) && count >= mCopies.CopyAt();
     if (fromCopy) mStartWait = kFirstStartWait;
-    const std::size_t first = fromCopy ? mCopyAt : 0;
-    D3DInterface* d3d = on3D ? mScreen.mDisplay->GetD3DInterface() : nullptr;
-    struct WindowScope {
-        DDImage& screen;
-        D3DInterface* d3d;
-        ~WindowScope() {
-            screen.mWriteWindow.reset();
-            if (d3d != nullptr) d3d->SetWriteWindow(nullptr);
-        }
-    } window{mScreen, d3d};
-    for (const Rect& part : parts) {
-        if (fromCopy && !WriteScreen(mCopy, mCopyWidth, {part})) return false;
-        if (d3d != nullptr)
-            d3d->SetWriteWindow(&part);
-        else
-            mScreen.mWriteWindow = part;
-        for (std::size_t i = first; i < count; ++i) {
-            if (!Meet(areas[i], part)) continue;
-            const Held& held = mHeld[i];
-            if (on3D) {
-                DrawRaw(held.source, held.params);
-            } else if (!Clippable(held.source, held.params)) {
-                if (Inside(areas[i], part)) DrawRaw(held.source, held.params);
-            } else if (const std::optional<Params> clipped = Clipped(held.params, part)) {
-                DrawRaw(held.source, *clipped);
-            }
-        }
-        Shown(part);
-        mCounts.diffPixels +=
-            static_cast<std::uint64_t>(part.mWidth) * static_cast<std::uint64_t>(part.mHeight);
-    }
-    // The screen holds the run's end in the parts: read into the copy only before anything is
-    // drawn there (Damage), most often never. It holds the run's end everywhere now, so the
-    // pieces may grow past the parts.
-    for (const Rect& part : parts)
-        AddDamagePiece(mFinalStale, part);
+    const std::size_t first = fromCopy ? mCopies.CopyAt() : 0;
+    if (!DrawPatches(patches, areas, first, fromCopy)) return false;
+    mCopies.FinalDrawnIn(patches);
     // Against the copy of the run's start, the screen differs wherever the run drew after it.
     for (std::size_t i = first; i < count; ++i)
-        AddDamagePiece(mDamage, areas[i]);
-    mNextPause = 1;
-    if (parts.empty()) {
+        mCopies.DamageStart(areas[i]);
+    if (patches.empty()) {
         ++mCounts.reused;
         mCounts.skipped += count;
     } else {
@@ -1251,20 +452,50 @@ bool ScreenMemo::DrawDifferences() {
     return true;
 }
 
+bool ScreenMemo::RestoreFinal() {
+    std::vector<Rect> patches;
+    {
+        DrawScope scope(this);
+        if (!mCopies.RestoreFinal(mScreen, patches)) return false;
+    }
+    for (const Rect& patch : patches)
+        Shown(patch);
+    return true;
+}
+
+bool ScreenMemo::DrawPatches(const std::vector<Rect>& patches, const std::vector<Rect>& areas,
+                             std::size_t first, bool fromCopy) {
+    std::size_t drawn = 0;
+    {
+        DrawScope scope(this);
+        drawn = memo::DrawInPatches(mScreen,
+                                    {mHeld, areas, first, fromCopy ? &mCopies.Copy() : nullptr,
+                                     mCopies.CopyWidth(), mScreen.Check3D()},
+                                    patches);
+    }
+    for (std::size_t k = 0; k < drawn; ++k) {
+        Shown(patches[k]);
+        mCounts.diffPixels +=
+            static_cast<std::uint64_t>(patches[k].mWidth) * static_cast<std::uint64_t>(patches[k].mHeight);
+    }
+    return drawn == patches.size();
+}
+
 void ScreenMemo::Watch(bool on) {
     if (on) {
-        if (gWatching.exchange(this, std::memory_order_acq_rel) != this)
-            gWatchEpoch.fetch_add(1, std::memory_order_acq_rel);
-        mEpoch = gWatchEpoch.load(std::memory_order_acquire);
+        Watcher& watcher = TheWatcher();
+        if (watcher.memo.exchange(this, std::memory_order_acq_rel) != this)
+            watcher.epoch.fetch_add(1, std::memory_order_acq_rel);
+        mEpoch = watcher.epoch.load(std::memory_order_acquire);
         SetImageTouchWatcher(&ScreenMemo::OnTouch);
-    } else if (gWatching.load(std::memory_order_acquire) == this) {
+    } else if (TheWatcher().memo.load(std::memory_order_acquire) == this) {
         SetImageTouchWatcher(nullptr);
-        gWatching.store(nullptr, std::memory_order_release);
+        TheWatcher().memo.store(nullptr, std::memory_order_release);
     }
 }
 
 void ScreenMemo::OnTouch(const Image* image) {
-    ScreenMemo* memo = gWatching.load(std::memory_order_acquire);
+    ScreenMemo* memo = TheWatcher().memo.load(std::memory_order_acquire);
     // Other threads (the loading thread making its pictures) never touch what the screen shows.
     if (memo == nullptr || std::this_thread::get_id() != memo->mThread || memo->mDepth > 0) return;
     if (image == &memo->mScreen) {

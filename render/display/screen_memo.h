@@ -14,30 +14,30 @@
 // decides how it draws). When a frame's run begins as the last frame's did, the memo holds the
 // operations back while they match the last frame's, and once they reach the point where it
 // kept a copy of the screen, it puts that copy back instead of drawing them. Where the frames
-// part, it draws what it held back, in order, and keeps a copy of the screen at the new point
+// diverge, it draws what it held back, in order, and keeps a copy of the screen at the new point
 // for the next frame; an operation that changed its rectangle or colour, or any picture under
-// it that changed, parts the frames there, so the cached layers are drawn again from that
+// it that changed, patches the frames there, so the cached layers are drawn again from that
 // point on.
 //
 // Once the screen at the end of a run is known (a copy of it, kept while the runs go on; the
-// parts a run drew again are read into it only before anything else is drawn there), a run
-// that begins as the last one did is held back whole, past where it parts from the last: at its
+// patches a run drew again are read into it only before anything else is drawn there), a run
+// that begins as the last one did is held back whole, past where it patches from the last: at its
 // end the two runs' operations are lined up (matched by order, a few dropped or added in
 // between), and the screen is drawn again only where their differences reach (each differing
 // operation's box in both runs; of a fill that only moved or grew, the strips between its old
 // and its new rectangle; of a picture stretched anew from the same pixels, its boxes but for
-// what its see-through middle lands on), part after part, every operation of the run clipped to
-// the part. Parts that touch join where their box adds little. Elsewhere the copy of the last
+// what its see-through middle lands on), patch after patch, every operation of the run clipped to
+// the patch. Patches that touch join where their box adds little. Elsewhere the copy of the last
 // run's end holds the pixels already. Pictures stretched, turned, transformed or placed between
 // pixels sample from where their clip starts: they keep their clip and write only inside the
-// part (the screen's write window). Operations that cannot be clipped with the same pixels
-// inside the clip (lines, a stretch that copies surfaces or filters, a part reaching outside its
-// picture) are drawn whole, inside one part: the parts grow until each such operation they meet
-// lies inside one. Each part starts from the copy of the run's start when it stands before
-// where the runs part; runs that keep parting well past it (a ring breathing over a still
-// board) get one frame drawn whole, which keeps the copy where they part. On the 3D screen
+// patch (the screen's write window). Operations that cannot be clipped with the same pixels
+// inside the clip (lines, a stretch that copies surfaces or filters, a source reaching outside its
+// picture) are drawn whole, inside one patch: the patches grow until each such operation they meet
+// lies inside one. Each patch starts from the copy of the run's start when it stands before
+// where the runs diverge; runs that keep diverging well past it (a ring breathing over a still
+// board) get one frame drawn whole, which keeps the copy where they diverge. On the 3D screen
 // every operation is drawn as it came, through the device's write window (D3DInterface::
-// SetWriteWindow), which keeps the pixels each primitive writes inside the part.
+// SetWriteWindow), which keeps the pixels each primitive writes inside the patch.
 //
 // Held back only what can be drawn later exactly as it would have been drawn now: memory images
 // (never the screen itself). Whatever reaches a held picture's pixels, or the screen's, in the
@@ -46,15 +46,24 @@
 // polygons, triangles) and anything drawn outside the operations end the run; textured
 // triangles on the software screen count as drawn only inside their box (within their clip).
 //
+// Words: a run diverges from the last one at the first operation where they differ; a patch is
+// a rectangle of the screen (changed, to go back, or to draw again). The work is split by what
+// it does: recording the operations (memo_record.h), finding where a run differs from the last
+// (memo_diff.h), drawing inside write windows and copying the screen (memo_draw.h), the copies
+// of the screen at a run's start and end (memo_copies.h), and the patches handed to the present
+// (memo_patches.h); this class runs the course of a run.
+//
 // Main thread only (the screen is drawn there); the software screen of 32-bit surfaces, or the
 // 3D screen while the device draws it into a render target of the screen's own size (the copy
 // is then the render target's pixels, read after the device's queue is drawn).
 
-#include "base/color.h"
 #include "base/geometry.h"
-#include "base/matrix3.h"
+#include "render/display/memo_copies.h"
+#include "render/display/memo_patches.h"
+#include "render/display/memo_record.h"
 #include "render/graphics/image.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <thread>
@@ -70,60 +79,15 @@ class MemoryImage;
 
 class ScreenMemo {
 public:
-    struct FillOp {
-        Rect rect;
-        Color color;
-        std::int32_t mode = 0;
-        friend bool operator==(const FillOp&, const FillOp&) = default;
-    };
-    struct BltOp {
-        std::int32_t x = 0, y = 0;
-        Rect srcRect;
-        Color color;
-        std::int32_t mode = 0;
-        bool mirror = false;
-        friend bool operator==(const BltOp&, const BltOp&) = default;
-    };
-    struct BltFOp {
-        float x = 0, y = 0;
-        Rect srcRect, clipRect;
-        Color color;
-        std::int32_t mode = 0;
-        friend bool operator==(const BltFOp&, const BltFOp&) = default;
-    };
-    struct StretchOp {
-        Rect destRect, srcRect, clipRect;
-        Color color;
-        std::int32_t mode = 0;
-        bool fast = false, mirror = false;
-        friend bool operator==(const StretchOp&, const StretchOp&) = default;
-    };
-    struct RotatedOp {
-        float x = 0, y = 0;
-        Rect srcRect, clipRect;
-        Color color;
-        std::int32_t mode = 0;
-        double angle = 0;
-        float centerX = 0, centerY = 0;
-        friend bool operator==(const RotatedOp&, const RotatedOp&) = default;
-    };
-    struct MatrixOp {
-        float x = 0, y = 0;
-        float m[9] = {};
-        Rect clipRect, srcRect;
-        Color color;
-        std::int32_t mode = 0;
-        bool blend = false;
-        friend bool operator==(const MatrixOp&, const MatrixOp&) = default;
-    };
-    struct LineOp {
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        Color color;
-        std::int32_t mode = 0;
-        bool antiAliased = false;
-        friend bool operator==(const LineOp&, const LineOp&) = default;
-    };
-    using Params = std::variant<FillOp, BltOp, BltFOp, StretchOp, RotatedOp, MatrixOp, LineOp>;
+    // The operations the screen hands over (memo_record.h).
+    using FillOp = memo::FillOp;
+    using BltOp = memo::BltOp;
+    using BltFOp = memo::BltFOp;
+    using StretchOp = memo::StretchOp;
+    using RotatedOp = memo::RotatedOp;
+    using MatrixOp = memo::MatrixOp;
+    using LineOp = memo::LineOp;
+    using Params = memo::Params;
 
     // What a run's matching and reuse did, for tests and benchmarks.
     struct Counts {
@@ -152,18 +116,21 @@ public:
     void Barrier();
     void Barrier(const Rect& area);
     // The frame is complete (before the cursor and the present): whatever is held back is
-    // drawn, and the copy is kept where the frame parted from the last one.
+    // drawn, and the copy is kept where the frame diverged from the last one.
     void EndFrame();
     // Forgets the runs and the copy (the screen's surface or size changed).
     void Forget();
 
-    [[nodiscard]] const Counts& GetCounts() const { return mCounts; }
+    [[nodiscard]] const Counts& GetCounts() const {
+        mCounts.opacityReads = mFacts.OpacityReads();
+        return mCounts;
+    }
 
     // The part of the screen that may have changed since the last call (every operation's box,
     // the copies put back), emptied by the call; false when that is not known (anything the
     // memo does not know reached the screen): then the whole screen may have changed.
     // `pieces`, when given, gets rectangles apart from each other inside `changed` that hold
-    // all of it (up to kDamagePieces: the sides of a ring, not the middle between them).
+    // all of it (up to memo::kApartPatches: the sides of a ring, not the middle between them).
     bool TakeChangedSincePresent(Rect& changed, std::vector<Rect>* pieces = nullptr);
 
     // Marks the screen's own drawing (see Busy); the screen uses it around every operation
@@ -183,66 +150,27 @@ public:
     };
 
 private:
-    // A source picture as it draws: the same key means the same pixels drawn the same way.
-    struct SourceKey {
-        const Image* image = nullptr;
-        std::uint64_t serial = 0;
-        std::int32_t changes = 0;
-        std::int32_t width = 0, height = 0;
-        bool hasAlpha = false, hasTrans = false, bitsDirty = false, palette = false, isVolatile = false;
-        friend bool operator==(const SourceKey&, const SourceKey&) = default;
-    };
-    struct Op {
-        Params params;
-        SourceKey source;
-        friend bool operator==(const Op& a, const Op& b) {
-            return a.params == b.params && a.source == b.source;
-        }
-    };
-    struct Held {
-        Params params;
-        Image* source = nullptr; // drawn before it changes or goes (its touch)
-    };
+    using SourceKey = memo::SourceKey;
+    using Op = memo::Op;
+    using Held = memo::Held;
+    using Extent = memo::Extent;
     enum class State { Idle, Matching, Tracking, Diffing };
 
-    [[nodiscard]] SourceKey KeyOf(const Image* source) const;
     // Take without the bookkeeping of what is drawn at once.
     bool TakeOp(Image* source, const Params& params);
-    // Ends the run (the copy kept where it parted).
+    // Take of an operation that may start a run (the memo idle, the operation holdable).
+    bool StartRun(Image* source, const Params& params);
+    // Ends the run (the copy kept where it diverged).
     void EndRun();
-    // The part of the screen an operation may draw on (a box around it, clipped as it is).
-    [[nodiscard]] Rect AreaOf(const Params& params) const;
     // The screen drawn on there, or anywhere, since the copy was kept or put back.
     void Damage(const Rect& area);
     void DamageAll();
-    // Reads into the copy of the run's end what it still lacks there (anywhere: null).
-    void ReadStale(const Rect* area);
-    // Adds the part to a few pieces that stay apart (past `limit`, a piece joins the one whose
-    // box grows least).
-    static void AddDamagePiece(std::vector<Rect>& pieces, const Rect& part,
-                               std::size_t limit = kDamagePieces);
-    // Adds the part: joined with parts it meets or touches where their box covers little more
-    // than the two, otherwise what the parts do not hold yet of it, as parts of its own (up to
-    // kDiffParts).
-    static void AddPart(std::vector<Rect>& parts, const Rect& part);
     // Whether the operation may be held back and drawn later unchanged.
     [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
-    // The part of the screen the operation writes with opaque pixels whatever was there (empty
-    // when it does not, or when it blends), and whether that is the whole screen.
+    // The part of the screen the operation writes with opaque pixels whatever was there
+    // (memo::OpaqueArea), and whether that is the whole screen.
     [[nodiscard]] Rect OpaqueArea(const Image* source, const Params& params) const;
     [[nodiscard]] bool Covers(const Image* source, const Params& params) const;
-    // The run's opaque parts, row by row, until they cover the screen.
-    void StartCover();
-    void AddCover(const Rect& area);
-    [[nodiscard]] bool Covered() const { return mRowsCovered == static_cast<std::int32_t>(mCover.size()); }
-    // Whether every pixel of the picture is opaque (remembered for the last few contents).
-    [[nodiscard]] bool Opaque(const MemoryImage& image) const;
-    // A rectangle in the middle of the picture whose pixels are all fully see-through (empty:
-    // none), read once per content.
-    [[nodiscard]] Rect SeeThroughMiddle(const MemoryImage& image) const;
-    // The screen pixels an operation may change: its area, less what a stretched picture's
-    // see-through middle leaves as it was (the held source must be the operation's own).
-    [[nodiscard]] std::vector<Rect> ChangedBy(const Op& op, const Image* held) const;
     void Hold(Image* source, const Params& params);
     // Draws every held-back operation, in order.
     void DrawHeld();
@@ -252,102 +180,72 @@ private:
     // Whether a run starting with this operation is drawn from its differences at its end.
     [[nodiscard]] bool DiffUsable(const Op& first) const;
     // Whether this run, held back to be drawn from its differences, is drawn whole instead to
-    // keep the copy where it parted (the copy stands too far before that, for a while now).
+    // keep the copy where it diverged (the copy stands too far before that, for a while now).
     [[nodiscard]] bool StartWanted();
     void RefreshStart();
-    // A run held back past its parting must be drawn now, in order (the copy put back where it
+    // A run held back past its divergence must be drawn now, in order (the copy put back where it
     // stands for the first of them); the run goes on drawn as it comes.
     void Settle();
     // The run, held back whole, drawn where it differs from the last; false when it could not be
     // (it is then drawn as it comes, from its start).
     bool DrawDifferences();
-    // The parts of the screen where this run's picture may differ from the last's, from
-    // operation `from` on (the ones before are the same).
-    [[nodiscard]] std::vector<Rect> Differences(std::size_t from) const;
-    // Whether the operation can be drawn clipped to any rectangle with the same pixels inside
-    // it, and the operation clipped so (nothing: none of it falls there). Pictures stretched,
-    // turned, transformed or placed between pixels come back with their own clip: they are drawn
-    // with the part as the screen's write window (DDImage::mWriteWindow).
-    [[nodiscard]] static bool Clippable(const Image* source, const Params& params);
-    [[nodiscard]] static std::optional<Params> Clipped(const Params& params, const Rect& part);
-    // The screen copied into or out of a copy of its own size, over the given parts.
-    bool ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& parts);
-    bool WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width,
-                     const std::vector<Rect>& parts);
-    // Keeps the screen as the last run's end (the software screen only).
-    void KeepFinal();
-    // Drops the copy of the last run's end and waits a while before keeping one again.
-    void PauseFinal();
-    // The frames part at operation `index` of the run: the copy is kept there when it is not
+    // Puts the copy of the last run's end back where the screen was drawn on since.
+    bool RestoreFinal();
+    // The held operations from `first` on drawn again in the patches (each from the copy of the
+    // run's start when `fromCopy`); false when not all could be.
+    bool DrawPatches(const std::vector<Rect>& patches, const std::vector<Rect>& areas, std::size_t first,
+                     bool fromCopy);
+    // The runs diverge at operation `index` of this one: the copy is kept there when it is not
     // there already (and the run up to there is worth one).
-    void Part(std::size_t index);
+    void Diverge(std::size_t index);
     void KeepCopy(std::size_t index);
+    // Puts the copy of the run's start back, in place of the held-back operations it stands for.
     void PutCopyBack();
     [[nodiscard]] bool CopyFits() const;
+    // A copy fits and stands after `index` operations or fewer (0: none).
+    [[nodiscard]] bool CopyStandsBefore(std::size_t index) const;
     // The size of the picture the screen's operations draw.
-    struct Extent {
-        std::int32_t width = 0, height = 0;
-    };
     [[nodiscard]] Extent ScreenSize() const;
     // Whether the memo can keep and put back the 3D screen's pixels now.
     [[nodiscard]] bool Usable3D() const;
+    // Whether the memo can read and write the screen's pixels whole now (on either route).
+    [[nodiscard]] bool ScreenReadable() const;
+    // The memo that hears image touches now (one screen draws at a time); the epoch counts the
+    // changes of watcher, so that a memo can tell it missed touches meanwhile. The touch hook is
+    // a plain function, so the one watcher is the process's.
+    struct Watcher {
+        std::atomic<ScreenMemo*> memo{nullptr};
+        std::atomic<std::uint64_t> epoch{0};
+    };
+    static Watcher& TheWatcher();
+    // Another memo heard touches since this one last became the watcher.
+    [[nodiscard]] bool WatchLost() const;
     void Watch(bool on);
     static void OnTouch(const Image* image);
-    // The part drawn on counts as changed for the next present.
-    void Shown(const Rect& part);
+    // The patch drawn on counts as changed for the next present.
+    void Shown(const Rect& patch);
 
     DDImage& mScreen;
     State mState = State::Idle;
     std::vector<Op> mLast;    // the last complete run
     std::vector<Op> mCurrent; // this frame's run so far
     std::vector<Held> mHeld;
-    bool mParted = false;
+    bool mDiverged = false;
     // The number of the run's operations after which the screen was covered (kNotCovered: not
-    // yet), the covered spans of each row, and the rows covered whole.
+    // yet), and how far its opaque patches cover the screen.
     static constexpr std::size_t kNotCovered = static_cast<std::size_t>(-1);
     std::size_t mCoveredAt = kNotCovered;
-    std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> mCover;
-    std::int32_t mRowsCovered = 0;
-    // The frames parted before the screen was covered.
-    bool mPartedUncovered = false;
-    // The copy of the screen after the first mCopyAt operations of mLast (0: none).
-    std::vector<std::uint32_t> mCopy;
-    std::size_t mCopyAt = 0;
-    int mCopyWidth = 0, mCopyHeight = 0;
-    bool mCopyOn3D = false; // the copy holds the 3D device's pixels
-    // Where the screen may differ from the copy (drawn on since it was kept or put back): all
-    // that a put-back has to restore. A few rectangles rather than one box around them all, so
-    // that things drawn apart (sparkles over a scene, a panel at the bottom) do not make the
-    // whole screen go back; past kDamagePieces a new one joins the piece it grows least.
-    static constexpr std::size_t kDamagePieces = 16;
-    // The most parts a run's differences are drawn in.
-    static constexpr std::size_t kDiffParts = 64;
-    std::vector<Rect> mDamage;
-    // The same since the last present (the box and the pieces in it), and whether it is known at
-    // all.
-    Rect mShownDamage;
-    std::vector<Rect> mShownPieces;
-    bool mShownUnknown = true;
-    // The screen at the end of the last run (mLast) and the pieces drawn on since; valid only
-    // on the software screen. A run that could not use it pauses keeping it for a while: a copy
-    // of the whole screen at every run's end would cost more than it saves.
-    std::vector<std::uint32_t> mFinal;
-    std::int32_t mFinalWidth = 0, mFinalHeight = 0;
-    bool mFinalValid = false;
-    bool mFinalOn3D = false; // the copy of the run's end holds the 3D device's pixels
-    std::vector<Rect> mFinalDamage;
-    // Where the screen holds the run's end and mFinal does not yet (the parts a run drawn from
-    // its differences drew): read into mFinal before anything is drawn there (ReadStale).
-    std::vector<Rect> mFinalStale;
-    // Runs to wait before keeping it again, and the wait after the next run that does not use
-    // it (doubled each time, up to kLongestPause; one again once it is used).
-    static constexpr int kLongestPause = 64;
-    int mFinalPause = 0;
-    int mNextPause = 1;
+    memo::ScreenCover mCover;
+    // The frames diverged before the screen was covered.
+    bool mDivergedUncovered = false;
+    // The copies of the screen at the last run's start and end, and where the screen left them.
+    memo::ScreenCopies mCopies;
+    // The patches changed since the last present, for the sink.
+    memo::PresentDamage mPresent;
     bool mDiffRun = false; // this run is held back whole and drawn from its differences
-    static constexpr std::size_t kNotParted = static_cast<std::size_t>(-1);
-    std::size_t mPartAt = kNotParted; // where this run parted from the last
-    // Runs drawn from their differences whose parting lies at least kRefreshGain operations
+    static constexpr std::size_t kNotDiverged = static_cast<std::size_t>(-1);
+    std::size_t mDivergedAt = kNotDiverged; // where this run diverged from the last
+    // Runs drawn from their differences whose divergence lies at least kRefreshGain operations
     // past the copy (or with no copy before it): after mStartWait of them in a row, one is drawn
     // whole to keep the copy there (RefreshStart); the wait doubles after each such run until
     // a run's differences start from the copy.
@@ -359,11 +257,9 @@ private:
     std::uint64_t mEpoch = 0; // the watch epoch in which this memo last became the watcher
     int mDepth = 0;
     std::thread::id mThread;
-    // Whether a picture's pixels are all opaque, by picture, with the content it was read from.
-    static constexpr std::size_t kOpaqueEntries = 1024;
-    mutable std::unordered_map<const Image*, std::pair<SourceKey, bool>> mOpaque;
-    mutable std::unordered_map<const Image*, std::pair<SourceKey, Rect>> mSeeThrough;
-    mutable Counts mCounts; // mutable: the opacity reads are counted by const lookups
+    // What the pictures' pixels say (mutable: read by const lookups).
+    mutable memo::PictureFacts mFacts;
+    mutable Counts mCounts; // mutable: the opacity reads are brought in by GetCounts
 };
 
 } // namespace Kit

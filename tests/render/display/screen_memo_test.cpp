@@ -136,6 +136,7 @@ protected:
     void ATiledGroundIsReusedOnceItCoversTheScreen();
     void AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy();
     void APointerOverWhereASpriteStoodGoesBackToTheRunsEnd();
+    void FramesThatPartInTheMiddleEveryFrameComeOutAsWithoutTheMemo();
     const Kit::ScreenMemo::Counts& Counts() { return Screen().GetScreenMemo()->GetCounts(); }
     // Frames the memo drew less of than the whole: put back from a copy, or drawn only where
     // they differ from the last.
@@ -228,7 +229,8 @@ protected:
 // moved, recoloured or dropped, a picture changed between frames or in the middle of a frame
 // after it was drawn (then drawn again), a picture that no counted handle holds, the screen's
 // pixels read in the middle of a frame, translucent dims, stretched, fractional, mirrored, turned
-// and transformed drawing, and lines (which cannot be drawn clipped).
+// and transformed drawing, lines (which cannot be drawn clipped) and an opaque picture copied
+// from a surface of its own.
 TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
     RandomFramesComeOutAsWithoutTheMemo();
 }
@@ -250,6 +252,7 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
             Rotated,
             Matrix,
             Line,
+            Surface,
             ChangePicture,
             Temporary,
             ReadScreen
@@ -273,7 +276,7 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     };
     const auto randomStep = [&]() {
         Step s;
-        s.kind = static_cast<Step::Kind>(pick(0, 7));
+        s.kind = static_cast<Step::Kind>(pick(0, 8));
         s.source = pick(1, 4);
         s.x = pick(-8, kW - 4);
         s.y = pick(-8, kH - 4);
@@ -343,6 +346,10 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
         for (int i = 1; i <= 4; ++i)
             pictures.push_back(
                 Picture(pick(3, 30), pick(3, 20), static_cast<std::uint32_t>(i), false, i == 4));
+        // An opaque picture with a surface of its own, copied surface to surface.
+        const Ref surfacePicture = Picture(pick(6, 24), pick(6, 16), 5, true);
+        surfacePicture->SetImageMode(false, false);
+        EXPECT_TRUE(surfacePicture->GenerateDDSurface());
         std::uint32_t changes = 0;
         std::vector<Pixels> frames;
         for (const std::vector<Step>& steps : script) {
@@ -384,6 +391,10 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
                 case Step::Line:
                     g.DrawLineAA(s.x, s.y, s.x + s.w, s.y + s.h / 2);
                     break;
+                case Step::Surface:
+                    g.SetColorizeImages(false);
+                    g.DrawImage(surfacePicture.get(), s.x, s.y);
+                    break;
                 case Step::ChangePicture: {
                     std::uint32_t* bits = picture->GetBits();
                     bits[(changes * 7) % static_cast<std::uint32_t>(picture->mWidth * picture->mHeight)] ^=
@@ -406,7 +417,10 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
                 }
                 g.SetColorizeImages(false);
             }
-            frames.push_back(EndFrame());
+            // What the sink got: reading the screen back after each frame would tell the memo
+            // that all of it may have changed, and the parts it tells the present would go
+            // untested.
+            frames.push_back(Presented());
         }
         return frames;
     };
@@ -429,6 +443,50 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     EXPECT_GT(Counts().reused, 10u) << "repeated frames are put back from the copy";
     EXPECT_GT(Counts().skipped, Counts().reused) << "each put-back stands for several layers";
     EXPECT_GT(Counts().diffed, 20u) << "frames drawn where they differ";
+}
+
+// A picture that changes in the middle of every frame, after it was drawn (a video's frame): the
+// runs part there every frame, the copy of the run's end pauses, and the copy kept before the
+// picture is put back; a sprite drawn after it moves off its place every frame, so the sink must
+// be told of where a put-back restored the screen, or it keeps the sprite's ghost.
+TEST_F(ScreenMemoTest, FramesThatPartInTheMiddleEveryFrameComeOutAsWithoutTheMemo) {
+    FramesThatPartInTheMiddleEveryFrameComeOutAsWithoutTheMemo();
+}
+TEST_F(ScreenMemo3DTest, FramesThatPartInTheMiddleEveryFrameComeOutAsWithoutTheMemo) {
+    FramesThatPartInTheMiddleEveryFrameComeOutAsWithoutTheMemo();
+}
+TEST_F(ScreenMemoFitted3DTest, FramesThatPartInTheMiddleEveryFrameComeOutAsWithoutTheMemo) {
+    FramesThatPartInTheMiddleEveryFrameComeOutAsWithoutTheMemo();
+}
+
+void ScreenMemoTest::FramesThatPartInTheMiddleEveryFrameComeOutAsWithoutTheMemo() {
+    Ref background = Picture(kW, kH, 91, true);
+    Ref panel = Picture(12, 8, 92, false);
+    Ref video = Picture(10, 8, 93, true);
+    Ref sprite = Picture(4, 4, 94, true);
+    std::uint32_t changes = 0;
+    const auto frame = [&](int step) {
+        BeginFrame();
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        g.DrawImage(panel.get(), 2, 2);
+        g.DrawImage(video.get(), 34, 2);
+        // The video's next frame, made after this one was drawn.
+        std::uint32_t* bits = video->GetBits();
+        bits[(changes++ * 13) % 80] ^= 0x00FF00FFu;
+        video->BitsChanged();
+        g.DrawImage(panel.get(), 18, 2);
+        g.DrawImage(sprite.get(), 1 + (step * 6) % 40, 22);
+    };
+    const std::vector<Pixels> withMemo = PresentedWithTheMemo(16, frame);
+    EXPECT_GE(Counts().reused, 4u) << "the copy before the video is put back";
+    // The same frames whole, from the video's first frame.
+    changes = 0;
+    std::uint32_t* bits = video->GetBits();
+    for (std::uint32_t c = 0; c < 16; ++c)
+        bits[(c * 13) % 80] ^= 0x00FF00FFu;
+    video->BitsChanged();
+    ExpectAsWithoutTheMemo(withMemo, frame);
 }
 
 // A ground of opaque tiles that covers the screen starts a run as one full-screen picture does:
