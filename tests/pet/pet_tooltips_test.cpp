@@ -24,6 +24,9 @@ class PetTooltipsTest : public PetTest, public PetEffectsBoard {
 protected:
     void SetUp() override {
         PetTest::SetUp();
+        // The game's logical screen, which the tooltips keep to.
+        mApp->mWidth = 1024;
+        mApp->mHeight = 768;
         loadPets(kTooltipPets);
         useTexts({"TAMA_NO_WISHES"});
         for (const char* type : {"hunger", "play", "health"}) {
@@ -109,13 +112,25 @@ TEST_F(PetTooltipsTest, FramePlacementsOnTheScreen) {
         EXPECT_EQ(Kit::Rect(frame.mX, frame.mY, frame.mWidth, frame.mHeight), c.expected);
         EXPECT_EQ(frame.mVertical, c.placement[0] == 't' || c.placement[0] == 'b');
     }
-    // Clamped to the 1024 × 768 screen.
-    PetTooltipFrameDialog far(nullptr, "", 0);
-    far.place("top", 200, 80, 1020, 100);
-    EXPECT_EQ(far.mX, 1024 - 200);
-    PetTooltipFrameDialog low(nullptr, "", 0);
-    low.place("left", 200, 80, 500, 760);
-    EXPECT_EQ(low.mY, 768 - 80);
+    // Kept on the 1024 × 768 screen; a frame larger than the screen keeps to its right or bottom
+    // edge.
+    const struct {
+        const char* placement;
+        int width, height, x, y;
+        Kit::Point expected;
+    } kept[] = {
+        {"top", 200, 80, 1020, 100, {1024 - 200, 136}},
+        {"left", 200, 80, 500, 760, {260, 768 - 80}},
+        {"top", 1100, 80, 500, 100, {1024 - 1100, 136}},
+        {"left", 200, 800, 500, 300, {260, 768 - 800}},
+    };
+    for (const auto& c : kept) {
+        SCOPED_TRACE(std::string(c.placement) + " " + std::to_string(c.width) + " × " +
+                     std::to_string(c.height));
+        PetTooltipFrameDialog frame(nullptr, "", 0);
+        frame.place(c.placement, c.width, c.height, c.x, c.y);
+        EXPECT_EQ(Kit::Point(frame.mX, frame.mY), c.expected);
+    }
 }
 
 TEST_F(PetTooltipsTest, ArrowPlacementsWithTheirClamps) {
