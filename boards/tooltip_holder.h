@@ -47,7 +47,9 @@ template <class FrameDialog, class ArrowWidget> class ToolTipHolderTemplate {
 public:
     using ImagePtr = boost::intrusive_ptr<Kit::Image>;
 
-    ToolTipHolderTemplate() : mBounds(0, 21, boards::screenWidth(), boards::screenHeight() - 21) {}
+    ToolTipHolderTemplate()
+        : mBounds(0, tooltip_bounds::kTop, boards::screenWidth(),
+                  boards::screenHeight() - tooltip_bounds::kTop) {}
     virtual ~ToolTipHolderTemplate() { hideAllTips(true); }
     ToolTipHolderTemplate(const ToolTipHolderTemplate&) = delete;
     ToolTipHolderTemplate& operator=(const ToolTipHolderTemplate&) = delete;

@@ -2,6 +2,7 @@
 
 #include "boards/board_app.h"
 #include "game/base_app.h"
+#include "game/geometry_utils.h"
 #include "game/interface_resources.h"
 #include "render/fonts/font.h"
 #include "render/fonts/image_font.h"
@@ -9,15 +10,14 @@
 #include "base/logic_tick.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-// min(max(v, lo), hi): the upper bound wins when the range is empty.
-int clampTo(int v, int lo, int hi) {
-    return std::min(std::max(v, lo), hi);
-}
+// The bottom of the play area on the logical screen: the in-game interface panel lies below.
+constexpr int kPlayAreaBottom = 579;
 
 int alphaOf(float progress) {
     return static_cast<int>(progress * 255.0f);
@@ -30,6 +30,38 @@ const FontRecord* tableRecord(Fonts::Role role) {
 }
 
 } // namespace
+
+int keepInside(int at, int size, TooltipSpan span) {
+    // In 64 bits, held to the int range: bounds may come from data.
+    const long long end = static_cast<long long>(span.hi) - size;
+    const long long kept =
+        std::min(std::max(static_cast<long long>(at), static_cast<long long>(span.lo)), end);
+    return static_cast<int>(std::clamp<long long>(kept, INT_MIN, INT_MAX));
+}
+
+TooltipSpan columnsOf(const Kit::Rect& bound) {
+    return {bound.mX, bound.mX + bound.mWidth};
+}
+
+TooltipSpan rowsOf(const Kit::Rect& bound) {
+    return {bound.mY, bound.mY + bound.mHeight};
+}
+
+namespace tooltip_bounds {
+
+TooltipSpan screenColumns() {
+    return {0, boards::screenWidth()};
+}
+
+TooltipSpan screenRows() {
+    return {0, boards::screenHeight()};
+}
+
+TooltipSpan playAreaRows(int top) {
+    return {top, kPlayAreaBottom};
+}
+
+} // namespace tooltip_bounds
 
 int tooltipCoordinate(int value) {
     constexpr int kLimit = 1 << 24;
@@ -107,12 +139,12 @@ void ToolTipArrowWidget::place(int anchorX, int anchorY, const std::string& side
 }
 
 Kit::Point ToolTipArrowWidget::placement(int anchorX, int anchorY, int iw, int ih) const {
+    using namespace tooltip_bounds;
     if (mVertical) {
-        if (mMirrored) return Kit::Point(clampTo(anchorX - 28, 30, 750), anchorY - 11);
-        return Kit::Point(clampTo(anchorX - 7, 15, 740), anchorY - 54);
+        if (mMirrored) return Kit::Point(keepInside(anchorX - 28, 0, kUpArrowColumns), anchorY - 11);
+        return Kit::Point(keepInside(anchorX - 7, 0, kDownArrowColumns), anchorY - 54);
     }
-    int y = std::max(anchorY - ih + 7, mBounds.mY);
-    y = std::min(y, 579 - ih);
+    const int y = keepInside(anchorY - ih + 7, ih, playAreaRows(mBounds.mY));
     return Kit::Point(mMirrored ? anchorX - 5 : anchorX - 57, y);
 }
 
@@ -198,14 +230,12 @@ void ToolTipFrameDialog::placeAround(int width, int height, int anchorX, int anc
 }
 
 Kit::Point ToolTipFrameDialog::placement(int width, int height, int anchorX, int anchorY) const {
+    using namespace tooltip_bounds;
     if (mVertical) {
-        int x = anchorX - width + 60;
-        if (x <= 0) x = 0;
-        x = std::min(x, 1024 - width);
+        const int x = keepInside(anchorX - width + 60, width, screenColumns());
         return Kit::Point(x, mMirrored ? anchorY + 36 : anchorY - height - 37);
     }
-    int y = std::max(anchorY - height + 33, mBounds.mY);
-    y = std::min(y, 768 - height);
+    const int y = keepInside(anchorY - height + 33, height, {mBounds.mY, screenRows().hi});
     return Kit::Point(mMirrored ? anchorX + 41 : anchorX - width - 40, y);
 }
 
@@ -287,8 +317,8 @@ void ToolTipFrameDialog::layOut(Kit::Graphics* g) {
     int newHeight = std::max(mHeight, textHeight + mContentInsets.mTop + mContentInsets.mBottom);
     int y = mY;
     if (!(mVertical && mMirrored)) {
-        y = std::max(mY + mHeight - newHeight, 0);
-        if (mParent != nullptr) y = std::min(y, mParent->mHeight - newHeight);
+        const int grown = mY + mHeight - newHeight;
+        y = mParent != nullptr ? keepInside(grown, newHeight, {0, mParent->mHeight}) : std::max(grown, 0);
     }
     if (mShowContinue) newHeight += continueFontHeight();
     Resize(mX, y, mWidth, newHeight);
@@ -316,10 +346,8 @@ void ToolTipFrameDialog::Draw(Kit::Graphics* g) {
                               mStartRect.mHeight);
         rect = interpolateRect(start, box, progress);
         // Centred on the anchor, then moved inside the box.
-        rect.mX = mAnchorX - mX - rect.mWidth / 2;
-        rect.mY = mAnchorY - mY - rect.mHeight / 2;
-        rect.mX = std::max(std::min(rect.mX, box.mX + box.mWidth - rect.mWidth), box.mX);
-        rect.mY = std::max(std::min(rect.mY, box.mY + box.mHeight - rect.mHeight), box.mY);
+        rect = fitRectInside(box, Kit::Rect(mAnchorX - mX - rect.mWidth / 2, mAnchorY - mY - rect.mHeight / 2,
+                                            rect.mWidth, rect.mHeight));
     }
     if (mComponentImage != nullptr) {
         g->SetColorizeImages(true);
@@ -358,15 +386,17 @@ void ToolTipFrameDialog::Draw(Kit::Graphics* g) {
 
 Kit::Point SelectItemToolTipArrowWidget::placement(int anchorX, int anchorY, int iw, int ih) const {
     if (mVertical) return ToolTipArrowWidget::placement(anchorX, anchorY, iw, ih);
-    return Kit::Point(anchorX - iw, clampTo(anchorY - ih / 2, mBounds.mY, 579 - ih));
+    return Kit::Point(anchorX - iw,
+                      keepInside(anchorY - ih / 2, ih, tooltip_bounds::playAreaRows(mBounds.mY)));
 }
 
 Kit::Point SelectItemToolTipFrameDialog::placement(int width, int height, int anchorX, int anchorY) const {
+    using namespace tooltip_bounds;
     if (mVertical) {
-        const int x = clampTo(anchorX - width + 60, 0, 1024 - width);
+        const int x = keepInside(anchorX - width + 60, width, screenColumns());
         return Kit::Point(x, mMirrored ? anchorY + 36 : anchorY - (height + 37));
     }
-    const int y = clampTo(anchorY - height + 30, mBounds.mY, 768 - height);
+    const int y = keepInside(anchorY - height + 30, height, {mBounds.mY, screenRows().hi});
     return Kit::Point(mMirrored ? anchorX + 69 : anchorX - (width + 32), y);
 }
 
@@ -374,17 +404,16 @@ namespace tb {
 
 Kit::Point TbTipArrowWidget::placement(int anchorX, int anchorY, int iw, int ih) const {
     if (mVertical) return ToolTipArrowWidget::placement(anchorX, anchorY, iw, ih);
-    const int y = clampTo(anchorY - ih + 7, mBounds.mY + 10, 579 - ih);
+    const int y = keepInside(anchorY - ih + 7, ih, tooltip_bounds::playAreaRows(mBounds.mY + 10));
     return Kit::Point(mMirrored ? anchorX - 5 : anchorX - 57, y);
 }
 
 Kit::Point TbToolTipFrameDialog::placement(int width, int height, int anchorX, int anchorY) const {
-    const Kit::Rect& b = mBounds;
     if (mVertical) {
-        const int x = clampTo(anchorX - width + 60, b.mX, b.mX + b.mWidth - width);
+        const int x = keepInside(anchorX - width + 60, width, columnsOf(mBounds));
         return Kit::Point(x, mMirrored ? anchorY + 34 : anchorY - (height + 37));
     }
-    const int y = clampTo(anchorY - height + 35, b.mY, b.mY + b.mHeight - height);
+    const int y = keepInside(anchorY - height + 35, height, rowsOf(mBounds));
     return Kit::Point(mMirrored ? anchorX + 60 : anchorX - (width + 40), y);
 }
 

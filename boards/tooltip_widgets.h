@@ -27,6 +27,37 @@ class Font;
 // so that the placement arithmetic cannot overflow.
 [[nodiscard]] int tooltipCoordinate(int value);
 
+// One axis of a bound a tooltip keeps to: the positions from lo to hi.
+struct TooltipSpan {
+    int lo = 0;
+    int hi = 0;
+};
+
+// Where a box of that size wanted at `at` starts once kept inside the span: raised to the span's
+// start, then lowered until it ends at the span's end at the latest, so the end wins when the box
+// is larger than the span. Every tooltip placement keeps its boxes in their bounds through it.
+[[nodiscard]] int keepInside(int at, int size, TooltipSpan span);
+[[nodiscard]] TooltipSpan columnsOf(const Kit::Rect& bound);
+[[nodiscard]] TooltipSpan rowsOf(const Kit::Rect& bound);
+
+// The bounds tooltips keep to, each named here once. Placements are laid out on the logical
+// screen (boards::screenWidth × boards::screenHeight, the game's 1024 × 768).
+namespace tooltip_bounds {
+
+// The screen's columns and rows.
+[[nodiscard]] TooltipSpan screenColumns();
+[[nodiscard]] TooltipSpan screenRows();
+// The play area's rows from the given top: an arrow beside its spot stays above the in-game
+// interface panel, which starts at y 579.
+[[nodiscard]] TooltipSpan playAreaRows(int top);
+// The top of the bound of a holder given none, and of the laboratory's arrows.
+inline constexpr int kTop = 21;
+// The columns an arrow's left edge keeps to when it points up or down.
+inline constexpr TooltipSpan kUpArrowColumns{30, 750};
+inline constexpr TooltipSpan kDownArrowColumns{15, 740};
+
+} // namespace tooltip_bounds
+
 // Applies a placement word; false (nothing changed) for a word outside the four.
 bool applyPlacementWord(const std::string& word, bool& mirrored, bool& vertical);
 // The placement word of the flags.

@@ -29,18 +29,12 @@ int publishedWishSize[2] = {0, 0};
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 // Seconds a removed wish view takes to fade out, and the "no wishes" text to fade.
 constexpr float kWishFadeOut = 0.3f;
 constexpr float kNoWishesFade = 1.0f;
 
 PetEffectsBoard* gHeartsView = nullptr;
 std::vector<WishSlot> gWishSlots;
-
-int clampTo(int v, int lo, int hi) {
-    return std::min(std::max(v, lo), hi);
-}
 
 // (width − n × size) / (n + 1) in integers, worked in 64 bits and held to the tooltip
 // coordinate range: sizes and counts come from data.
@@ -76,11 +70,12 @@ PetEffectsBoard* installedHeartsView() {
 // --- arrow ---------------------------------------------------------------------------------------
 
 Kit::Point PetTooltipArrowWidget::placement(int anchorX, int anchorY, int iw, int ih) const {
+    using namespace tooltip_bounds;
     if (mVertical) {
-        if (mMirrored) return Kit::Point(clampTo(anchorX - 28, 30, 750), anchorY + 7); // "top"
-        return Kit::Point(clampTo(anchorX - 7, 15, 740), anchorY - 47);                // "bottom"
+        if (mMirrored) return Kit::Point(keepInside(anchorX - 28, 0, kUpArrowColumns), anchorY + 7); // "top"
+        return Kit::Point(keepInside(anchorX - 7, 0, kDownArrowColumns), anchorY - 47); // "bottom"
     }
-    const int y = clampTo(anchorY - ih + 7, 21, 579 - ih);
+    const int y = keepInside(anchorY - ih + 7, ih, playAreaRows(kTop));
     return Kit::Point(mMirrored ? anchorX + 12 : anchorX - 50, y);
 }
 
@@ -126,10 +121,10 @@ void PetTooltipFrameDialog::place(const std::string& placement, int width, int h
     int x = 0;
     int y = 0;
     if (mVertical) {
-        x = std::min(std::max(mPointX - width + 60, 0), kScreenWidth - width);
+        x = keepInside(mPointX - width + 60, width, tooltip_bounds::screenColumns());
         y = placement == "top" ? mPointY + 36 : mPointY - height - 37;
     } else {
-        y = std::min(std::max(mPointY - height + 33, 0), kScreenHeight - height);
+        y = keepInside(mPointY - height + 33, height, tooltip_bounds::screenRows());
         x = placement == "right" ? mPointX + 41 : mPointX - width - 40;
     }
     Resize(x, y, width, height);
@@ -291,7 +286,8 @@ void PetTooltipFrameDialog::layOutNow() {
         measure.GetWordWrappedHeight(width, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset);
     const int newHeight = std::max(h + mContentInsets.mTop + mContentInsets.mBottom, mHeight);
     int y = mY;
-    if (mPlacement != "top") y = std::min(std::max(mY + mHeight - newHeight, 0), kScreenHeight - newHeight);
+    if (mPlacement != "top")
+        y = keepInside(mY + mHeight - newHeight, newHeight, tooltip_bounds::screenRows());
     Resize(mX, y, mWidth, newHeight);
 }
 
@@ -412,7 +408,8 @@ void PetToolTipHolder::addTooltip(const TamaMessageParams& request) {
     entry.delay = request.delay;
     entry.pinned = request.pinned;
 
-    entry.arrow = new PetTooltipArrowWidget(mAnimTime, mArrowImage, mArrowImageV, Kit::Rect(0, 0, 1024, 768));
+    entry.arrow = new PetTooltipArrowWidget(mAnimTime, mArrowImage, mArrowImageV,
+                                            Kit::Rect(0, 0, boards::screenWidth(), boards::screenHeight()));
     entry.arrow->place(request.pointX, request.pointY, request.placement, request.anchor);
     entry.arrow->mMouseVisible = false;
 

@@ -4,7 +4,7 @@
 // (PetTooltipArrowWidget) pointing at a spot, kept by a PetToolTipHolder that shows them after
 // their delay. A pet tooltip shows the pet's live wishes as WishViews (spaced evenly across the
 // wish area, sliding when one comes or goes) or, without wishes, the text "TAMA_NO_WISHES"; a
-// message tooltip shows a text. Placements are laid out on the 1024 × 768 screen.
+// message tooltip shows a text. Placements keep to the bounds of boards/tooltip_widgets.h.
 //
 // A fulfilled wish (310) sends hearts from its icon to the pet, a penalty (313) from the pet to
 // the icon, through the installed hearts view (installHeartsView): the change is marked taken
@@ -57,9 +57,9 @@ public:
     using ToolTipArrowWidget::ToolTipArrowWidget;
 
 protected:
-    // "top": (min(max(px − 28, 30), 750), py + 7), drawn turned; "bottom": (min(max(px − 7, 15),
-    // 740), py − 47); "left" and "right": y = min(max(py − ih + 7, 21), 579 − ih) at x = px − 50
-    // or px + 12 (mirrored).
+    // "top": (px − 28 in the up arrow's columns, py + 7), drawn turned; "bottom": (px − 7 in the
+    // down arrow's columns, py − 47); "left" and "right": y = py − ih + 7 kept in the play area's
+    // rows from the bounds' top (21), at x = px − 50 or px + 12 (mirrored).
     [[nodiscard]] Kit::Point placement(int anchorX, int anchorY, int iw, int ih) const override;
 };
 

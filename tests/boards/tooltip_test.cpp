@@ -168,6 +168,155 @@ TEST_F(TooltipTest, ArrowsPlaceThemselvesAndKeepTheirSideForUnknownWords) {
     }
 }
 
+// Every placement at both ends of each bound it keeps to, and with a box larger than its bound
+// (the far end wins): the screen (1024 × 768), the play area above y 579, the holder's bounds
+// (from y 21 here; the game frame's own (100, 80, 500, 600)), the vertical arrows' columns.
+TEST_F(TooltipTest, PlacementsKeepTheirBoxesInsideTheirBounds) {
+    struct ArrowCase {
+        const char* name;
+        std::unique_ptr<ToolTipArrowWidget> arrow;
+        int x, y;
+        const char* side;
+        Kit::Point expected;
+    };
+    // Arrow images: 20 × 30 across, 30 × 20 upright.
+    ArrowCase arrows[] = {
+        {"base up, screen's left", arrow<ToolTipArrowWidget>(), 0, 300, "top", {30, 289}},
+        {"base up, screen's right", arrow<ToolTipArrowWidget>(), 1000, 300, "top", {750, 289}},
+        {"base down, screen's left", arrow<ToolTipArrowWidget>(), 0, 300, "bottom", {15, 246}},
+        {"base down, screen's right", arrow<ToolTipArrowWidget>(), 1000, 300, "bottom", {740, 246}},
+        {"base left, bounds' top", arrow<ToolTipArrowWidget>(), 400, 0, "left", {343, 21}},
+        {"base right, play area's bottom", arrow<ToolTipArrowWidget>(), 400, 760, "right", {395, 549}},
+        {"select-item up, screen's right",
+         arrow<SelectItemToolTipArrowWidget>(),
+         1000,
+         300,
+         "top",
+         {750, 289}},
+        {"select-item down, screen's left",
+         arrow<SelectItemToolTipArrowWidget>(),
+         0,
+         300,
+         "bottom",
+         {15, 246}},
+        {"select-item left, bounds' top", arrow<SelectItemToolTipArrowWidget>(), 400, 0, "left", {380, 21}},
+        {"select-item right, play area's bottom",
+         arrow<SelectItemToolTipArrowWidget>(),
+         400,
+         760,
+         "right",
+         {380, 549}},
+        {"game up, screen's left", arrow<tb::TbTipArrowWidget>(), 0, 300, "top", {30, 289}},
+        {"game down, screen's right", arrow<tb::TbTipArrowWidget>(), 1000, 300, "bottom", {740, 246}},
+        {"game left, 10 under the bounds' top", arrow<tb::TbTipArrowWidget>(), 400, 0, "left", {343, 31}},
+        {"game right, play area's bottom", arrow<tb::TbTipArrowWidget>(), 400, 760, "right", {395, 549}},
+    };
+    for (ArrowCase& c : arrows) {
+        SCOPED_TRACE(c.name);
+        c.arrow->place(c.x, c.y, c.side, nullptr);
+        EXPECT_EQ(Kit::Point(c.arrow->mX, c.arrow->mY), c.expected);
+    }
+    // Bounds starting under the play area's bottom: the bottom wins.
+    std::unique_ptr<ToolTipArrowWidget> low[] = {arrow<ToolTipArrowWidget>(), arrow<tb::TbTipArrowWidget>(),
+                                                 arrow<SelectItemToolTipArrowWidget>()};
+    for (auto& a : low) {
+        a->mBounds = Kit::Rect(0, 570, 1024, 198);
+        a->place(400, 300, "left", nullptr);
+        EXPECT_EQ(a->mY, 549);
+    }
+
+    struct FrameCase {
+        const char* name;
+        std::unique_ptr<ToolTipFrameDialog> frame;
+        int width, height, x, y;
+        const char* side;
+        Kit::Point expected;
+    };
+    auto gameFrame = [this] {
+        auto made = frame<tb::TbToolTipFrameDialog>("t");
+        made->mBounds = Kit::Rect(100, 80, 500, 600);
+        return made;
+    };
+    FrameCase frames[] = {
+        {"base up, screen's left", frame<ToolTipFrameDialog>("t"), 200, 100, 0, 300, "top", {0, 336}},
+        {"base down, screen's right",
+         frame<ToolTipFrameDialog>("t"),
+         200,
+         100,
+         1020,
+         300,
+         "bottom",
+         {824, 163}},
+        {"base left, bounds' top", frame<ToolTipFrameDialog>("t"), 200, 100, 400, 0, "left", {160, 21}},
+        {"base right, screen's bottom",
+         frame<ToolTipFrameDialog>("t"),
+         200,
+         100,
+         400,
+         760,
+         "right",
+         {441, 668}},
+        {"base wider than the screen",
+         frame<ToolTipFrameDialog>("t"),
+         1100,
+         100,
+         500,
+         300,
+         "top",
+         {-76, 336}},
+        {"select-item up, screen's right",
+         frame<SelectItemToolTipFrameDialog>("t"),
+         200,
+         100,
+         1020,
+         300,
+         "top",
+         {824, 336}},
+        {"select-item down, screen's left",
+         frame<SelectItemToolTipFrameDialog>("t"),
+         200,
+         100,
+         0,
+         300,
+         "bottom",
+         {0, 163}},
+        {"select-item left, bounds' top",
+         frame<SelectItemToolTipFrameDialog>("t"),
+         200,
+         100,
+         400,
+         0,
+         "left",
+         {168, 21}},
+        {"select-item right, screen's bottom",
+         frame<SelectItemToolTipFrameDialog>("t"),
+         200,
+         100,
+         400,
+         760,
+         "right",
+         {469, 668}},
+        {"select-item wider than the screen",
+         frame<SelectItemToolTipFrameDialog>("t"),
+         1100,
+         100,
+         500,
+         300,
+         "bottom",
+         {-76, 163}},
+        {"game up, bounds' left", gameFrame(), 200, 100, 0, 300, "top", {100, 334}},
+        {"game down, bounds' right", gameFrame(), 200, 100, 1020, 300, "bottom", {400, 163}},
+        {"game left, bounds' top", gameFrame(), 200, 100, 400, 0, "left", {160, 80}},
+        {"game right, bounds' bottom", gameFrame(), 200, 100, 400, 760, "right", {460, 580}},
+        {"game taller than its bounds", gameFrame(), 200, 700, 400, 300, "left", {160, -20}},
+    };
+    for (FrameCase& c : frames) {
+        SCOPED_TRACE(c.name);
+        c.frame->placeAround(c.width, c.height, c.x, c.y, c.side);
+        EXPECT_EQ(Kit::Point(c.frame->mX, c.frame->mY), c.expected);
+    }
+}
+
 TEST_F(TooltipTest, ArrowDrawsMirroredOrTurnedBySideWithAlphaFromItsFade) {
     struct Case {
         const char* side;

@@ -4,14 +4,22 @@
 #include "tests/pet/pet_fixture.h"
 
 #include "effects/effectors.h"
+#include "effects/natural_cubic_spline.h"
 #include "framework/widgets/widget.h"
+#include "game/text_parsing.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
 #include "pet/hearts_effect.h"
+#include "pet/pet_state_layer.h"
 #include "pet/pet_tooltips.h"
 #include "render/images/memory_image.h"
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 using namespace TamagotchiStuff;
 
@@ -24,6 +32,9 @@ class PetTooltipsTest : public PetTest, public PetEffectsBoard {
 protected:
     void SetUp() override {
         PetTest::SetUp();
+        // The game's logical screen, which the tooltips keep to.
+        mApp->mWidth = 1024;
+        mApp->mHeight = 768;
         loadPets(kTooltipPets);
         useTexts({"TAMA_NO_WISHES"});
         for (const char* type : {"hunger", "play", "health"}) {
@@ -109,13 +120,25 @@ TEST_F(PetTooltipsTest, FramePlacementsOnTheScreen) {
         EXPECT_EQ(Kit::Rect(frame.mX, frame.mY, frame.mWidth, frame.mHeight), c.expected);
         EXPECT_EQ(frame.mVertical, c.placement[0] == 't' || c.placement[0] == 'b');
     }
-    // Clamped to the 1024 × 768 screen.
-    PetTooltipFrameDialog far(nullptr, "", 0);
-    far.place("top", 200, 80, 1020, 100);
-    EXPECT_EQ(far.mX, 1024 - 200);
-    PetTooltipFrameDialog low(nullptr, "", 0);
-    low.place("left", 200, 80, 500, 760);
-    EXPECT_EQ(low.mY, 768 - 80);
+    // Kept on the 1024 × 768 screen; a frame larger than the screen keeps to its right or bottom
+    // edge.
+    const struct {
+        const char* placement;
+        int width, height, x, y;
+        Kit::Point expected;
+    } kept[] = {
+        {"top", 200, 80, 1020, 100, {1024 - 200, 136}},
+        {"left", 200, 80, 500, 760, {260, 768 - 80}},
+        {"top", 1100, 80, 500, 100, {1024 - 1100, 136}},
+        {"left", 200, 800, 500, 300, {260, 768 - 800}},
+    };
+    for (const auto& c : kept) {
+        SCOPED_TRACE(std::string(c.placement) + " " + std::to_string(c.width) + " × " +
+                     std::to_string(c.height));
+        PetTooltipFrameDialog frame(nullptr, "", 0);
+        frame.place(c.placement, c.width, c.height, c.x, c.y);
+        EXPECT_EQ(Kit::Point(frame.mX, frame.mY), c.expected);
+    }
 }
 
 TEST_F(PetTooltipsTest, ArrowPlacementsWithTheirClamps) {
@@ -326,6 +349,74 @@ TEST_F(PetTooltipsTest, WishSlotsAcrossThePublishedAreaPlaceFixedWishes) {
     wishFixedPositions = false;
     publishedWishArea = Kit::Rect();
     publishedWishSize[0] = 0;
+}
+
+// The shipped laboratory: a pet's ideas (a refused item's "That is not for me." among them) rise
+// along the pet's spline clear of the pet's tooltip, which shows while the item is held over the
+// pet. At every point of the way the text (the idea wrap width across, a line of the 16-point
+// idea font high, before it shrinks) stays off the tooltip's frame and arrow.
+TEST_F(PetTooltipsTest, TheShippedIdeasRiseClearOfTheirPetsTooltip) {
+    const std::string data = std::string(PROJECT_DATA_DIR) + "/";
+    const auto four = [](const std::string& text) {
+        std::array<int, 4> values{};
+        std::istringstream in(text);
+        for (int& value : values)
+            in >> value;
+        return values;
+    };
+    // A PNG's width and height stand big-endian at bytes 16 to 23.
+    const auto picture = [&](const std::string& name) {
+        std::ifstream in(data + name, std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        const auto word = [&](int at) {
+            return static_cast<int>(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 |
+                                    header[at + 3]);
+        };
+        boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
+        image->Create(word(16), word(20));
+        return image;
+    };
+    const XmlDocument view(data + "tama/tama_view.xml");
+    const XmlNode tips = view.child("TamaLargeView").child("PetTooltips");
+    ASSERT_TRUE(tips.isValid());
+    const auto bg = four(tips.getString("insetsBg"));
+    const auto inner = four(tips.getString("insetsContents"));
+    const auto area = four(tips.child("WishArea").getString("rect"));
+    const int width = bg[0] + bg[2] + inner[0] + inner[2] + area[0] + area[2];
+    const int height = bg[1] + bg[3] + inner[1] + inner[3] + area[1] + area[3];
+    const auto across = picture("tama/tooltip_arrow.png");
+    const auto upright = picture("tama/tooltip_arrow_v.png");
+
+    int pets = 0;
+    for (XmlNode tip = tips.child("Tooltip"); tip.isValid(); tip.next(), ++pets) {
+        const std::string name = tip.getString("name");
+        SCOPED_TRACE(name);
+        const IntPair point = parseIntPair(tip.getString("pos"));
+        PetTooltipFrameDialog frame(nullptr, "", 0);
+        frame.place(tip.getString("arrowPos"), width, height, point.first, point.second);
+        PetTooltipArrowWidget arrow(0, across, upright, Kit::Rect(0, 0, 1024, 768));
+        arrow.place(point.first, point.second, tip.getString("arrowPos"), nullptr);
+        const Kit::Rect covered[] = {Kit::Rect(frame.mX, frame.mY, frame.mWidth, frame.mHeight),
+                                     Kit::Rect(arrow.mX, arrow.mY, arrow.mWidth, arrow.mHeight)};
+
+        const im::NaturalCubicSpline way(data + "splines/tama/idea_" + name + ".xml");
+        ASSERT_GE(way.getPointCount(), 2);
+        const float length = way.lengthOfSegments(way.getSegmentCount());
+        constexpr int kLine = 20;
+        constexpr int kWide = PetStateLayer::kIdeaWrapWidth;
+        for (float s = 0; s <= length; s += 2) {
+            const Kit::Point at = way.pointAt(s);
+            const Kit::Rect text(at.mX - kWide / 2, at.mY - kLine / 2, kWide, kLine);
+            for (const Kit::Rect& box : covered) {
+                const Kit::Rect both = text.Intersection(box);
+                ASSERT_TRUE(both.mWidth <= 0 || both.mHeight <= 0)
+                    << "the idea at (" << at.mX << ", " << at.mY << ") runs under (" << box.mX << ", "
+                    << box.mY << ", " << box.mWidth << ", " << box.mHeight << ")";
+            }
+        }
+    }
+    EXPECT_EQ(pets, 2);
 }
 
 } // namespace
