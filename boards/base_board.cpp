@@ -56,7 +56,8 @@ BaseBoard::BaseBoard(BaseApp* app, const std::string& boardXml, const std::strin
 }
 
 void BaseBoard::reportStatisticsNow() {
-    if (reportStatistics && mApp != nullptr && mApp->statistics) mApp->statistics->levelEnded(&statsParams());
+    if (reportStatistics && shownAsLevel && mApp != nullptr && mApp->statistics)
+        mApp->statistics->levelEnded(&statsParams());
     reportStatistics = false;
 }
 

@@ -349,11 +349,13 @@ public:
     bool replay = false;
     // Set by the tutorial's skip button: help then shows only the reminder.
     bool helpSuppressed = false;
-    // The destructor reports the statistics while set.
+    // The destructor reports the statistics while set (and once the board was shown as the
+    // application's level, shownAsLevel).
     bool reportStatistics = true;
     // The statistics record goes to the application's statistics now (while reportStatistics
-    // is set), and only once: the flag is cleared. A level change calls it before the next
-    // level's start line, since the board itself is deleted only after that.
+    // is set and the board's level has started), and only once: the flag is cleared. A level
+    // change calls it before the next level's start line, since the board itself is deleted
+    // only after that.
     void reportStatisticsNow();
     // Installed by the tutorial and the dialog player; hidden and shown by the interface loader.
     Kit::Widget* tutorialObject = nullptr;

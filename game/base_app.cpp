@@ -475,8 +475,9 @@ void BaseApp::replaceCurrentWidget(std::unique_ptr<Kit::Widget> widget) {
         SafeDeleteWidget(currentWidget);
     }
     currentWidget = widget.release();
-    if (auto* board = dynamic_cast<BoardInterface*>(currentWidget);
-        board != nullptr && board->leavesRelaxedModeWhenShown) {
+    auto* board = dynamic_cast<BoardInterface*>(currentWidget);
+    if (board != nullptr) board->shownAsLevel = true;
+    if (board != nullptr && board->leavesRelaxedModeWhenShown) {
         board->leavesRelaxedModeWhenShown = false;
         if (profiles && profiles->getActive() != nullptr) profiles->getActive()->relaxed = false;
     }

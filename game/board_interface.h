@@ -56,7 +56,8 @@ public:
     // window-message hook for every mouse message. Nothing for boards without one.
     virtual void applyCursorThrow() {}
     // The per-level statistics record (key → value and name); the application sets key 3 to 4
-    // when it leaves for the main menu. A board reports it when it is deleted.
+    // when it leaves for the main menu. A board reports it when it is deleted after its level
+    // was started (shownAsLevel).
     [[nodiscard]] StatsParams& statsParams() { return mStatsParams; }
 
     // The widget to show: usually the board itself; a board made of parts may show one of them.
@@ -67,6 +68,12 @@ public:
     // factory runs on the loading thread, also for a preloaded next level, so it must not
     // switch the mode itself.
     bool leavesRelaxedModeWhenShown = false;
+
+    // Set by the application when the board becomes its current widget (main thread): the
+    // board's level has started. Only such a board writes a level-end line: one built ahead and
+    // dropped unplayed (the next level's preload at a close or a change of plan, a load that
+    // was replaced, a level refused) or shown over a level without being one ended no level.
+    bool shownAsLevel = false;
 
 private:
     StatsParams mStatsParams;

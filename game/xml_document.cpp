@@ -8,7 +8,7 @@
 #include <cstdio>
 
 XmlDocument::XmlDocument(const std::string& fileName) {
-    loadFile(fileName, Report::Constructor);
+    loadFile(fileName);
 }
 
 XmlDocument::XmlDocument() : mLoaded(true) {
@@ -28,48 +28,48 @@ XmlDocument& XmlDocument::operator=(const XmlDocument& other) {
 }
 
 bool XmlDocument::load(const std::string& fileName) {
-    return loadFile(fileName, Report::Load);
+    return loadFile(fileName);
 }
 
 bool XmlDocument::loadFromText(std::string_view text, const std::string& fileName) {
     mFileName = fileName;
-    return parse(std::string(text), Report::Load);
+    return parse(std::string(text));
 }
 
-bool XmlDocument::loadFile(const std::string& fileName, Report report) {
+bool XmlDocument::loadFile(const std::string& fileName) {
     mFileName = fileName;
     std::string bytes;
     switch (readFileBytes(fileName, kMaxFileSize, bytes)) {
     case ReadFileResult::CannotOpen:
-        fail("Failed to open file", 0, 0, report);
+        fail("Failed to open file", 0, 0);
         return false;
     case ReadFileResult::NotRegular:
         mDocument.Clear();
-        fail("Not a regular file", 0, 0, report);
+        fail("Not a regular file", 0, 0);
         return false;
     case ReadFileResult::TooLarge:
         mDocument.Clear();
-        fail("File too large", 0, 0, report);
+        fail("File too large", 0, 0);
         return false;
     case ReadFileResult::Ok:
         break;
     }
-    return parse(std::move(bytes), report);
+    return parse(std::move(bytes));
 }
 
-bool XmlDocument::parse(std::string text, Report report) {
+bool XmlDocument::parse(std::string text) {
     mDocument.Clear();
     mDocument.ClearError();
     prepareXmlText(text);
     const XmlScan scan = scanXmlText(text);
     if (scan.deepest > kMaxDepth) {
-        fail("Elements nested too deeply", 0, 0, report);
+        fail("Elements nested too deeply", 0, 0);
         return false;
     }
     mDocument.SetValue(mFileName);
     mDocument.Parse(text.c_str());
     if (mDocument.Error()) {
-        fail(mDocument.ErrorDesc(), mDocument.ErrorRow(), mDocument.ErrorCol(), report);
+        fail(mDocument.ErrorDesc(), mDocument.ErrorRow(), mDocument.ErrorCol());
         // Whatever the parser kept before the error is not usable.
         mDocument.Clear();
         return false;
@@ -79,7 +79,7 @@ bool XmlDocument::parse(std::string text, Report report) {
         // empty one. It is malformed like any other, and the game log names it: the failure
         // line of load carries no file name.
         const std::string what = std::string("File ends inside ") + scan.cutInside;
-        fail(what.c_str(), 0, 0, report);
+        fail(what.c_str(), 0, 0);
         Kit::LogDataProblem("XML file \"" + mFileName + "\" not loaded: " + what);
         mDocument.Clear();
         return false;
@@ -88,12 +88,11 @@ bool XmlDocument::parse(std::string text, Report report) {
     return true;
 }
 
-void XmlDocument::fail(const char* description, int row, int column, Report report) {
+void XmlDocument::fail(const char* description, int row, int column) {
     mLoaded = false;
-    if (report == Report::Constructor)
-        std::printf("ERROR <%s: %s (%d:%d)>\n", description, mFileName.c_str(), row, column);
-    else if (report == Report::Load)
-        std::printf("ERROR <%s>\n", description);
+    // The same line whichever way the file was asked for: a refusal that names no file (an
+    // empty story file, say) leaves nobody able to find it.
+    std::printf("ERROR <%s: %s (%d:%d)>\n", description, mFileName.c_str(), row, column);
 }
 
 XmlNode XmlDocument::child(const std::string& name) const {

@@ -26,8 +26,9 @@ public:
     XmlDocument& operator=(const XmlDocument& other);
     ~XmlDocument() = default;
 
-    // Replaces the content by the parsed file; on failure prints "ERROR <description>".
-    // When the file cannot be opened the previous content stays (not loaded, though).
+    // Replaces the content by the parsed file; on failure prints the constructor's line, which
+    // names the file. When the file cannot be opened the previous content stays (not loaded,
+    // though).
     bool load(const std::string& fileName);
     // Parses text held in memory under the given name, as load does with a file's bytes.
     bool loadFromText(std::string_view text, const std::string& fileName);
@@ -55,10 +56,9 @@ public:
     static constexpr std::size_t kMaxFileSize = 64L * 1024 * 1024;
 
 private:
-    enum class Report { Constructor, Load };
-    bool loadFile(const std::string& fileName, Report report);
-    bool parse(std::string text, Report report);
-    void fail(const char* description, int row, int column, Report report);
+    bool loadFile(const std::string& fileName);
+    bool parse(std::string text);
+    void fail(const char* description, int row, int column);
 
     bool mLoaded = false;
     // Mutable because lookups hand out non-const handles; the tree is changed only by the

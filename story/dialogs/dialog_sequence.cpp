@@ -502,12 +502,9 @@ void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContai
     if (BaseApp* app = boards::gameApp())
         if (auto* current = dynamic_cast<BaseBoard*>(app->getCurrentWidget()))
             current->executeDialogLineCommands(shown->mCommands);
-    // The script writes "Speaker[tags]: text": the blank after the colon is part of the line's
-    // text, not of what the bubble shows (a wrapped first line would start indented).
-    std::string shownText = shown->mText;
-    trimLeft(shownText);
+    // The line's text as written after the speaker's colon: a blank there is the writer's.
     auto bubble = std::make_unique<DialogFrameDiag>(
-        shownText, shown->mXOffset, mAnimTime, this, shown->mMirrored, shown->mAbove, mCharDelay, this,
+        shown->mText, shown->mXOffset, mAnimTime, this, shown->mMirrored, shown->mAbove, mCharDelay, this,
         !shown->mButtons.empty(), Kit::Point(shown->mWidth, shown->mHeight),
         Kit::Point(shown->mAnchorX, shown->mAnchorY), mInsets);
     bubble->layout();

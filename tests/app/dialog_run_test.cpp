@@ -99,10 +99,10 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
          }))
         if (text != opening.back()) opening.push_back(text);
     EXPECT_EQ(opening, (std::vector<std::string>{
-                           " The harbour at last. Somewhere on these piers the keeper's key is waiting.",
-                           " Who walks my piers in this fog? Speak up!",
-                           " Only friends. We came to help you find your key.",
-                           " Will you search the old piers for it?"}));
+                           "The harbour at last. Somewhere on these piers the keeper's key is waiting.",
+                           "Who walks my piers in this fog? Speak up!",
+                           "Only friends. We came to help you find your key.",
+                           "Will you search the old piers for it?"}));
     const std::vector<std::string> openingPlays = takePlays(*app);
     EXPECT_TRUE(played(openingPlays, "harbour_guide_1"));
     EXPECT_TRUE(played(openingPlays, "harbour_keeper_1"));
@@ -146,9 +146,9 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
     });
     EXPECT_EQ(watched.size(), 7u) << "every line of both dialogs was seen with its speaker at rest";
     EXPECT_TRUE(astray.empty()) << ::testing::PrintToString(astray);
-    EXPECT_EQ(closing, (std::vector<std::string>{" The key! Keeper, come and see.",
-                                                 " My key! The lighthouse will shine again tonight.",
-                                                 " Safe travels, friend. The lamp needs me now."}));
+    EXPECT_EQ(closing, (std::vector<std::string>{"The key! Keeper, come and see.",
+                                                 "My key! The lighthouse will shine again tonight.",
+                                                 "Safe travels, friend. The lamp needs me now."}));
     const std::vector<std::string> closingPlays = takePlays(*app);
     EXPECT_TRUE(played(closingPlays, "harbour_guide_2"));
     EXPECT_TRUE(played(closingPlays, "char_swap"));

@@ -401,6 +401,7 @@ TEST_F(BoardTest, TheReportedResultSaysHowTheBoardWasLeft) {
         SCOPED_TRACE(c.name);
         recorded->ended.clear();
         auto board = makeBoard("", "");
+        board->shownAsLevel = true;
         c.leave(*mApp, board);
         board.reset();
         deleteQueued();
@@ -413,7 +414,23 @@ TEST_F(BoardTest, StatisticsReachTheStatisticsObjectWhenTheBoardIsDeleted) {
     auto statistics = std::make_unique<RecordingStatistics>();
     RecordingStatistics* recorded = statistics.get();
     mApp->statistics = std::move(statistics);
+    // A board built but never shown as the application's level (a preload dropped at a close, a
+    // load replaced, a level refused) ended no level: no line.
     auto board = makeBoard("", "");
+    board->onHelp();
+    board.reset();
+    EXPECT_TRUE(recorded->ended.empty());
+    // Shown by the application, it reports when it is deleted.
+    mApp->setCurrentWidget(makeBoard("", ""));
+    auto* shown = dynamic_cast<TestBoard*>(mApp->getCurrentWidget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->shownAsLevel);
+    mApp->setCurrentWidget(nullptr);
+    deleteQueued();
+    EXPECT_EQ(recorded->ended.size(), 1u);
+    recorded->ended.clear();
+    board = makeBoard("", "");
+    board->shownAsLevel = true;
     board->onHelp();
     board.reset();
     ASSERT_EQ(recorded->ended.size(), 1u);
@@ -427,11 +444,13 @@ TEST_F(BoardTest, StatisticsReachTheStatisticsObjectWhenTheBoardIsDeleted) {
     EXPECT_EQ(recorded->ended[0].at(2).value, 1);
     // A board that must not report clears its flag.
     board = makeBoard("", "");
+    board->shownAsLevel = true;
     board->reportStatistics = false;
     board.reset();
     EXPECT_EQ(recorded->ended.size(), 1u);
     // Reported early (a level change, before the next level's start line): once only.
     board = makeBoard("", "");
+    board->shownAsLevel = true;
     board->reportStatisticsNow();
     EXPECT_EQ(recorded->ended.size(), 2u);
     EXPECT_FALSE(board->reportStatistics);

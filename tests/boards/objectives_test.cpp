@@ -74,6 +74,7 @@ TEST_F(ObjectivesTest, ALineSpacingBeyondAScreenIsRefusedWithOneLogLine) {
         {"5000", -1, true},
         {"-1025", -1, true},
         {"1024", 1024, false},
+        {"-1024", -1024, false},
         {"19", 19, false},
         {"-1", -1, false},
     };

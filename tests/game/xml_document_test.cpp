@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -268,7 +270,7 @@ TEST(XmlDocument, ReportsLoadFailuresWithOneLine) {
     testing::internal::CaptureStdout();
     XmlDocument loaded;
     EXPECT_FALSE(loaded.load(missing));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Failed to open file>\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Failed to open file: " + missing + " (0:0)>\n");
     EXPECT_FALSE(loaded.isLoaded());
 
     testing::internal::CaptureStdout();
@@ -283,6 +285,40 @@ TEST(XmlDocument, ReportsLoadFailuresWithOneLine) {
     const XmlDocument empty(folder.Write("empty.xml", ""));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "ERROR <Error document empty.: " + (folder / "empty.xml") + " (0:0)>\n");
+}
+
+// A board's story file read through load (a damaged mini-game story: empty, garbage, a FIFO, a
+// folder, nested far too deep): the level plays without it, and its one line names the file.
+TEST(XmlDocument, LoadNamesTheFileItRefuses) {
+    const platform_test::TempFolder folder;
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    const std::string fifo = folder / "fifo_story.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string directory = folder / "folder_story.xml";
+    std::filesystem::create_directory(directory);
+    const struct {
+        std::string path;
+        std::string description;
+    } cases[] = {
+        {folder.Write("empty_story.xml", ""), "Error document empty."},
+        {folder.Write("garbage_story.xml", "\x01\x02 not xml <<<"), ""},
+        {fifo, "Not a regular file"},
+        {directory, "Not a regular file"},
+        {folder.Write("deep_story.xml", deep), "Elements nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        XmlDocument story;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(story.load(c.path));
+        const std::string line = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(line.rfind("ERROR <" + c.description, 0), 0u) << line;
+        EXPECT_NE(line.find(": " + c.path + " ("), std::string::npos) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+        EXPECT_FALSE(story.isLoaded());
+    }
 }
 
 // A FIFO would block the open and /dev/zero never ends: only regular files are read.
@@ -389,7 +425,8 @@ TEST(XmlDocument, RefusesNestingDeeperThanTheLimit) {
     EXPECT_FALSE(document.loadFromText(nested(XmlDocument::kMaxDepth + 1), "deeper.xml"));
     EXPECT_FALSE(document.loadFromText(nested(200000), "deepest.xml"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "ERROR <Elements nested too deeply>\nERROR <Elements nested too deeply>\n");
+              "ERROR <Elements nested too deeply: deeper.xml (0:0)>\n"
+              "ERROR <Elements nested too deeply: deepest.xml (0:0)>\n");
     EXPECT_FALSE(document.child("a").isValid());
 }
 
@@ -447,7 +484,8 @@ TEST(XmlDocument, ByteOrderMarkInsideTheDeclarationDoesNotHideNesting) {
         unnamed += "<a>";
     testing::internal::CaptureStdout();
     EXPECT_FALSE(document.loadFromText(unnamed, "unnamed.xml"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Elements nested too deeply>\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR <Elements nested too deeply: unnamed.xml (0:0)>\n");
     EXPECT_TRUE(document.loadFromText("<?xml\xEF\xBB\xBF?><a><b v='1'/></a>", "small.xml"));
     EXPECT_EQ(document.child("a").child("b").getInt("v"), 1);
 }

@@ -106,7 +106,9 @@ protected:
         board->Resize(0, 0, 1024, 768);
         lastDialogs = dynamic_cast<board_test::FakeDialogs*>(board->dialogs());
         board->loadLevel("mini_level.xml", "mini_iface.xml", levelName);
+        // The application's current board, its level started.
         mApp->currentWidget = board.get();
+        board->shownAsLevel = true;
         if (add) mApp->GetWidgetManager()->AddWidget(board.get());
         return *board;
     }

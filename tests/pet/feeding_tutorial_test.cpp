@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <memory>
 #include <ostream>
@@ -202,15 +203,53 @@ TEST_F(FeedingTutorialTest, StartingBlocksTheCavyForcesAHungerWishAndDisablesHel
     EXPECT_TRUE(started().empty());
 }
 
-// The code's step table along the game's path: each step's timer and sequence on entry and its
-// entry action; only the event it waits for moves it on (the steps that go on at once are passed
-// over), and at every step the events of the other steps change nothing.
+// The tutorial's fifteen steps as the laboratory's design gives them, written out here rather
+// than read from the code's own table, so that a wrong row there fails: the timer set on entry
+// (kKeepTimer: left as it is), the entry action, the sequence started, what moves the step on
+// and where it goes then.
+struct ExpectedStep {
+    Step step;
+    float timer;
+    Entry entry;
+    const char* sequence;
+    Wait waitsFor;
+    Step next;
+};
+constexpr float kKeep = TgFeedingView::kKeepTimer;
+constexpr ExpectedStep kExpectedSteps[] = {
+    {Step::kStart, 3.0f, Entry::kNothing, "", Wait::kTimer, Step::kText},
+    {Step::kText, 0.0f, Entry::kText, "", Wait::kTooltip, Step::kCavyWishes},
+    {Step::kCavyWishes, 0.0f, Entry::kTextGone, "cavy_wishes", Wait::kSequence, Step::kFeed},
+    {Step::kFeed, kKeep, Entry::kNothing, "", Wait::kFulfils, Step::kFed},
+    {Step::kFed, kKeep, Entry::kNothing, "", Wait::kAtOnce, Step::kFedHearts},
+    {Step::kFedHearts, kKeep, Entry::kNothing, "", Wait::kShown, Step::kFoodApplied},
+    {Step::kFoodApplied, kKeep, Entry::kCavyTip, "food_applied", Wait::kSequence, Step::kPause},
+    {Step::kPause, 3.5f, Entry::kNothing, "", Wait::kTimer, Step::kPlayWish},
+    {Step::kPlayWish, 0.0f, Entry::kPlayWish, "", Wait::kAtOnce, Step::kPlayWishWait},
+    {Step::kPlayWishWait, kKeep, Entry::kNothing, "", Wait::kPlayOver, Step::kPlayWishAdded},
+    {Step::kPlayWishAdded, kKeep, Entry::kCavyTip, "play_wish_added", Wait::kFulfils, Step::kPlayed},
+    {Step::kPlayed, kKeep, Entry::kNothing, "", Wait::kAtOnce, Step::kPlayHearts},
+    {Step::kPlayHearts, kKeep, Entry::kNothing, "", Wait::kShown, Step::kCavyHappy},
+    {Step::kCavyHappy, kKeep, Entry::kTipsGone, "cavy_happy", Wait::kForever, Step::kEnd},
+    {Step::kEnd, kKeep, Entry::kEnd, "", Wait::kForever, Step::kEnd},
+};
+static_assert(std::size(kExpectedSteps) == 15);
+
+const ExpectedStep& expectedRow(Step step) {
+    return kExpectedSteps[static_cast<std::size_t>(step)];
+}
+
+// The steps along the game's path: each step's timer and sequence on entry and its entry action;
+// only the event it waits for moves it on (the steps that go on at once are passed over), and at
+// every step the events of the other steps change nothing.
 TEST_F(FeedingTutorialTest, EachStepRunsItsEntryActionAndLeavesOnlyByItsOwnEvent) {
+    for (std::size_t i = 0; i < std::size(kExpectedSteps); ++i)
+        ASSERT_EQ(static_cast<std::size_t>(kExpectedSteps[i].step), i) << "the copy is indexed by step";
     TgFeedingView& v = open();
     // Where a step's next leads once the steps that go on at once have gone on.
     const auto settled = [](Step step) {
-        while (TgFeedingView::tutorialRow(step).waitsFor == Wait::kAtOnce)
-            step = TgFeedingView::tutorialRow(step).next;
+        while (expectedRow(step).waitsFor == Wait::kAtOnce)
+            step = expectedRow(step).next;
         return step;
     };
     const auto fire = [&](Wait event) {
@@ -237,7 +276,7 @@ TEST_F(FeedingTutorialTest, EachStepRunsItsEntryActionAndLeavesOnlyByItsOwnEvent
     std::size_t sequenceCount = 0;
     Step step = Step::kStart;
     for (;;) {
-        const TgFeedingView::TutorialStepRow& row = TgFeedingView::tutorialRow(step);
+        const ExpectedStep& row = expectedRow(step);
         SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)));
         ASSERT_EQ(v.mTutorialStep, step);
         // A step that sets no timer finds the previous one run out.

@@ -225,6 +225,43 @@ TEST_F(DialogSequenceTest, SkipOnTheFirstLineEndsTheDialogOnce) {
     EXPECT_FALSE(mPlayer->isActive());
 }
 
+// The bubble shows the line's text as the script wrote it after the speaker's colon, a leading
+// blank included.
+TEST_F(DialogSequenceTest, TheBubbleShowsTheTextAsWrittenAfterTheColon) {
+    makePlayer();
+    const int index = mPlayer->loadDialog("Solo");
+    mPlayer->startDialog(&mParent, index, &mHandler, false, true);
+    settle();
+    ASSERT_NE(mPlayer->currentLine(), nullptr);
+    ASSERT_EQ(mPlayer->currentLine()->mText, " Just one line.");
+    ASSERT_FALSE(mPlayer->bubbles().empty());
+    EXPECT_EQ(mPlayer->bubbles().back()->textLength(), 15);
+}
+
+// One skip per dialog: a skip spent while the first speaker walks in (no line shown yet, so it
+// skips nothing) leaves none for the first line, and the dialog plays on line by line.
+TEST_F(DialogSequenceTest, ASkipSpentDuringTheWalkInLeavesNoSecondSkip) {
+    makePlayer();
+    const int index = mPlayer->loadDialog("Long");
+    mPlayer->startDialog(&mParent, index, &mHandler, false, true);
+    ASSERT_EQ(mPlayer->currentGroup(), -1) << "Lia still walks in";
+    mPlayer->ButtonDepress(DialogSequence::kSkipButtonId);
+    settle();
+    ASSERT_EQ(mPlayer->currentGroup(), 0);
+    ASSERT_NE(mPlayer->currentLine(), nullptr);
+    EXPECT_EQ(mPlayer->currentLine()->mText, " One.");
+    mPlayer->ButtonDepress(DialogSequence::kSkipButtonId);
+    settle();
+    EXPECT_FALSE(mPlayer->cast()->isLeaving()) << "the second skip is refused";
+    ASSERT_NE(mPlayer->currentLine(), nullptr);
+    EXPECT_EQ(mPlayer->currentLine()->mText, " One.");
+    EXPECT_TRUE(mHandler.finished.empty());
+    click();
+    settle();
+    ASSERT_NE(mPlayer->currentLine(), nullptr);
+    EXPECT_EQ(mPlayer->currentLine()->mText, " Two.");
+}
+
 TEST_F(DialogSequenceTest, BoardSequencesKeepTheirNamesAndTheirGroupsWithoutLines) {
     makePlayer();
     const XmlNode dialog = element(R"(<Dialog>

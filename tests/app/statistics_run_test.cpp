@@ -1,0 +1,228 @@
+// The statistics file over whole runs of the game: one "LevelEnd" line for each level the player
+// played, whichever way the level was left (its Continue, the pause menu's way to the main menu,
+// the window closed, a quit asked for from another thread as the signal watcher asks), while the
+// next level of the chain was built ahead and is dropped unplayed.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/game_menu_seam.h"
+#include "boards/recharge_skip_button.h"
+#include "effects/four_state_button.h"
+#include "game/board_creators.h"
+#include "hidden_object/minigame_board.h"
+#include "hidden_object/minigame_board_creator.h"
+#include "menus/dialogs/confirm_dialog.h"
+#include "menus/dialogs/game_menu_board.h"
+#include "platform/window_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kStatsMini = "Mini Test";
+const std::string kStatsSecond = "Level Two";
+
+// A mini-game without a scene: a plain play area; its skip is ready after a second.
+class StatsMiniBoard : public C2MinigameBoard {
+public:
+    using C2MinigameBoard::C2MinigameBoard;
+    void drawBoard(Kit::Graphics* g) override {
+        g->SetColor(Kit::Color(24, 28, 40));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+};
+
+// The "LevelEnd" lines of a statistics file under the name of the level whose start line they
+// follow.
+std::map<std::string, std::vector<std::string>> endLinesByLevel(const std::string& text) {
+    std::map<std::string, std::vector<std::string>> ends;
+    std::string level;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("<LevelStart ", 0) == 0) {
+            const std::size_t at = line.find("name=\"") + 6;
+            level = line.substr(at, line.find('"', at) - at);
+            ends[level];
+        } else if (line.rfind("<LevelEnd ", 0) == 0) {
+            ends[level].push_back(line);
+        }
+    }
+    return ends;
+}
+
+class StatisticsRun : public tbapp_test::ScriptedRunTest {
+protected:
+    void SetUp() override {
+        ScriptedRunTest::SetUp();
+        useGameData();
+        // Every level has a successor, so the one after the played level is built ahead.
+        writeFile(
+            "levels.xml",
+            R"(<Level name="Mini Test" type="Maze" xml_cfg_path="mini_stats_level.xml" level_after="Level Two" />
+<Level name="Level Two" type="TestBoard" level_after="Level Three" />
+<Level name="Level Three" type="TestBoard" />
+<Level name="Main Menu" type="MainMenu" />
+<Level name="PreExitScreen" type="PreExitScreen" xml_cfg_path="levels/pre_exit_still.xml" />
+)");
+        writeFile("mini_stats_level.xml", R"(<Goal id="HARBOUR_GOAL"/><Recharge skip="1" continue="1"/>)");
+        // An exit screen without its clip: it stays until the run is ended.
+        writeFile("levels/pre_exit_still.xml",
+                  R"(<Layer name="backdrop" path="images/splash/exit_screen.png" x="0" y="0"/>)");
+        mSaved = getBoardCreators().get(BoardSlot::Maze);
+        getBoardCreators().set(BoardSlot::Maze, createMinigameBoard<StatsMiniBoard>);
+    }
+    void TearDown() override {
+        getBoardCreators().set(BoardSlot::Maze, mSaved);
+        ScriptedRunTest::TearDown();
+    }
+
+    static StatsMiniBoard* mini(TbApp& app) { return dynamic_cast<StatsMiniBoard*>(app.getCurrentWidget()); }
+    // The loader holds the level built ahead, finished.
+    static bool builtAhead(TbApp& app, const std::string& level) {
+        return app.levelLoader && app.levelLoader->isFinished() && app.levelLoader->getLevelName() == level &&
+               app.levelLoader->getResult() != nullptr;
+    }
+    template <class Box> static Box* topmost(TbApp& app) {
+        Box* found = nullptr;
+        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
+            if (auto* box = dynamic_cast<Box*>(widget)) found = box;
+        return found;
+    }
+    void clickOn(TbApp& app, Kit::Widget& widget) {
+        const Kit::Point at = widget.GetAbsPos();
+        click(app, at.mX + widget.mWidth / 2, at.mY + widget.mHeight / 2);
+    }
+    // Steps until the run has ended.
+    static bool stepUntilEnded(TbApp& app) {
+        return stepUntil(
+            app, [&] { return app.mShutdown.load(); }, 3000);
+    }
+
+    enum class Leave { Continue, PauseMenu, WindowClose, QuitFromAnotherThread };
+    // The played level's one end line holds `result`.
+    void playAndLeave(Leave leave, const char* result);
+
+    BoardCreator mSaved;
+};
+
+// One run of the game (one application per test: the window system's input goes to the first
+// window made): the mini-game played, the next level built ahead, the mini-game left as `leave`
+// says, the run ended; then the statistics lines of the run.
+void StatisticsRun::playAndLeave(Leave leave, const char* result) {
+    auto app = startAtTheMainMenu();
+    // The player's window is the active one: the interface's buttons move only there.
+    windows().InjectActivation(true);
+    pump(*app);
+    // The lines of this run come after what the earlier runs left.
+    const std::string statisticsFile = app->profiles->getFolder() + "statistics.xml";
+    const std::size_t earlier = readFile(statisticsFile).size();
+    app->goToLevel(kStatsMini, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kStatsMini));
+    StatsMiniBoard* board = mini(*app);
+    ASSERT_NE(board, nullptr);
+    // The next level is built ahead while the mini-game is played.
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return builtAhead(*app, kStatsSecond); }, 2000));
+
+    switch (leave) {
+    case Leave::Continue: {
+        RechargeSkipButton* skip = board->skipButton();
+        ASSERT_NE(skip, nullptr);
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return skip->isReady(); }, 300));
+        clickOn(*app, *skip);
+        FourStateButton* cont = board->continueButton();
+        ASSERT_NE(cont, nullptr);
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return cont->mVisible; }, 300));
+        seconds(*app, 1.2f); // its slide in
+        clickOn(*app, *cont);
+        ASSERT_TRUE(stepUntilShown(*app, kStatsSecond));
+        // The level after it is built ahead too, and dropped unplayed when the run ends.
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return builtAhead(*app, "Level Three"); }, 2000));
+        app->quitNow();
+        break;
+    }
+    case Leave::PauseMenu: {
+        windows().InjectKeyPress(platform::VK_ESCAPE);
+        pump(*app);
+        tbapp_test::stepGame(*app, 0);
+        auto* menu = dynamic_cast<GameMenuBoard*>(openGameMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return !menu->isAppearing(); }, 200));
+        clickOn(*app, *menu->button(GameMenuBoard::kMainMenu));
+        auto* box = topmost<ConfirmDialog>(*app);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return !box->isAppearing(); }, 200));
+        clickOn(*app, *box->okButton());
+        ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
+        app->quitNow();
+        break;
+    }
+    case Leave::WindowClose: {
+        // The exit screen, when it can be built, is shown and its end ends the run; without it
+        // the close ends the run at once.
+        windows().InjectCloseRequest(app->mMainWindow);
+        pump(*app);
+        const auto exitScreen = [&] {
+            return dynamic_cast<PreExitWindow*>(app->getCurrentWidget()) != nullptr;
+        };
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return app->mShutdown || exitScreen(); }, 300));
+        if (!app->mShutdown) app->quitNow();
+        break;
+    }
+    case Leave::QuitFromAnotherThread: {
+        std::thread watcher([&] { app->requestQuit(); });
+        watcher.join();
+        ASSERT_TRUE(stepUntilEnded(*app));
+        break;
+    }
+    }
+    ASSERT_TRUE(app->mShutdown);
+    app.reset();
+
+    const std::string text = readFile(statisticsFile).substr(earlier);
+    const auto ends = endLinesByLevel(text);
+    ASSERT_EQ(ends.count(kStatsMini), 1u) << text;
+    ASSERT_EQ(ends.at(kStatsMini).size(), 1u) << text;
+    EXPECT_NE(ends.at(kStatsMini)[0].find(result), std::string::npos) << text;
+    if (leave == Leave::Continue) {
+        ASSERT_EQ(ends.count(kStatsSecond), 1u) << text;
+        EXPECT_EQ(ends.at(kStatsSecond).size(), 1u) << text;
+    }
+    // No line for a level never shown, none for the menu, none before the first start.
+    EXPECT_EQ(ends.count("Level Three"), 0u) << text;
+    if (ends.count("Main Menu") != 0) EXPECT_TRUE(ends.at("Main Menu").empty()) << text;
+    if (ends.count("") != 0) EXPECT_TRUE(ends.at("").empty()) << text;
+    EXPECT_NE(text.find("<GameEnd "), std::string::npos) << text;
+}
+
+TEST_F(StatisticsRun, ALevelLeftByItsContinueWritesOneEndLine) {
+    playAndLeave(Leave::Continue, "result=\"1\"");
+}
+
+TEST_F(StatisticsRun, ALevelLeftThroughThePauseMenuWritesOneEndLine) {
+    playAndLeave(Leave::PauseMenu, "result=\"4\"");
+}
+
+TEST_F(StatisticsRun, ALevelEndedByClosingTheWindowWritesOneEndLine) {
+    playAndLeave(Leave::WindowClose, "result=\"0\"");
+}
+
+TEST_F(StatisticsRun, ALevelEndedByAQuitFromAnotherThreadWritesOneEndLine) {
+    playAndLeave(Leave::QuitFromAnotherThread, "result=\"0\"");
+}
+
+} // namespace
