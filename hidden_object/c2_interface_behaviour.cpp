@@ -458,6 +458,10 @@ void C2InterfaceElements::openTamaView() {
             scene->dropHint();
         }
     }
+    // The board's updates stand still under the pet screen, and with them its tooltips'
+    // countdowns: a hover tip on its way out (the phone's, hidden by the click that opened the
+    // screen) would stay over the pet screen until it closes, so it goes now.
+    if (mToolTipHolder1) mToolTipHolder1->hideNow();
     BaseBoard* board = getBoard();
     if (board != nullptr) board->SetUpdatesPaused(true);
     BaseApp* app = boards::gameApp();

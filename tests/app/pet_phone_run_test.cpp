@@ -19,6 +19,9 @@
 // a toy carried onto it (a press takes an item, a press over the pet uses it); closing the pet
 // screen ends it.
 //
+// There too, the phone hovered until its tip shows and then clicked: the tip goes as the
+// laboratory opens, though the tutorial's text holds its own holder.
+//
 // With the pet off the verandah is an ordinary story level: its start line, its five finds
 // clicked, the continue button, its end line, then the harbour.
 
@@ -28,6 +31,7 @@
 #include "boards/recharging_button.h"
 #include "boards/cell_phone.h"
 #include "boards/tb_button.h"
+#include "boards/tooltip_widgets.h"
 #include "hidden_object/c2_interface_elements.h"
 #include "game/level_texts.h"
 #include "hidden_object/c2_inventory.h"
@@ -317,6 +321,52 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
     EXPECT_FALSE(help->mDisabled);
     ASSERT_TRUE(stepUntil(
         *app, [&] { return effect->stage == 8; }, 400));
+}
+
+// The tooltip frames shown anywhere in the widget tree with that text.
+int tipsShowing(const Kit::WidgetContainer& container, const std::string& text) {
+    int count = 0;
+    for (Kit::Widget* widget : container.mWidgets) {
+        if (const auto* frame = dynamic_cast<const ToolTipFrameDialog*>(widget);
+            frame != nullptr && frame->mVisible && frame->mDialogLines == text)
+            ++count;
+        count += tipsShowing(*widget, text);
+    }
+    return count;
+}
+
+// At the laboratory's first opening the player has hovered the phone long enough to read its tip
+// and clicks it: the tip goes with the board it belongs to, whatever the tutorial's text holds.
+TEST_F(PetPhoneRun, ThePhonesTipLeavesWhenItsClickOpensTheLaboratory) {
+    auto app = startThroughTheSplash();
+    C2ISpyBoard* board = enterAndStart(*app, kVerandah);
+    ASSERT_NE(board, nullptr);
+    CellPhone* phone = board->cellPhone();
+    ASSERT_NE(phone, nullptr);
+    ASSERT_FALSE(phone->mText.empty());
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 1500));
+
+    const Kit::Point onPhone = onPhonePet(*board);
+    hoverAt(*app, onPhone.mX - 1, onPhone.mY);
+    hoverAt(*app, onPhone.mX, onPhone.mY);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return tipsShowing(*app->GetWidgetManager(), phone->mText) == 1; }, 300))
+        << "the phone's tip shows while the pointer rests on it";
+    click(*app, onPhone);
+    ASSERT_TRUE(board->isPetViewOpen());
+    auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
+    ASSERT_NE(lab, nullptr);
+    ASSERT_TRUE(lab->tutorialRunning());
+    TamaOpenEffect* effect = openEffect(*board);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return effect->stage == 4; }, 400));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return lab->tutorialStep() == 1; }, 400))
+        << "the tutorial's text shows and holds its holder";
+    seconds(*app, 1.0f);
+    EXPECT_EQ(tipsShowing(*app->GetWidgetManager(), phone->mText), 0) << "no phone tip over the laboratory";
 }
 
 // The verandah with the pet off, as the story chain meets it: every task's object clicked.
