@@ -7,8 +7,11 @@
 #include "tests/app/scripted_run.h"
 
 #include "boards/base_board.h"
+#include "boards/tb_message_shower.h"
 #include "effects/four_state_button.h"
 #include "framework/widgets/button_widget.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/interface.h"
 #include "menus/dialogs/extras_menu_board.h"
 #include "menus/dialogs/menu_board.h"
 #include "menus/dialogs/rect_editor.h"
@@ -16,6 +19,9 @@
 #include "platform/crt_random.h"
 #include "platform/shell.h"
 #include "platform/window_messages.h"
+#include "scene/embedded_ispy.h"
+#include "scene/level.h"
+#include "scene/sublocation_fader.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +163,46 @@ TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
     compareFrame(*app, "developer_rect_editor");
     press(*app, 'W', platform::VK_SHIFT);
     EXPECT_EQ(topmost<RectEditor>(*app), nullptr);
+}
+
+// "Sample Rooms" opened from its row of the list, as a developer does: the door opens the room,
+// and once its fade is over a press on its lamp gives the lamp's remark at the pointer, in the
+// words of the game's one text table (the same as through the story).
+TEST_F(DeveloperRun, TheLampOfSampleRoomsOpenedFromTheListSpeaks) {
+    auto app = std::make_unique<TbApp>("-developer", mWiring);
+    app->Init();
+    app->LoadingThreadCompleted();
+    auto* list = dynamic_cast<MenuBoard*>(app->getCurrentWidget());
+    ASSERT_NE(list, nullptr);
+    const std::vector<std::string>& lines = list->levelList()->mLines;
+    const auto at = std::find(lines.begin(), lines.end(), "Sample Rooms");
+    ASSERT_NE(at, lines.end());
+    const int row = static_cast<int>(at - lines.begin());
+    Kit::ListWidget* levels = list->levelList();
+    const int itemHeight = levels->GetItemHeight();
+    click(*app, levels->mX + 10, levels->mY + 4 + row * itemHeight + itemHeight / 2);
+    ASSERT_TRUE(stepUntilShown(*app, "Sample Rooms"));
+    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->pauseCount() == 0; }, 300));
+    ispy::Interface* scene = board->getInterface();
+    ispy::Level* corridor = scene->getCurrentLevel();
+    auto* room = dynamic_cast<ispy::EmbeddedISpy*>(corridor->findSublocation("room"));
+    ASSERT_NE(room, nullptr);
+    click(*app, pointOn(corridor->findObject("room_door")));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return room->isOpen() && room->mFader->isIdle(); }, 300));
+    ispy::Object* lamp = scene->getCurrentLevel()->findObject("lamp");
+    ASSERT_NE(lamp, nullptr);
+    auto* bubble = dynamic_cast<tb::TbMessageShower*>(scene->getMessageShower());
+    ASSERT_NE(bubble, nullptr);
+    click(*app, pointOn(lamp));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return bubble->hasTips(); }, 200));
+    EXPECT_EQ(bubble->tips().back().text, "The lamp is still warm.");
+    app->Shutdown();
 }
 
 } // namespace

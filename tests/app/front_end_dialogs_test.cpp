@@ -140,15 +140,27 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     EXPECT_EQ(openGameMenu(), menu);
     EXPECT_EQ(app->currentLevelName, kMarket);
 
-    // Asked again, "yes" goes to the main menu board.
+    // Asked again, "yes" goes to the main menu board. The question tells what leaving costs: a
+    // level left this way keeps nothing and starts again from its beginning.
     click(*app, centreOf(*menu->button(GameMenuBoard::kMainMenu)));
     box = topmost<ConfirmDialog>(*app);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(slidIn(*app, *box));
+    const std::string question = box->question().text;
+    EXPECT_NE(question.find("starts again from the beginning"), std::string::npos) << question;
+    EXPECT_EQ(question.find("kept"), std::string::npos) << question;
     click(*app, centreOf(*box->okButton()));
     EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
     EXPECT_TRUE(stepUntil(
         *app, [&] { return openGameMenu() == nullptr && topmost<ConfirmDialog>(*app) == nullptr; }, 300));
+
+    // And so it does: back in the market, its start dialog opens again before any play.
+    app->goToLevel(kMarket, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kMarket));
+    board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->isGameplayStarted());
+    EXPECT_FALSE(clickThroughDialog(*app, [&] { return board->isGameplayStarted(); }).empty());
 }
 
 TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewBoard) {

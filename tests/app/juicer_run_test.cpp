@@ -1,8 +1,9 @@
 // The juicer in the game: the factory's "Match3" creator on the executable's wiring, and
 // "Sample Juicer" of data/ played headless through the input queue: the hint button once
 // recharged, then a solver with its own swap search plays by clicks and by a drag until every
-// glass has left, when the level ends at once (the sample has no continue step, so the emptied
-// board is never left on screen to play on); and a second run ended by the skip button.
+// glass has left, when the grid stands still and the continue button comes: its press plays the
+// level's win and the guide's closing line, then the next level; and a second run ended by the
+// skip button, the same way.
 
 #include "tests/app/scripted_run.h"
 
@@ -109,21 +110,30 @@ protected:
                                         : statistics.substr(end, statistics.find('\n', end) - end);
     }
 
-    // Once every glass has left, the level ends without a click: "level_win" plays, the chain
-    // goes on to the next level and the sample is completed.
-    void endsAtOnce(TbApp& app) {
+    // Once every glass has left, the continue button slides in and the grid takes no more
+    // swaps; the press on the button plays "level_win", then the guide's closing line, clicked
+    // through, and the chain goes on to the next level with the sample completed.
+    void endsByContinue(TbApp& app, Match3& b) {
+        Kit::Widget* button = b.continueButton();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return button->mVisible; }, 600));
+        seconds(app, 1.0f); // its slide
+        EXPECT_FALSE(b.isCompletionStarted());
+        click(app, cellPoint(b, 3, 3));
+        EXPECT_EQ(b.selection->selected, nullptr);
         std::vector<std::string> plays = takePlays(app);
-        runUpdates(
-            app,
-            [&] {
-                for (const std::string& p : takePlays(app))
-                    plays.push_back(p);
-                closeWaitingJournal(app);
-                return app.currentLevelName != kJuicerLevel;
-            },
-            3000);
+        click(app, centreOf(*button));
+        const std::vector<std::string> lines = clickThroughDialog(app, [&] {
+            for (const std::string& p : takePlays(app))
+                plays.push_back(p);
+            closeWaitingJournal(app);
+            return app.currentLevelName != kJuicerLevel;
+        });
         ASSERT_NE(app.currentLevelName, kJuicerLevel);
         EXPECT_TRUE(played(plays, "level_win"));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), app.texts->getText("SAMPLE_JUICER_DIALOG_END")),
+                  lines.end());
         EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kJuicerLevel));
     }
 
@@ -234,10 +244,7 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     // The first full glass asked for its help through the board's help player.
     EXPECT_NE(std::find(helpsSeen.begin(), helpsSeen.end(), "tut_glassFull"), helpsSeen.end());
 
-    // No continue button comes: the level ends as won at once.
-    ASSERT_NE(b->continueButton(), nullptr);
-    EXPECT_FALSE(b->continueButton()->mVisible);
-    endsAtOnce(*app);
+    endsByContinue(*app, *b);
     const std::string record = statisticsLine(*app);
     EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
     EXPECT_NE(record.find("hints_used=\"1\""), std::string::npos) << record;
@@ -274,7 +281,7 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
         2000));
     EXPECT_FALSE(helpRan);
     EXPECT_TRUE(b->juicer->allGlassesGone());
-    endsAtOnce(*app);
+    endsByContinue(*app, *b);
     app->Shutdown();
 }
 

@@ -11,6 +11,7 @@
 #include "game/game_profiles.h"
 #include "game/level_factory.h"
 #include "game/level_factory2.h"
+#include "game/texts.h"
 #include "minigames/tiles/hud/interface_items.h"
 #include "minigames/tiles/hud/interface_score.h"
 #include "minigames/tiles/hud/interface_timer.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -223,6 +226,24 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     ASSERT_TRUE(stepUntil(
         *app, [&] { return b->help()->isRunning(); }, 300));
     EXPECT_EQ(b->help()->currentName(), "FirstPart");
+    // Its spot and its arrow are on the gem that holds the piece, wherever the piece came.
+    {
+        const auto* player = dynamic_cast<const TutorialSequence*>(b->help());
+        ASSERT_NE(player, nullptr);
+        std::optional<Vec2f> gem;
+        for (int x = 0; x < b->getGrid()->width; ++x)
+            for (int y = 0; y < b->getGrid()->height; ++y)
+                if (const auto* e = b->getGrid()->getCell(x, y); e != nullptr && e->keyPiece != nullptr)
+                    gem = b->getGridDrawer()->geometry.cellCenter(x, y);
+        ASSERT_TRUE(gem.has_value());
+        const ToolTipFrames& group = *player->groups(player->currentSequence())[0];
+        const int gx = static_cast<int>(gem->x);
+        const int gy = static_cast<int>(gem->y);
+        EXPECT_TRUE(group.spot.Contains(gx, gy)) << gx << "," << gy;
+        ASSERT_FALSE(group.frames.empty());
+        EXPECT_EQ(group.frames.front()->x, gx);
+        EXPECT_LE(std::abs(group.frames.front()->y - gy), b->getGridDrawer()->geometry.cellHeight / 2);
+    }
     const float elapsed = b->getClock()->elapsedSeconds;
     seconds(*app, 0.5f);
     EXPECT_FLOAT_EQ(b->getClock()->elapsedSeconds, elapsed);
@@ -343,8 +364,9 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
 
 // The clock running out, as a player who does not play sees it: the sample's file in the run's
 // copy of data/ gives 2 s. At 00:00 "level_failed" plays and the help "TimeUp" says so over the
-// clock; clicked away, the grid takes no more swaps, and the next click leaves the level,
-// uncompleted, its statistics line saying the time ran out.
+// clock, naming where the player goes; the grid takes no more swaps, and the one click that
+// closes the help leaves the level for the main menu, uncompleted, its statistics line saying
+// the time ran out.
 TEST_F(Match3Run, TheClockRunningOutLosesTheLevel) {
     std::string file = readFile(kSampleFile);
     const std::size_t at = file.find("<leveltime time=\"180\"/>");
@@ -367,8 +389,8 @@ TEST_F(Match3Run, TheClockRunningOutLosesTheLevel) {
     // Its box stands on screen right of the clock, whose digits stay inside the dial.
     seconds(*app, 1.0f);
     compareFrame(*app, "match3_time_up");
-    EXPECT_TRUE(clickThroughSequence(*app, b->help()));
-    // The grid stands still, its score with it.
+    EXPECT_NE(app->texts->getText("SAMPLE_MATCH3_HELP_TIME_UP").find("main menu"), std::string::npos);
+    // The grid stands still, its score with it, while the help is up.
     const int score = b->getScore()->scoreValue;
     std::vector<const GameMatch3::Match3Element*> cells;
     for (int x = 0; x < b->getGrid()->width; ++x)
@@ -380,13 +402,14 @@ TEST_F(Match3Run, TheClockRunningOutLosesTheLevel) {
         for (int y = 0; y < b->getGrid()->height; ++y)
             EXPECT_EQ(b->getGrid()->getCell(x, y), cells[i++]);
     EXPECT_EQ(b->getScore()->scoreValue, score);
-    // A click on the grid leaves the level (the board goes with it): uncompleted.
-    int ax = 0, ay = 0, bx = 0, by = 0;
-    (void)findSwap(*b, ax, ay, bx, by);
-    click(*app, cellPoint(*b, ax, ay));
+    // One click closes the help and leaves the level (the board goes with it): uncompleted.
+    const auto* help = dynamic_cast<const TutorialSequence*>(b->help());
+    ASSERT_NE(help, nullptr);
+    const Kit::Rect spot = help->groups(help->currentSequence())[0]->spot;
+    click(*app, spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2);
     runUpdates(
         *app, [&] { return app->currentLevelName != kLevel && board(*app) == nullptr; }, 3000);
-    EXPECT_NE(app->currentLevelName, kLevel);
+    EXPECT_EQ(app->currentLevelName, "Main Menu");
     EXPECT_FALSE(app->profiles->getActive()->isLevelCompleted(kLevel));
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
     const std::size_t end =

@@ -1,8 +1,8 @@
 // "Sample Parking" of data/ played headless on the executable's wiring, through the input queue:
 // built by the factory's "MovePuzzle" creator, solved by two drags whose points are read from
 // the loaded puzzle (the green car two bays right, then the van three bays down), the red car's
-// drive, the next level; then again, skipped: the level ends once although both of its roads
-// reach the end.
+// drive to the gate, the guide's closing line over the car at the gate, the next level; then
+// again, skipped: the level ends once although both of its roads reach the end.
 
 #include "tests/app/scripted_run.h"
 
@@ -10,6 +10,7 @@
 #include "effects/four_state_button.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
+#include "game/texts.h"
 #include "minigames/puzzles/movepuzzle/move_puzzle.h"
 
 #include "platform/headless_window_system.h"
@@ -41,6 +42,15 @@ protected:
         return static_cast<int>(std::count_if(plays.begin(), plays.end(), [&](const std::string& p) {
             return p.find(sound) != std::string::npos;
         }));
+    }
+    // The guide's closing line clicked through; the chain goes on to the next level.
+    void leaveByTheClosingLine(TbApp& app) {
+        const std::vector<std::string> lines = clickThroughDialog(app, [&] {
+            closeWaitingJournal(app);
+            return app.currentLevelName != kParkingLevel;
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{app.texts->getText("SAMPLE_PARKING_DIALOG_END")});
+        leaveForTheNextLevel(app, kParkingLevel);
     }
     static int count(const std::string& text, const std::string& what) {
         int n = 0;
@@ -133,7 +143,16 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
         *app, [&] { return b->isCompletionStarted(); }, 100));
     EXPECT_NEAR(b->targetCar()->getAbsoluteCenter().x, start - 3.0f * static_cast<float>(cell), 0.1f);
     compareFrame(*app, "parking_solved");
-    leaveForTheNextLevel(*app, kParkingLevel);
+    // The win shows no banner, so the level does not cut away as the car arrives: "level_win"
+    // plays and the guide's closing line stands over the lower rows, the red car at the gate in
+    // view under it, until it is clicked through.
+    EXPECT_TRUE(played(takePlays(*app), "level_win"));
+    seconds(*app, 1.0f);
+    ASSERT_EQ(app->currentLevelName, kParkingLevel);
+    ASSERT_NE(b->dialogs(), nullptr);
+    ASSERT_TRUE(b->dialogs()->isShowing());
+    compareFrame(*app, "parking_closing_line");
+    leaveByTheClosingLine(*app);
     EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 1);
 
     // --- 5. again, skipped once the skip has recharged: the level ends once by both roads ---
@@ -161,7 +180,7 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     ASSERT_TRUE(stepUntil(
         *app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
     click(*app, screenCentre(*cont));
-    leaveForTheNextLevel(*app, kParkingLevel);
+    leaveByTheClosingLine(*app);
     EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 2);
     app->Shutdown();
 }

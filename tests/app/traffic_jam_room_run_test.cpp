@@ -1,11 +1,11 @@
 // The garage of "Sample Rooms" on data/, played headless on the executable's wiring through the
 // input queue: its door opens the traffic-jam room over the darkened corridor, two drags read
 // from the loaded puzzle free the red car, the driver walks out in its place, the room fades out
-// and runs its "OnComplete" once, and the corridor takes clicks again. Then again, solved at
+// and runs its "OnComplete" once, and the guide's closing line ends the level. Then again, solved at
 // once by the HUD skip: the room ignores input, the other cars fade, the driver walks after a
 // second, and five seconds after the skip the rooms board ends the level. Solved by hand, the
 // garage ends the level too; closed unsolved, it gives the corridor its skip button back, which
-// then ends the level.
+// then ends the level. A level ended by the garage closes with the guide's line.
 
 #include "tests/app/scripted_run.h"
 
@@ -14,6 +14,7 @@
 #include "effects/animated_image_graphic.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
+#include "game/texts.h"
 #include "hidden_object/c2_ispy_sokoban_rooms.h"
 #include "hidden_object/interface.h"
 #include "minigames/puzzles/movepuzzle/move_puzzle.h"
@@ -163,15 +164,12 @@ TEST_F(TrafficJamRoomRun, TheGarageIsSolvedByTwoDragsAndTheDriverWalksOut) {
     EXPECT_LT(driver->getAbsoluteCenter().x, driverStart - puzzle.cellSize());
     EXPECT_EQ(scene->topSublocation(), nullptr);
     EXPECT_FALSE(level->findLayer("garage_oil")->Visible);
-    // The corridor is still darkened behind the fade-out, and then has its input back.
-    EXPECT_EQ(scene->getModalHandler(), static_cast<ispy::ModalInputHandler*>(garage));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return scene->getModalHandler() == nullptr; }, 200));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return level->findLayer("garage_lamp")->Visible; }, 200));
+    // "OnComplete" ran once; the garage was the level's only puzzle, so the level ends with the
+    // guide's closing line over the corridor (TheGarageSolvedByHandEndsTheLevel clicks it
+    // through), however long it stands.
     EXPECT_TRUE(level->getFlags().checkCondition("garage_cleared"));
-    // "OnComplete" ran once, however long the room stays closed (the level then ends: the garage
-    // was its only puzzle, TheGarageSolvedByHandEndsTheLevel).
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->dialogs() != nullptr && board->dialogs()->isShowing(); }, 300));
     seconds(*app, 1.0f);
     EXPECT_TRUE(level->getFlags().checkCondition("garage_cleared"));
     app->Shutdown();
@@ -254,6 +252,14 @@ TEST_F(TrafficJamRoomRun, TheGarageSolvedByHandEndsTheLevel) {
     runUpdates(*app, [&] { return levelCompleted(*app); });
     EXPECT_TRUE(levelCompleted(*app));
     EXPECT_FALSE(board->isRoomSkipped());
+    // The level does not end without a word: the guide's closing line, clicked through, then
+    // the next level.
+    const std::vector<std::string> lines = clickThroughDialog(*app, [&] {
+        closeWaitingJournal(*app);
+        return app->currentLevelName != kRoomsLevel;
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{app->texts->getText("SAMPLE_ROOMS_DIALOG_END")});
+    EXPECT_NE(app->currentLevelName, kRoomsLevel);
     app->Shutdown();
 }
 

@@ -8,6 +8,7 @@
 #include "boards/hint_button.h"
 #include "boards/level_finished_effect.h"
 #include "boards/recharge_skip_button.h"
+#include "effects/graphic.h"
 #include "effects/four_state_button.h"
 #include "game/level_factory2.h"
 #include "minigames/tiles/word_seek/general_hint.h"
@@ -165,6 +166,26 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     // The word's frame stays at its right end until the first find.
     ASSERT_EQ(tutorial->frameCount(), 1);
     EXPECT_EQ(tutorial->holder().tips().back().anchorX, lit.pixelRect().mX + lit.pixelRect().mWidth);
+    // It stands clear of the word (a drag starts on its first letter) and of every picture on
+    // the shelf, whichever cell the word was laid in.
+    {
+        const Kit::Widget* tip = tutorial->holder().tips().back().frame;
+        ASSERT_NE(tip, nullptr);
+        const Kit::Rect box(tip->mX, tip->mY, tip->mWidth, tip->mHeight);
+        const auto overlaps = [&](const Kit::Rect& r) {
+            return box.Intersection(r).mWidth > 0 && box.Intersection(r).mHeight > 0;
+        };
+        // Nor does it stand on the word's row: a drag along the row never starts on it.
+        const Kit::Rect area = b->getField()->area;
+        const Kit::Rect row(area.mX, lit.pixelRect().mY, area.mWidth, lit.pixelRect().mHeight);
+        EXPECT_FALSE(overlaps(row));
+        for (const GameWordSeek::WordEntry& entry : b->getField()->wordList()) {
+            const std::string word(entry.word.begin(), entry.word.end());
+            const graphic::Graphic* picture = b->getPictures()->hidden(word);
+            ASSERT_NE(picture, nullptr) << word;
+            EXPECT_FALSE(overlaps(picture->getScreenRect())) << word;
+        }
+    }
 
     // --- 2. 5 s without a find bring the help once ---
     ASSERT_TRUE(stepUntil(

@@ -280,4 +280,29 @@ TEST_F(WorkshopRun, TheHudSkipEndsTheFuseBoxOnTheNextFrame) {
     app->Shutdown();
 }
 
+// The fuse box lost: the first cell of its bottom row leads the red current to the failing lamp;
+// the close-up closes and a small hint says what happened, in the band at the top of the scene.
+TEST_F(WorkshopRun, ALostFuseBoxClosesWithAWord) {
+    auto app = startWorkshop();
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ispy::Interface* scene = b->getInterface();
+    ispy::Level* level = b->getLevel();
+    auto* fuse = dynamic_cast<WirePuzzleSublocation*>(level->findSublocation("fuse_box"));
+    ASSERT_NE(fuse, nullptr);
+    click(*app, pointOn(level->findObject("fuse_box")));
+    ASSERT_EQ(scene->topSublocation(), fuse);
+    const WirePuzzle& puzzle = *fuse->puzzle();
+    turnCell(*app, puzzle, static_cast<std::size_t>(puzzle.columns()));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return scene->topSublocation() == nullptr; }, 300));
+    seconds(*app, 0.2f);
+    EXPECT_TRUE(level->getFlags().checkCondition("fuses_sparked"));
+    ASSERT_NE(b->getShower(), nullptr);
+    EXPECT_NE(b->getShower()->getText().find("Sparks!"), std::string::npos) << b->getShower()->getText();
+    seconds(*app, 1.0f);
+    compareFrame(*app, "workshop_fuses_sparked");
+    app->Shutdown();
+}
+
 } // namespace

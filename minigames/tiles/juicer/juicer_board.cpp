@@ -140,7 +140,9 @@ void Match3::MouseDown(int x, int y, int signedClickCount) {
     if (tb::SmallHintContainer::getShower() != nullptr &&
         tb::SmallHintContainer::getShower()->clickTest(x, y))
         return;
-    if (signedClickCount < 1 || signedClickCount == 3 || swapInProgress || !grid) return;
+    // A finished board (every glass gone, or skipped) waits for its continue button: the grid
+    // it leaves on screen takes no more swaps.
+    if (signedClickCount < 1 || signedClickCount == 3 || swapInProgress || !grid || mSkipped) return;
     if (!swapper->isRunning()) clickCell(x, y);
 }
 
@@ -150,7 +152,7 @@ void Match3::clickCell(int x, int y) {
 
 void Match3::MouseDrag(int x, int y) {
     C2MinigameBoard::MouseDrag(x, y);
-    if (!grid || selection->selected == nullptr || swapInProgress || swapper->isRunning()) return;
+    if (!grid || mSkipped || selection->selected == nullptr || swapInProgress || swapper->isRunning()) return;
     Match3Element* target = elementAt(x, y);
     if (target == nullptr || target == selection->selected || !mayMove(selection->selected, target)) return;
     startSwap(selection->selected, target);

@@ -16,6 +16,7 @@
 #include "minigames/tiles/hud/minigames_buttons.h"
 #include "minigames/tiles/match3/match3_sounds.h"
 #include "render/graphics/graphics.h"
+#include "story/tutorial/tutorial_sequence.h"
 #include "base/logic_tick.h"
 
 #include <algorithm>
@@ -126,12 +127,41 @@ void Match3Board::onClockRanOut() {
     if (hasHelp(kTimeUpHelp, false)) showHelp(kTimeUpHelp, true);
 }
 
+void Match3Board::aimFirstPartHelp() {
+    // The piece rests in a random cell: the help's spot and arrow move onto that gem, the arrow's
+    // tip on its lower edge, so the gem itself stays in sight.
+    auto* player = dynamic_cast<TutorialSequence*>(help());
+    if (player == nullptr || !grid || !gridDrawer) return;
+    const int sequence = player->findSequenceIndex("FirstPart");
+    if (sequence < 0) return;
+    for (int column = 0; column < grid->width; ++column)
+        for (int row = 0; row < grid->height; ++row) {
+            const Match3Element* element = grid->getCell(column, row);
+            if (element == nullptr || element->keyPiece == nullptr) continue;
+            const Vec2f at = gridDrawer->geometry.cellCenter(column, row);
+            const int x = Kit::truncToInt32(at.x);
+            const int y = Kit::truncToInt32(at.y);
+            const int half = gridDrawer->geometry.cellWidth / 2;
+            player->setGroupSpot(sequence, 0, Kit::Rect(x - half, y - half, 2 * half, 2 * half));
+            player->setFirstFramePoint(sequence, 0, x, y + half);
+            return;
+        }
+}
+
+void Match3Board::onHelpFinished() {
+    BaseBoard::onHelpFinished();
+    if (!isFailed() || leftAfterTimeUp) return;
+    leftAfterTimeUp = true;
+    if (mApp != nullptr) mApp->goToLevelMap();
+}
+
 void Match3Board::updatePrompts() {
     if (!canInteract()) return;
     if (firstPartPending && keyPiecePlaced && keyPieces &&
         std::all_of(keyPieces->releasedPieces.begin(), keyPieces->releasedPieces.end(),
                     [](const KeyPiece* piece) { return piece->graphic->effectorsFinished(); })) {
         firstPartPending = false;
+        aimFirstPartHelp();
         showHelp("FirstPart", false);
     }
     if (shufflePromptPending && shufflePromptTicks > 0) {

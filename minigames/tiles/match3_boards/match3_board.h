@@ -7,7 +7,9 @@
 // collected and has landed; the end pictures then cross-fade on clicks, then the closing dialog.
 // The clock counts down while the board takes input; at 00:00 the level is lost (the board
 // base's time-up: "level_failed", the failed mark; a click then leaves for the level map), the
-// grid stands still, and the level's help "TimeUp", when it has one, says so. The hint button is the shuffle,
+// grid stands still, and the level's help "TimeUp", when it has one, says so: the click that
+// closes that help is the one that leaves, so a lost board never waits for a second click
+// while it looks playable. The hint button is the shuffle,
 // which throws the grid away and refills it; help screens come after the first piece has been
 // placed ("FirstPart") and after 60 s of interactive play without a shuffle ("Shuffle").
 //
@@ -95,8 +97,13 @@ public:
     bool onShuffleRequested();
     void startEndPictures();
     void updatePrompts();
+    // Moves the "FirstPart" help's spot and arrow onto the gem that holds the resting piece.
+    void aimFirstPartHelp();
     // The clock has reached 00:00 (once): the clock's time-up handler, then the "TimeUp" help.
     void onClockRanOut();
+    // The base's (the clock resumes); on a lost board the help was the time-up text, and the
+    // click that closed it leaves for the level map, once.
+    void onHelpFinished() override;
 
     // --- engine handlers ---------------------------------------------------------------------------
     // The engine's refill, unless the level is won (the grid stands still).
@@ -151,6 +158,7 @@ protected:
     ParticlesWrapperPtr backgroundParticles;
     boost::intrusive_ptr<graphic::ImageGraphic> specialPicture;
     bool firstPartPending = true;
+    bool leftAfterTimeUp = false;
     bool shufflePromptPending = true;
     int shufflePromptTicks = kShufflePromptTicks;
     float timeLeftAtStart = 0;
