@@ -14,6 +14,7 @@
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/level_factory2.h"
+#include "game/texts.h"
 #include "minigames/tiles/juicer/juicer_board.h"
 
 #include "base/mersenne_twister.h"
