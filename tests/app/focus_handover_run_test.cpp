@@ -1,11 +1,10 @@
 // The keyboard focus around a level's end on data/, headless, on the executable's wiring: Alt+Enter
-// while "Sample Rooms" plays its end transition makes a new window, so the old one's deactivation
-// pauses the board and the new one's activation (delivered with the next window messages, alone
-// or together with a key) resumes it. The level is still left once, through the transition and
-// the journal over the next level's load, and the next board ends up running with the keys, not
-// paused for good: the focus gain does not end the level a second time (which showed the next
-// level at once, before an Enter in the same messages opened its pause menu that the old board's
-// deletion then took away).
+// while "Sample Rooms" plays its end transition (after the guide's closing line) makes a new window, so the
+// old one's deactivation pauses the board and the new one's activation (delivered with the next window
+// messages, alone or together with a key) resumes it. The level is still left once, through the transition
+// and the journal over the next level's load, and the next board ends up running with the keys, not paused
+// for good: the focus gain does not end the level a second time (which showed the next level at once, before
+// an Enter in the same messages opened its pause menu that the old board's deletion then took away).
 
 #include "tests/app/scripted_run.h"
 
@@ -47,9 +46,9 @@ protected:
             },
             800));
         click(*app, screenCentre(*skip));
-        // The level's end effects, then the transition: a wait on the game's state, bound by
-        // the hang bound of real time only.
-        runUpdates(*app, [&] { return app->transition != nullptr; });
+        // The level's end effects and the guide's closing line, clicked through, then the
+        // transition: a wait on the game's state, bound by the hang bound of real time only.
+        (void)clickThroughDialog(*app, [&] { return app->transition != nullptr; });
         EXPECT_NE(app->transition, nullptr);
         return app;
     }
