@@ -335,13 +335,13 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
     auto* movie = dynamic_cast<tb::FinalMovie*>(app.getCurrentWidget());
     ASSERT_NE(movie, nullptr);
     ASSERT_NE(movie->player(), nullptr);
-    EXPECT_FLOAT_EQ(movie->loopTimeStart(), 2.0f);
-    EXPECT_FLOAT_EQ(movie->loopTimeEnd(), 3.5f);
+    EXPECT_FLOAT_EQ(movie->loopTimeStart(), 3.0f);
+    EXPECT_FLOAT_EQ(movie->loopTimeEnd(), 5.0f);
     EXPECT_FALSE(movie->creditsShown());
     // At loopTimeStart the credits begin to fade in through their opener.
     ASSERT_TRUE(stepUntil(
-        app, [&] { return movie->creditsShown(); }, 400));
-    EXPECT_GE(movie->player()->getTime(), 2.0);
+        app, [&] { return movie->creditsShown(); }, 500));
+    EXPECT_GE(movie->player()->getTime(), 3.0);
     EXPECT_TRUE(openerRunning(app));
     Credits* credits = movie->credits();
     ASSERT_NE(credits, nullptr);
@@ -353,9 +353,9 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
     // The video loops between the two times under them.
     for (int i = 0; i < 300; ++i) {
         tbapp_test::stepGame(app, i);
-        ASSERT_LE(movie->player()->getTime(), 3.5 + 0.011);
+        ASSERT_LE(movie->player()->getTime(), 5.0 + 0.011);
     }
-    EXPECT_GE(movie->player()->getTime(), 2.0 - 1e-6);
+    EXPECT_GE(movie->player()->getTime(), 3.0 - 1e-6);
     // The credits over the looping picture (the picture's place from the movie's description).
     {
         XmlDocument description;

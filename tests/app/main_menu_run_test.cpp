@@ -22,7 +22,11 @@
 #include "menus/menu_widget_opener.h"
 #include "menus/top_secret.h"
 #include "platform/headless_window_system.h"
+#include "platform/window_messages.h"
 #include "scene/embedded_ispy.h"
+#include "scene/layer.h"
+#include "scene/layer_text_effect.h"
+#include "effects/text_graphics.h"
 #include "scene/sublocation_base.h"
 
 #include <gtest/gtest.h>
@@ -593,6 +597,48 @@ TEST_F(MainMenuRun, TheMovieListIgnoresAClickOnNothingWhileACloseUpIsOpen) {
     click(*app, 5, 5);
     EXPECT_TRUE(list->isClosing());
     untilClosed(*app, list);
+}
+
+// The movie and mini-game lists as a fresh player sees them: every entry locked, its label
+// clear of the padlock at the left end of the locked look; Escape closes each list as its close
+// button does.
+TEST_F(MainMenuRun, TheListsLockedLabelsClearThePadlockAndEscapeClosesTheLists) {
+    auto app = start();
+    untilButtonsReady(*app);
+    answerPrompt(*app, "Ann_1");
+    C2MainMenu* shownMenu = menu(*app);
+    struct List {
+        int opener;
+        ISpyBasedCommonWidget* window;
+        std::vector<int> entries;
+    };
+    const List lists[] = {{153, shownMenu->movieList(), {201, 202}},
+                          {155, shownMenu->miniGames(), {301, 302, 303}}};
+    for (const List& list : lists) {
+        SCOPED_TRACE(list.opener);
+        ASSERT_NE(list.window, nullptr);
+        shownMenu->ButtonDepress(list.opener);
+        untilOpen(*app, list.window);
+        stepUpdates(*app, 5);
+        for (const int id : list.entries) {
+            SCOPED_TRACE(id);
+            ISpyButton* entry = list.window->findButton(id);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(entry->isDisabled());
+            ASSERT_NE(entry->shownLayer(), nullptr);
+            ASSERT_NE(entry->caption(), nullptr);
+            const Kit::Rect look = entry->shownLayer()->getBounds();
+            const graphic::Graphic* label = entry->caption()->getTextGraphic();
+            ASSERT_NE(label, nullptr);
+            // The padlock of interface/btn_locked.png ends 37 pixels into the button.
+            EXPECT_GE(label->mLeftTop.x, static_cast<float>(look.mX + 38));
+            EXPECT_LE(label->mLeftTop.x + static_cast<float>(label->getWidth()),
+                      static_cast<float>(look.mX + look.mWidth - 4));
+        }
+        windows().InjectKeyPress(platform::VK_ESCAPE);
+        pump(*app);
+        untilClosed(*app, list.window);
+    }
 }
 
 TEST_F(MainMenuRun, HudButton122FadesTheInterfacesPageInAndALevelChangeCancelsTheFade) {

@@ -421,6 +421,26 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         },
         600));
     EXPECT_TRUE(wavesGoneFirst);
+    // The guide speaks from the phone: shown on its screen, the bubble's tail points there.
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            auto* player = dynamic_cast<DialogSequence*>(dialogs);
+            return player != nullptr && !player->bubbles().empty() && player->arrow() != nullptr &&
+                   player->arrow()->mParent != nullptr;
+        },
+        300));
+    EXPECT_NE(phone->speakingCharacter(), nullptr);
+    {
+        auto* player = dynamic_cast<DialogSequence*>(dialogs);
+        const Kit::Rect screen(phone->mX + phone->visibleArea().mX, phone->mY + phone->visibleArea().mY,
+                               phone->visibleArea().mWidth, phone->visibleArea().mHeight);
+        const Kit::Widget& tail = *player->arrow();
+        EXPECT_GE(tail.mX + tail.mWidth / 2, screen.mX);
+        EXPECT_LE(tail.mX + tail.mWidth / 2, screen.mX + screen.mWidth);
+        EXPECT_LE(tail.mY + tail.mHeight, screen.mY + 10);
+        EXPECT_GE(tail.mY + tail.mHeight, screen.mY - 40);
+    }
     // Read for a while before the click on "next", the pointer still on the phone.
     for (int i = 0; i < 200; ++i) {
         if (i % 50 == 0) moveTo(*app, onAnswer.mX + i / 50, onAnswer.mY);
@@ -584,10 +604,22 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     const std::vector<std::string> beforeNote = entryNames();
     ispy::Object* note = level->findObject("note");
     ASSERT_NE(note, nullptr);
-    click(*app, pointOn(note));
+    const Kit::Point onNote = pointOn(note);
+    click(*app, onNote);
     ASSERT_TRUE(stepUntil(
         *app, [&] { return taskNamed("note") == nullptr; }, 200));
     EXPECT_TRUE(flags.checkCondition("[note_completed]"));
+    // The note is read: its words show, and stay while the note fades.
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return bubble->hasTips(); }, 200));
+    EXPECT_EQ(bubble->tips().back().text, app->resolveText("SAMPLE_HALL_NOTE"));
+    seconds(*app, 1.0f);
+    ASSERT_TRUE(bubble->hasTips());
+    // Read, it is clicked away; the click does nothing else.
+    const int wrongBeforeNote = scene->getWrongClicks();
+    click(*app, onNote);
+    EXPECT_FALSE(bubble->hasTips());
+    EXPECT_EQ(scene->getWrongClicks(), wrongBeforeNote);
     EXPECT_EQ(panel->tasksLeft->getText(), "3 / 4");
     // The crowbar flies to the inventory.
     C2Inventory* items = board->inventory();

@@ -230,7 +230,19 @@ TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
     EXPECT_FALSE(app.profiles->getActive()->isLevelCompleted("Demo_B"));
 
     // The two finds; then the level ends as soon as the workshop is at rest.
-    click(app, pointOn(level.findObject("horseshoe")));
+    // The horseshoe is taken by its open middle, where a player aims at it.
+    ispy::Object* horseshoe = level.findObject("horseshoe");
+    ASSERT_NE(horseshoe, nullptr);
+    EXPECT_EQ(level.objectAt(540 + 28, 170 + 26), horseshoe);
+    click(app, 540 + 28, 170 + 26);
+    EXPECT_TRUE(flags.checkCondition("horseshoe_found"));
+    // Found, it pulses where it hangs: twice its size a second after the click.
+    graphic::Graphic* shoe = horseshoe->currentLayer()->getGraphic();
+    EXPECT_FALSE(shoe->mEffectors.empty());
+    seconds(app, 1.1f);
+    EXPECT_GT(shoe->mXScale, 1.5f);
+    seconds(app, 0.5f);
+    EXPECT_FLOAT_EQ(shoe->mXScale, 1.0f);
     click(app, pointOn(level.findObject("hammer")));
     EXPECT_TRUE(flags.checkCondition("horseshoe_found & hammer_found"));
     runUpdates(app, [&] { return app.profiles->getActive()->isLevelCompleted("Demo_B"); });

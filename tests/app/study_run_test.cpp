@@ -8,6 +8,7 @@
 // close-up's line. A second run skips the open flask through the HUD and ends the same way.
 
 #include "tests/app/scripted_run.h"
+#include "tests/app/screen_check.h"
 
 #include "boards/cell_phone.h"
 #include "story/dialogs/dialog_frame_diag.h"
@@ -21,6 +22,8 @@
 #include "minigames/puzzles/findsingle/find_single_sublocation.h"
 #include "scene/flags.h"
 #include "scene/level.h"
+#include "boards/tb_button.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +229,50 @@ TEST_F(StudyRun, TheFlaskOpensOverTheStudyIsPlayedTalkedAboutAndEndsTheLevel) {
 
     // --- 3. the flight, the ending dialog, "OnComplete", the level's end ---
     flyOffTalkAndEnd(*app, *b, *flask, false);
+    app->Shutdown();
+}
+
+// The "?" over the open flask explains the close-up (its own help, "flask_help"), then the
+// cross that leaves it; the flask stays open under it.
+TEST_F(StudyRun, TheHelpButtonOverTheOpenFlaskExplainsTheCloseUp) {
+    auto app = startStudy();
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    FindSinglePuzzleSublocation* flask = openFlask(*app, *b);
+    ASSERT_NE(flask, nullptr);
+    TbButton* question = b->interfaceHelpButton();
+    ASSERT_NE(question, nullptr);
+    auto* help = dynamic_cast<TutorialSequence*>(b->help());
+    ASSERT_NE(help, nullptr);
+    stepUpdates(*app, 50);
+    click(*app, screenCentre(*question));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return help->isRunning(); }, 100))
+        << "the press on \"?\" started no help";
+    EXPECT_EQ(help->sequenceName(help->currentSequence()), "flask_help");
+    // Each of its tips, at rest, stays on the screen and points into its spot; a click in the
+    // spot moves on.
+    tbapp_test::ScreenCheck check;
+    std::vector<std::string> faults;
+    for (int group = 0; group < 2 && help->isRunning(); ++group) {
+        SCOPED_TRACE(group);
+        for (int i = 0; i < tbapp_test::ScreenCheck::kRestUpdates + 10; ++i) {
+            tbapp_test::stepGame(*app, i);
+            for (std::string& fault : check.look(*app))
+                faults.push_back(std::move(fault));
+        }
+        ASSERT_EQ(help->currentGroup(), group);
+        const Kit::Rect& spot = help->groups(help->currentSequence())[static_cast<std::size_t>(group)]->spot;
+        // The first click may only complete the typing of the tip's text.
+        for (int i = 0; i < 5 && help->isRunning() && help->currentGroup() == group; ++i) {
+            click(*app, Kit::Point(spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2));
+            stepUpdates(*app, 2);
+        }
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_TRUE(clickThroughSequence(*app, help));
+    EXPECT_FALSE(help->isRunning());
+    EXPECT_EQ(b->getInterface()->topSublocation(), flask);
     app->Shutdown();
 }
 

@@ -425,6 +425,47 @@ TEST_F(SampleData, LevelListHasTheStoryChainItsBoardsAndTheHub) {
     EXPECT_EQ(dynamic_cast<TestBoard*>(first.get())->levelName, "(01)_Tollamberine_01_Fruits");
 }
 
+// Each story level whose board carries the in-game interface gives the journal a page of its own
+// at its end, one journal value above the level before it, and the journal holds that page (a
+// block starting a page at that value). The match-3 board has no in-game interface, the pet's
+// laboratory is skipped while the pet is off, and the final movie is no board: those give none.
+TEST_F(SampleData, StoryLevelsGiveTheJournalAPageEach) {
+    const std::set<std::string> hiddenObject = {"C2ISpy", "SokobanRooms"};
+    const std::set<std::string> miniGames = {"Match3",       "TBWordSeek", "C2SwapPuzzle", "MovePuzzle",
+                                             "C2PhotoRobot", "Maze",       "FindSingle",   "C2JigSaw"};
+    XmlDocument book;
+    ASSERT_TRUE(book.load("interface/journal/layout.xml"));
+    std::set<float> pagesInTheBook;
+    for (XmlNode block = book.child("Block"); block.isValid(); block.next())
+        if (block.getBool("page_break")) pagesInTheBook.insert(block.getFloat("level"));
+
+    const std::vector<LevelRecord> records = readLevelRecords("./levels.xml");
+    float previous = 0.0f;
+    int pages = 0;
+    walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
+        if (record == nullptr) return false;
+        std::string document;
+        if (hiddenObject.count(record->type) != 0 && name.find("Tamagochi_Animal") == std::string::npos)
+            document = record->xml_cfg_path.substr(0, record->xml_cfg_path.size() - 4) + "_meta.xml";
+        else if (miniGames.count(record->type) != 0)
+            document = record->xml_cfg_path;
+        if (document.empty()) return true;
+        SCOPED_TRACE(name);
+        XmlDocument level;
+        EXPECT_TRUE(level.load(document)) << document;
+        const XmlNode progress = level.child("JournalProgress");
+        EXPECT_TRUE(progress.isValid()) << document << " gives the journal no page";
+        if (!progress.isValid()) return true;
+        const float page = progress.getFloat("setTo");
+        EXPECT_FLOAT_EQ(page, previous + 1.0f) << "one page after the level before";
+        EXPECT_EQ(pagesInTheBook.count(page), 1u) << "the journal has no page " << page;
+        previous = page;
+        ++pages;
+        return true;
+    });
+    EXPECT_EQ(pages, 17);
+}
+
 TEST_F(SampleData, FontTableGivesNineRolesInLoadingFonts) {
     const XmlDocument fonts("interface/fonts.xml");
     ASSERT_TRUE(fonts.isLoaded());

@@ -387,8 +387,8 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(finalMovie->type, "FinalMovie");
     EXPECT_EQ(finalMovie->level_after, "");
     const XmlDocument description(finalMovie->xml_cfg_path);
-    EXPECT_EQ(std::string(description.child("Movie").getString("path")), "movies/sample.avi");
-    EXPECT_TRUE(fs::is_regular_file("movies/sample.avi"));
+    EXPECT_EQ(std::string(description.child("Movie").getString("path")), "movies/final.avi");
+    EXPECT_TRUE(fs::is_regular_file("movies/final.avi"));
     EXPECT_TRUE(description.child("FinalMovieParams").isValid());
 }
 

@@ -109,6 +109,41 @@ TEST_F(SceneData, InterfaceParticlesAndTheirFallbacksSpawnAndEnd) {
     }
 }
 
+// The "?" of a scene with a close-up open asks the board's help for "<close-up>_help"; only an
+// embedded scene falls back to the scene's help. So every close-up of another kind in a level
+// that has a help brings its own, or the "?" does nothing while it is open.
+TEST_F(SceneData, EveryCloseUpOfALevelWithHelpHasItsOwnHelp) {
+    const std::vector<std::pair<std::string, std::string>> levels = {
+        {"levels/sample_hall_meta.xml", "levels/sample_hall_story.xml"},
+        {"levels/sample_study_meta.xml", "levels/sample_study_story.xml"},
+        {"levels/sample_workshop_meta.xml", "levels/sample_workshop_story.xml"},
+        {"levels/sample_atelier_meta.xml", "levels/sample_atelier_story.xml"},
+        {"minigames/mahjong/sample_mahjong_meta.xml", "minigames/mahjong/sample_mahjong_story.xml"},
+        {"levels/tollamberine_01_fruits_meta.xml", "levels/tollamberine_01_fruits_story.xml"},
+        {"levels/tollamberine_02_harbour_meta.xml", "levels/tollamberine_02_harbour_story.xml"},
+        {"levels/tollamberine_03_verandah_meta.xml", "levels/tollamberine_03_verandah_story.xml"},
+    };
+    int closeUps = 0;
+    for (const auto& [meta, story] : levels) {
+        SCOPED_TRACE(meta);
+        XmlDocument scene;
+        XmlDocument tutorial;
+        ASSERT_TRUE(scene.load(meta));
+        ASSERT_TRUE(tutorial.load(story));
+        std::set<std::string> helps;
+        for (XmlNode sequence = tutorial.child("Help").child("Sequence"); sequence.isValid(); sequence.next())
+            helps.insert(sequence.getString("name"));
+        if (helps.empty()) continue;
+        for (XmlNode closeUp = scene.child("SubLocation"); closeUp.isValid(); closeUp.next()) {
+            if (std::string(closeUp.getString("type")) == "embedded_ispy") continue;
+            ++closeUps;
+            EXPECT_EQ(helps.count(std::string(closeUp.getString("name")) + "_help"), 1u)
+                << closeUp.getString("name");
+        }
+    }
+    EXPECT_EQ(closeUps, 4);
+}
+
 TEST_F(SceneData, PenaltyMarkLoadsByItsName) {
     const std::unique_ptr<ImageLib::Image> image = ImageLib::GetImage("interface/penalty", true);
     ASSERT_NE(image, nullptr);

@@ -5,6 +5,8 @@
 #include "menus/final_movie.h"
 
 #include "effects/four_state_button.h"
+#include "render/images/memory_image.h"
+#include "effects/prerender_graphic.h"
 #include "framework/widgets/widget_manager.h"
 #include "media/video_player.h"
 #include "menus/menu_widget_opener.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -250,6 +253,39 @@ TEST_F(FinalMovieTest, WithTheTestVideoTheCreditsComeAndTheVideoLoops) {
     }
     EXPECT_GE(board.player()->getTime(), 2.0 - 1e-6);
     EXPECT_FALSE(board.isFinished());
+}
+
+// The game's own closing video (data/movies/final_movie.xml): what plays under the credits is a
+// lit picture that fills most of the screen, not a small dark frame on black.
+TEST_F(FinalMovieTest, TheGamesClosingVideoShowsALitPictureUnderTheCredits) {
+    if (!std::filesystem::exists("movies/final.avi")) GTEST_SKIP() << "data/movies/final.avi not generated";
+    auto owned = std::make_unique<tb::FinalMovie>(mApp.get(), "movies/final_movie.xml", "", "");
+    owned->loadMovie("movies/final_movie.xml", "FinalMovie");
+    tb::FinalMovie& board = *owned;
+    mApp->setCurrentWidget(std::move(owned));
+    ASSERT_NE(board.player(), nullptr);
+    for (int i = 0; i < 2000 && !board.creditsShown(); ++i)
+        frame();
+    ASSERT_TRUE(board.creditsShown());
+    graphic::PrerenderSurface screen(1024, 768);
+    for (int second = 0; second < 3; ++second) {
+        SCOPED_TRACE(second);
+        frames(100);
+        screen.mImage->Clear();
+        board.player()->draw(screen.mGraphics.get());
+        std::uint64_t light = 0;
+        std::size_t covered = 0;
+        const std::uint32_t* bits = screen.mImage->GetBits();
+        for (std::size_t i = 0; i < 1024u * 768u; ++i) {
+            const std::uint32_t p = bits[i];
+            if ((p >> 24) == 0) continue;
+            ++covered;
+            light += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        }
+        EXPECT_GE(covered, 1024u * 768u / 3) << "the picture covers a third of the screen at least";
+        ASSERT_GT(covered, 0u);
+        EXPECT_GE(light / covered / 3, 90u) << "the picture under the credits is lit";
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #   make_videos.sh tests OUT_DIR   the test clips (see tools/README.md)
 #   make_videos.sh data DATA_DIR   DATA_DIR/movies/: sample.avi (the story cut-scene), tamag.avi
 #                                  (the pet's call), workshop.avi (Demo_B's screen), exit_night.avi
+#                                  (the exit screen), final.avi (the closing video)
 # Without the ffmpeg program it warns and writes nothing; the tests that need a clip then skip.
 set -eu
 
@@ -88,6 +89,28 @@ data)
     [a4][walker]overlay=x='-30+36*(t-1.8)':y=154:enable='gte(t,1.8)'[a5];
     [a5][lantern]overlay=x='-14+36*(t-1.8)':y=172:enable='gte(t,1.8)'[out]" \
     -map "[out]" -c:v mpeg4 -qscale:v 4 "$out/movies/sample.avi"
+
+  # The closing video ("FinalMovie", under its credits): dawn over the moor. The night lifts in
+  # the first 2.5 s, the two walkers come over the ridge and stop, and the light stands over
+  # the moor, pulsing once a second, so the stretch from 3 s to 5 s loops without a seam.
+  # 320 x 240, 25 fps, 6 s.
+  moor='gt(Y,168+8*sin(X/53)+4*sin(X/17))'
+  ridge='gt(Y,150+22*sin((X+40)/70))*lt(X,150)'
+  sun='lt(hypot(X-246,Y-150),30)'
+  dawn() { echo "if($moor,$1,if($ridge,$2,if($sun,$3,$4)))"; }
+  ff -filter_complex "
+    color=c=black:s=320x240:r=25:d=0.04,format=rgb24,
+      geq=r='$(dawn '70+30*Y/H' 96 255 '250-70*Y/H')':g='$(dawn '84+20*Y/H' 86 226 '150+10*Y/H')':b='$(dawn '60+10*Y/H' 92 150 '150-60*Y/H')',
+      $(still 6)[land];
+    color=c=0x0c1020:s=320x240:r=25:d=6,format=rgba,geq=r=12:g=16:b=32:a='255*max(0,0.85-0.34*T)'[night];
+    [land][night]overlay[lit];
+    color=c=black@0:s=40x40:r=25:d=6,format=rgba,
+      geq=r=255:g=236:b=170:a='max(0,(170+80*sin(2*PI*T))*(1-hypot(X-20,Y-20)/20))'[light];
+    [lit][light]overlay=x=196:y=104[a1];
+    color=c=black@0:s=44x52:r=25:d=0.04,format=rgba,
+      geq=r=40:g=34:b=52:a='if(lt(hypot(X-10,Y-8),6)+between(Y,13,52)*lt(abs(X-10),3+(Y-13)/6)+lt(hypot(X-32,Y-10),6)+between(Y,15,52)*lt(abs(X-32),3+(Y-15)/6),255,0)',$(still 6)[walkers];
+    [a1][walkers]overlay=x='min(120,-44+66*t)':y=128[out]" \
+    -map "[out]" -c:v mpeg4 -qscale:v 4 "$out/movies/final.avi"
 
   # The pet's first cut-scene, played inside the phone's 4:3 screen: the caller on the phone,
   # the sound of the call rippling from it, and the little one peeking out of a market crate.

@@ -4,6 +4,8 @@
 
 #include "story/dialogs/dialog_sequence.h"
 
+#include "effects/screenshot_image.h"
+#include "render/images/memory_image.h"
 #include "game/base_app.h"
 #include "game/interface_resources.h"
 #include "game/story_texts.h"
@@ -140,6 +142,26 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
     // has no buttons), the study's start line and the flask's two, the harbour's next, yes-no and
     // next lines.
     EXPECT_EQ(checked, 12);
+}
+
+// The screen behind a level's dialog is data/'s blurred, darkened capture (globals.xml "Dialog"
+// "blur"): the scene the player is about to search must still be seen through it. A mid-grey
+// scene keeps at least 40 % of its brightness.
+TEST_F(DataBubblesTest, TheDialogsBackgroundKeepsTheSceneInSight) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load("levels/sample_hall_story.xml"));
+    DialogSequence player;
+    player.loadCharacters(doc.child("Characters"));
+    ASSERT_NE(player.cast(), nullptr);
+    graphic::ScreenshotImage capture(player.cast()->blurCoefficient(), player.cast()->darkness());
+    const std::vector<std::uint32_t> scene(64 * 64, 0xFFA0A0A0u);
+    capture.buildFrom(scene.data(), 64, 64);
+    const boost::intrusive_ptr<Kit::Image> image = capture.getImage();
+    ASSERT_TRUE(image);
+    auto* pixels = dynamic_cast<Kit::MemoryImage*>(image.get());
+    ASSERT_NE(pixels, nullptr);
+    const std::uint32_t middle = pixels->GetBits()[32 * 64 + 32];
+    EXPECT_GE(middle & 0xFF, 0xA0u * 2 / 5) << std::hex << middle;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "story/journal/tb_journal.h"
 
 #include "effects/prerender_graphic.h"
+#include "effects/text_graphics.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
@@ -459,6 +460,46 @@ TEST_F(JournalTest, HugeScalesAndOffsetsAreHeldInsideTheDataRange) {
     load();
     ASSERT_EQ(mJournal->spreads().size(), 1u);
     EXPECT_EQ(mJournal->spreads()[0].blocks.at(0).position, Kit::Point(500 + (300 - kMax) / 2, 50));
+}
+
+// The game's own book (data/): no picture covers a text of its spread, and every page stays on
+// the book's pages (340 x 440 from the layout's origins).
+TEST_F(JournalTest, TheGamesBookKeepsEveryPictureClearOfTheTexts) {
+    tb::TbJournal& journal = load("cfg.xml");
+    ASSERT_TRUE(journal.hasContent());
+    ASSERT_GE(journal.spreads().size(), 9u);
+    const auto rectOf = [](const Block& block) {
+        return Kit::Rect(
+            block.position.mX, block.position.mY,
+            static_cast<int>(static_cast<float>(block.graphic->getWidth()) * block.graphic->mXScale),
+            static_cast<int>(static_cast<float>(block.graphic->getHeight()) * block.graphic->mYScale));
+    };
+    const auto isText = [](const Block& block) {
+        return dynamic_cast<const graphic::ScaledMultilineImageTextFixedWidth*>(block.graphic.get()) !=
+               nullptr;
+    };
+    for (std::size_t k = 0; k < journal.spreads().size(); ++k) {
+        SCOPED_TRACE("spread " + std::to_string(k));
+        const Spread& spread = journal.spreads()[k];
+        for (const Block& picture : spread.blocks) {
+            if (isText(picture)) continue;
+            const Kit::Rect at = rectOf(picture);
+            for (const Block& text : spread.blocks) {
+                if (!isText(text)) continue;
+                const Kit::Rect words = rectOf(text);
+                const Kit::Rect both = at.Intersection(words);
+                EXPECT_FALSE(both.mWidth > 0 && both.mHeight > 0)
+                    << "the picture of level " << picture.level << " at (" << at.mX << ", " << at.mY
+                    << ") covers the text of level " << text.level << " at (" << words.mX << ", " << words.mY
+                    << ")";
+            }
+        }
+        for (const Block& block : spread.blocks) {
+            const Kit::Rect r = rectOf(block);
+            EXPECT_GE(r.mY, 136);
+            EXPECT_LE(r.mY + r.mHeight, 136 + 440) << "level " << block.level;
+        }
+    }
 }
 
 TEST_F(JournalTest, DamagedFilesGiveAJournalThatDoesNotOpenAndNeverHangs) {
