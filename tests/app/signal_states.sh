@@ -194,8 +194,18 @@ story_dialog() {
   click_until "$journal_close" "$(stats)" 'name="(01)_Tollamberine_01_Fruits"'
   # The dialog holds the screen until it is clicked: the characters come and stay.
   sleep 3
+  story_dialog_end "$1" "$2"
+}
+story_dialog_end() {
   case $1 in
-    close) input "close"; end_by none ;;
+    close)
+      # A build without ffmpeg generates no clips: its exit screen stays, as in the run below.
+      if [ ! -e "$run_dir/game/movies/exit_night.avi" ]; then
+        echo "note [$2]: no exit screen clip in data/movies: ended by SIGTERM over the exit screen"
+        story_dialog_end close-then-TERM "$2"
+        return
+      fi
+      input "close"; end_by none ;;
     close-then-*) input "close"; wait_for "$(qlog)" "load levels/pre_exit.xml"; sleep 2
       alive || fail "the exit screen without its clip ended the run"
       end_by "${1#close-then-}" ;;
