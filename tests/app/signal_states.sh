@@ -53,7 +53,7 @@ level_row() {
 # folder (settings, profile, statistics), its input file and its output.
 run_dir=
 game_pid=
-launched=
+counted_from=
 fail() {
   echo "FAIL [$(basename "$run_dir")]: $1"
   [ -n "$game_pid" ] && kill -KILL "$game_pid" 2> /dev/null || true
@@ -77,10 +77,14 @@ start() {
   developer=no
   [[ " $* " != *" -developer "* ]] || developer=yes
   : > "$run_dir/input"
-  launched=$(date +%s)
   (cd "$run_dir/game" && exec env XDG_DATA_HOME="$run_dir/data" XDG_RUNTIME_DIR="$run_dir/runtime" \
      QUENDAL_HEADLESS_INPUT="$run_dir/input" "$exe" "$@") > "$run_dir/out" 2>&1 &
   game_pid=$!
+  # Both play times count from before the end of start-up (the settings' from the application's
+  # construction, the profile's from its load): what a clean end writes is at least the time
+  # from here to the end.
+  wait_for "$(qlog)" "QD: Init finished"
+  counted_from=$(date +%s)
 }
 alive() { kill -0 "$game_pid" 2> /dev/null; }
 # wait_for FILE TEXT: until the file holds the text (a fixed string).
@@ -126,20 +130,20 @@ check_end() {
   [ "$1" -eq 0 ] || fail "exit status $1"
   [ ! -e "$(user_dir)/crash.dmp" ] && [ ! -e "$run_dir/game/crash.dmp" ] || fail "a crash report was written"
   ! grep -q -E 'runtime error|ERROR: AddressSanitizer|ERROR: LeakSanitizer' "$run_dir/out" || fail "a sanitizer report"
-  # The run's length in whole seconds, less one for the second the start and the end fall in.
-  local length=$((ended_at - launched - 1))
+  # The time counted since start-up in whole seconds, less one for the seconds the two moments
+  # fall in.
+  local length=$((ended_at - counted_from - 1))
   local tpt
   tpt=$(sed -n 's/^tpt=dw:\([0-9]*\).*/\1/p' "$(user_dir)/settings.ini")
   [ -n "$tpt" ] && (( tpt >= start_tpt + length )) ||
     fail "settings' play time ${tpt:-missing}, not ${start_tpt} + ${length} s of this run"
-  # The profile counts from the moment it is loaded, after the executable's start. The developer
-  # mode keeps profiles unsaved (Part 3.106): its runs leave the file as it was.
+  # The developer mode keeps profiles unsaved (Part 3.106): its runs leave the file as it was.
   local passed
   passed=$(sed -n 's/.*<TimePassed value="\([0-9]*\)".*/\1/p' "$(user_dir)/profiles/0.profile")
   if [ "$developer" = yes ]; then
     [ -z "$passed" ] || fail "the developer mode saved the profile"
   else
-    [ -n "$passed" ] && (( passed >= length - 2 )) ||
+    [ -n "$passed" ] && (( passed >= length )) ||
       fail "profile's play time ${passed:-missing}, not the run's $length s"
   fi
   [ "$(tail -n 1 "$(stats)")" = "$(grep '<GameEnd' "$(stats)" | tail -n 1)" ] && grep -q '<GameEnd' "$(stats)" ||
@@ -166,7 +170,6 @@ main_menu() {
 # The level list's loading screen: the signal as soon as the load has started.
 level_load() {
   start "$2" 100 -developer
-  wait_for "$(qlog)" "QD: Init finished"
   sleep 2
   input "click $(level_row "Sample Hall")"
   wait_for "$(qlog)" "Started load thread: loading Sample Hall"
@@ -218,7 +221,6 @@ story_dialog_end() {
 # Sample Hall's opening dialog with the journal opened over it from the interface.
 journal_over_dialog() {
   start "$2" 100 -developer
-  wait_for "$(qlog)" "QD: Init finished"
   sleep 2
   input "click $(level_row "Sample Hall")"
   level_shown "Sample Hall"
@@ -229,7 +231,6 @@ journal_over_dialog() {
 }
 developer_level() {
   start "$2" 100 -developer
-  wait_for "$(qlog)" "QD: Init finished"
   sleep 2
   input "click $(level_row "$3")"
   level_shown "$3"
