@@ -313,11 +313,15 @@ void TbApp::PreShutdown() {
 
 void TbApp::UpdateFrames() {
     // A quit asked for from outside is honoured at the update (the loop's step asks too).
-    if (mQuitRequested && !mShutdown) {
-        Shutdown();
-        if (mShutdown) return;
+    if (mQuitRequested && !mShutdown) Shutdown();
+    // After the shutdown nothing of the game is updated: PreShutdown has cleared what it uses.
+    // That holds also when the widgets' update just now ended the run (the exit screen's end):
+    // no transition ends into a level, and no tutorial event reaches a board.
+    if (!mShutdown) BaseApp::UpdateFrames();
+    if (mShutdown) {
+        getTutorialEventQueue().clear();
+        return;
     }
-    BaseApp::UpdateFrames();
     if (transition && transition->isFinished()) onTransitionFinished();
     updateSoundSystems(Kit::kTickSeconds);
     if (wiring.deliverTutorialEvents) wiring.deliverTutorialEvents();

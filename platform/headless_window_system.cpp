@@ -1,6 +1,15 @@
 #include "platform/headless_window_system.h"
 
+#include "platform/frame_sink.h"
+
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -20,11 +29,134 @@ bool HeadlessRequested() {
 std::unique_ptr<HeadlessWindowSystem> CreateDisplaylessWindowSystem(WindowSystem::TickSource ticks) {
     HeadlessDisplay display;
     display.showsWindows = false;
-    return std::make_unique<HeadlessWindowSystem>(std::move(ticks), display);
+    auto windows = std::make_unique<HeadlessWindowSystem>(std::move(ticks), display);
+    if (const char* script = std::getenv("QUENDAL_HEADLESS_INPUT"); script != nullptr && *script != '\0')
+        if (!windows->ReadInputScript(script))
+            std::fprintf(stderr, "headless input: %s cannot be opened\n", script);
+    return windows;
 }
+
+// The script's file, what has been read of it and not acted on yet, and the wait under way.
+struct HeadlessWindowSystem::InputScript {
+    int fd = -1;
+    std::string partial;           // the start of a line whose end has not been read yet
+    std::deque<std::string> lines; // whole lines not acted on yet
+    bool waiting = false;
+    std::uint32_t waitUntil = 0;
+    InputScript() = default;
+    InputScript(const InputScript&) = delete;
+    InputScript& operator=(const InputScript&) = delete;
+    ~InputScript() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 HeadlessWindowSystem::HeadlessWindowSystem(TickSource ticks, HeadlessDisplay display)
     : WindowSystem(std::move(ticks)), mDisplay(display) {}
+
+HeadlessWindowSystem::~HeadlessWindowSystem() = default;
+
+bool HeadlessWindowSystem::ReadInputScript(const std::string& path) {
+    // Not blocking: a FIFO without a writer yet opens at once, and reads never wait.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    mScript = std::make_unique<InputScript>();
+    mScript->fd = fd;
+    return true;
+}
+
+void HeadlessWindowSystem::BackendPollEvents() {
+    if (!mScript) return;
+    InputScript& script = *mScript;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(script.fd, chunk, sizeof chunk);
+        if (got <= 0) break; // the end for now (more may be appended), or nothing waiting
+        script.partial.append(chunk, static_cast<std::size_t>(got));
+    }
+    for (std::size_t end; (end = script.partial.find('\n')) != std::string::npos;) {
+        script.lines.push_back(script.partial.substr(0, end));
+        script.partial.erase(0, end + 1);
+    }
+    while (!script.lines.empty()) {
+        const std::uint32_t now = GetTickCount();
+        if (script.waiting && static_cast<std::int32_t>(now - script.waitUntil) < 0) return;
+        script.waiting = false;
+        const std::string line = std::move(script.lines.front());
+        script.lines.pop_front();
+        std::istringstream words(line);
+        std::string command;
+        if (words >> command && command == "wait") {
+            long milliseconds = 0;
+            words >> milliseconds;
+            script.waiting = true;
+            script.waitUntil = now + static_cast<std::uint32_t>(milliseconds > 0 ? milliseconds : 0);
+            continue;
+        }
+        RunInputLine(line);
+    }
+}
+
+WindowHandle HeadlessWindowSystem::ScriptWindow() const {
+    for (WindowHandle h : WindowsInZOrder())
+        if (IsWindowVisible(h)) return h;
+    return WindowHandle::None;
+}
+
+void HeadlessWindowSystem::RunInputLine(const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command) || command[0] == '#') return;
+    const auto at = [&](Point& client) {
+        int x = 0;
+        int y = 0;
+        if (!(words >> x >> y)) return false;
+        client = ClientToScreen(ScriptWindow(), {x, y});
+        return true;
+    };
+    const auto number = [&](int& value) { return static_cast<bool>(words >> value); };
+    Point p{};
+    int value = 0;
+    const WindowHandle window = ScriptWindow();
+    if (command == "move" && at(p)) {
+        InjectMouseMove(p);
+    } else if (command == "click" && at(p)) {
+        InjectClick(p, MouseButton::Left);
+    } else if (command == "rclick" && at(p)) {
+        InjectClick(p, MouseButton::Right);
+    } else if (command == "down" || command == "up") {
+        InjectMouseButton(MouseButton::Left, command == "down");
+    } else if (command == "rdown" || command == "rup") {
+        InjectMouseButton(MouseButton::Right, command == "rdown");
+    } else if (command == "wheel" && number(value)) {
+        InjectWheel(value);
+    } else if (command == "key" && number(value)) {
+        InjectKeyPress(value);
+    } else if (command == "keydown" && number(value)) {
+        InjectKeyDown(value);
+    } else if (command == "keyup" && number(value)) {
+        InjectKeyUp(value);
+    } else if (command == "text") {
+        std::string text;
+        std::getline(words >> std::ws, text);
+        InjectText(text);
+    } else if (command == "close" && window != WindowHandle::None) {
+        InjectCloseRequest(window);
+    } else if (command == "minimize" && window != WindowHandle::None) {
+        InjectMinimize(window);
+    } else if (command == "restore" && window != WindowHandle::None) {
+        InjectRestore(window);
+    } else if (command == "activate" && number(value)) {
+        InjectActivation(value != 0);
+    } else if (command == "snap") {
+        std::string path;
+        std::getline(words >> std::ws, path);
+        if (!WriteFramePng(path, GetHeadlessFrameSink().LastFrame()))
+            std::fprintf(stderr, "headless input: %s not written\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "headless input: line not understood: %s\n", line.c_str());
+    }
+}
 
 void HeadlessWindowSystem::SetDisplay(const HeadlessDisplay& display) {
     mDisplay = display;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -38,6 +39,7 @@ struct HeadlessScreenSaver {
 class HeadlessWindowSystem final : public WindowSystem {
 public:
     explicit HeadlessWindowSystem(TickSource ticks = {}, HeadlessDisplay display = {});
+    ~HeadlessWindowSystem() override;
 
     // A new desktop size: WM_DISPLAYCHANGE arrives through the pump.
     void SetDisplay(const HeadlessDisplay& display);
@@ -76,12 +78,32 @@ public:
     // How often a caller waited for events (WaitForEvents found nothing queued and slept).
     [[nodiscard]] int WaitCount() const { return mWaits.load(); }
 
+    // Input read from a text file while the program runs: the way a script drives the real
+    // executable run headless (QUENDAL_HEADLESS_INPUT, see CreateDisplaylessWindowSystem). The
+    // file is read from its start, and lines appended later are read as they come (a FIFO works
+    // too); a line is acted on at the pump once it is whole. One command a line, positions in
+    // client pixels of the frontmost shown window (the game's main window), keys as
+    // virtual-key numbers:
+    //   move X Y | click X Y | rclick X Y | down | up | rdown | rup | wheel NOTCHES
+    //   key VK | keydown VK | keyup VK | text UTF-8... | close | minimize | restore
+    //   activate 0|1 | snap PNG-PATH (the last presented frame, as the headless sink keeps it)
+    //   wait MS (the lines after it wait that long on the tick clock)
+    // Blank lines and lines starting with '#' are skipped; an unknown command is reported on
+    // standard error and skipped. False when the file cannot be opened.
+    bool ReadInputScript(const std::string& path);
+
 protected:
     [[nodiscard]] DesktopInfo QueryDesktop() const override;
     void BackendWarpCursor(Point screen) override;
     void BackendWaitEvents(std::uint32_t milliseconds) override;
+    void BackendPollEvents() override;
 
 private:
+    struct InputScript;
+    void RunInputLine(const std::string& line);
+    [[nodiscard]] WindowHandle ScriptWindow() const;
+
+    std::unique_ptr<InputScript> mScript;
     std::atomic<int> mWaits{0};
     HeadlessDisplay mDisplay;
     mutable std::mutex mSaverLock;
@@ -91,6 +113,8 @@ private:
 // The back end of a program run without a display (asked for, or none could be opened): the
 // emulated desktop, saying that nobody sees its windows, so the run leaves the user's window and
 // screen-mode settings alone. Every place that runs the program headless takes it from here.
+// When QUENDAL_HEADLESS_INPUT names a file, its lines are the run's input (ReadInputScript): a
+// test drives the real executable with it. A player never meets it: a headless run shows nothing.
 [[nodiscard]] std::unique_ptr<HeadlessWindowSystem>
 CreateDisplaylessWindowSystem(WindowSystem::TickSource ticks = {});
 

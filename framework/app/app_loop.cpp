@@ -135,7 +135,11 @@ void KitAppBase::RunTooFastCheck(std::uint32_t now) {
 }
 
 bool KitAppBase::TimedUpdateStep(bool allowSleep) {
+    // A shutdown asked for from another thread (a signal) is carried out here, on the main
+    // thread. Once it has run, the game's PreShutdown has cleared what the widgets use: this
+    // step updates and draws nothing more, and the loop ends at its next step.
     if (mShutdownRequested) Shutdown();
+    if (mShutdown) return true;
 
     const double q =
         mSmoothUpdates ? 1000.0 / mRefreshRate / mSpeedMultiplier : mUpdateInterval / mSpeedMultiplier;
@@ -247,7 +251,8 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
 }
 
 bool KitAppBase::DoUpdateFrames() {
-    if (gScreenBlanked) return false;
+    // After the shutdown no update runs (an update that ended the run is followed by none).
+    if (gScreenBlanked || mShutdown) return false;
     if (mDemoPlaying) {
         // Loading completes where it did in the recording, and every update waits until the
         // records due before it have been played.
@@ -269,6 +274,7 @@ void KitAppBase::CompleteLoading() {
 }
 
 void KitAppBase::UpdateFrames() {
+    if (mShutdown) return;
     ++mUpdateCount;
     if (!mMinimized && mWidgetManager) mWidgetManager->UpdateFrame();
     if (mMusicInterface) mMusicInterface->UpdateMusic();
@@ -276,6 +282,7 @@ void KitAppBase::UpdateFrames() {
 }
 
 void KitAppBase::DoUpdateFramesF(float fraction) {
+    if (mShutdown) return;
     if (mSmoothUpdates && !mMinimized && mWidgetManager) mWidgetManager->UpdateFrameF(fraction);
 }
 
@@ -298,7 +305,8 @@ void KitAppBase::DeleteQueuedWidgets() {
 }
 
 bool KitAppBase::DrawDirty() {
-    if (!CheckDevice()) return false;
+    // What the widgets draw may be gone after the shutdown; the window is hidden anyway.
+    if (mShutdown || !CheckDevice()) return false;
     if (mRedrawFailed) {
         Redraw();
         mUpdatedSinceDraw = false;

@@ -63,6 +63,11 @@ public:
     // Deferred deletion ends here: the manager forgets the widget as the one under the mouse
     // and deletes it. Called between updates only.
     virtual void DeleteWidget(Widget* widget) = 0;
+
+    // The application's shutdown: from now on no widget of the tree is updated, also in the
+    // middle of an update pass (the widget whose update ended the run is followed by none).
+    // The recorders of tests have nothing to stop.
+    virtual void StopUpdates() {}
 };
 
 } // namespace Kit

@@ -322,6 +322,9 @@ void KitAppBase::PumpSystemMessages() {
 
 bool KitAppBase::DispatchQueuedMessage() {
     using namespace platform; // message codes
+    // Input still queued when the run ended goes nowhere: the widgets it would reach may use
+    // what the shutdown cleared.
+    if (mShutdown) mInputQueue.clear();
     if (mInputQueue.empty()) return false;
     const platform::Message msg = mInputQueue.front();
     mInputQueue.pop_front();

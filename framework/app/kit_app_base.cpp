@@ -501,6 +501,9 @@ void KitAppBase::Shutdown() {
     FinishDemoRecording();
     mExitLoop = true;
     mShutdown = true;
+    // Before PreShutdown clears what the widgets use: an update pass under way (one of its
+    // widgets asked for the shutdown) goes no further, and none starts again.
+    if (mWidgetManager) mWidgetManager->StopUpdates();
     PreShutdown();
     while (mCursorPollerRunning)
         platform::Sleep(10);

@@ -69,7 +69,10 @@ public:
     virtual void Init();
     virtual void Start();
     // Ends the run. From another thread it only raises a request that the main thread's next
-    // timed step carries out; on the main thread it runs once.
+    // timed step carries out; on the main thread it runs once. From the moment it runs, no
+    // widget is updated, drawn or given input again, and no update of the application runs:
+    // PreShutdown clears what they use (an update pass under way, whose widget asked for the
+    // shutdown, skips the widgets it has not reached; the loop's step ends and the loop with it).
     virtual void Shutdown();
     virtual void PreInitHook() {}
     virtual void PostInitHook() {}

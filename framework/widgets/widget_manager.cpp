@@ -403,6 +403,15 @@ void WidgetManager::DeleteWidget(Widget* widget) {
     delete widget;
 }
 
+void WidgetManager::StopUpdates() {
+    const auto pause = [](WidgetContainer& container, const auto& self) -> void {
+        container.mUpdatesPaused = true;
+        for (Widget* child : container.mWidgets)
+            if (child != nullptr) self(*child, self);
+    };
+    pause(*this, pause);
+}
+
 // --- modal state ------------------------------------------------------------------------------
 
 void WidgetManager::SetBaseModal(Widget* widget, const FlagChange& belowFlags) {

@@ -68,6 +68,9 @@ public:
     void GotFocus() override;
     void LostFocus() override;
     void DeleteWidget(Widget* widget) override;
+    // Pauses every container of the tree, the root included: each looks at its own flag at the
+    // start of its update, so a pass under way stops at the next widget it reaches.
+    void StopUpdates() override;
 
     void MouseDrag(int x, int y);
     // The presses taken so far (any button), where the last one landed and the widget it went

@@ -4,8 +4,18 @@
 # end: the game ends by itself with status 0 and its settings saved, as on a normal shutdown,
 # instead of running on at the main menu. Each signal is sent at a different moment of start-up,
 # counted from the moment the game has blocked the two signals (before that, a signal from a
-# script's background job is ignored by the system, not by the game). The waits are bounded in
-# wall time that only a hang (the game never blocking the signals) or a lost signal reaches.
+# script's background job is ignored by the system, not by the game: the kernel drops a signal
+# that a process ignores and has not blocked, and a script's background job starts with SIGINT
+# ignored). The waits are bounded in wall time that only a hang (the game never blocking the
+# signals) or a lost signal reaches.
+#
+# Each signal goes to two kinds of start: a first start (no settings), and a player's with more
+# than an hour of play in the settings ("tpt", which changes how a close ends the run: without the
+# exit screen). Besides the delays counted from the block, the signal is also sent at three moments
+# the game writes down: at once after the block (before the window: no "InitDDInterface" logged
+# yet), as soon as start-up has ended ("QD: Init finished": the loading thread is loading the
+# resources), and as soon as the resources are loaded ("Resource Loading Time": the first board is
+# not on the screen yet).
 set -euo pipefail
 exe=$(realpath "$1")
 work=$(mktemp -d)
@@ -30,39 +40,72 @@ blocks_signals() {
   [ -n "$mask" ] && (( (0x$mask & 0x4002) == 0x4002 ))
 }
 
+# send SIGNAL WHEN: one run, the signal sent at WHEN: a delay in seconds after the block, or
+# "window", "loading" or "board" (the moments above). TPT is the play time the settings hold before
+# the run (empty: a first start, without settings).
 run=0
-for signal in INT TERM; do
-  for delay in 0 0.05 0.1 0.2 0.3 0.4 0.5 0.6 0.8 1.0 1.5 2.5; do
-    run=$((run + 1))
-    log=$work/run$run.log
-    rm -f "$settings"
-    (cd "$work/game" && exec "$exe") > "$log" 2>&1 &
-    pid=$!
-    # A loaded machine may take long to load the sanitized game: only a hang reaches a minute.
-    started=$SECONDS
-    while (( SECONDS - started < 60 )); do
-      blocks_signals "$pid" && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.005
+send() {
+  local signal=$1 when=$2
+  run=$((run + 1))
+  local log=$work/run$run.log what="SIG$signal at $when (tpt ${tpt:-none})"
+  rm -f "$settings" "$work/game/quendal.log"
+  if [ -n "$tpt" ]; then
+    mkdir -p "$(dirname "$settings")"
+    printf '[settings]\ntpt=dw:%d\nfstart=dw:0\n' "$tpt" > "$settings"
+  fi
+  (cd "$work/game" && exec "$exe") > "$log" 2>&1 &
+  local pid=$!
+  # A loaded machine may take long to load the sanitized game: only a hang reaches a minute.
+  local started=$SECONDS
+  while (( SECONDS - started < 60 )); do
+    blocks_signals "$pid" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.005
+  done
+  blocks_signals "$pid" || fail "$what: the game never blocked the signals" "$log"
+  case $when in
+    window)
+      if grep -q 'InitDDInterface' "$work/game/quendal.log" 2>/dev/null; then
+        echo "note: $what: the window came before the signal could be sent"
+      fi ;;
+    loading) wait_for "$work/game/quendal.log" 'QD: Init finished' "$pid" "$what" "$log" ;;
+    board) wait_for "$log" 'Resource Loading Time' "$pid" "$what" "$log" ;;
+    *) sleep "$when" ;;
+  esac
+  kill -"$signal" "$pid"
+  local ended=no
+  for _ in $(seq 1200); do
+    if ! kill -0 "$pid" 2>/dev/null; then ended=yes; break; fi
+    sleep 0.1
+  done
+  if [ "$ended" = no ]; then
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    fail "$what was lost: the game ran on" "$log" "$work/game/quendal.log"
+  fi
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "$what: exit status $status" "$log"
+  grep -q '^InProgress=dw:0$' "$settings" 2>/dev/null || fail "$what: settings not saved" "$log"
+  local saved
+  saved=$(sed -n 's/^tpt=dw:\([0-9]*\).*/\1/p' "$settings")
+  [ -n "$saved" ] && (( saved >= ${tpt:-0} )) || fail "$what: play time not saved" "$settings"
+}
+# wait_for FILE TEXT PID WHAT LOG: until the file holds the text, while the game runs.
+wait_for() {
+  local started=$SECONDS
+  until grep -q -F "$2" "$1" 2>/dev/null; do
+    kill -0 "$3" 2>/dev/null || fail "$4: the game ended before \"$2\"" "$5"
+    (( SECONDS - started < 60 )) || fail "$4: no \"$2\" after a minute" "$5"
+    sleep 0.005
+  done
+}
+
+for tpt in "" 4000; do
+  for signal in INT TERM; do
+    for when in window loading board 0 0.05 0.1 0.2 0.3 0.4 0.5 0.6 0.8 1.0 1.5 2.5; do
+      send "$signal" "$when"
     done
-    blocks_signals "$pid" || fail "SIG$signal after ${delay}s: the game never blocked the signals" "$log"
-    sleep "$delay"
-    kill -"$signal" "$pid"
-    ended=no
-    for _ in $(seq 1200); do
-      if ! kill -0 "$pid" 2>/dev/null; then ended=yes; break; fi
-      sleep 0.1
-    done
-    if [ "$ended" = no ]; then
-      kill -KILL "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-      fail "SIG$signal after ${delay}s was lost: the game ran on" "$log" "$work/game/quendal.log"
-    fi
-    status=0
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || fail "SIG$signal after ${delay}s: exit status $status" "$log"
-    grep -q '^InProgress=dw:0$' "$settings" 2>/dev/null || fail "SIG$signal after ${delay}s: settings not saved" "$log"
-    grep -q '^tpt=dw:' "$settings" || fail "SIG$signal after ${delay}s: play time not saved" "$settings"
   done
 done
 echo "$run signals sent during start-up, each honoured"

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -351,6 +352,69 @@ TEST_F(AppLoopTest, ShutdownFromAnotherThreadIsCarriedOutByTheLoop) {
     EXPECT_FALSE(app.mShutdown);
     app.RunFor(20);
     EXPECT_TRUE(app.mShutdown);
+}
+
+// PreShutdown clears what the widgets use (the game's character table, its particle systems):
+// once the loop has carried out a shutdown asked for from another thread (a signal's), it updates,
+// updates fractionally and draws no more, and the tree's updates were stopped before the clearing.
+TEST_F(AppLoopTest, AShutdownFromAnotherThreadIsFollowedByNoUpdateOrDrawing) {
+    struct ClearingApp : LoopApp {
+        void PreShutdown() override {
+            cleared = true;
+            stoppedBefore = tree->stops > 0;
+        }
+        bool cleared = false;
+        bool stoppedBefore = false;
+    } app;
+    app.mLoaded = true;
+    app.mSmoothUpdates = true;
+    app.RunFor(100);
+    ASSERT_GT(app.tree->updates, 0);
+    ASSERT_FALSE(app.tree->fractions.empty());
+    ASSERT_GT(app.tree->draws, 0);
+    int updatesAfter = 0;
+    app.tree->onUpdate = [&] { updatesAfter += app.cleared ? 1 : 0; };
+    std::thread([&] { app.Shutdown(); }).join();
+    const std::size_t fractions = app.tree->fractions.size();
+    const int draws = app.tree->draws;
+    app.RunFor(50);
+    ASSERT_TRUE(app.mShutdown);
+    EXPECT_TRUE(app.stoppedBefore);
+    EXPECT_EQ(updatesAfter, 0);
+    EXPECT_EQ(app.tree->fractions.size(), fractions);
+    EXPECT_EQ(app.tree->draws, draws);
+}
+
+// A widget's update may end the run itself (the exit screen when its clip ends). At 60 frames a
+// second a step runs a second update after the first now and then (the ticks owed between two
+// frames); when that update ends the run, the rest of the step updates nothing more: no further
+// owed update, no fractional update.
+TEST_F(AppLoopTest, AnUpdateThatEndsTheRunIsTheLastUpdate) {
+    LoopApp app;
+    app.mLoaded = true;
+    app.mSmoothUpdates = true;
+    app.mRefreshRate = 60;
+    app.RunFor(100);
+    int updatesAfter = 0;
+    bool ended = false;
+    std::size_t fractionsAtEnd = 0;
+    app.tree->onUpdate = [&] {
+        if (ended) {
+            ++updatesAfter;
+            return;
+        }
+        // The step's own updates after its first (the state machine has left state 1 for them).
+        if (app.mStepState != 3) return;
+        ended = true;
+        fractionsAtEnd = app.tree->fractions.size();
+        app.Shutdown();
+    };
+    app.RunFor(500);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(app.mShutdown);
+    EXPECT_EQ(app.tree->stops, 1);
+    EXPECT_EQ(updatesAfter, 0);
+    EXPECT_EQ(app.tree->fractions.size(), fractionsAtEnd);
 }
 
 TEST_F(AppLoopTest, ScreenSaverDueStopsUpdatesAndDrawingUntilInput) {

@@ -77,12 +77,14 @@ public:
     void GotFocus() override { events.push_back("gotfocus"); }
     void LostFocus() override { events.push_back("lostfocus"); }
     void DeleteWidget(Kit::Widget* widget) override { delete widget; }
+    void StopUpdates() override { ++stops; }
 
     std::function<void()> onUpdate;
     bool stayDirty = false; // every update marks something dirty
     bool dirty = false;
     int updates = 0;
     int draws = 0;
+    int stops = 0;
     int markAllDirty = 0;
     int sysColorPasses = 0;
     std::vector<Kit::MemoryImage*> destImages; // every image handed over, null when taken away

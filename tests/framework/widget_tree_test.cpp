@@ -116,6 +116,23 @@ TEST_F(WidgetTreeTest, PausedAndDetachedContainersAreNotUpdated) {
     EXPECT_EQ(TakeLog(), (Names{"parent update", "child update"}));
 }
 
+TEST_F(WidgetTreeTest, StoppedUpdatesEndThePassUnderWayAndEveryPassAfterIt) {
+    // The application's shutdown stops the updates from inside an update (a widget that ends the
+    // run): the widgets the pass has not reached, children of the one under way included, are
+    // not updated, and no later pass, whole or fractional, reaches any widget.
+    auto* a = Named("a", 0, 0, 10, 10);
+    auto* aChild = Named("a-child", 0, 0, 5, 5, a);
+    auto* b = Named("b", 0, 0, 10, 10);
+    Named("b-child", 0, 0, 5, 5, b);
+    a->onUpdate = [&] { manager.StopUpdates(); };
+    manager.UpdateFrame();
+    EXPECT_EQ(TakeLog(), (Names{"a update"}));
+    manager.UpdateFrame();
+    manager.UpdateFrameF(1.0f);
+    EXPECT_TRUE(TakeLog().empty());
+    (void)aChild;
+}
+
 TEST_F(WidgetTreeTest, HidingRepaintsBehindAndShowingOnlyInFront) {
     auto* back = Named("back", 0, 0, 400, 400); // opaque, covers the middle one
     auto* middle = Named("middle", 100, 100, 100, 100);

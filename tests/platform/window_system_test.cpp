@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "platform/win_cur_wrapper.h"
 #include "platform/window_messages.h"
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -731,6 +732,37 @@ TEST_F(WindowSystemTest, WaitForEventsSleepsUnlessSomethingIsQueued) {
     EXPECT_EQ(clock.SleptMilliseconds(), 40u) << "a queued message ends the wait";
     EXPECT_EQ(ws.WaitCount(), 1);
     EXPECT_EQ(Codes(Drain()), std::vector<std::uint32_t>{WM_USER});
+}
+
+// The input script of a headless run (QUENDAL_HEADLESS_INPUT): lines read as they are appended,
+// positions in the frontmost window's client pixels, keys by virtual-key number, waits on the tick
+// clock, and a line whose end has not come yet left for later.
+TEST_F(WindowSystemTest, InputScriptLinesBecomeInputAsTheyComeAndAfterTheirWaits) {
+    platform_test::TempFolder folder;
+    const std::string script = folder.Write("input", "# a comment\nclick 10 20\nwait 50\nkey 27\n");
+    ASSERT_TRUE(ws.ReadInputScript(script));
+    EXPECT_FALSE(ws.ReadInputScript(folder / "missing"));
+    ASSERT_TRUE(ws.ReadInputScript(script));
+    std::vector<Seen> got = Drain();
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(got[1].window, main);
+    EXPECT_EQ(got[1].lParam, (20 << 16) | 10);
+    tick += 49;
+    EXPECT_TRUE(Drain().empty()) << "the key waits for its 50 ms";
+    tick += 1;
+    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+
+    // Appended later, and a line in two writes: acted on once it is whole.
+    std::FILE* file = std::fopen(script.c_str(), "a");
+    ASSERT_NE(file, nullptr);
+    std::fputs("rclick 5 6\nkey", file);
+    std::fflush(file);
+    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_RBUTTONUP}));
+    std::fputs("down 65\nbogus line\nclose\n", file);
+    std::fclose(file);
+    // "keydown 65", the unknown line skipped, and the close box (the default processing destroys
+    // the window).
+    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CLOSE, WM_DESTROY}));
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+// The game ended from another thread, as the executable's SIGINT and SIGTERM watcher ends it
+// (TbApp::requestQuit), in states a script cannot reach in the real executable: the pet
+// laboratory over "Sample Hall" (its screens are built on the loading thread during the splash,
+// and its way passes the pet's first call), and, beside it, the hall's opening dialog, the state
+// that crashed. The request is carried out by the loop's own steps (UpdateAppStep, as MainLoop
+// runs them); from the shutdown on no update of the game runs (what PreShutdown cleared, the
+// character table and the pet data, stays unused: the sanitizers see any use), and the end writes
+// what a clean end writes: the play time in the settings and in the profile, and the statistics'
+// closing LevelEnd and GameEnd. tests/app/signal_states.sh ends the real executable by its signals
+// in the states a player's input reaches.
+
+#include "tests/app/pet_run.h"
+
+#include "platform/data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace TamagotchiStuff;
+using pet_run::PetRun;
+
+// Notes the update count at the moment the shutdown clears the game's data.
+class WatchedApp : public TbApp {
+public:
+    WatchedApp(const std::string& commandLine, AppWiring& wiring) : TbApp(commandLine, wiring) {}
+    void PreShutdown() override {
+        updatesAtShutdown = mUpdateCount;
+        TbApp::PreShutdown();
+    }
+    int updatesAtShutdown = -1;
+};
+
+class SignalStatesRun : public PetRun {
+protected:
+    // Through the splash, as the pet runs start: the late data builds the pet screen.
+    std::unique_ptr<WatchedApp> startWatched() {
+        auto app = std::make_unique<WatchedApp>("", mWiring);
+        app->Init();
+        app->LoadingThreadCompleted();
+        windows().InjectActivation(true);
+        pump(*app);
+        EXPECT_TRUE(stepUntilShown(*app, "Main Menu", 6000));
+        return app;
+    }
+
+    // The watcher's request from a thread of its own, then the loop's steps until it has ended the
+    // run, and more steps after it, which must update nothing.
+    void quitFromAnotherThread(WatchedApp& app) {
+        std::thread([&] { app.requestQuit(); }).join();
+        for (int i = 0; i < 200 && !app.mShutdown; ++i) {
+            bool updated = false;
+            (void)app.UpdateAppStep(updated);
+        }
+        ASSERT_TRUE(app.mShutdown);
+        for (int i = 0; i < 20; ++i) {
+            bool updated = false;
+            EXPECT_FALSE(app.UpdateAppStep(updated)) << "the loop ends after the shutdown";
+        }
+        EXPECT_EQ(app.mUpdateCount, app.updatesAtShutdown) << "an update ran after the shutdown";
+    }
+
+    // What the end wrote, read once the application is gone.
+    void expectACleanEnd(const std::string& level) {
+        const std::string settings = readFile(userFolder() + "settings.ini");
+        EXPECT_NE(settings.find("tpt=dw:"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("InProgress=dw:0"), std::string::npos) << settings;
+        const std::string profile = readFile(userFolder() + "profiles/0.profile");
+        const std::size_t passed = profile.find("<TimePassed value=\"");
+        ASSERT_NE(passed, std::string::npos) << profile;
+        EXPECT_GT(std::stoi(profile.substr(passed + 19)), 0) << profile;
+        const std::string statistics = readFile(userFolder() + "profiles/statistics.xml");
+        const std::size_t start = statistics.rfind("<LevelStart ");
+        ASSERT_NE(start, std::string::npos) << statistics;
+        EXPECT_NE(statistics.find("name=\"" + level + "\"", start), std::string::npos) << statistics;
+        EXPECT_NE(statistics.find("<LevelEnd ", start), std::string::npos) << statistics;
+        const std::size_t end = statistics.rfind("<GameEnd ");
+        ASSERT_NE(end, std::string::npos) << statistics;
+        EXPECT_EQ(statistics.find('<', end + 1), std::string::npos) << "GameEnd is the last line\n"
+                                                                    << statistics;
+    }
+};
+
+TEST_F(SignalStatesRun, TheHallsOpeningDialogEndsCleanly) {
+    auto app = startWatched();
+    enterLevelAlone(*app, "Sample Hall");
+    auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(hall, nullptr);
+    seconds(*app, 2.0f);
+    ASSERT_FALSE(hall->gameplayStartDone()) << "the opening dialog holds the hall";
+    quitFromAnotherThread(*app);
+    app.reset();
+    expectACleanEnd("Sample Hall");
+}
+
+TEST_F(SignalStatesRun, ThePetLaboratoryEndsCleanly) {
+    auto app = startWatched();
+    ASSERT_TRUE(app->isPetFeatureOn());
+    C2ISpyBoard* hall = enterAndStart(*app, "Sample Hall");
+    ASSERT_NE(hall, nullptr);
+    // The first call, answered by a click on the phone's pet: the laboratory opens over the hall.
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return mHeard.heard(kMsgPhoneCall); }, 3000));
+    click(*app, onPhonePet(*hall));
+    ASSERT_TRUE(hall->isPetViewOpen());
+    TamaOpenEffect* effect = openEffect(*hall);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return effect->stage == 4; }, 400));
+    seconds(*app, 1.0f);
+    ASSERT_TRUE(hall->isPetViewOpen());
+    quitFromAnotherThread(*app);
+    app.reset();
+    expectACleanEnd("Sample Hall");
+}
+
+} // namespace
