@@ -137,7 +137,7 @@ check_end() {
   tpt=$(sed -n 's/^tpt=dw:\([0-9]*\).*/\1/p' "$(user_dir)/settings.ini")
   [ -n "$tpt" ] && (( tpt >= start_tpt + length )) ||
     fail "settings' play time ${tpt:-missing}, not ${start_tpt} + ${length} s of this run"
-  # The developer mode keeps profiles unsaved (Part 3.106): its runs leave the file as it was.
+  # The developer mode keeps profiles unsaved: its runs leave the file as it was.
   local passed
   passed=$(sed -n 's/.*<TimePassed value="\([0-9]*\)".*/\1/p' "$(user_dir)/profiles/0.profile")
   if [ "$developer" = yes ]; then
@@ -187,7 +187,7 @@ story_journal() {
 }
 # The first story level's opening dialog, reached as a player reaches it. A run named "*-no-clip"
 # plays a game without the exit screen's clip (a build without the generated clips): its exit
-# screen has no end of its own (Part 0.9) and stays until a signal ends the run.
+# screen has no end of its own and stays until a signal ends the run.
 story_dialog() {
   start "$2" "${3:-100}" -nologo
   [[ $2 != *-no-clip ]] || rm -f "$run_dir/game/movies/exit_night.avi"
