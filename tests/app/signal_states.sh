@@ -13,7 +13,7 @@
 # Every run must end with exit status 0, leave no crash report and no sanitizer report, and write
 # what a clean end writes: the play time in the settings ("tpt" grown by the run's length), the
 # profile's play time (its "TimePassed" grown by the run's length: the profile is saved at the
-# end), and the statistics' closing lines (a LevelEnd after the last LevelStart, then GameEnd).
+# end), and the statistics' closing lines (one LevelEnd after the last LevelStart, then GameEnd).
 # The pet laboratory is reached only through the story with the pet's screens built during the
 # splash: tests/app/signal_states_test.cpp ends the game there through the same path.
 #
@@ -148,12 +148,14 @@ check_end() {
   fi
   [ "$(tail -n 1 "$(stats)")" = "$(grep '<GameEnd' "$(stats)" | tail -n 1)" ] && grep -q '<GameEnd' "$(stats)" ||
     fail "statistics do not end with GameEnd"
-  # The board of the last level started writes its LevelEnd when it goes. The main menu is a
+  # The board of the last level started writes its one LevelEnd when it goes. The main menu is a
   # scene of its own, not a board that keeps a record.
   local last
   last=$(sed -n '/<LevelStart/,$p' "$(stats)" | sed -n '/<LevelStart/h; /<LevelStart/!H; ${x; p}')
   if [ -n "$last" ] && ! grep -q 'name="Main Menu"' <<< "$last"; then
-    grep -q '<LevelEnd' <<< "$last" || fail "no LevelEnd after the last LevelStart"
+    local ends
+    ends=$(grep -c '<LevelEnd' <<< "$last" || true)
+    [ "$ends" -eq 1 ] || fail "$ends LevelEnd lines after the last LevelStart, not one"
   fi
   echo "ok [$(basename "$run_dir")]: $2"
 }
