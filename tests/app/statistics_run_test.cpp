@@ -204,8 +204,8 @@ void StatisticsRun::playAndLeave(Leave leave, const char* result) {
     }
     // No line for a level never shown, none for the menu, none before the first start.
     EXPECT_EQ(ends.count("Level Three"), 0u) << text;
-    if (ends.count("Main Menu") != 0) EXPECT_TRUE(ends.at("Main Menu").empty()) << text;
-    if (ends.count("") != 0) EXPECT_TRUE(ends.at("").empty()) << text;
+    EXPECT_TRUE(ends.count("Main Menu") == 0 || ends.at("Main Menu").empty()) << text;
+    EXPECT_TRUE(ends.count("") == 0 || ends.at("").empty()) << text;
     EXPECT_NE(text.find("<GameEnd "), std::string::npos) << text;
 }
 
