@@ -7,17 +7,17 @@
 // be opened; otherwise the real window. The choice takes no command-line switch.
 
 #include "app/wiring.h"
+#include "framework/app/kit_app_base.h"
 #include "game/app_wiring.h"
 #include "game/tb_app.h"
-#include "framework/app/kit_app_base.h"
 #include "platform/crash_report.h"
+#include "platform/frame_sink.h"
 #include "platform/headless_window_system.h"
 #include "platform/text.h"
 #include "platform/thread.h"
-#include "platform/frame_sink.h"
 #if QUENDAL_WITH_SDL
-#include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_frame_sink.h"
 #include "platform/sdl/sdl_window_system.h"
 #endif
@@ -26,8 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <pthread.h>
+#include <string>
 #include <thread>
 #include <utility>
 

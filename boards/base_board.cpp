@@ -15,10 +15,10 @@
 #include "game/xml_node.h"
 #include "media/ambient_sounds.h"
 
+#include "base/logic_tick.h"
 #include "framework/widgets/widget_manager.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget.h"
+#include "game/app_log.h"
 #include "game/base_app.h"
 #include "game/texts.h"
-#include "game/app_log.h"
 
 namespace boards {
 

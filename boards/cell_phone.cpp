@@ -20,8 +20,8 @@
 #include "scene/object.h"
 #include "scene/scene_interface.h"
 
-#include "base/string_utils.h"
 #include "base/logic_tick.h"
+#include "base/string_utils.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,5 +1,6 @@
 #include "boards/common_menu_widget.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "effects/effectors.h"
 #include "effects/four_state_button.h"
@@ -16,7 +17,6 @@
 #include "platform/crt_random.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cstring>

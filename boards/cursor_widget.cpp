@@ -2,10 +2,10 @@
 
 #include "boards/cursor_container.h"
 
+#include "base/logic_tick.h"
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget_manager.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 

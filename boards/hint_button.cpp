@@ -1,9 +1,9 @@
 #include "boards/hint_button.h"
 
+#include "base/logic_tick.h"
 #include "game/app_images.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "boards/movie_board_ex.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "effects/dimmer.h"
 #include "effects/effectors.h"
@@ -13,7 +14,6 @@
 #include "game/xml_node.h"
 #include "media/video_player.h"
 #include "render/fonts/image_font.h"
-#include "base/logic_tick.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -13,8 +13,8 @@
 #include "boards/base_board.h"
 #include "boards/widget_animation.h"
 #include "effects/effector.h"
-#include "effects/graphic.h"
 #include "effects/four_state_button_factory.h"
+#include "effects/graphic.h"
 #include "game/board_creators.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "boards/objectives.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "boards/decor.h"
 #include "effects/effectors.h"
@@ -9,7 +10,6 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "render/fonts/image_font.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 

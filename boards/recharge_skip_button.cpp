@@ -1,5 +1,6 @@
 #include "boards/recharge_skip_button.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "game/app_images.h"
 #include "game/text_parsing.h"
@@ -7,7 +8,6 @@
 #include "game/xml_node.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>

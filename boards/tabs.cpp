@@ -1,5 +1,6 @@
 #include "boards/tabs.h"
 
+#include "base/logic_tick.h"
 #include "base/string_utils.h"
 #include "boards/board_app.h"
 #include "boards/c2_tooltip_holder.h"
@@ -11,7 +12,6 @@
 #include "game/xml_node.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,5 +1,6 @@
 #include "boards/tooltip_widgets.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "game/base_app.h"
 #include "game/geometry_utils.h"
@@ -7,7 +8,6 @@
 #include "render/fonts/font.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,11 +1,11 @@
 #include "effects/animated_button.h"
 
+#include "base/logic_tick.h"
 #include "framework/app/kit_app_base.h"
 #include "game/app_images.h"
 #include "game/base_app.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 

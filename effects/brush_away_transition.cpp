@@ -1,12 +1,12 @@
 #include "effects/brush_away_transition.h"
 
 #include "base/logger.h"
+#include "base/logic_tick.h"
 #include "framework/app/kit_app_base.h"
 #include "game/app_images.h"
 #include "game/text_parsing.h"
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 namespace {
 

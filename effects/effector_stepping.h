@@ -8,8 +8,8 @@
 // beyond what 0.01 s steps of a float reach (above about 262 144 s, where adding 0.01 leaves
 // the time unchanged) would never finish and hang the game.
 
-#include "effects/graphic.h"
 #include "base/logic_tick.h"
+#include "effects/graphic.h"
 
 namespace graphic {
 

@@ -1,10 +1,10 @@
 #include "effects/four_state_button.h"
 
+#include "base/logic_tick.h"
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget_container.h"
 #include "game/base_app.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "render/images/memory_image.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <utility>
 
 namespace graphic {

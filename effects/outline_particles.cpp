@@ -6,8 +6,8 @@
 #include "game/xml_node.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "effects/particle_system.h"
 
-#include "platform/crt_random.h"
 #include "base/logic_tick.h"
+#include "platform/crt_random.h"
 
 #include <algorithm>
 #include <climits>

@@ -13,13 +13,13 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 
+#include "base/logic_tick.h"
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/thread.h"
 #include "platform/win_cur_wrapper.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <limits>

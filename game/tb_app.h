@@ -8,8 +8,8 @@
 #include "game/game_features_unlock_info.h"
 #include "game/play_time.h"
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 

@@ -6,8 +6,8 @@
 
 #include "boards/board_app.h"
 #include "boards/cell_phone.h"
-#include "boards/hint_effects.h"
 #include "boards/hint_button.h"
+#include "boards/hint_effects.h"
 #include "boards/tb_message_shower.h"
 #include "game/app_log.h"
 #include "game/base_app.h"

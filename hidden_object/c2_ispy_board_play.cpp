@@ -3,6 +3,7 @@
 
 #include "hidden_object/c2_ispy_board.h"
 
+#include "base/logic_tick.h"
 #include "boards/app_cursor_service.h"
 #include "boards/board_app.h"
 #include "boards/board_seam_creators.h"
@@ -32,7 +33,6 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
-#include "base/logic_tick.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "hidden_object/c2_ispy_sokoban_rooms.h"
 
 #include "boards/board_app.h"
+#include "boards/objectives.h"
+#include "boards/recharge_skip_button.h"
 #include "game/base_app.h"
 #include "game/board_creators.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "hidden_object/interface.h"
-#include "boards/objectives.h"
-#include "boards/recharge_skip_button.h"
 #include "scene/level.h"
 #include "scene/sublocation_base.h"
 

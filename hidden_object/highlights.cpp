@@ -1,5 +1,6 @@
 #include "hidden_object/highlights.h"
 
+#include "game/xml_node.h"
 #include "hidden_object/ispy_task_shower.h"
 #include "platform/crt_random.h"
 #include "scene/highlight_effect.h"
@@ -7,7 +8,6 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_interface.h"
-#include "game/xml_node.h"
 
 #include <algorithm>
 

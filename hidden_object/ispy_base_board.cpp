@@ -1,5 +1,6 @@
 #include "hidden_object/ispy_base_board.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "boards/board_seams.h"
 #include "boards/small_hint_shower.h"
@@ -18,7 +19,6 @@
 #include "platform/message_box.h"
 #include "scene/layer.h"
 #include "scene/level.h"
-#include "base/logic_tick.h"
 
 ISpyBaseBoard::ISpyBaseBoard(BaseApp* app, const std::string& boardXml, const std::string& /*tutorialXml*/,
                              const std::string& /*storyXml*/)

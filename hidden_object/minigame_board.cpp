@@ -4,14 +4,13 @@
 #include "boards/board_seam_creators.h"
 #include "boards/cell_phone.h"
 #include "boards/game_menu_seam.h"
+#include "boards/hint_button.h"
 #include "boards/level_finished_effect.h"
 #include "boards/pause_widget.h"
 #include "boards/recharge_skip_button.h"
-#include "boards/hint_button.h"
 #include "boards/small_hint_shower.h"
 #include "effects/four_state_button.h"
 #include "effects/particle_graphic.h"
-#include "scene/level.h"
 #include "effects/screenshot_image.h"
 #include "game/base_app.h"
 #include "game/game_profile.h"
@@ -19,11 +18,12 @@
 #include "game/level_factory.h"
 #include "game/tb_app.h"
 #include "game/xml_document.h"
-#include "platform/file.h"
 #include "hidden_object/task_shower.h"
+#include "platform/file.h"
+#include "scene/level.h"
 
-#include "framework/widgets/widget_manager.h"
 #include "base/logic_tick.h"
+#include "framework/widgets/widget_manager.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "hidden_object/task_shower.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "boards/decor.h"
 #include "boards/tooltip_holder.h"
@@ -20,7 +21,6 @@
 #include "render/images/memory_image.h"
 #include "scene/level.h"
 #include "scene/object.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "base/logger.h"
 #include "framework/sound/sound_instance.h"
 #include "framework/sound/sound_manager.h"
-#include "game/sound/music_controller.h"
 #include "game/read_file.h"
+#include "game/sound/music_controller.h"
 #include "game/xml_document.h"
 
 #include <cinttypes>

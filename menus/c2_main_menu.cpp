@@ -9,6 +9,7 @@
 #include "menus/menu_widget_opener.h"
 #include "menus/top_secret.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/base_app.h"
@@ -28,7 +29,6 @@
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
-#include "base/logic_tick.h"
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include "menus/menu_widget_opener.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "effects/four_state_button.h"
 #include "game/base_app.h"
@@ -13,7 +14,6 @@
 #include "scene/embedded_ispy.h"
 #include "scene/level.h"
 #include "scene/sublocation_base.h"
-#include "base/logic_tick.h"
 
 void CommonMenuWidgetSublocHandler::shown(ispy::SubLocationBase* top, ispy::SubLocationBase* sublocation,
                                           bool shown) {

@@ -15,10 +15,10 @@
 // Built and loaded on the level-loading thread; used on the main thread afterwards. A window
 // deleted while an opener fades it cancels that opener.
 
+#include "boards/four_state_button_container.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/ispy_button.h"
 #include "hidden_object/sublocation_handler.h"
-#include "boards/four_state_button_container.h"
 
 #include "base/color.h"
 #include "effects/dimmer.h"

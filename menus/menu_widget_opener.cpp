@@ -1,12 +1,12 @@
 #include "menus/menu_widget_opener.h"
 
+#include "base/logic_tick.h"
 #include "effects/effectors.h"
 #include "effects/image_graphics.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/base_app.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "menus/splash_screen.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "effects/effectors.h"
 #include "effects/time_modifiers.h"
@@ -9,7 +10,6 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <sstream>
 #include <string_view>

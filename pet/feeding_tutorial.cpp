@@ -9,11 +9,11 @@
 #include "boards/c2_tooltip_holder.h"
 #include "boards/tb_button.h"
 #include "game/base_app.h"
+#include "game/game_owner.h"
 #include "game/texts.h"
 #include "pet/tg_data.h"
 #include "pet/tg_pet.h"
 #include "pet/tg_wish.h"
-#include "game/game_owner.h"
 
 #include <array>
 #include <cstddef>

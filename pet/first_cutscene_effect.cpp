@@ -1,5 +1,6 @@
 #include "pet/first_cutscene_effect.h"
 
+#include "base/logic_tick.h"
 #include "boards/base_board.h"
 #include "boards/board_app.h"
 #include "boards/c2_tooltip_holder.h"
@@ -10,6 +11,7 @@
 #include "effects/screenshot_image.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/base_app.h"
+#include "game/game_owner.h"
 #include "game/level_factory.h"
 #include "game/level_loader.h"
 #include "game/level_record.h"
@@ -21,8 +23,6 @@
 #include "hidden_object/c2_interface_elements.h"
 #include "scene/level.h"
 #include "scene/object.h"
-#include "base/logic_tick.h"
-#include "game/game_owner.h"
 
 #include <cmath>
 #include <string>

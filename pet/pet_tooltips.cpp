@@ -1,5 +1,6 @@
 #include "pet/pet_tooltips.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "effects/effectors.h"
 #include "game/app_images.h"
@@ -15,7 +16,6 @@
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 
 #include "base/data_number.h"
 #include "boards/board_app.h"
-#include "effects/effectors.h"
-#include "game/base_app.h"
 #include "boards/widget_animation.h"
 #include "effects/dimmer.h"
+#include "effects/effectors.h"
 #include "effects/image_graphics.h"
+#include "game/base_app.h"
 #include "game/text_parsing.h"
 #include "game/xml_node.h"
 

@@ -1,5 +1,6 @@
 #include "pet/tama_open_effect.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "effects/dimmer.h"
 #include "effects/effectors.h"
@@ -8,14 +9,13 @@
 #include "effects/time_modifiers.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/base_app.h"
+#include "game/game_owner.h"
 #include "game/text_parsing.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "menus/menu_widget_opener.h"
 #include "render/graphics/graphics.h"
 #include "render/images/image_lib.h"
-#include "base/logic_tick.h"
-#include "game/game_owner.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "pet/tg_cell_phone_view.h"
 
+#include "base/logic_tick.h"
 #include "boards/base_board.h"
 #include "boards/board_app.h"
 #include "effects/animated_image_graphic.h"
@@ -19,7 +20,6 @@
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include "boards/board_app.h"
 #include "game/app_images.h"
 #include "game/base_app.h"
+#include "game/game_owner.h"
 #include "game/level_factory.h"
 #include "game/text_parsing.h"
 #include "game/xml_document.h"
@@ -10,7 +11,6 @@
 #include "pet/feeding_view.h"
 #include "platform/crt_random.h"
 #include "scene/level.h"
-#include "game/game_owner.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "pet/tg_feeding_view.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
@@ -30,7 +31,6 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 

@@ -7,9 +7,9 @@
 #include <span>
 
 #include <algorithm>
-#include <cstring>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace platform {

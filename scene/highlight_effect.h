@@ -14,9 +14,9 @@
 
 #include "scene/effect.h"
 
+#include "base/color.h"
 #include "effects/graphic.h"
 #include "effects/particles_wrapper.h"
-#include "base/color.h"
 #include "render/graphics/image.h"
 
 #include <boost/intrusive_ptr.hpp>

@@ -4,10 +4,10 @@
 
 #include "scene/scene_interface.h"
 
-#include "scene/action_list.h"
-#include "scene/effect.h"
-#include "scene/ambient_holder_service.h"
 #include "base/geometry.h"
+#include "scene/action_list.h"
+#include "scene/ambient_holder_service.h"
+#include "scene/effect.h"
 #include "scene/layer.h"
 #include "scene/layer_group.h"
 #include "scene/minigame_object.h"

@@ -17,10 +17,10 @@
 
 #include "bench/app/level_session.h"
 
-#include "minigames/tiles/match3_boards/match3_board.h"
 #include "minigames/tiles/match3/match3_falling_elements.h"
 #include "minigames/tiles/match3/match3_grid.h"
 #include "minigames/tiles/match3/match3_grid_drawer.h"
+#include "minigames/tiles/match3_boards/match3_board.h"
 
 #include "framework/app/kit_app_base.h"
 #include "render/display/dd_image.h"

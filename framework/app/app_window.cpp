@@ -8,11 +8,11 @@
 #include "framework/app/demo_file.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
+#include "platform/headless_window_system.h"
 #include "platform/thread.h"
 #include "platform/win_cur_wrapper.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
-#include "platform/headless_window_system.h"
 
 #include <algorithm>
 #include <cstdio>

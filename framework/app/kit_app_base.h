@@ -7,18 +7,18 @@
 //
 // Calling order: constructor, Init, Start (returns when the run ends), destructor.
 
-#include "framework/app/app_seams.h"
-#include "framework/widgets/button_listener.h"
-#include "framework/widgets/dialog_listener.h"
 #include "base/buffer.h"
 #include "base/critical_section.h"
 #include "base/logic_tick.h"
+#include "framework/app/app_seams.h"
+#include "framework/widgets/button_listener.h"
+#include "framework/widgets/dialog_listener.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
 #include "render/display/dd_interface.h"
 #include "render/display/display_host.h"
-#include "render/graphics/native_display.h"
 #include "render/fonts/font_host.h"
+#include "render/graphics/native_display.h"
 #include "render/images/image_host.h"
 
 #include <array>

@@ -1,16 +1,16 @@
 #include "framework/resources/resource_manager.h"
 
-#include "framework/app/kit_app_base.h"
-#include "framework/resources/xml_parser.h"
-#include "framework/sound/ds_sound_manager.h"
 #include "base/data_number.h"
 #include "base/path_utils.h"
 #include "base/string_utils.h"
+#include "framework/app/kit_app_base.h"
+#include "framework/resources/xml_parser.h"
+#include "framework/sound/ds_sound_manager.h"
 #include "render/display/dd_image.h"
+#include "render/display/texture_data.h"
 #include "render/fonts/font_data.h"
 #include "render/fonts/image_font.h"
 #include "render/images/image_lib.h"
-#include "render/display/texture_data.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "framework/sound/bass_music_interface.h"
 
-#include "framework/sound/music_sources.h"
 #include "base/logger.h"
 #include "base/string_utils.h"
+#include "framework/sound/music_sources.h"
 #include "platform/audio_output.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "framework/sound/ds_sound_manager.h"
 
-#include "framework/sound/sound_file_readers.h"
 #include "base/logger.h"
 #include "base/path_utils.h"
+#include "framework/sound/sound_file_readers.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/file.h"

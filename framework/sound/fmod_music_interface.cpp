@@ -1,8 +1,8 @@
 #include "framework/sound/fmod_music_interface.h"
 
+#include "base/path_utils.h"
 #include "framework/sound/music_sources.h"
 #include "framework/sound/sound_file_readers.h"
-#include "base/path_utils.h"
 #include "platform/audio_output.h"
 #include "platform/file.h"
 #include "platform/path.h"

@@ -1,7 +1,7 @@
 #include "framework/sound/music_sources.h"
 
-#include "framework/sound/ogg_callbacks.h"
 #include "base/logger.h"
+#include "framework/sound/ogg_callbacks.h"
 
 #include <tremor/ivorbisfile.h>
 #include <xmp.h>

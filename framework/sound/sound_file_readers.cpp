@@ -1,8 +1,8 @@
 #include "framework/sound/sound_file_readers.h"
 
-#include "framework/sound/ogg_callbacks.h"
 #include "base/logger.h"
 #include "base/pak_file.h"
+#include "framework/sound/ogg_callbacks.h"
 #include "platform/file.h"
 #include "platform/path.h"
 

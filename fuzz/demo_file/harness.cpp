@@ -1,8 +1,8 @@
 // Demo files are handed to "-play" from anywhere: the reader must refuse anything malformed,
 // and every record of a file it accepts must play without reading out of bounds.
-#include "fuzz/reader_probe.h"
 #include "framework/app/demo_file.h"
 #include "framework/app/kit_app_base.h"
+#include "fuzz/reader_probe.h"
 
 #include <cstddef>
 #include <cstdint>

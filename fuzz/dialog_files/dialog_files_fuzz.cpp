@@ -12,18 +12,18 @@
 // do not resolve and the boxes take their defaults. Files named by the input are read from the
 // scratch folder.
 
-#include "fuzz/reader_probe.h"
-#include "fuzz/scratch_file.h"
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget_manager.h"
+#include "fuzz/reader_probe.h"
+#include "fuzz/scratch_file.h"
 #include "menus/dialogs/confirm_dialog.h"
 #include "menus/dialogs/extras_menu_board.h"
-#include "menus/dialogs/shop_dialog.h"
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/loading_board.h"
 #include "menus/dialogs/options_dialog.h"
 #include "menus/dialogs/player_name_dialog.h"
 #include "menus/dialogs/select_player_dialog.h"
+#include "menus/dialogs/shop_dialog.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
 

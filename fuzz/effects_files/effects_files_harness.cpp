@@ -3,9 +3,9 @@
 // odd byte a spline element (loaded, queried by arc length, edited and saved again).
 // Animation frames take their images from a small table instead of the application, and
 // "xml" references to other files are dropped so that a run never reads the disk.
-#include "fuzz/reader_probe.h"
 #include "effects/animated_image_graphic.h"
 #include "effects/natural_cubic_spline.h"
+#include "fuzz/reader_probe.h"
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"

@@ -1,6 +1,6 @@
 // Fuzzes the dialog-script reader: any bytes as a script file, and any line as a dialog line.
-#include "fuzz/reader_probe.h"
 #include "base/string_utils.h"
+#include "fuzz/reader_probe.h"
 #include "game/story_texts.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Fuzzes the JPEG2000 reader of the image files.
-#include "fuzz/reader_probe.h"
 #include "fuzz/image_fuzz_input.h"
+#include "fuzz/reader_probe.h"
 #include "render/images/image_lib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

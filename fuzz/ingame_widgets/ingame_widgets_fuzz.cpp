@@ -11,12 +11,12 @@
 // recharge's gate stays shut and no cursor is shown; elements that name files are read from
 // the working folder when they exist.
 
-#include "fuzz/reader_probe.h"
 #include "boards/cell_phone.h"
 #include "boards/hint_button.h"
 #include "boards/hint_effects.h"
 #include "boards/objectives.h"
 #include "boards/recharge_skip_button.h"
+#include "fuzz/reader_probe.h"
 #include "game/xml_document.h"
 #include "hidden_object/c2_inventory.h"
 #include "render/graphics/graphics.h"

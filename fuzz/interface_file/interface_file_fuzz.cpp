@@ -5,9 +5,9 @@
 // commands taken from the input. No application and no board exist: images and sounds do not
 // load and nothing is shown.
 
+#include "boards/recharge_skip_button.h"
 #include "fuzz/reader_probe.h"
 #include "game/xml_document.h"
-#include "boards/recharge_skip_button.h"
 #include "hidden_object/c2_interface_elements.h"
 
 #include <cstddef>

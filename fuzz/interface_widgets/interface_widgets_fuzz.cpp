@@ -7,7 +7,6 @@
 // into a small image, clicked and updated. No application exists, so images and fonts do not load; elements
 // that name files are read from the working folder when they exist.
 
-#include "fuzz/reader_probe.h"
 #include "boards/c2_tooltip_holder.h"
 #include "boards/common_menu_widget.h"
 #include "boards/four_state_button_container.h"
@@ -16,6 +15,7 @@
 #include "boards/tb_button.h"
 #include "boards/tooltip_holder.h"
 #include "effects/four_state_button_factory.h"
+#include "fuzz/reader_probe.h"
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"

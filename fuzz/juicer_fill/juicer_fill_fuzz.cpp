@@ -7,6 +7,7 @@
 
 #include "base/mersenne_twister.h"
 #include "fuzz/reader_probe.h"
+#include "game/xml_node.h"
 #include "minigames/tiles/common/segment_placer.h"
 #include "minigames/tiles/juicer/juicer_elements_adder.h"
 #include "minigames/tiles/match3/grid_swapper.h"
@@ -14,7 +15,6 @@
 #include "minigames/tiles/match3/match3_grid_drawer.h"
 #include "minigames/tiles/match3/match3_remover.h"
 #include "minigames/tiles/match3/match3_selection.h"
-#include "game/xml_node.h"
 #include "platform/crt_random.h"
 
 #include <cstddef>

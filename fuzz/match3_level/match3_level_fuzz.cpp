@@ -9,9 +9,9 @@
 // above 16 × 16 are only read, so one input stays within the fuzzer's time.
 
 #include "base/mersenne_twister.h"
+#include "boards/minigame_interface_hint.h"
 #include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
-#include "boards/minigame_interface_hint.h"
 #include "game/xml_document.h"
 #include "minigames/tiles/match3_boards/match3_many_board.h"
 #include "platform/crt_random.h"

@@ -2,9 +2,9 @@
 // every entry lies inside the file, and mounting and reading such an archive through the file
 // layer must stay inside the mapping (the sanitizers watch every access).
 
-#include "fuzz/reader_probe.h"
 #include "base/pak_format.h"
 #include "base/pak_interface.h"
+#include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Fuzzes the particle file reader: the input is a ".ps" file, read through a recording drawing
 // interface that serves a sprite, a strip and a mask by name; the system is then cloned,
 // moved, run and drawn for a few steps.
-#include "fuzz/reader_probe.h"
 #include "effects/particle_system.h"
 #include "effects/particle_system_loader.h"
+#include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
 #include "tests/effects/recording_particle_api.h"
 

@@ -5,9 +5,9 @@
 // exists: pictures do not load, the screen is not captured, the effect joins no manager and
 // the loader counts as done. The checks below watch for infinite or undefined placements.
 
+#include "effects/image_graphics.h"
 #include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
-#include "effects/image_graphics.h"
 #include "pet/first_cutscene_effect.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"

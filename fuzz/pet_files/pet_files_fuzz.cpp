@@ -6,6 +6,7 @@
 // laboratory start. No application exists: pictures do not load and the story chain is empty.
 // The sanitizers watch every access.
 
+#include "base/mersenne_twister.h"
 #include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
 #include "game/base_app.h"
@@ -13,7 +14,6 @@
 #include "pet/tg_data.h"
 #include "pet/tg_item.h"
 #include "pet/tg_pet.h"
-#include "base/mersenne_twister.h"
 #include "platform/crt_random.h"
 
 #include <cstddef>

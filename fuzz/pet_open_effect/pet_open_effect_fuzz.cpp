@@ -5,10 +5,10 @@
 // manager. The pet view is a small widget that paints itself. The sanitizers and the checks
 // below watch for infinite or undefined placements.
 
-#include "fuzz/reader_probe.h"
-#include "fuzz/scratch_file.h"
 #include "effects/image_graphics.h"
 #include "framework/widgets/widget.h"
+#include "fuzz/reader_probe.h"
+#include "fuzz/scratch_file.h"
 #include "pet/tama_open_effect.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"

@@ -3,9 +3,9 @@
 // first record without touching any file; lookups and releasing run on what was read. The
 // sanitizers watch every access; the checks below trap on broken invariants.
 
-#include "fuzz/reader_probe.h"
 #include "framework/resources/resource_manager.h"
 #include "framework/resources/xml_parser.h"
+#include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
 
 #include <cstdint>

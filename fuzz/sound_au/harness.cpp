@@ -1,7 +1,7 @@
 // The Sun AU reader: header fields bounded by the file, mu-law expanded, linear flipped.
 
-#include "fuzz/reader_probe.h"
 #include "framework/sound/sound_file_readers.h"
+#include "fuzz/reader_probe.h"
 
 #include <cstdint>
 #include <cstdlib>

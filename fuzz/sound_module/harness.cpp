@@ -1,8 +1,8 @@
 // Tracker modules: loaded from memory by the module player, then a few buffers rendered, an
 // order set and the loop switched, as the music stream does.
 
-#include "fuzz/reader_probe.h"
 #include "framework/sound/music_sources.h"
+#include "fuzz/reader_probe.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,9 +2,9 @@
 // files: the static reader (whole file, bounded total) and the music stream (a few buffers,
 // a seek).
 
-#include "fuzz/reader_probe.h"
 #include "framework/sound/music_sources.h"
 #include "framework/sound/sound_file_readers.h"
+#include "fuzz/reader_probe.h"
 
 #include <cstdint>
 #include <cstdlib>

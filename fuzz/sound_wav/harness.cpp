@@ -1,9 +1,9 @@
 // The WAV reader, which also reads the sound cache's own files ("dep " and "xor " chunks), and
 // the music streams' WAV source: arbitrary bytes must fail cleanly or give whole frames.
 
-#include "fuzz/reader_probe.h"
 #include "framework/sound/music_sources.h"
 #include "framework/sound/sound_file_readers.h"
+#include "fuzz/reader_probe.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -8,16 +8,16 @@
 // its target and hides between updates. No application exists, so images, fonts and particle files do not
 // load; the contour picture's size comes from the document.
 
+#include "boards/tb_message_shower.h"
+#include "effects/image_graphics.h"
 #include "fuzz/reader_probe.h"
 #include "game/message_queue.h"
 #include "game/xml_document.h"
 #include "hidden_object/task_entries.h"
 #include "hidden_object/task_shower.h"
-#include "boards/tb_message_shower.h"
-#include "scene/game_interface_hooks.h"
-#include "effects/image_graphics.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
+#include "scene/game_interface_hooks.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"

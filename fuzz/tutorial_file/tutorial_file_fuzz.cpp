@@ -10,15 +10,15 @@
 
 #include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
+#include "game/creator_registry.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
-#include "game/creator_registry.h"
 #include "story/tutorial/tb_tutorial.h"
+#include "story/tutorial/tooltip_shadow_widget.h"
 #include "story/tutorial/tutorial_model.h"
 #include "story/tutorial/tutorial_runner.h"
-#include "story/tutorial/tooltip_shadow_widget.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "menus/dialogs/extras_menu_board.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "effects/four_state_button.h"
 #include "framework/widgets/widget_manager.h"
@@ -8,7 +9,6 @@
 #include "game/xml_node.h"
 #include "menus/dialogs/dialog_text.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <tinyxml.h>
 

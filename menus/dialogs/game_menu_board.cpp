@@ -1,5 +1,6 @@
 #include "menus/dialogs/game_menu_board.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "boards/board_seam_creators.h"
 #include "boards/game_menu_seam.h"
@@ -11,13 +12,12 @@
 #include "game/sound/abstract_sound_system.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
+#include "menus/dialogs/confirm_dialog.h"
 #include "menus/dialogs/dialog_focus.h"
 #include "menus/dialogs/dialog_text.h"
-#include "menus/dialogs/confirm_dialog.h"
 #include "menus/dialogs/options_dialog.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
-#include "base/logic_tick.h"
 
 namespace {
 

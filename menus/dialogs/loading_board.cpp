@@ -1,5 +1,6 @@
 #include "menus/dialogs/loading_board.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "effects/effectors.h"
 #include "framework/widgets/widget_manager.h"
@@ -13,7 +14,6 @@
 #include "menus/dialogs/dialog_text.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
-#include "base/logic_tick.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "menus/dialogs/options_dialog.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "effects/four_state_button.h"
 #include "framework/widgets/widget_manager.h"
@@ -15,7 +16,6 @@
 #include "menus/dialogs/dialog_text.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
-#include "base/logic_tick.h"
 
 namespace {
 

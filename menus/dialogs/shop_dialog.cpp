@@ -1,5 +1,6 @@
 #include "menus/dialogs/shop_dialog.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "boards/board_seam_creators.h"
 #include "effects/four_state_button.h"
@@ -15,7 +16,6 @@
 #include "menus/dialogs/dialog_text.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <climits>
 #include <cstdio>

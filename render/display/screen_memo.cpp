@@ -1,7 +1,7 @@
 #include "render/display/screen_memo.h"
 
-#include "render/display/dd_image.h"
 #include "render/display/d3d_interface.h"
+#include "render/display/dd_image.h"
 #include "render/display/dd_interface.h"
 #include "render/display/memo_diff.h"
 #include "render/display/memo_draw.h"

@@ -1,7 +1,7 @@
 #include "render/images/j2k_codec.h"
 
-#include "render/images/image_lib.h"
 #include "platform/file.h"
+#include "render/images/image_lib.h"
 
 #include <openjpeg.h>
 

@@ -12,8 +12,8 @@
 #include "story/dialogs/base_character.h"
 
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CharacterNameTable {

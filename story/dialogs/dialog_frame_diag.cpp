@@ -1,5 +1,6 @@
 #include "story/dialogs/dialog_frame_diag.h"
 
+#include "base/logic_tick.h"
 #include "base/mersenne_twister.h"
 #include "boards/board_app.h"
 #include "game/base_app.h"
@@ -7,7 +8,6 @@
 #include "render/fonts/font.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "story/dialogs/dialog_sequence.h"
 
+#include "base/logic_tick.h"
 #include "base/string_utils.h"
 #include "boards/base_board.h"
 #include "boards/board_app.h"
@@ -16,7 +17,6 @@
 #include "game/xml_document.h"
 #include "render/fonts/image_font.h"
 #include "story/dialogs/mega_scale_effector.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 

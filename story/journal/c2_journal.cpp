@@ -1,16 +1,17 @@
 #include "story/journal/c2_journal.h"
 
 #include "base/data_number.h"
+#include "base/logic_tick.h"
 #include "boards/base_board.h"
 #include "boards/board_app.h"
 #include "boards/tooltip_widgets.h"
 #include "effects/animated_image_graphic.h"
 #include "effects/effectors.h"
-#include "framework/widgets/widget_manager.h"
 #include "effects/image_graphics.h"
 #include "effects/prerender_graphic.h"
 #include "effects/screenshot_image.h"
 #include "effects/text_graphics.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/base_app.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
@@ -29,7 +30,6 @@
 #include "scene/layer_text_effect.h"
 #include "scene/level.h"
 #include "scene/object.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "story/tutorial/tooltip_shadow_widget.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "boards/tooltiped_object.h"
 #include "game/app_images.h"
 #include "game/geometry_utils.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <climits>

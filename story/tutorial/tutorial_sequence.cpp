@@ -5,12 +5,12 @@
 #include "boards/board_app.h"
 #include "effects/four_state_button.h"
 #include "effects/four_state_button_factory.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/base_app.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
-#include "framework/widgets/widget_manager.h"
 #include "story/tutorial/tooltip_shadow_widget.h"
 
 namespace {

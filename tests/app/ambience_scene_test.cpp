@@ -6,10 +6,10 @@
 
 #include "tests/app/tb_app_fixture.h"
 
-#include "hidden_object/ispy_base_board.h"
 #include "base/mersenne_twister.h"
 #include "effects/graphic.h"
 #include "game/tb_app.h"
+#include "hidden_object/ispy_base_board.h"
 #include "platform/crt_random.h"
 #include "platform/frame_sink.h"
 #include "render/images/image_lib.h"

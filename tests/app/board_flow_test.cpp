@@ -8,12 +8,12 @@
 #include "tests/app/tb_app_fixture.h"
 #include "tests/render/reference_picture.h"
 
-#include "tests/app/test_board.h"
 #include "boards/game_menu_seam.h"
 #include "boards/level_finished_effect.h"
 #include "boards/minigame_interface_hint.h"
 #include "effects/four_state_button.h"
 #include "menus/dialogs/game_menu_board.h"
+#include "tests/app/test_board.h"
 
 #include "game/game_profile.h"
 #include "game/game_profiles.h"

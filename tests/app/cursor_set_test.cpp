@@ -5,9 +5,9 @@
 #include "game/tb_app.h"
 #include "tests/app/tb_app_fixture.h"
 
-#include "tests/app/test_board.h"
 #include "app/wiring.h"
 #include "boards/app_cursor_service.h"
+#include "tests/app/test_board.h"
 #include "tests/framework/app_test_support.h"
 
 #include "framework/widgets/widget_manager.h"
@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 

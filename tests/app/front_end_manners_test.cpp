@@ -6,7 +6,6 @@
 #include "effects/four_state_button.h"
 #include "framework/widgets/edit_widget.h"
 #include "framework/widgets/hyperlink_widget.h"
-#include "render/fonts/font.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/task_shower.h"
 #include "menus/c2_main_menu.h"
@@ -16,6 +15,7 @@
 #include "menus/dialogs/options_dialog.h"
 #include "menus/dialogs/player_name_dialog.h"
 #include "menus/dialogs/select_player_dialog.h"
+#include "render/fonts/font.h"
 #include "story/tutorial/tutorial_sequence.h"
 #include "tests/app/scripted_run.h"
 

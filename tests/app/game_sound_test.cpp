@@ -3,10 +3,10 @@
 // slots as the null sink records it, looping sounds released on a level change, and a run
 // without any sound device.
 
-#include "tests/app/tb_app_fixture.h"
 #include "framework/sound/ds_sound_instance.h"
 #include "framework/sound/ds_sound_manager.h"
 #include "platform/audio_mixer.h"
+#include "tests/app/tb_app_fixture.h"
 
 #include "game/sound/music_player.h"
 #include "game/sound/sound_setup.h"

@@ -9,8 +9,8 @@
 
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
-#include "effects/graphic.h"
 #include "effects/four_state_button.h"
+#include "effects/graphic.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/level_factory2.h"

@@ -9,6 +9,7 @@
 #include "tests/app/scripted_run.h"
 
 #include "effects/four_state_button.h"
+#include "effects/text_graphics.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "hidden_object/ispy_button.h"
@@ -26,7 +27,6 @@
 #include "scene/embedded_ispy.h"
 #include "scene/layer.h"
 #include "scene/layer_text_effect.h"
-#include "effects/text_graphics.h"
 #include "scene/sublocation_base.h"
 
 #include <gtest/gtest.h>

@@ -9,10 +9,10 @@
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/tb_app.h"
-#include "tests/app/tb_app_fixture.h"
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
+#include "tests/app/tb_app_fixture.h"
 #include "tests/framework/app_test_support.h"
 
 #include <gtest/gtest.h>

@@ -27,13 +27,15 @@
 
 #include "tests/app/pet_run.h"
 
+#include "base/mersenne_twister.h"
 #include "boards/c2_tooltip_holder.h"
-#include "boards/recharging_button.h"
 #include "boards/cell_phone.h"
+#include "boards/recharging_button.h"
 #include "boards/tb_button.h"
 #include "boards/tooltip_widgets.h"
-#include "hidden_object/c2_interface_elements.h"
+#include "framework/widgets/button_widget.h"
 #include "game/level_texts.h"
+#include "hidden_object/c2_interface_elements.h"
 #include "hidden_object/c2_inventory.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface_pet_data.h"
@@ -46,12 +48,10 @@
 #include "pet/tg_data.h"
 #include "pet/tg_feeding_view.h"
 #include "pet/tg_pet.h"
+#include "platform/crt_random.h"
 #include "scene/flags.h"
 #include "scene/level.h"
 #include "scene/object.h"
-#include "base/mersenne_twister.h"
-#include "framework/widgets/button_widget.h"
-#include "platform/crt_random.h"
 
 #include <gtest/gtest.h>
 

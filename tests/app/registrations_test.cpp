@@ -3,10 +3,10 @@
 
 #include "app/wiring.h"
 
-#include "boards/board_seam_creators.h"
 #include "boards/board_operations.h"
-#include "boards/hint_effects.h"
+#include "boards/board_seam_creators.h"
 #include "boards/cell_phone.h"
+#include "boards/hint_effects.h"
 #include "game/app_wiring.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"

@@ -8,12 +8,12 @@
 
 #include "tests/app/scripted_run.h"
 
-#include "hidden_object/interface.h"
-#include "hidden_object/ispy_base_board.h"
 #include "game/finishable_board.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/tb_app.h"
+#include "hidden_object/interface.h"
+#include "hidden_object/ispy_base_board.h"
 #include "scene/layer_group.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -31,9 +31,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 

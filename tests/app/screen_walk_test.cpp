@@ -27,15 +27,15 @@
 #include "boards/tooltiped_object.h"
 #include "effects/four_state_button.h"
 #include "game/xml_document.h"
-#include "hidden_object/ispy_base_board.h"
 #include "hidden_object/interface.h"
+#include "hidden_object/ispy_base_board.h"
+#include "menus/dialogs/game_menu_board.h"
+#include "menus/dialogs/menu_board.h"
+#include "minigames/tiles/hud/minigames_buttons.h"
 #include "scene/flags.h"
 #include "scene/interface_actions.h"
 #include "scene/level.h"
 #include "scene/object.h"
-#include "menus/dialogs/game_menu_board.h"
-#include "menus/dialogs/menu_board.h"
-#include "minigames/tiles/hud/minigames_buttons.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/tutorial/tutorial_sequence.h"
 
@@ -49,16 +49,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {

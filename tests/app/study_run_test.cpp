@@ -7,22 +7,22 @@
 // the level ends; the guide's end dialog follows over the struck task; the statistics hold the
 // close-up's line. A second run skips the open flask through the HUD and ends the same way.
 
-#include "tests/app/scripted_run.h"
 #include "tests/app/screen_check.h"
+#include "tests/app/scripted_run.h"
 
 #include "boards/cell_phone.h"
 #include "story/dialogs/dialog_frame_diag.h"
 #include "story/dialogs/dialog_sequence.h"
 
-#include "boards/recharge_skip_button.h"
 #include "boards/board_seams.h"
+#include "boards/recharge_skip_button.h"
+#include "boards/tb_button.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
 #include "minigames/puzzles/findsingle/find_single_puzzle.h"
 #include "minigames/puzzles/findsingle/find_single_sublocation.h"
 #include "scene/flags.h"
 #include "scene/level.h"
-#include "boards/tb_button.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>

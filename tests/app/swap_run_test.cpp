@@ -7,8 +7,8 @@
 
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
-#include "effects/particle_system.h"
 #include "effects/four_state_button.h"
+#include "effects/particle_system.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "minigames/tiles/swap/c2_swap_board.h"

@@ -4,8 +4,8 @@
 
 #include "tests/boards/board_test_support.h"
 
-#include "framework/widgets/widget_manager.h"
 #include "boards/minigame_interface_hint.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/level_factory.h"
 #include "render/fonts/image_font.h"
 

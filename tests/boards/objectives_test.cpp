@@ -2,8 +2,8 @@
 
 #include "boards/objectives.h"
 #include "render/graphics/graphics.h"
-#include "tests/boards/interface_test_support.h"
 #include "tests/base/data_log_capture.h"
+#include "tests/boards/interface_test_support.h"
 
 #include <memory>
 #include <string>

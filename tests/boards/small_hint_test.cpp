@@ -3,9 +3,9 @@
 
 #include "boards/small_hint_shower.h"
 #include "boards/tb_message_shower.h"
-#include "scene/game_interface_hooks.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "scene/game_interface_hooks.h"
 #include "tests/boards/interface_test_support.h"
 
 #include <gtest/gtest.h>

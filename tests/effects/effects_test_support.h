@@ -11,8 +11,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>

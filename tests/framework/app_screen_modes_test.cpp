@@ -2,17 +2,17 @@
 // the window and hand the tree new screen images, 3D follows, the unavailable-mode dialog,
 // and every developer key (statistics overlay, speed, freezing, screenshots, the image dump).
 
+#include "base/path_utils.h"
+#include "base/perf_timer.h"
 #include "framework/app/kit_app_base.h"
-#include "framework/widgets/dialog.h"
 #include "framework/sound/ds_sound_manager.h"
+#include "framework/widgets/dialog.h"
 #include "platform/audio_mixer.h"
 #include "platform/device3d.h"
 #include "platform/frame_sink.h"
 #include "platform/window_messages.h"
 #include "render/display/dd_image.h"
 #include "render/images/image_lib.h"
-#include "base/path_utils.h"
-#include "base/perf_timer.h"
 #include "tests/framework/app_test_support.h"
 #include "tests/framework/display_app.h"
 

@@ -3,6 +3,7 @@
 // relies on is there: texts for every id it asks for, the level list with its story chain,
 // the nine text roles, the interface images and the interface sounds.
 
+#include "game/creator_registry.h"
 #include "game/game_config.h"
 #include "game/game_features_unlock_info.h"
 #include "game/globals_config.h"
@@ -11,14 +12,13 @@
 #include "game/level_texts.h"
 #include "game/message_font_config.h"
 #include "game/preload_list.h"
-#include "game/creator_registry.h"
 #include "game/story_chain.h"
-#include "platform/file.h"
 #include "game/story_texts.h"
 #include "game/text_parsing.h"
 #include "game/texts.h"
 #include "game/xml_document.h"
 #include "game_test_support.h"
+#include "platform/file.h"
 #include "render/fonts/font_data.h"
 #include "render/fonts/image_font.h"
 #include "render/images/image_lib.h"

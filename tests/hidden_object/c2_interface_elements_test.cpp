@@ -5,16 +5,16 @@
 
 #include "hidden_object/c2_interface_elements.h"
 
+#include "boards/app_cursor_service.h"
 #include "boards/board_app.h"
 #include "boards/cell_phone.h"
-#include "boards/decor.h"
 #include "boards/cell_phone_pet.h"
+#include "boards/decor.h"
 #include "boards/hint_button.h"
 #include "boards/objectives.h"
 #include "boards/recharge_skip_button.h"
 #include "boards/tb_button.h"
 #include "effects/four_state_button.h"
-#include "boards/app_cursor_service.h"
 #include "game/app_log.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"

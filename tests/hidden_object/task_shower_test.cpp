@@ -6,13 +6,14 @@
 #include "hidden_object/task_entries.h"
 #include "hidden_object/task_shower.h"
 
+#include "boards/small_hint_shower.h"
 #include "boards/tooltip_holder.h"
 #include "effects/image_graphics.h"
 #include "effects/particle_graphic.h"
 #include "effects/text_graphics.h"
-#include "render/fonts/image_font.h"
 #include "game/message_queue.h"
 #include "game/xml_document.h"
+#include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 #include "render/images/image_lib.h"
 #include "render/images/memory_image.h"
@@ -20,7 +21,6 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
-#include "boards/small_hint_shower.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/render/reference_picture.h"
 

@@ -5,12 +5,12 @@
 #include "media/video_settings.h"
 
 #include "game/xml_document.h"
+#include "platform/crash_report.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
-#include "platform/crash_report.h"
+#include "scene/video_layer.h"
 #include "tests/base/data_log_capture.h"
 #include "tests/platform/temp_folder.h"
-#include "scene/video_layer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "menus/final_movie.h"
 
 #include "effects/four_state_button.h"
-#include "render/images/memory_image.h"
 #include "effects/prerender_graphic.h"
 #include "framework/widgets/widget_manager.h"
 #include "media/video_player.h"
 #include "menus/menu_widget_opener.h"
+#include "render/images/memory_image.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/menus/menu_test_support.h"
 

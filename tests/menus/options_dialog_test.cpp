@@ -4,14 +4,14 @@
 
 #include "menus/dialogs/options_dialog.h"
 
+#include "base/settings_store.h"
 #include "effects/four_state_button.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
-#include "base/settings_store.h"
 #include "game/tb_app.h"
-#include "tests/boards/interface_test_support.h"
 #include "platform/ini_file.h"
+#include "tests/boards/interface_test_support.h"
 #include "tests/menus/menu_test_support.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,11 @@
 
 #include "boards/c2_tooltip_holder.h"
 #include "boards/tb_button.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/tama_msg.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
+#include "hidden_object/c2_interface_elements.h"
 #include "pet/feeding_view.h"
 #include "pet/hearts_effect.h"
 #include "pet/pet_messages.h"
@@ -17,8 +19,6 @@
 #include "pet/pet_tooltips.h"
 #include "pet/tg_data.h"
 #include "pet/tg_pet.h"
-#include "hidden_object/c2_interface_elements.h"
-#include "framework/widgets/widget_manager.h"
 #include "platform/crt_random.h"
 #include "scene/level.h"
 #include "scene/scene_keys.h"
@@ -30,9 +30,9 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
-#include <set>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -4,6 +4,7 @@
 // a level list of the test's own, the pet data cleared and loaded from a "Tamagotchi" element,
 // a recording view, and a recording listener on the pet data's ids 301..320.
 
+#include "base/mersenne_twister.h"
 #include "game/app_wiring.h"
 #include "game/base_app.h"
 #include "game/level_factory.h"
@@ -15,7 +16,6 @@
 #include "pet/feeding_view.h"
 #include "pet/pet_messages.h"
 #include "pet/tg_data.h"
-#include "base/mersenne_twister.h"
 #include "platform/crt_random.h"
 #include "tests/framework/app_test_support.h"
 

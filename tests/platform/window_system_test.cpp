@@ -1,5 +1,5 @@
-#include "platform/headless_window_system.h"
 #include "platform/clock.h"
+#include "platform/headless_window_system.h"
 #include "platform/win_cur_wrapper.h"
 #include "platform/window_messages.h"
 #include "tests/platform/temp_folder.h"
@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 

@@ -2,13 +2,13 @@
 
 #include "base/data_number.h"
 #include "base/geometry.h"
+#include "scene/embedded_ispy.h"
 #include "scene/layer.h"
 #include "scene/layer_group.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/rect_layer.h"
 #include "scene/scene_keys.h"
-#include "scene/embedded_ispy.h"
 #include "scene/sublocation_base.h"
 
 #include "game/app_wiring.h"

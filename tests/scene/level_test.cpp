@@ -4,10 +4,10 @@
 #include "scene/ambient_holder_service.h"
 #include "scene/layer.h"
 #include "scene/level.h"
-#include "tests/scene/recording_scene_interface.h"
 #include "scene/null_layer.h"
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
+#include "tests/scene/recording_scene_interface.h"
 
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"

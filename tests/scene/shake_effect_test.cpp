@@ -1,11 +1,11 @@
 // The shake effect and its effector on the seeded generator: the swing, the phase speed, rise
 // and decay, the end, restarts; and the shakers' pivot arithmetic.
 
-#include "scene/shake_effect.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
+#include "scene/shake_effect.h"
 
 #include "game/xml_document.h"
 #include "platform/crt_random.h"
@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "tools/match3_sim/match3_harness.h"
 
+#include "base/logic_tick.h"
 #include "game/sound/abstract_sound_system.h"
 #include "minigames/tiles/match3/match3_sounds.h"
-#include "base/logic_tick.h"
 
 namespace match3sim {
 

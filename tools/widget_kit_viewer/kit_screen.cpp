@@ -1,10 +1,10 @@
 #include "tools/widget_kit_viewer/kit_screen.h"
 
+#include "base/logic_tick.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 namespace kitscreen {
 

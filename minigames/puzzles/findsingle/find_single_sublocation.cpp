@@ -2,9 +2,9 @@
 
 #include "minigames/puzzles/findsingle/find_single_puzzle.h"
 
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "game/tb_app.h"
-#include "base/logic_tick.h"
 
 namespace GameFindSingle {
 

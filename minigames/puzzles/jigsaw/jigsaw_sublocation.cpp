@@ -3,9 +3,9 @@
 #include "minigames/puzzles/jigsaw/jigsaw_board.h"
 
 #include "base/logger.h"
+#include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "game/tb_app.h"
-#include "base/logic_tick.h"
 
 namespace GameJigSaw {
 

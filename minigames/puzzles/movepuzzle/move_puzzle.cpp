@@ -1,6 +1,7 @@
 #include "minigames/puzzles/movepuzzle/move_puzzle.h"
 
 #include "base/logger.h"
+#include "base/logic_tick.h"
 #include "boards/minigame_interface_hint.h"
 #include "effects/animated_image_graphic.h"
 #include "effects/effectors.h"
@@ -9,7 +10,6 @@
 #include "game/xml_node.h"
 #include "scene/layer.h"
 #include "scene/object.h"
-#include "base/logic_tick.h"
 
 namespace GameMovePuzzle {
 

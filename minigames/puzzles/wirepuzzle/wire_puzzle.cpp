@@ -1,6 +1,7 @@
 #include "minigames/puzzles/wirepuzzle/wire_puzzle.h"
 
 #include "base/logger.h"
+#include "base/logic_tick.h"
 #include "base/transform2d.h"
 #include "boards/board_app.h"
 #include "framework/app/kit_app_base.h"
@@ -10,7 +11,6 @@
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 // on-top layer draws the "+N" texts and their bursts (`drawEffects`), so each is drawn once.
 // Without its score file the display keeps its value and draws nothing.
 
-#include "boards/board_seams.h"
 #include "base/color.h"
+#include "boards/board_seams.h"
 #include "effects/particles_wrapper.h"
 #include "effects/text_graphics.h"
 

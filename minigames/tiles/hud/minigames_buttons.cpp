@@ -1,14 +1,14 @@
 #include "minigames/tiles/hud/minigames_buttons.h"
 
+#include "base/logger.h"
 #include "boards/board_app.h"
 #include "boards/board_handlers.h"
 #include "effects/four_state_button_factory.h"
 #include "framework/widgets/widget_manager.h"
-#include "base/logger.h"
 #include "game/app_images.h"
 #include "game/base_app.h"
-#include "game/xml_document.h"
 #include "game/interface_resources.h"
+#include "game/xml_document.h"
 #include "render/fonts/image_font.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "minigames/tiles/match3_boards/match3_board.h"
 
 #include "base/logger.h"
+#include "base/logic_tick.h"
 #include "boards/minigame_interface_hint.h"
 #include "effects/app_images.h"
 #include "effects/effectors.h"
@@ -17,7 +18,6 @@
 #include "minigames/tiles/match3/match3_sounds.h"
 #include "render/graphics/graphics.h"
 #include "story/tutorial/tutorial_sequence.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 

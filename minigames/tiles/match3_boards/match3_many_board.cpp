@@ -1,11 +1,11 @@
 #include "minigames/tiles/match3_boards/match3_many_board.h"
 
+#include "base/logic_tick.h"
 #include "effects/effectors.h"
 #include "effects/time_modifiers.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "minigames/tiles/hud/interface_items.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 

@@ -15,8 +15,8 @@
 // Random numbers (the shuffle, the hint's random tile) come from the platform's 15-bit
 // generator only.
 
-#include "effects/particles_wrapper.h"
 #include "effects/particle_graphic.h"
+#include "effects/particles_wrapper.h"
 #include "game/xml_document.h"
 #include "hidden_object/game_layers.h"
 #include "hidden_object/minigame_board.h"

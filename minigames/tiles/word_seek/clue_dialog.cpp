@@ -1,5 +1,6 @@
 #include "minigames/tiles/word_seek/clue_dialog.h"
 
+#include "base/logic_tick.h"
 #include "base/mersenne_twister.h"
 #include "boards/board_app.h"
 #include "effects/four_state_button.h"
@@ -13,7 +14,6 @@
 #include "platform/crt_random.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 

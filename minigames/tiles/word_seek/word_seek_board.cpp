@@ -1,15 +1,16 @@
 #include "minigames/tiles/word_seek/word_seek_board.h"
 
 #include "base/logger.h"
+#include "base/logic_tick.h"
 #include "base/string_utils.h"
+#include "boards/app_cursor_service.h"
 #include "boards/board_app.h"
 #include "boards/cell_phone.h"
 #include "boards/cursor_container.h"
-#include "boards/app_cursor_service.h"
+#include "boards/hint_button.h"
 #include "boards/minigame_interface_hint.h"
 #include "boards/recharge_skip_button.h"
 #include "boards/tb_button.h"
-#include "boards/hint_button.h"
 #include "effects/selection_mask_drawer.h"
 #include "effects/text_graphics.h"
 #include "game/app_images.h"
@@ -24,7 +25,6 @@
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 #include "story/tutorial/tutorial_sequence.h"
-#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
+#include "base/path_utils.h"
 #include "framework/sound/ds_sound_manager.h"
 #include "framework/sound/sound_file_readers.h"
-#include "base/path_utils.h"
 #include "platform/audio_output.h"
 #include "tests/framework/app_test_support.h"
 #include "tests/framework/sound/sound_files.h"

@@ -1,7 +1,7 @@
+#include "base/path_utils.h"
 #include "framework/sound/bass_music_interface.h"
 #include "framework/sound/fmod_music_interface.h"
 #include "framework/sound/music_sources.h"
-#include "base/path_utils.h"
 #include "platform/audio_output.h"
 #include "tests/framework/app_test_support.h"
 #include "tests/framework/sound/sound_files.h"

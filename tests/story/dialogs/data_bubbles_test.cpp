@@ -5,7 +5,6 @@
 #include "story/dialogs/dialog_sequence.h"
 
 #include "effects/screenshot_image.h"
-#include "render/images/memory_image.h"
 #include "game/base_app.h"
 #include "game/interface_resources.h"
 #include "game/story_texts.h"
@@ -13,6 +12,7 @@
 #include "render/fonts/font.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "render/images/memory_image.h"
 #include "story/dialogs/character_name_table.h"
 #include "tests/boards/interface_test_support.h"
 

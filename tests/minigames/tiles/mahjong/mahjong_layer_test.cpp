@@ -5,8 +5,8 @@
 #include "minigames/tiles/mahjong/mahjong_layer.h"
 
 #include "effects/effectors.h"
-#include "game/xml_document.h"
 #include "effects/particle_system.h"
+#include "game/xml_document.h"
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"

@@ -2,9 +2,9 @@
 // scripted player, the grid full at every rest, one shuffle, every piece home, and frames
 // compared with reviewed pictures.
 
-#include "tests/minigames/tiles/match3/match3_test_support.h"
 #include "render/images/image_lib.h"
 #include "swrender/sw_tri.h"
+#include "tests/minigames/tiles/match3/match3_test_support.h"
 #include "tools/match3_sim/match3_harness.h"
 #include "tools/match3_sim/scripted_player.h"
 

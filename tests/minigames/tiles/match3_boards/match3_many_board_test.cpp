@@ -2,8 +2,8 @@
 // has room, the counter, the copies hidden under end pictures and dialogs, the goal, and the
 // statistic query.
 
-#include "tests/minigames/tiles/match3_boards/match3_board_test_support.h"
 #include "minigames/tiles/match3_boards/match3_many_board.h"
+#include "tests/minigames/tiles/match3_boards/match3_board_test_support.h"
 
 #include "boards/minigame_interface_hint.h"
 #include "minigames/tiles/hud/interface_items.h"

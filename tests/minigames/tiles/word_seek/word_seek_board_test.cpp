@@ -7,9 +7,9 @@
 
 #include "base/mersenne_twister.h"
 #include "effects/effectors.h"
+#include "game/game_profile.h"
 #include "minigames/tiles/word_seek/general_hint.h"
 #include "platform/crt_random.h"
-#include "game/game_profile.h"
 #include "render/graphics/graphics.h"
 #include "story/tutorial/tooltip_shadow_widget.h"
 #include "story/tutorial/tutorial_sequence.h"
