@@ -59,9 +59,10 @@ protected:
     }
     static TamagotchiStuff::TgData& pets() { return TamagotchiStuff::TgData::instance(); }
 
-    // The game through its splash to the main menu, the pet screen built on the loading thread.
-    std::unique_ptr<TbApp> startThroughTheSplash() {
-        auto app = std::make_unique<TbApp>("", mWiring);
+    // The game through its splash to the main menu, the pet screen built on the loading thread
+    // (`App`: the game's application or a test's class over it).
+    template <class App = TbApp> std::unique_ptr<App> startThroughTheSplash() {
+        auto app = std::make_unique<App>("", mWiring);
         app->Init();
         app->LoadingThreadCompleted();
         windows().InjectActivation(true);

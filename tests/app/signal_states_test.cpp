@@ -37,17 +37,6 @@ public:
 
 class SignalStatesRun : public PetRun {
 protected:
-    // Through the splash, as the pet runs start: the late data builds the pet screen.
-    std::unique_ptr<WatchedApp> startWatched() {
-        auto app = std::make_unique<WatchedApp>("", mWiring);
-        app->Init();
-        app->LoadingThreadCompleted();
-        windows().InjectActivation(true);
-        pump(*app);
-        EXPECT_TRUE(stepUntilShown(*app, "Main Menu", 6000));
-        return app;
-    }
-
     // The watcher's request from a thread of its own, then the loop's steps until it has ended the
     // run, and more steps after it, which must update nothing.
     void quitFromAnotherThread(WatchedApp& app) {
@@ -86,7 +75,7 @@ protected:
 };
 
 TEST_F(SignalStatesRun, TheHallsOpeningDialogEndsCleanly) {
-    auto app = startWatched();
+    auto app = startThroughTheSplash<WatchedApp>();
     enterLevelAlone(*app, "Sample Hall");
     auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(hall, nullptr);
@@ -98,7 +87,7 @@ TEST_F(SignalStatesRun, TheHallsOpeningDialogEndsCleanly) {
 }
 
 TEST_F(SignalStatesRun, ThePetLaboratoryEndsCleanly) {
-    auto app = startWatched();
+    auto app = startThroughTheSplash<WatchedApp>();
     ASSERT_TRUE(app->isPetFeatureOn());
     C2ISpyBoard* hall = enterAndStart(*app, "Sample Hall");
     ASSERT_NE(hall, nullptr);
