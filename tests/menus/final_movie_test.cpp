@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -268,19 +270,34 @@ TEST_F(FinalMovieTest, TheGamesClosingVideoShowsALitPictureUnderTheCredits) {
         frame();
     ASSERT_TRUE(board.creditsShown());
     graphic::PrerenderSurface screen(1024, 768);
-    for (int second = 0; second < 3; ++second) {
-        SCOPED_TRACE(second);
-        frames(100);
+    std::uint64_t light = 0;
+    std::size_t covered = 0;
+    const auto measure = [&] {
         screen.mImage->Clear();
         board.player()->draw(screen.mGraphics.get());
-        std::uint64_t light = 0;
-        std::size_t covered = 0;
+        light = 0;
+        covered = 0;
         const std::uint32_t* bits = screen.mImage->GetBits();
         for (std::size_t i = 0; i < 1024u * 768u; ++i) {
             const std::uint32_t p = bits[i];
             if ((p >> 24) == 0) continue;
             ++covered;
             light += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        }
+    };
+    for (int second = 0; second < 3; ++second) {
+        SCOPED_TRACE(second);
+        frames(100);
+        measure();
+        // The decoder runs on threads of its own: on a loaded machine the picture of the time
+        // reached may not be decoded yet. The wait is on the decoder's picture, bound by a real
+        // time only a hang reaches; the clip loops, so the updates on the way keep it under the
+        // credits.
+        const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (covered == 0 && std::chrono::steady_clock::now() < hang) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            frame();
+            measure();
         }
         EXPECT_GE(covered, 1024u * 768u / 3) << "the picture covers a third of the screen at least";
         ASSERT_GT(covered, 0u);
