@@ -11,7 +11,6 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "hidden_object/interface.h"
-#include "platform/window_messages.h"
 #include "scene/level.h"
 
 namespace {
@@ -60,10 +59,6 @@ void MinigamesLevel::refresh() {
         const bool unlocked = named && (completedByActive(entry.checkId) || cheat);
         entry.button->setDisabled(!unlocked);
     }
-}
-
-void MinigamesLevel::KeyDown(int key) {
-    if (key == platform::VK_ESCAPE) ButtonDepress(kCloseButton);
 }
 
 void MinigamesLevel::ButtonDepress(int id) {
@@ -132,10 +127,6 @@ void MovieList::refresh() {
     for (const MovieEntry& entry : mMovies)
         if (ISpyButton* button = findButton(entry.buttonId))
             button->setDisabled(!completedByActive(entry.levelToPass));
-}
-
-void MovieList::KeyDown(int key) {
-    if (key == platform::VK_ESCAPE && mPlayingMovie == nullptr) ButtonDepress(kCloseButton);
 }
 
 void MovieList::ButtonDepress(int id) {

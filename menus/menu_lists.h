@@ -34,8 +34,6 @@ public:
                            const XmlDocument& config) override;
     void refresh() override;
     void ButtonDepress(int id) override;
-    // Escape closes the list as its close button does; other keys are ignored.
-    void KeyDown(int key) override;
     using tb::TbMenuSubWindow::MouseDown;
     void MouseDown(int x, int y, int signedClickCount) override;
 
@@ -72,9 +70,6 @@ public:
     // Called by the main menu before it opens the list: nothing.
     virtual void beforeOpen() {}
     void ButtonDepress(int id) override;
-    // Escape closes the list as its close button does, unless one of its movies is playing
-    // over it; other keys are ignored.
-    void KeyDown(int key) override;
     using tb::TbMenuSubWindow::MouseDown;
     void MouseDown(int x, int y, int signedClickCount) override;
     void movieFinished(MovieBoardEx* board) override;

@@ -600,9 +600,8 @@ TEST_F(MainMenuRun, TheMovieListIgnoresAClickOnNothingWhileACloseUpIsOpen) {
 }
 
 // The movie and mini-game lists as a fresh player sees them: every entry locked, its label
-// clear of the padlock at the left end of the locked look; Escape closes each list as its close
-// button does.
-TEST_F(MainMenuRun, TheListsLockedLabelsClearThePadlockAndEscapeClosesTheLists) {
+// clear of the padlock at the left end of the locked look.
+TEST_F(MainMenuRun, TheListsLockedLabelsClearThePadlockAndTheListsIgnoreTheKeyboard) {
     auto app = start();
     untilButtonsReady(*app);
     answerPrompt(*app, "Ann_1");
@@ -635,8 +634,13 @@ TEST_F(MainMenuRun, TheListsLockedLabelsClearThePadlockAndEscapeClosesTheLists) 
             EXPECT_LE(label->mLeftTop.x + static_cast<float>(label->getWidth()),
                       static_cast<float>(look.mX + look.mWidth - 4));
         }
+        // Like every menu window, the lists ignore the keyboard: Escape leaves them open, and
+        // their close button closes them.
         windows().InjectKeyPress(platform::VK_ESCAPE);
         pump(*app);
+        stepUpdates(*app, 5);
+        EXPECT_TRUE(shown(*app, list.window));
+        press(*app, list.window->findButton(100));
         untilClosed(*app, list.window);
     }
 }
