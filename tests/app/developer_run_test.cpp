@@ -46,6 +46,14 @@ protected:
         platform::GetRecordingShell().Reset();
         GameRunTest::TearDown();
     }
+    // The game in developer mode, started on its level list (null when another board shows).
+    std::unique_ptr<TbApp> startOnTheList(MenuBoard*& list) {
+        auto app = std::make_unique<TbApp>("-developer", mWiring);
+        app->Init();
+        app->LoadingThreadCompleted();
+        list = dynamic_cast<MenuBoard*>(app->getCurrentWidget());
+        return app;
+    }
     void press(TbApp& app, int key, int modifier = 0) {
         if (modifier != 0) windows().InjectKeyDown(modifier);
         windows().InjectKeyPress(key);
@@ -78,10 +86,8 @@ protected:
 
 TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
     platform::GetRecordingShell().Reset();
-    auto app = std::make_unique<TbApp>("-developer", mWiring);
-    app->Init();
-    app->LoadingThreadCompleted();
-    auto* list = dynamic_cast<MenuBoard*>(app->getCurrentWidget());
+    MenuBoard* list = nullptr;
+    auto app = startOnTheList(list);
     ASSERT_NE(list, nullptr);
     const std::vector<std::string>& lines = list->levelList()->mLines;
     ASSERT_FALSE(lines.empty());
@@ -169,10 +175,8 @@ TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
 // and once its fade is over a press on its lamp gives the lamp's remark at the pointer, in the
 // words of the game's one text table (the same as through the story).
 TEST_F(DeveloperRun, TheLampOfSampleRoomsOpenedFromTheListSpeaks) {
-    auto app = std::make_unique<TbApp>("-developer", mWiring);
-    app->Init();
-    app->LoadingThreadCompleted();
-    auto* list = dynamic_cast<MenuBoard*>(app->getCurrentWidget());
+    MenuBoard* list = nullptr;
+    auto app = startOnTheList(list);
     ASSERT_NE(list, nullptr);
     const std::vector<std::string>& lines = list->levelList()->mLines;
     const auto at = std::find(lines.begin(), lines.end(), "Sample Rooms");
