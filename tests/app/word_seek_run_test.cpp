@@ -346,4 +346,44 @@ TEST_F(WordSeekRun, TheFirstDragRightAfterTheTutorialFindsItsWord) {
     app->Shutdown();
 }
 
+// The word's tip stays over the letters during play: a player who presses on the part of it that
+// lies over the word's last letter and drags back to the first finds the word, as on any letter.
+TEST_F(WordSeekRun, ADragThatStartsOnTheWordsTipFindsTheWord) {
+    auto app = startSample();
+    WordSeekBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    TutorialSequence* tutorial = b->getOwnTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(clickThroughSequence(*app, tutorial));
+    ASSERT_EQ(tutorial->frameCount(), 1);
+    const GameWordSeek::WordSeekField& f = *b->getField();
+    const WordPlacement& word = *f.pagePlacements[0][0];
+    // The word's cells on screen, exactly (no margin): a press inside lands on one of its letters.
+    const int left = f.area.mX + static_cast<int>(f.cellWidth() * static_cast<float>(word.startColumn));
+    const int right = f.area.mX + static_cast<int>(f.cellWidth() * static_cast<float>(word.endColumn + 1));
+    const int top = f.area.mY + static_cast<int>(f.cellHeight() * static_cast<float>(word.startRow));
+    const int bottom = f.area.mY + static_cast<int>(f.cellHeight() * static_cast<float>(word.startRow + 1));
+    const Kit::Rect cells(left, top, right - left, bottom - top);
+    // Where the tip (its arrow or its frame) covers the word.
+    Kit::Rect under;
+    for (const Kit::Widget* part :
+         {tutorial->holder().tips().back().arrow, tutorial->holder().tips().back().frame}) {
+        if (part == nullptr) continue;
+        const Kit::Point at = const_cast<Kit::Widget*>(part)->GetAbsPos();
+        under = Kit::Rect(at.mX, at.mY, part->mWidth, part->mHeight).Intersection(cells);
+        if (under.mWidth > 0 && under.mHeight > 0) break;
+    }
+    ASSERT_GT(under.mWidth, 0) << "the tip covers no letter of the word";
+    ASSERT_GT(under.mHeight, 0) << "the tip covers no letter of the word";
+    const Kit::Point press(under.mX + under.mWidth / 2, under.mY + under.mHeight / 2);
+    const Kit::Point far = press.mX - left > right - press.mX ? cellPoint(*b, word.startColumn, word.startRow)
+                                                              : cellPoint(*b, word.endColumn, word.endRow);
+    drag(*app, press, far);
+    EXPECT_TRUE(word.found);
+    EXPECT_EQ(b->getFoundCount(), 1);
+    // The first find hides the tip and explains the pictures.
+    EXPECT_EQ(tutorial->currentSequence(), 2);
+    app->Shutdown();
+}
+
 } // namespace

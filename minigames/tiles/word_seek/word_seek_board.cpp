@@ -476,8 +476,16 @@ void WordSeekBoard::startGameplay() {
 }
 
 void WordSeekBoard::sequenceFinished(int index) {
-    // The word's frame stays beside it, without spotlight, until the first find.
-    if (tutorial && index == 0) tutorial->showGroupFirstFrame(0, 1, this, true);
+    if (!tutorial || index != 0) return;
+    // The word's frame stays beside it, without spotlight and without owner, until the first find.
+    tutorial->showGroupFirstFrame(0, 1, this, true);
+    // It hangs over the letters while the player plays: its frame and arrow take no press, so a
+    // drag that starts on a letter under them starts there as on any other letter (a tip without
+    // owner would keep the press, and the drag and release after it, to itself).
+    if (tutorial->holder().tips().empty()) return;
+    const ToolTipRequest& tip = tutorial->holder().tips().back();
+    for (Kit::Widget* part : {tip.frame, tip.arrow})
+        if (part != nullptr) part->mWidgetFlagsMod.mRemoveFlags |= Kit::WIDGETFLAGS_ALLOW_MOUSE;
 }
 
 } // namespace GameWordSeek

@@ -134,22 +134,25 @@ int WordSeekFieldDrawer::cellCount() const {
 }
 
 LetterParticles::LetterParticles(const std::string& path, const WordSeekFieldDrawer& drawer) {
+    // Of cellCount / 3 systems, system e / 3 sits on letter e for every tenth letter e; only those
+    // are made. The others would stay where their file puts them, which for the game's glints is
+    // the screen's top-left corner: a glow there that belongs to nothing, updated and drawn every
+    // frame.
     const int n = drawer.cellCount() / 3;
-    for (int i = 0; i < n; ++i)
-        systems.push_back(ParticlesWrapperPtr(new ParticlesWrapper(path)));
     const WordSeekField& field = drawer.getField();
     if (field.grids.empty()) return;
     const int columns =
         field.grids.front().data.empty() ? 0 : static_cast<int>(field.grids.front().data.front().size());
     if (columns == 0) return;
-    for (int e = 0; e < 10 * n && e < drawer.cellCount(); e += 10) {
-        const int index = e / 3;
+    for (int e = 0; e < drawer.cellCount(); e += 10) {
         // With 31 letters letter 30 would ask for system 10 of 10: passed over.
-        if (index >= n) continue;
+        if (e / 3 >= n) break;
         const graphic::Graphic* text = drawer.letter(0, e % columns, e / columns);
         if (text == nullptr) continue;
-        systems[static_cast<std::size_t>(index)]->setPosition(text->mLeftTop.x + text->mOffset.x - 3.0f,
-                                                              text->mLeftTop.y + text->mOffset.y + 10.0f);
+        ParticlesWrapperPtr system(new ParticlesWrapper(path));
+        system->setPosition(text->mLeftTop.x + text->mOffset.x - 3.0f,
+                            text->mLeftTop.y + text->mOffset.y + 10.0f);
+        systems.push_back(std::move(system));
     }
 }
 

@@ -66,9 +66,9 @@ private:
     std::vector<std::vector<std::vector<graphic::GraphicPtr>>> letters;
 };
 
-// Systems of one particle file spread over the letters: cellCount / 3 of them; system e / 3 sits
-// at letter e for every e that is a multiple of 10 (when that system exists), the others where
-// their file puts them.
+// Systems of one particle file spread over the letters of page 0: of cellCount / 3 systems,
+// system e / 3 sits at letter e for every e that is a multiple of 10 (when that system exists);
+// only those systems are made, so none is left where its file puts it.
 class LetterParticles {
 public:
     LetterParticles(const std::string& path, const WordSeekFieldDrawer& drawer);

@@ -10,6 +10,8 @@
 
 #include "base/mersenne_twister.h"
 #include "effects/four_state_button.h"
+#include "effects/particle_system.h"
+#include "effects/particles_wrapper.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/xml_document.h"
 #include "platform/crt_random.h"
@@ -171,13 +173,43 @@ TEST_F(DrawerTest, WithoutLettersTheDrawerIsIdleAndEmpty) {
     EXPECT_EQ(none.size(), 0u);
 }
 
-TEST_F(DrawerTest, LetterParticlesPassOverSystemsThatDoNotExist) {
-    // 31 letters: ten systems; letter 30 would ask for system 10.
-    auto f = field(31, 1, 1);
-    WordSeekFieldDrawer drawer(*f);
-    LetterParticles sparks("ps/sparkle.ps", drawer);
-    ASSERT_EQ(sparks.size(), 10u);
-    sparks.update(0.01f);
+// Every glint sits on a letter: system e / 3 of cellCount / 3 on every tenth letter e, and no
+// other system is made (one left where its file puts it glowed in the screen's top-left corner).
+TEST_F(DrawerTest, LetterParticlesSitOnlyOnLetters) {
+    const struct {
+        int columns, rows;
+        std::vector<int> letters;
+    } cases[] = {
+        // The sample's field: 26 systems asked for, 8 placed.
+        {10, 8, {0, 10, 20, 30, 40, 50, 60, 70}},
+        // 31 letters: ten systems; letter 30 would ask for system 10, which is not there.
+        {31, 1, {0, 10, 20}},
+        // Fewer than ten letters: the first one only.
+        {3, 2, {0}},
+        // Too few letters for one system.
+        {2, 1, {}},
+    };
+    for (const auto& c : cases) {
+        WordSeekField f(c.columns, c.rows, 1, Kit::Rect(110, 110, c.columns * 30, c.rows * 30),
+                        "fonts/Windsor16.txt", alphabet, words);
+        f.generate();
+        WordSeekFieldDrawer drawer(f);
+        LetterParticles sparks("ps/sparkle.ps", drawer);
+        ASSERT_EQ(sparks.size(), c.letters.size()) << c.columns << " x " << c.rows;
+        for (std::size_t i = 0; i < c.letters.size(); ++i) {
+            const int e = c.letters[i];
+            const graphic::Graphic* letter = drawer.letter(0, e % c.columns, e / c.columns);
+            ASSERT_NE(letter, nullptr);
+            ASSERT_NE(sparks.system(i)->getSystem(), nullptr);
+            EXPECT_FLOAT_EQ(sparks.system(i)->getSystem()->getX(),
+                            letter->mLeftTop.x + letter->mOffset.x - 3.0f)
+                << "letter " << e;
+            EXPECT_FLOAT_EQ(sparks.system(i)->getSystem()->getY(),
+                            letter->mLeftTop.y + letter->mOffset.y + 10.0f)
+                << "letter " << e;
+        }
+        sparks.update(0.01f);
+    }
 }
 
 TEST_F(WordSeekPartsTest, FireworksLaunchOnTimeWithinTheirLimit) {
