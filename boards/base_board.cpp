@@ -92,6 +92,10 @@ void BaseBoard::loadBoardFiles(const std::string& boardXml, const std::string& t
                 mGoalColor = ParseColor(goal.getString("font_color"));
                 mGoalRect = Kit::Rect(goal.getInt("x"), goal.getInt("y"), goal.getInt("width"),
                                       goal.getInt("height"));
+                // A board whose play spans the whole screen (the maze's view scrolls under every
+                // spot) gives its goal a plate of its own, so the lines never stand on the play.
+                mGoalPlate = goal.hasAttribute("bg_color");
+                if (mGoalPlate) mGoalPlateColor = ParseColor(goal.getString("bg_color"));
                 const std::string id = goal.getString("text");
                 mGoalText = mApp != nullptr ? mApp->resolveText(id) : id;
                 mGoalPresent = true;
@@ -289,6 +293,10 @@ void BaseBoard::Draw(Kit::Graphics* g) {
     }
     drawBoardOverlay(g);
     if (mGoalPresent && mGoalFont) {
+        if (mGoalPlate) {
+            g->SetColor(mGoalPlateColor);
+            g->FillRect(mGoalRect);
+        }
         g->SetFont(mGoalFont.get());
         g->SetColor(mGoalColor);
         WriteWordWrapped(g, mGoalRect, mGoalText, -1, 0);

@@ -339,6 +339,7 @@ public:
     [[nodiscard]] const std::string& goalText() const { return mGoalText; }
     [[nodiscard]] const Kit::Rect& goalRect() const { return mGoalRect; }
     [[nodiscard]] const Kit::Color& goalColor() const { return mGoalColor; }
+    [[nodiscard]] bool hasGoalPlate() const { return mGoalPlate; }
     [[nodiscard]] int interfaceFlagWord() const { return mInterfaceFlags; }
     // The in-game interface rewrites the word on each of its updates (applying requests).
     void setInterfaceFlagWord(int word) { mInterfaceFlags = word; }
@@ -386,6 +387,9 @@ protected:
     std::unique_ptr<Kit::ImageFont> mGoalFont;
     std::string mGoalText;
     Kit::Color mGoalColor;
+    // "bg_color" of "GoalText": the goal rectangle is filled with it under the text.
+    bool mGoalPlate = false;
+    Kit::Color mGoalPlateColor;
     bool mGoalPresent = false;
     std::unique_ptr<DialogSequenceInterface> mDialogs;
     std::unique_ptr<TutorialSequenceInterface> mTutorial;

@@ -84,6 +84,14 @@ void C2MinigameBoard::useHint(const std::string& name) {
     boards::playSound("hint_minigame");
 }
 
+void C2MinigameBoard::withdrawHintButtons() {
+    for (const auto& [name, button] : hintButtons()) {
+        button->mActive = false;
+        button->setButtonDisabled(true);
+        button->SetVisible(false);
+    }
+}
+
 void C2MinigameBoard::enableSkip(bool enabled, float rechargeTime) {
     enableSkipButton(enabled, rechargeTime, 0.0f);
 }

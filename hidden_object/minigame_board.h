@@ -101,6 +101,11 @@ public:
     [[nodiscard]] const std::string& interfacePath() const { return mInterfacePath; }
 
 protected:
+    // For a board that has no hint of its own: the interface's hint buttons are not offered. Each
+    // is switched off as the interface's "EnableHintButtons" enable="0" does (recharge frozen,
+    // button disabled) and hidden, so no press spends a charge on nothing.
+    void withdrawHintButtons();
+
     bool mSkipped = false;
     std::string mInterfacePath;
     std::string mLevelLoadFailure;

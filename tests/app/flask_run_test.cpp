@@ -6,12 +6,14 @@
 
 #include "tests/app/scripted_run.h"
 
+#include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
 #include "effects/four_state_button.h"
 #include "minigames/puzzles/findsingle/find_single_puzzle.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -68,6 +70,22 @@ TEST_F(FlaskRun, PairsCollectedByClicksLeaveOneMoleculeThatFliesOffThenTheSkipDo
     EXPECT_TRUE(b->hasGoal());
     EXPECT_EQ(b->goalText(), "Collect the molecules in pairs until a single one is left.");
     compareFrame(*app, "flask_start");
+    // The puzzle has no hint to show: the interface's hint button is not offered, and a press
+    // where it would stand spends no hint.
+    {
+        HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_FALSE(hint->mVisible);
+        EXPECT_FALSE(hint->mActive);
+        (void)takePlays(*app);
+        click(*app, screenCentre(*hint));
+        EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 0);
+        const std::vector<std::string> plays = takePlays(*app);
+        EXPECT_EQ(std::count_if(
+                      plays.begin(), plays.end(),
+                      [](const std::string& p) { return p.find("use_hint_minigame") != std::string::npos; }),
+                  0);
+    }
     EXPECT_EQ(b->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
     ASSERT_EQ(b->molecules().size(), 5u);
     ASSERT_EQ(b->typeToFind(), 1);

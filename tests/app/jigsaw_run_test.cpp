@@ -103,6 +103,27 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     ASSERT_EQ(b->pieces().size(), 4u);
     ASSERT_NE(b->getLevel(), nullptr);
     const Kit::Rect area = b->workingRect();
+    // The goal's lines stay clear of the play: below the working area (where a dragged piece's
+    // grip stays) and of every piece, in the lower band between the interface's buttons.
+    {
+        const Kit::Rect goal = b->goalRect();
+        const auto overlaps = [&goal](const Kit::Rect& r) {
+            return goal.mX < r.mX + r.mWidth && r.mX < goal.mX + goal.mWidth && goal.mY < r.mY + r.mHeight &&
+                   r.mY < goal.mY + goal.mHeight;
+        };
+        EXPECT_GE(goal.mY, area.mY + area.mHeight) << goal.mY;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vec2f at = b->piece(i).getPosition();
+            const graphic::Graphic* picture = b->piece(i).graphic();
+            EXPECT_FALSE(overlaps(Kit::Rect(static_cast<int>(at.x), static_cast<int>(at.y),
+                                            picture->getWidth(), picture->getHeight())))
+                << i;
+        }
+        const HintButton* hintButton = b->findButtonById(C2MinigameBoard::kButtonHint);
+        ASSERT_NE(hintButton, nullptr);
+        EXPECT_FALSE(
+            overlaps(Kit::Rect(hintButton->mX, hintButton->mY, hintButton->mWidth, hintButton->mHeight)));
+    }
     for (std::size_t i = 0; i < 4; ++i) {
         const Vec2f at = b->piece(i).getPosition();
         EXPECT_TRUE(area.Contains(static_cast<int>(at.x), static_cast<int>(at.y))) << i;

@@ -16,6 +16,7 @@
 #include "game/level_factory2.h"
 #include "game/texts.h"
 #include "minigames/tiles/juicer/juicer_board.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include "base/mersenne_twister.h"
 #include "platform/crt_random.h"
@@ -24,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,7 +94,10 @@ protected:
     // A help sequence that runs is closed by clicks, as a player would; the names of those seen
     // are kept.
     void passHelp(TbApp& app, Match3& b) {
-        if (b.help() != nullptr && b.help()->isRunning()) helpsSeen.push_back(b.help()->currentName());
+        if (b.help() != nullptr && b.help()->isRunning()) {
+            helpsSeen.push_back(b.help()->currentName());
+            if (b.help()->currentName() == "tut_glassFull") glassFullTip = glassFullHelpPoint(b);
+        }
         for (int i = 0; i < 20 && b.help() != nullptr && b.help()->isRunning(); ++i) {
             click(app, 512, 384);
             seconds(app, 0.3f);
@@ -138,7 +144,22 @@ protected:
         EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kJuicerLevel));
     }
 
+    // The point the first tip of the glass-full help shows its arrow at.
+    static Kit::Point glassFullHelpPoint(Match3& b) {
+        auto* player = dynamic_cast<TutorialSequence*>(b.help());
+        if (player == nullptr) return {-1, -1};
+        const int sequence = player->findSequenceIndex("tut_glassFull");
+        const auto& groups = player->groups(sequence);
+        if (groups.empty() || groups.front()->frames.empty()) return {-1, -1};
+        return {groups.front()->frames.front()->x, groups.front()->frames.front()->y};
+    }
+
     std::vector<std::string> helpsSeen;
+    std::optional<Kit::Point> glassFullTip;
+    // The glasses where the level file stands them (the one that filled leaves afterwards).
+    static constexpr int kGlassLeft[3] = {640, 750, 860};
+    static constexpr int kGlassTop = 470;
+    static constexpr int kGlassHeight = 100;
 };
 
 TEST_F(JuicerRun, TheFactorysMatch3BuildsTheJuicer) {
@@ -244,6 +265,11 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     EXPECT_TRUE(b->juicer->allGlassesGone());
     // The first full glass asked for its help through the board's help player.
     EXPECT_NE(std::find(helpsSeen.begin(), helpsSeen.end(), "tut_glassFull"), helpsSeen.end());
+    // Its arrow points at a glass, on its left edge halfway down, not at the wall.
+    ASSERT_TRUE(glassFullTip.has_value());
+    EXPECT_NE(std::find(std::begin(kGlassLeft), std::end(kGlassLeft), glassFullTip->mX), std::end(kGlassLeft))
+        << glassFullTip->mX;
+    EXPECT_EQ(glassFullTip->mY, kGlassTop + kGlassHeight / 2);
 
     endsByContinue(*app, *b);
     const std::string record = statisticsLine(*app);

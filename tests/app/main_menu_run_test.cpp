@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,7 @@ protected:
         ASSERT_TRUE(stepUntil(
             app, [&] { return shown(app, window) && openersDone(app); }, 300));
     }
+    void expectGreetingOnItsPlate(const std::string& name);
     void untilClosed(TbApp& app, Kit::Widget* window) {
         ASSERT_TRUE(stepUntil(
             app, [&] { return window->mParent == nullptr && openersDone(app); }, 300));
@@ -180,6 +182,47 @@ TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
     EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + 4),
               (std::vector<std::string>{"QD: MainMenu: loading movies", "QD: MainMenu: loading minigames",
                                         "QD: MainMenu: loading topsecret", "QD: MainMenu: loading credits"}));
+}
+
+// The greeting of a long name stays on its plate: in the frame, no pixel of the caption's colour
+// lies beside the plate or just above or below it (the plates around are farther away). A ten-letter
+// name, and one of the eleven letters the prompt takes at most.
+void MainMenuRun::expectGreetingOnItsPlate(const std::string& name) {
+    auto app = start();
+    untilButtonsReady(*app);
+    answerPrompt(*app, name);
+    C2MainMenu* shownMenu = menu(*app);
+    ASSERT_NE(shownMenu, nullptr);
+    EXPECT_EQ(shownMenu->welcomeButton()->getText(), "Welcome, " + name + "!");
+    seconds(*app, 0.5f);
+    ASSERT_NE(shownMenu->welcomeButton()->shownLayer(), nullptr);
+    const Kit::Rect plate = shownMenu->welcomeButton()->shownLayer()->getBounds();
+    const platform::Frame& frame = drawFrame(*app);
+    // The caption's colour F4ECD8 and its antialiased edge on the sky, paler than the sky's own
+    // colours near the plate.
+    const auto caption = [](std::uint32_t p) {
+        return ((p >> 16) & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xD8 && (p & 0xFF) >= 0xC0;
+    };
+    int outside = 0;
+    for (int y = plate.mY - 12; y < plate.mY + plate.mHeight + 12; ++y)
+        for (int x = plate.mX - 120; x < plate.mX + plate.mWidth + 120; ++x) {
+            const bool onPlate =
+                x >= plate.mX && x < plate.mX + plate.mWidth && y >= plate.mY && y < plate.mY + plate.mHeight;
+            if (!onPlate &&
+                caption(frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                                     static_cast<std::size_t>(x)]))
+                ++outside;
+        }
+    EXPECT_EQ(outside, 0) << "caption pixels off the plate at " << plate.mX << "," << plate.mY << ", "
+                          << plate.mWidth << " x " << plate.mHeight;
+}
+
+TEST_F(MainMenuRun, AGreetingOfATenLetterNameStaysOnItsPlate) {
+    expectGreetingOnItsPlate("Maximilian");
+}
+
+TEST_F(MainMenuRun, AGreetingOfTheLongestNameStaysOnItsPlate) {
+    expectGreetingOnItsPlate("Christopher");
 }
 
 TEST_F(MainMenuRun, ExitYesShowsTheExitScreenOnceThenQuitsWithProfileAndSettingsSaved) {

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -123,6 +125,30 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
         if (!pictured && at > 0) {
             seconds(*app, 0.6f);
             compareFrame(*app, "maze_mid_walk");
+            // The view has scrolled, walls run under the lower band: the goal's lines stand on
+            // their own plate there, its edge columns in the plate's colour (181A22, give or take
+            // the rounding of the colour) whatever lies below.
+            {
+                const Kit::Rect goal = b->goalRect();
+                EXPECT_TRUE(b->hasGoalPlate());
+                const platform::Frame& frame = drawFrame(*app);
+                const auto onPlate = [](std::uint32_t p) {
+                    const int channels[3] = {0x18, 0x1A, 0x22};
+                    for (int c = 0; c < 3; ++c)
+                        if (std::abs(static_cast<int>((p >> (16 - 8 * c)) & 0xFFu) - channels[c]) > 1)
+                            return false;
+                    return true;
+                };
+                int off = 0;
+                for (int y = goal.mY; y < goal.mY + goal.mHeight; ++y)
+                    for (int x : {goal.mX, goal.mX + goal.mWidth - 1})
+                        off += onPlate(frame.pixels[static_cast<std::size_t>(y) *
+                                                        static_cast<std::size_t>(frame.width) +
+                                                    static_cast<std::size_t>(x)])
+                                   ? 0
+                                   : 1;
+                EXPECT_EQ(off, 0);
+            }
             pictured = true;
         }
         ASSERT_TRUE(stepUntil(

@@ -6,6 +6,7 @@
 
 #include "tests/app/scripted_run.h"
 
+#include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
 #include "effects/four_state_button.h"
 #include "game/game_profile.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,22 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
         EXPECT_GT(light, 100);
     }
     compareFrame(*app, "parking_start");
+    // The puzzle has no hint to show: the interface's hint button is not offered, and a press
+    // where it would stand spends no hint.
+    {
+        HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_FALSE(hint->mVisible);
+        EXPECT_FALSE(hint->mActive);
+        (void)takePlays(*app);
+        click(*app, screenCentre(*hint));
+        EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 0);
+        const std::vector<std::string> plays = takePlays(*app);
+        EXPECT_EQ(std::count_if(
+                      plays.begin(), plays.end(),
+                      [](const std::string& p) { return p.find("use_hint_minigame") != std::string::npos; }),
+                  0);
+    }
 
     const TrafficJam::Car& van = *b->cars()[1];
     const TrafficJam::Car& green = *b->cars()[2];

@@ -546,6 +546,18 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         100));
     EXPECT_EQ(cabinetTutorial->holder().tips().front().text,
               app->resolveText("SAMPLE_HALL_TUTORIAL_CABINET"));
+    // The cross that leaves the close-up is named where it is: the last group's spot lies on the
+    // close button and its tip says what the button does.
+    const auto& cabinetGroups = cabinetTutorial->groups(cabinetTutorial->currentSequence());
+    ASSERT_EQ(cabinetGroups.size(), 3u);
+    const Kit::Rect crossSpot = cabinetGroups.back()->spot;
+    const Kit::Point cross = screenCentre(*closeButton);
+    EXPECT_TRUE(
+        crossSpot.Contains(cross.mX - closeButton->mWidth / 2, cross.mY - closeButton->mHeight / 2) &&
+        crossSpot.Contains(cross.mX + closeButton->mWidth / 2 - 1, cross.mY + closeButton->mHeight / 2 - 1))
+        << crossSpot.mX << "," << crossSpot.mY << " " << crossSpot.mWidth << " x " << crossSpot.mHeight;
+    ASSERT_FALSE(cabinetGroups.back()->frames.empty());
+    EXPECT_EQ(cabinetGroups.back()->frames.front()->text, app->resolveText("CLOSEUP_HELP_CLOSE"));
     EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
     seconds(*app, 0.5f);
     EXPECT_FALSE(cabinetTutorial->isRunning()); // its condition still holds: it fired once

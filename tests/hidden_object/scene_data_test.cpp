@@ -176,8 +176,9 @@ TEST_F(SceneData, HintAnimationsPlayOnceAndEnd) {
             played += 0.01f;
         }
         EXPECT_TRUE(animation->isStopped());
-        EXPECT_GT(played, 0.5f);
-        EXPECT_LT(played, 1.0f);
+        // Long enough to be seen before the hint's fade starts, short of a dawdle.
+        EXPECT_GT(played, 1.2f);
+        EXPECT_LT(played, 2.0f);
     }
 }
 

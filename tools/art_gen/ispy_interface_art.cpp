@@ -35,7 +35,7 @@ ArtFile Penalty() {
 // A paw with three claws, coming down over the first frames, scratching, then lifting away.
 ArtFile ClawStrip() {
     constexpr std::array<double, kFrames> kDrop = {-22, -12, -4, 0, 6, 10, 4, -8};
-    constexpr std::array<double, kFrames> kPawAlpha = {0.35, 0.7, 1, 1, 1, 1, 0.6, 0.25};
+    constexpr std::array<double, kFrames> kPawAlpha = {0.6, 0.85, 1, 1, 1, 1, 0.85, 0.6};
     constexpr std::array<double, kFrames> kScratch = {0, 0, 0, 0, 12, 24, 30, 30};
     constexpr std::array<double, kFrames> kScratchAlpha = {0, 0, 0, 0, 1, 1, 0.8, 0.45};
     Picture p(kClawFrame * kFrames, kClawFrame);
@@ -43,6 +43,9 @@ ArtFile ClawStrip() {
         const auto i = static_cast<std::size_t>(f);
         const double left = f * kClawFrame;
         const double drop = kDrop[i];
+        // A pale halo behind the paw, so it stands out on dark and busy scenes alike.
+        p.Add(Circle(left + 48, 30 + drop * 0.5, 40), Faded(kGoldLight, 0.45 * kPawAlpha[i]));
+        p.Add(Circle(left + 48, 30 + drop * 0.5, 30), Faded(kGoldLight, 0.35 * kPawAlpha[i]));
         // The scratches stay where the claws bit in.
         if (kScratch[i] > 0)
             for (int c = -1; c <= 1; ++c) {
@@ -107,15 +110,16 @@ std::vector<TextFile> MakeIspyInterfaceTexts() {
         {"interface/tb_ispy/anim_claws/clawhint.xml",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!-- The claw hint over an object (written by tools/art_gen): eight frames side by side in one\n"
-         "     strip, a paw coming down, scratching and lifting away, played once. -->\n"
+         "     strip, a paw on a pale halo coming down, scratching and lifting away, played once over\n"
+         "     1.3 s; the hint's fade (globals.xml) then keeps it in sight a while longer. -->\n"
          "<Animation path=\"interface/tb_ispy/anim_claws/clawhint.png\" rows=\"1\" cols=\"8\" count=\"8\" "
-         "fps=\"12\" once=\"1\"/>\n"},
+         "fps=\"6\" once=\"1\"/>\n"},
         {"interface/tb_ispy/anim_goto_arrow/goto_arrow.xml",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!-- The arrow hint pointing the way to another place (written by tools/art_gen): eight frames\n"
-         "     side by side in one strip, the arrow nudging forward and back, played once. -->\n"
+         "     side by side in one strip, the arrow nudging forward and back, played once over 1.3 s. -->\n"
          "<Animation path=\"interface/tb_ispy/anim_goto_arrow/goto_arrow.png\" rows=\"1\" cols=\"8\" "
-         "count=\"8\" fps=\"10\" once=\"1\"/>\n"}};
+         "count=\"8\" fps=\"6\" once=\"1\"/>\n"}};
 }
 
 } // namespace artgen

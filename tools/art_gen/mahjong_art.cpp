@@ -87,12 +87,13 @@ ArtFile Shadow() {
     return Drawn("minigames/mahjong/shadow.png", p, 4);
 }
 
-// The table: green felt in a wooden frame around the fields' place (192, 160)–(832, 560).
+// The table: green felt in a wooden frame around the fields' place (88, 160)–(728, 560), left of
+// the scene interface's task panel (which starts at x 774).
 Picture Background() {
     Picture p(1024, 768);
     p.Add(RoundRect(0, 0, 1024, 768, 0), VerticalGradient(kWoodDark, kInk, 0, 768));
-    p.Add(RoundRect(168, 136, 856, 584, 18), kWood);
-    p.Add(RoundRect(184, 152, 840, 568, 10), VerticalGradient(kFelt, kFeltDark, 152, 568));
+    p.Add(RoundRect(64, 136, 752, 584, 18), kWood);
+    p.Add(RoundRect(80, 152, 736, 568, 10), VerticalGradient(kFelt, kFeltDark, 152, 568));
     return p;
 }
 

@@ -15,8 +15,18 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kDial = 64;
 constexpr double kDialMid = kDial / 2.0;
-constexpr int kEndWidth = 480;
-constexpr int kEndHeight = 360;
+// The end pictures cover the board exactly: the size of the grid's frame (trafaret.png, 456 x 456),
+// so their gold border lies on the frame's. The scenes are drawn on a 480 x 360 sketch and
+// scaled onto that square.
+constexpr int kEndWidth = 456;
+constexpr int kEndHeight = 456;
+constexpr double kSketchX = kEndWidth / 480.0;
+constexpr double kSketchY = kEndHeight / 360.0;
+
+// A point of the 480 x 360 sketch on the picture.
+std::pair<double, double> Sketch(double x, double y) {
+    return {x * kSketchX, y * kSketchY};
+}
 
 Shape Ring(double cx, double cy, double outer, double inner) {
     return Subtract(Circle(cx, cy, outer), Circle(cx, cy, inner));
@@ -80,18 +90,28 @@ void Valley(Picture& p, const Rgba& skyTop, const Rgba& skyBottom, const Rgba& f
     p.Add(RoundRect(2, 2, kEndWidth - 2, kEndHeight - 2, 14),
           VerticalGradient(kGoldLight, kGold, 2, kEndHeight - 2));
     p.Add(RoundRect(12, 12, kEndWidth - 12, kEndHeight - 12, 8),
-          VerticalGradient(skyTop, skyBottom, 12, 250));
-    p.Add(Polygon({{12, 250},
-                   {90, 180},
-                   {170, 230},
-                   {260, 160},
-                   {360, 220},
-                   {430, 175},
-                   {468, 205},
-                   {468, 348},
-                   {12, 348}}),
+          VerticalGradient(skyTop, skyBottom, 12, Sketch(0, 250).second));
+    const double left = 12;
+    const double right = kEndWidth - 12;
+    const double bottom = kEndHeight - 12;
+    p.Add(Polygon({{left, Sketch(0, 250).second},
+                   Sketch(90, 180),
+                   Sketch(170, 230),
+                   Sketch(260, 160),
+                   Sketch(360, 220),
+                   Sketch(430, 175),
+                   {right, Sketch(0, 205).second},
+                   {right, bottom},
+                   {left, bottom}}),
           far);
-    p.Add(Polygon({{12, 300}, {120, 255}, {240, 290}, {350, 250}, {468, 285}, {468, 348}, {12, 348}}), near);
+    p.Add(Polygon({{left, Sketch(0, 300).second},
+                   Sketch(120, 255),
+                   Sketch(240, 290),
+                   Sketch(350, 250),
+                   {right, Sketch(0, 285).second},
+                   {right, bottom},
+                   {left, bottom}}),
+          near);
 }
 
 void Medallion(Picture& p, double cx, double cy, double radius) {
@@ -106,25 +126,31 @@ std::vector<ArtFile> EndPictures() {
 
     Picture found(kEndWidth, kEndHeight);
     Valley(found, Colour(236, 168, 120), Colour(120, 96, 140), kHeather, kHeatherDark);
-    found.Add(Circle(360, 120, 34), Colour(250, 214, 150, 0.8)); // the setting sun
-    Medallion(found, 200, 262, 40);
+    const std::pair<double, double> sun = Sketch(360, 120);
+    found.Add(Circle(sun.first, sun.second, 34), Colour(250, 214, 150, 0.8)); // the setting sun
+    const std::pair<double, double> resting = Sketch(200, 262);
+    Medallion(found, resting.first, resting.second, 40);
     files.push_back(Drawn("minigames/match3/end_pic_0.png", found));
 
     Picture shining(kEndWidth, kEndHeight);
     Valley(shining, Colour(24, 30, 64), Colour(64, 60, 110), kHeatherDark, kInk);
     Rgba ray = kGoldLight;
     ray.a = 0.35;
+    const std::pair<double, double> centre = Sketch(240, 150);
     for (int i = 0; i < 12; ++i) {
         const double a = 2 * kPi * i / 12 + kPi / 12;
-        shining.Add(Polygon({{240, 150},
-                             {240 + 132 * std::cos(a - 0.12), 150 + 132 * std::sin(a - 0.12)},
-                             {240 + 132 * std::cos(a + 0.12), 150 + 132 * std::sin(a + 0.12)}}),
-                    ray);
+        shining.Add(
+            Polygon({centre,
+                     {centre.first + 132 * std::cos(a - 0.12), centre.second + 132 * std::sin(a - 0.12)},
+                     {centre.first + 132 * std::cos(a + 0.12), centre.second + 132 * std::sin(a + 0.12)}}),
+            ray);
     }
     for (const auto& [x, y] :
-         std::vector<std::pair<double, double>>{{60, 50}, {110, 90}, {400, 60}, {430, 120}, {330, 40}})
-        shining.Add(Star(x, y, 5, 2), kParchment);
-    Medallion(shining, 240, 150, 56);
+         std::vector<std::pair<double, double>>{{60, 50}, {110, 90}, {400, 60}, {430, 120}, {330, 40}}) {
+        const std::pair<double, double> star = Sketch(x, y);
+        shining.Add(Star(star.first, star.second, 5, 2), kParchment);
+    }
+    Medallion(shining, centre.first, centre.second, 56);
     files.push_back(Drawn("minigames/match3/end_pic_1.png", shining));
     return files;
 }

@@ -38,6 +38,8 @@ FindSinglePuzzle::~FindSinglePuzzle() {
 void FindSinglePuzzle::loadLevel(const std::string& levelPath, const std::string& interfacePath,
                                  const std::string& levelName) {
     C2MinigameBoard::loadLevel(levelPath, interfacePath, levelName);
+    // The flask has no hint to show.
+    withdrawHintButtons();
     const XmlDocument level(levelPath);
     if (const XmlNode layout = level.child("Layout"); layout.isValid()) {
         if (layout.hasAttribute("bkg")) mBackground = loadImageEx(layout.getString("bkg"), true);

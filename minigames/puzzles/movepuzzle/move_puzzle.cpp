@@ -34,6 +34,8 @@ MovePuzzle::~MovePuzzle() {
 void MovePuzzle::loadBoard(const XmlDocument& level, const XmlDocument& interfaceDocument) {
     loadTrafficJam(level.child("Parking"));
     C2MinigameBoard::loadBoard(level, interfaceDocument);
+    // The traffic jam has no hint to show.
+    withdrawHintButtons();
 }
 
 void MovePuzzle::loadTrafficJam(const XmlNode& parking) {

@@ -429,9 +429,13 @@ bool Juicer::allGlassesGone() const {
                        [](const JuicerGlass& g) { return g.state == JuicerGlass::Gone; });
 }
 
-void Juicer::onGlassFull(JuicerGlass&) {
+void Juicer::onGlassFull(JuicerGlass& glass) {
     boards::playSound(glassesFilled == static_cast<int>(glasses.size()) ? "game_complete" : "glass_complete");
-    if (glassesFilled == 1 && owner != nullptr && !owner->skipPressed()) owner->showHelp("tut_glassFull");
+    if (glassesFilled != 1 || owner == nullptr || owner->skipPressed()) return;
+    // The help says a full glass is served: it points at the glass that has just filled, which
+    // is any of them, whichever the player filled first.
+    if (glass.backLayer != nullptr) owner->aimHelp("tut_glassFull", glass.backLayer->getBounds());
+    owner->showHelp("tut_glassFull");
 }
 
 void Juicer::onGlassLeft(JuicerGlass& glass) {

@@ -44,6 +44,9 @@ public:
     [[nodiscard]] virtual bool skipPressed() const = 0;
     // Shows a help sequence of the board (forced).
     virtual void showHelp(const std::string& name) = 0;
+    // Points the first tip of a help sequence at a screen rectangle (its arrow's tip on the
+    // rectangle's left edge, halfway down); nothing when the board has no such help.
+    virtual void aimHelp(const std::string& /*name*/, const Kit::Rect& /*target*/) {}
 
 protected:
     ~JuicerOwner() = default;

@@ -135,6 +135,14 @@ void Match3::updateBoard(float seconds) {
 
 // --- input ------------------------------------------------------------------------------------------
 
+void Match3::aimHelp(const std::string& name, const Kit::Rect& target) {
+    auto* player = dynamic_cast<TutorialSequence*>(help());
+    if (player == nullptr) return;
+    const int sequence = player->findSequenceIndex(name);
+    if (sequence < 0) return;
+    player->setFirstFramePoint(sequence, 0, target.mX, target.mY + target.mHeight / 2);
+}
+
 void Match3::MouseDown(int x, int y, int signedClickCount) {
     C2MinigameBoard::MouseDown(x, y, signedClickCount);
     if (tb::SmallHintContainer::getShower() != nullptr &&

@@ -109,6 +109,7 @@ public:
     [[nodiscard]] Match3ElementTypes* refillTable() override { return &refillTypes; }
     [[nodiscard]] bool skipPressed() const override { return isSkipPressed(); }
     void showHelp(const std::string& name) override { BaseBoard::showHelp(name, true); }
+    void aimHelp(const std::string& name, const Kit::Rect& target) override;
     // The board's own two-argument form stays callable beside the machine's.
     using BaseBoard::showHelp;
 
