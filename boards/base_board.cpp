@@ -14,6 +14,8 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "media/ambient_sounds.h"
+#include "scene/level.h"
+#include "scene/sublocation_base.h"
 
 #include "base/logic_tick.h"
 #include "framework/widgets/widget_manager.h"
@@ -56,8 +58,11 @@ BaseBoard::BaseBoard(BaseApp* app, const std::string& boardXml, const std::strin
 }
 
 void BaseBoard::reportStatisticsNow() {
-    if (reportStatistics && shownAsLevel && mApp != nullptr && mApp->statistics)
-        mApp->statistics->levelEnded(&statsParams());
+    const bool write = reportStatistics && shownAsLevel && mApp != nullptr && mApp->statistics;
+    if (ispy::Level* level = getLevel())
+        for (const std::unique_ptr<ispy::SubLocationBase>& sublocation : level->getSublocations())
+            sublocation->settleStatistics(shownAsLevel);
+    if (write) mApp->statistics->levelEnded(&statsParams());
     reportStatistics = false;
 }
 

@@ -356,7 +356,8 @@ public:
     // The statistics record goes to the application's statistics now (while reportStatistics
     // is set and the board's level has started), and only once: the flag is cleared. A level
     // change calls it before the next level's start line, since the board itself is deleted
-    // only after that.
+    // only after that. The records of the scene's sublocations go first, inside the level's block
+    // (none for a board never shown).
     void reportStatisticsNow();
     // Installed by the tutorial and the dialog player; hidden and shown by the interface loader.
     Kit::Widget* tutorialObject = nullptr;

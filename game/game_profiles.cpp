@@ -31,7 +31,15 @@ void logLine(GameOwner* owner, const std::string& text) {
 } // namespace
 
 GameProfiles::~GameProfiles() {
-    if (!mFolder.empty()) saveAll();
+    if (mFolder.empty()) return;
+    // The end of the run. The whole list is never written in developer mode, but with "-save"
+    // the player's own profile is, as at every other save of it: else the run's play time (and
+    // anything since its last save) is lost however the run ends (Alt+F4, a signal).
+    GameOwner* owner = ownerOr(mOwner);
+    if (owner != nullptr && owner->isDeveloperMode())
+        (void)saveActive(); // writes nothing without "-save"
+    else
+        (void)saveAll();
 }
 
 std::unique_ptr<GameProfile> GameProfiles::newProfile() {

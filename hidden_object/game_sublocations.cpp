@@ -80,6 +80,12 @@ void TbBaseSubloc::reportStatistics(const StatsParams* params) {
     if (app != nullptr && app->statistics) app->statistics->sublocationEnded(getName(), mSkipped, params);
 }
 
+void TbBaseSubloc::settleStatistics(bool write) {
+    if (mStatisticsSettled) return;
+    mStatisticsSettled = true;
+    if (write) writeStatistics();
+}
+
 void TbBaseSubloc::storeSkipProgress() {
     C2InterfaceElements* elements = currentInterfaceElements();
     if (elements == nullptr) return;

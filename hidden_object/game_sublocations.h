@@ -45,6 +45,10 @@ public:
     [[nodiscard]] virtual bool isEndDone() const { return mEndDialogId.empty() || mEnded; }
     // The statistics' sublocation-ended record for this sublocation.
     virtual void reportStatistics(const StatsParams* params);
+    // Once: writeStatistics when `write`. The board calls it as it reports its level's end, so
+    // the record stands in that level's block; the mini-game sublocations call it from their
+    // destructors for a board that has not.
+    void settleStatistics(bool write) override;
     // Keeps the HUD skip button's spent recharge for the next opening.
     virtual void storeSkipProgress();
 
@@ -62,12 +66,16 @@ protected:
     // The in-game interface of the current board, or null.
     [[nodiscard]] static C2InterfaceElements* currentInterfaceElements();
 
+    // The sublocation's record (reportStatistics with its counters); none here.
+    virtual void writeStatistics() {}
+
     std::string mStartDialogId;
     std::string mEndDialogId;
     float mSkipRechargeTime = 0.0f;
     bool mStarted = false;
     bool mEnded = false;
     bool mSkippable = true;
+    bool mStatisticsSettled = false;
 };
 
 class TbEmbeddedISpy : public ispy::EmbeddedISpy, public GoalContainer {

@@ -26,6 +26,9 @@ ISpyBaseBoard::ISpyBaseBoard(BaseApp* app, const std::string& boardXml, const st
       mSublocationHandler(std::make_unique<ispy::BoardSublocationHandler>()) {}
 
 ISpyBaseBoard::~ISpyBaseBoard() {
+    // The statistics record while the scene is still there: its sublocations' records first,
+    // and none at all for a level never shown (built ahead, then dropped).
+    reportStatisticsNow();
     // The interface points into the level (flights, highlights, the hint), and the level at the
     // interface: the level lets go first, the interface goes before the level.
     if (mLevel) mLevel->setSceneInterface(nullptr);

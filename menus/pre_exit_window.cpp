@@ -58,7 +58,11 @@ void PreExitWindow::Update() {
     tb::TbMenuSubWindow::Update();
     ispy::Level* level = getLevel();
     auto* video = level != nullptr ? dynamic_cast<ispy::VideoLayer*>(level->findLayer("video")) : nullptr;
-    if (video == nullptr || video->getPlayer() == nullptr || !video->getPlayer()->isFinished()) return;
+    if (video == nullptr) return;
+    // A clip that did not open (missing, damaged, a build without the decoder) leaves the layer
+    // without a player: it has ended before it began, or the player could never leave this
+    // screen but by killing the game.
+    if (video->getPlayer() != nullptr && !video->getPlayer()->isFinished()) return;
     (void)level->detachLayer("video");
     quit();
 }

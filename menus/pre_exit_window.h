@@ -3,10 +3,11 @@
 // PreExitWindow: the last screen of the game ("PreExitScreen" levels), shown when the player
 // quits within the first hour of play. A hidden-object scene whose layer "video" plays a video;
 // the program ends when that video ends, or earlier through a skip button offered only to
-// players with more than 899 s of total play time (the meta file's "skip_button").
+// players with more than 899 s of total play time (the meta file's "skip_button"). A video layer
+// whose clip did not open has dropped its player: the screen ends as if the clip had ended.
 //
-// A level without a "video" layer that is a video layer never ends by itself: the player's
-// next close of the window ends the program (the application does not show this screen twice).
+// A level without a "video" layer that is a video layer never ends by itself, and a later close
+// of the window does nothing (the application shows this screen once and then ignores closes).
 //
 // It shows no in-game interface and does not pause: being added to or removed from the widget
 // manager only adds or removes the skip button.

@@ -276,6 +276,9 @@ void FirstTamaCutsceneEffect::enterCallOver() {
 void FirstTamaCutsceneEffect::enterFadingOut() {
     BaseApp* app = boards::gameApp();
     if (app != nullptr && !app->isDeveloperMode()) {
+        // The level is left won, past its end dialog's way out: its statistics record reads
+        // "result" 1, as a level left through its end dialog does.
+        if (BaseBoard* board = keptBoard()) board->stats().set(BaseBoard::kStatResult, 1);
         app->completeCurrentLevel();
         std::string name;
         std::uint8_t option = 0;

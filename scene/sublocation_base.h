@@ -35,6 +35,10 @@ public:
     virtual void init(const std::string& name, Object* gate, Level* level, XmlNode node);
     // Called by the level before anything it owns is deleted. Nothing here.
     virtual void release() {}
+    // The sublocation's statistics record, settled once: written when `write` (its board reports
+    // its level's end: the record goes first, inside that level's block), dropped otherwise (a
+    // level never shown). Nothing here.
+    virtual void settleStatistics(bool write) {}
     [[nodiscard]] virtual std::string getName() const { return mName; }
     // Opens or closes the sublocation on the scene interface: here only the interface's
     // sublocation handler (when it has one) is told that it opened or closed.

@@ -48,6 +48,13 @@ ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWi
 
 ConfirmDialog::~ConfirmDialog() = default;
 
+std::string ConfirmDialog::fileProblem(const std::string& path) {
+    const XmlDocument doc(path);
+    if (!doc.isLoaded()) return "it does not load";
+    if (!doc.child("ok_button").isValid()) return "it has no ok_button";
+    return {};
+}
+
 void ConfirmDialog::setOwner(CommonMenuWidget* owner) {
     mOwner = owner;
     mOwnerAlive = owner != nullptr ? owner->lifetimeToken() : std::weak_ptr<const void>();

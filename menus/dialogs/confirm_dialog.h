@@ -55,6 +55,11 @@ public:
     [[nodiscard]] FourStateButton* cancelButton() const { return mCancelButton.get(); }
     [[nodiscard]] const DialogText& question() const { return mQuestion; }
     [[nodiscard]] bool fileLoaded() const { return mFileLoaded; }
+    // What makes the dialog file unfit for a question that must be answered (it does not load:
+    // missing, empty, not XML; or it has no "ok_button"), or empty when it is fit. An opener
+    // that can do without the question refuses such a box instead of showing one that only a
+    // click or Escape closes.
+    [[nodiscard]] static std::string fileProblem(const std::string& path);
     // The panel's top-left corner now (it follows the slide).
     [[nodiscard]] Kit::Point panelOrigin() const { return slidPosition(0, 0); }
 

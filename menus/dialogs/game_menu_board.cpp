@@ -148,6 +148,13 @@ void GameMenuBoard::ButtonDepress(int id) {
 
 void GameMenuBoard::askToLeave(int action) {
     BaseApp* game = mApp != nullptr ? mApp : boards::gameApp();
+    // A damaged question is not asked: its box would have no buttons and grey the menu until a
+    // click or Escape. The menu stays as it was, every button working.
+    if (const std::string problem = ConfirmDialog::fileProblem(kConfirmProgressPath); !problem.empty()) {
+        logDialogProblem(game,
+                         std::string("Confirm window ") + kConfirmProgressPath + " refused: " + problem);
+        return;
+    }
     if (game != nullptr) game->saveLevelState();
     auto* box = new ConfirmDialog(mApp, kConfirmProgressPath, this, false);
     box->Resize(0, 0, mWidth, mHeight);

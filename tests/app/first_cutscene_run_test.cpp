@@ -382,6 +382,17 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     // The call's end gave the journal the market's page, to be shown when it next opens.
     EXPECT_FLOAT_EQ(app->profiles->getActive()->journalValue, 1.0f);
     EXPECT_FLOAT_EQ(app->profiles->getActive()->journalShowValue, 1.0f);
+    // The market, left won through the call, reads as won in the statistics: its end line, just
+    // before the next level's start line, holds result 1, as a level left by its end dialog.
+    const std::string stats = readFile(app->profiles->getFolder() + "statistics.xml");
+    const std::size_t nextStart = stats.rfind("<LevelStart time=");
+    ASSERT_NE(nextStart, std::string::npos) << stats;
+    EXPECT_NE(stats.find("name=\"" + next + "\"", nextStart), std::string::npos) << stats;
+    const std::size_t marketEnd = stats.rfind("<LevelEnd ", nextStart);
+    ASSERT_NE(marketEnd, std::string::npos) << stats;
+    EXPECT_GT(marketEnd, stats.rfind("name=\"" + std::string(kFruits) + "\"")) << stats;
+    const std::string endLine = stats.substr(marketEnd, stats.find('\n', marketEnd) - marketEnd);
+    EXPECT_NE(endLine.find("result=\"1\""), std::string::npos) << stats;
 }
 
 // A player who finds the basket before answering the call does not skip the cut-scene: the scene

@@ -5,15 +5,16 @@
 # - a SIGINT and a SIGTERM in each state: the main menu, a level load under way (the level list's
 #   loading screen), the journal over the story's first load, a character dialog (the first story
 #   level's opening dialog, reached from the main menu as a player reaches it), the journal opened
-#   over a dialog, a cut-scene, a mini-game;
+#   over a dialog, a cut-scene, a mini-game, a level of the developer's list in a run with "-save";
 # - the other ends of a run in the dialog state: the window's close box (the exit screen, which
-#   ends the run when its clip ends; in a game without the clip it stays, and a SIGTERM ends it),
-#   Alt+F4 after more than an hour of play (no exit screen), a SIGTERM and a close box while
-#   minimised; and the main menu's Exit after more than an hour of play.
+#   ends the run when its clip ends; in a game without the clip it ends at once, as if the clip
+#   had ended), Alt+F4 after more than an hour of play (no exit screen), a SIGTERM and a close box
+#   while minimised; the main menu's Exit after more than an hour of play; and Alt+F4 in the
+#   developer's run with "-save".
 # Every run must end with exit status 0, leave no crash report and no sanitizer report, and write
 # what a clean end writes: the play time in the settings ("tpt" grown by the run's length), the
 # profile's play time (its "TimePassed" grown by the run's length: the profile is saved at the
-# end), and the statistics' closing lines (one LevelEnd after the last LevelStart, then GameEnd).
+# end; in developer mode only with "-save"), and the statistics' closing lines (one LevelEnd after the last LevelStart, then GameEnd).
 # The pet laboratory is reached only through the story with the pet's screens built during the
 # splash: tests/app/signal_states_test.cpp ends the game there through the same path.
 #
@@ -76,6 +77,8 @@ start() {
   start_tpt=$tpt
   developer=no
   [[ " $* " != *" -developer "* ]] || developer=yes
+  # "-save": the developer mode writes the player's profile too.
+  [[ " $* " != *" -save "* ]] || developer=saving
   : > "$run_dir/input"
   (cd "$run_dir/game" && exec env XDG_DATA_HOME="$run_dir/data" XDG_RUNTIME_DIR="$run_dir/runtime" \
      QUENDAL_HEADLESS_INPUT="$run_dir/input" "$exe" "$@") > "$run_dir/out" 2>&1 &
@@ -137,7 +140,8 @@ check_end() {
   tpt=$(sed -n 's/^tpt=dw:\([0-9]*\).*/\1/p' "$(user_dir)/settings.ini")
   [ -n "$tpt" ] && (( tpt >= start_tpt + length )) ||
     fail "settings' play time ${tpt:-missing}, not ${start_tpt} + ${length} s of this run"
-  # The developer mode keeps profiles unsaved: its runs leave the file as it was.
+  # The developer mode keeps profiles unsaved (its runs leave the file as it was) unless "-save"
+  # is given.
   local passed
   passed=$(sed -n 's/.*<TimePassed value="\([0-9]*\)".*/\1/p' "$(user_dir)/profiles/0.profile")
   if [ "$developer" = yes ]; then
@@ -187,12 +191,14 @@ story_journal() {
   sleep 1
   end_by "$1"
 }
-# The first story level's opening dialog, reached as a player reaches it. A run named "*-no-clip"
-# plays a game without the exit screen's clip (a build without the generated clips): its exit
-# screen has no end of its own and stays until a signal ends the run.
+# The first story level's opening dialog, reached as a player reaches it. A run named "*-no-clip*"
+# plays a game without the exit screen's clip (a build without the generated clips), one named
+# "*-bad-clip*" a game whose clip is not a video: its exit screen ends at once, as if the clip had
+# ended.
 story_dialog() {
   start "$2" "${3:-100}" -nologo
-  [[ $2 != *-no-clip ]] || rm -f "$run_dir/game/movies/exit_night.avi"
+  [[ $2 != *-no-clip* ]] || rm -f "$run_dir/game/movies/exit_night.avi"
+  [[ $2 != *-bad-clip* ]] || printf 'This is not a video.\n' > "$run_dir/game/movies/exit_night.avi"
   level_shown "Main Menu"
   click_until "$main_menu_play" "$(qlog)" "QD: New game started"
   wait_for "$(qlog)" "QD: Transition effect finished"
@@ -203,17 +209,7 @@ story_dialog() {
 }
 story_dialog_end() {
   case $1 in
-    close)
-      # A build without ffmpeg generates no clips: its exit screen stays, as in the run below.
-      if [ ! -e "$run_dir/game/movies/exit_night.avi" ]; then
-        echo "note [$2]: no exit screen clip in data/movies: ended by SIGTERM over the exit screen"
-        story_dialog_end close-then-TERM "$2"
-        return
-      fi
-      input "close"; end_by none ;;
-    close-then-*) input "close"; wait_for "$(qlog)" "load levels/pre_exit.xml"; sleep 2
-      alive || fail "the exit screen without its clip ended the run"
-      end_by "${1#close-then-}" ;;
+    close) input "close"; end_by none ;;
     altf4) input "keydown 18" "key 115" "keyup 18"; end_by none ;;
     minimised-*) input "minimize"; sleep 1
       if [ "$1" = minimised-close ]; then input "close"; end_by none; else end_by "${1#minimised-}"; fi ;;
@@ -232,7 +228,7 @@ journal_over_dialog() {
   end_by "$1"
 }
 developer_level() {
-  start "$2" 100 -developer
+  start "$2" 100 -developer ${4:-}
   sleep 2
   input "click $(level_row "$3")"
   level_shown "$3"
@@ -240,6 +236,21 @@ developer_level() {
   end_by "$1"
 }
 cut_scene() { developer_level "$1" "$2" "Sample Movie"; }
+# A level of the developer's list in a run with "-save": however the run ends, the profile is
+# written with the run's play time.
+saving_level() {
+  start "$2" 100 -developer -save
+  sleep 2
+  input "click $(level_row "Sample Hall")"
+  level_shown "Sample Hall"
+  sleep 2
+  if [ "$1" = altf4 ]; then
+    input "keydown 18" "key 115" "keyup 18"
+    end_by none
+  else
+    end_by "$1"
+  fi
+}
 mini_game() { developer_level "$1" "$2" "Sample Match3"; }
 # The main menu's Exit after more than an hour of play: the confirmation's Yes ends the run
 # without the exit screen. Both take clicks only once they have come in: clicked in turn until the
@@ -260,13 +271,14 @@ menu_exit() {
 
 runs=()
 for signal in INT TERM; do
-  for state in main_menu level_load story_journal story_dialog journal_over_dialog cut_scene mini_game; do
+  for state in main_menu level_load story_journal story_dialog journal_over_dialog cut_scene mini_game saving_level; do
     runs+=("$state $signal $state-$signal")
   done
 done
-runs+=("story_dialog close dialog-close" "story_dialog close-then-TERM dialog-exit-screen-no-clip-TERM" "story_dialog altf4 dialog-altf4-hour 4000"
+runs+=("story_dialog close dialog-close" "story_dialog close dialog-exit-screen-no-clip-close"
+       "story_dialog close dialog-exit-screen-bad-clip-close" "story_dialog altf4 dialog-altf4-hour 4000"
        "story_dialog minimised-TERM dialog-minimised-TERM" "story_dialog minimised-close dialog-minimised-close"
-       "menu_exit none menu-exit-hour")
+       "menu_exit none menu-exit-hour" "saving_level altf4 developer-save-altf4")
 
 # Each run in a subshell of its own, SIGNAL_STATES_JOBS at a time; the outcome of each is printed
 # whole once it is over.

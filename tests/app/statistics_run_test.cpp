@@ -9,11 +9,18 @@
 #include "boards/recharge_skip_button.h"
 #include "effects/four_state_button.h"
 #include "game/board_creators.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "hidden_object/c2_ispy_sokoban_rooms.h"
+#include "hidden_object/interface.h"
 #include "hidden_object/minigame_board.h"
 #include "hidden_object/minigame_board_creator.h"
 #include "menus/dialogs/confirm_dialog.h"
 #include "menus/dialogs/game_menu_board.h"
 #include "platform/window_messages.h"
+#include "scene/level.h"
+#include "scene/sublocation_base.h"
+#include "scene/sublocation_fader.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +230,77 @@ TEST_F(StatisticsRun, ALevelEndedByClosingTheWindowWritesOneEndLine) {
 
 TEST_F(StatisticsRun, ALevelEndedByAQuitFromAnotherThreadWritesOneEndLine) {
     playAndLeave(Leave::QuitFromAnotherThread, "result=\"0\"");
+}
+
+// A close-up's record stands in its own level's block: "Sample Rooms" played on data/ with its
+// garage opened and solved by the HUD skip; the level ends and the chain goes on (nothing built
+// ahead: the next level is loaded then). The rooms
+// board is deleted only after the next level's start line, but the garage's line comes before
+// it, ahead of the rooms' own end line.
+class CloseUpStatisticsRun : public tbapp_test::GameRunTest {};
+
+TEST_F(CloseUpStatisticsRun, AClosedUpPuzzlesLineStandsInItsLevelsBlock) {
+    const std::string rooms = "Sample Rooms";
+    auto app = startActiveAtTheMainMenu();
+    const std::string statisticsFile = app->profiles->getFolder() + "statistics.xml";
+    const std::size_t earlier = readFile(statisticsFile).size();
+    enterLevelAlone(*app, rooms);
+    auto* board = dynamic_cast<C2ISpySokobanRooms*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    ispy::Level* level = board->getInterface()->getCurrentLevel();
+    ispy::SubLocationBase* garage = level->findSublocation("garage");
+    ASSERT_NE(garage, nullptr);
+    RechargeSkipButton* skip = board->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return skip->isReady() && !skip->mDisabled; }, 800));
+    click(*app, pointOn(level->findObject("garage_door")));
+    ASSERT_EQ(board->getInterface()->topSublocation(), garage);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return garage->mFader->isIdle(); }, 200));
+    // The skip, offered again with the garage's own recharge.
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] { return skip->isReady() && !skip->mDisabled && board->animator().findSlide(skip) == nullptr; },
+        800));
+    click(*app, screenCentre(*skip));
+    runUpdates(*app, [&] { return app->profiles->getActive()->isLevelCompleted(rooms); });
+    ASSERT_TRUE(app->profiles->getActive()->isLevelCompleted(rooms));
+    (void)clickThroughDialog(*app, [&] {
+        closeWaitingJournal(*app);
+        return app->currentLevelName != rooms;
+    });
+    const std::string next = app->currentLevelName;
+    ASSERT_NE(next, rooms);
+    // The rooms board goes after the update that showed the next level.
+    stepUpdates(*app, 10);
+    app->quitNow();
+    app.reset();
+
+    // The lines of the run, by the level whose start line they follow.
+    const std::string text = readFile(statisticsFile).substr(earlier);
+    std::map<std::string, std::vector<std::string>> blocks;
+    std::string block;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("<LevelStart ", 0) == 0) {
+            const std::size_t at = line.find("name=\"") + 6;
+            block = line.substr(at, line.find('"', at) - at);
+        }
+        blocks[block].push_back(line);
+    }
+    const auto garageLines = [&](const std::string& name) {
+        int count = 0;
+        for (const std::string& line : blocks[name])
+            count += line.rfind("<Subloc name=\"garage\" ", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(garageLines(rooms), 1) << text;
+    EXPECT_EQ(garageLines(next), 0) << text;
+    // Its line first, then the rooms' end line.
+    ASSERT_GE(blocks[rooms].size(), 3u) << text;
+    EXPECT_EQ(blocks[rooms][blocks[rooms].size() - 2].rfind("<Subloc name=\"garage\"", 0), 0u) << text;
+    EXPECT_EQ(blocks[rooms].back().rfind("<LevelEnd ", 0), 0u) << text;
 }
 
 } // namespace

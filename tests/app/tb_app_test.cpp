@@ -401,6 +401,36 @@ TEST_F(TbAppTest, AnExitScreenWithoutAVideoLayerStays) {
     app.quitNow();
 }
 
+// A "video" layer whose clip did not open (missing, not a video, cut short: a build without
+// ffmpeg, a damaged file) ends the exit screen as its clip's end would, once; the player is not
+// left on a screen that ignores every later close.
+TEST_F(TbAppTest, AnExitScreenWhoseClipDidNotOpenEndsTheGame) {
+    const std::string clip = "movies/exit_night.avi";
+    const std::string whole = fs::exists(clip) ? readFile(clip) : std::string();
+    struct Case {
+        const char* name;
+        std::string bytes; // empty: no file
+    };
+    std::vector<Case> cases = {{"missing", ""}, {"not a video", "This is not a video.\n"}};
+    if (whole.size() > 8192) cases.push_back({"cut short", whole.substr(0, 8192)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(clip);
+        if (!c.bytes.empty()) writeFile(clip, c.bytes);
+        TbApp app("-nologo", mWiring);
+        app.Init();
+        app.LoadingThreadCompleted();
+        ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+        app.Shutdown();
+        auto* screen = dynamic_cast<PreExitWindow*>(app.getCurrentWidget());
+        ASSERT_NE(screen, nullptr);
+        runUpdates(
+            app, [&] { return app.mShutdown.load(); }, 800);
+        EXPECT_TRUE(app.mShutdown);
+        EXPECT_EQ(screen->getLevel()->findLayer("video"), nullptr);
+    }
+}
+
 TEST_F(TbAppTest, WithoutAnExitScreenLevelTheGameQuitsAtOnce) {
     writeFile("levels.xml", R"(<Level name="Main Menu" type="MainMenu" />)");
     TbApp app("-nologo", mWiring);

@@ -380,6 +380,31 @@ TEST_F(ProfilesTest, DeveloperModeSavesOnlyTheActiveProfileWithSave) {
     EXPECT_EQ(XmlDocument(profilesFile("0.profile")).child("Score").getInt("value"), 9);
 }
 
+// The end of a run (the list destroyed) in developer mode: with "-save" the active profile is
+// written, with its play time; without it, nothing. The other profiles are never rewritten.
+TEST_F(ProfilesTest, TheEndOfADeveloperRunSavesTheActiveProfileOnlyWithSave) {
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save);
+        data.Write("profiles/0.profile",
+                   profileXml("Ann", "<Score value=\"1\" /><TimePassed value=\"5\" />"));
+        data.Write("profiles/1.profile", profileXml("Bob", "<Score value=\"2\" />"));
+        owner.developerMode = true;
+        owner.saveInDeveloper = save;
+        {
+            GameProfiles profiles;
+            profiles.init(&owner);
+            ASSERT_EQ(profiles.getActive()->playerName, "Ann");
+            profiles.getActive()->score = 9;
+            profiles.at(1)->score = 8;
+            clock.Advance(3000);
+        }
+        const XmlDocument ann(profilesFile("0.profile"));
+        EXPECT_EQ(ann.child("Score").getInt("value"), save ? 9 : 1);
+        EXPECT_EQ(ann.child("TimePassed").getInt("value"), save ? 8 : 5);
+        EXPECT_EQ(XmlDocument(profilesFile("1.profile")).child("Score").getInt("value"), 2);
+    }
+}
+
 // A profile whose save stops the run (as a kill would) once `stopAt` saves have happened.
 struct StoppingProfile : GameProfile {
     StoppingProfile(int& saves, const int& stopAt, const bool& fail)

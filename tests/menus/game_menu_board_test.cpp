@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,45 @@ TEST_F(GameMenuTest, ClosedAtOnceWithItsQuestionOpenTheAnswerReachesNobody) {
     box->ButtonDepress(0); // ASan: no call on the deleted menu
     EXPECT_TRUE(mApp->mLevelRequests.empty());
     EXPECT_TRUE(box->isDisappearing());
+}
+
+// A damaged confirmation file (empty, not XML, or without its yes button) is refused: one log
+// line names the file, no box greys the menu, and every button of the menu still works.
+TEST_F(GameMenuTest, ADamagedConfirmationIsRefusedAndTheMenuStaysUsable) {
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* problem;
+    };
+    for (const Case& c :
+         {Case{"empty", "", "it does not load"},
+          Case{"garbage", "\x01\x02 not a dialog <<", "it does not load"},
+          Case{"no yes button", "<Background path=\"images/none.png\"/>", "it has no ok_button"}}) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out("interface/confirm_progress.xml", std::ios::binary | std::ios::trunc);
+            out << c.content;
+        }
+        (void)interface_test::takeAppLog(*mApp);
+        mManager->SetFocus(mBoard);
+        GameMenuBoard* menu = open();
+        settle(*menu);
+        mApp->mLevelRequests.clear();
+        menu->ButtonDepress(GameMenuBoard::kMainMenu);
+        EXPECT_EQ(confirmBox(), nullptr);
+        EXPECT_TRUE(mApp->mLevelRequests.empty());
+        EXPECT_NE(interface_test::takeAppLog(*mApp).find(
+                      std::string("Confirm window interface/confirm_progress.xml refused: ") + c.problem),
+                  std::string::npos);
+        // The menu answers at once: its resume closes it and gives the board the focus back.
+        EXPECT_EQ(mManager->mFocusWidget, menu);
+        menu->ButtonDepress(GameMenuBoard::kResume);
+        EXPECT_TRUE(menu->isDisappearing());
+        untilGone(*menu);
+        EXPECT_EQ(openGameMenu(), nullptr);
+        EXPECT_EQ(mManager->mFocusWidget, mBoard);
+        deleteQueued();
+    }
 }
 
 } // namespace

@@ -23,36 +23,73 @@ fi
 # encoder takes no threads, and the B-frame test clip, whose test reads no exact pixel, differs).
 ff() { "$FFMPEG" -nostdin -hide_banner -loglevel error -y -threads 9 "$@"; }
 
+# A clip is written under a temporary name beside its place and then renamed into place: the
+# game (or a copy of its data) may be reading the folder while another build writes it, and a
+# clip truncated by a rewrite under it would be missing or short. A clip that already holds what
+# would be written is left alone, mtime and all. The temporary name keeps the ".avi" ending,
+# from which ffmpeg takes the container, and is removed on any way out.
+temps=()
+trap 'rm -f "${temps[@]}"' EXIT
+trap 'exit 130' INT TERM HUP
+# temp_for FINAL: a fresh temporary name for FINAL, in the variable "tmp".
+temp_for() {
+  local base=${1##*/}
+  tmp=${1%/*}/.${base%.avi}.$$.$RANDOM.tmp.avi
+  temps+=("$tmp")
+}
+# settle TMP FINAL: TMP takes FINAL's place unless FINAL already holds the same bytes.
+settle() {
+  if cmp -s "$1" "$2"; then
+    rm -f "$1"
+  else
+    mv -f "$1" "$2"
+  fi
+}
+# clip FINAL ARGS...: ffmpeg ARGS writing FINAL.
+clip() {
+  local final=$1 tmp
+  shift
+  temp_for "$final"
+  ff "$@" "$tmp"
+  settle "$tmp" "$final"
+}
+
 case "$mode" in
 tests)
   mkdir -p "$out"
   # Lossless, 64 x 48, 25 fps, 2 s: red = frame number x 5, green = 40, blue = 200, so one pixel
   # names the frame shown. GBR planes and an RGB pixel format keep the colour exact; every frame
   # is a key frame, so a seek lands on the frame asked for.
-  ff -f lavfi -i "color=c=black:s=64x48:r=25:d=2,format=gbrp,geq=r='N*5':g=40:b=200" \
-     -c:v ffv1 -g 1 -pix_fmt bgr0 "$out/numbered.avi"
+  clip "$out/numbered.avi" -f lavfi -i "color=c=black:s=64x48:r=25:d=2,format=gbrp,geq=r='N*5':g=40:b=200" \
+     -c:v ffv1 -g 1 -pix_fmt bgr0
   # MPEG-4 Part 2 with B-frames, 32 x 32, 25 fps, 1 s: grey frames, the last one (frame 24) white.
   # The decoder holds the last frames back until it is drained.
-  ff -f lavfi -i "color=c=gray:s=32x32:r=25:d=1,format=yuv420p,geq=lum='if(eq(N,24),255,64)':cb=128:cr=128" \
-     -c:v mpeg4 -bf 2 -qscale:v 2 "$out/bframes.avi"
+  clip "$out/bframes.avi" -f lavfi -i "color=c=gray:s=32x32:r=25:d=1,format=yuv420p,geq=lum='if(eq(N,24),255,64)':cb=128:cr=128" \
+     -c:v mpeg4 -bf 2 -qscale:v 2
   # The first stream audio, the second video.
-  ff -f lavfi -i "sine=frequency=440:duration=1" -f lavfi -i "color=c=blue:s=32x32:r=25:d=1" \
-     -map 0:a -map 1:v -c:a pcm_s16le -c:v ffv1 "$out/audio_first.avi"
+  clip "$out/audio_first.avi" -f lavfi -i "sine=frequency=440:duration=1" -f lavfi -i "color=c=blue:s=32x32:r=25:d=1" \
+     -map 0:a -map 1:v -c:a pcm_s16le -c:v ffv1
   # Sound only.
-  ff -f lavfi -i "sine=frequency=440:duration=1" -c:a pcm_s16le "$out/audio_only.avi"
+  clip "$out/audio_only.avi" -f lavfi -i "sine=frequency=440:duration=1" -c:a pcm_s16le
   # A plain cut-scene clip longer than a cut-scene's preload delay: MPEG-4 Part 2, one colour,
   # 320 x 240, 25 fps, 10 s.
-  ff -f lavfi -i "color=c=0x283048:s=320x240:r=25:d=10" -c:v mpeg4 -qscale:v 8 "$out/long.avi"
+  clip "$out/long.avi" -f lavfi -i "color=c=0x283048:s=320x240:r=25:d=10" -c:v mpeg4 -qscale:v 8
   # Damaged copies of the lossless clip: cut in the middle, and bytes overwritten in the payload.
   size=$(stat -c %s "$out/numbered.avi")
-  head -c $((size / 2)) "$out/numbered.avi" > "$out/truncated.avi"
-  cp "$out/numbered.avi" "$out/flipped.avi"
+  temp_for "$out/truncated.avi"
+  head -c $((size / 2)) "$out/numbered.avi" > "$tmp"
+  settle "$tmp" "$out/truncated.avi"
+  temp_for "$out/flipped.avi"
+  cp "$out/numbered.avi" "$tmp"
   for offset in 300 2000 5000 9000 15000; do
     if [ "$offset" -lt "$size" ]; then
-      printf '\xff\x00\xff\x00\xff\x00\xff\x00' | dd of="$out/flipped.avi" bs=1 seek="$offset" conv=notrunc status=none
+      printf '\xff\x00\xff\x00\xff\x00\xff\x00' | dd of="$tmp" bs=1 seek="$offset" conv=notrunc status=none
     fi
   done
-  printf 'This is not a video.\n' > "$out/text.avi"
+  settle "$tmp" "$out/flipped.avi"
+  temp_for "$out/text.avi"
+  printf 'This is not a video.\n' > "$tmp"
+  settle "$tmp" "$out/text.avi"
   ;;
 data)
   mkdir -p "$out/movies"
@@ -70,7 +107,7 @@ data)
   hollow() { echo "if($hill,$1,if($tower,$2,if($post,$3,if($moon,$4,$5))))"; }
   hand='lt(abs((X-20)*cos(PI*T)+(Y-20)*sin(PI*T)),1.4)*between((X-20)*sin(PI*T)-(Y-20)*cos(PI*T),0,13)'
   face='lt(hypot(X-20,Y-20),16)'
-  ff -filter_complex "
+  clip "$out/movies/sample.avi" -filter_complex "
     color=c=black:s=320x240:r=25:d=0.04,format=rgb24,
       geq=r='$(hollow 16 44 40 230 '10+16*Y/H')':g='$(hollow 26 38 40 226 '12+22*Y/H')':b='$(hollow 30 54 52 200 '40+50*Y/H')',
       $(still 4)[sky];
@@ -88,7 +125,7 @@ data)
       geq=r=255:g=200:b=110:a='max(0,255-255*hypot(X-14,Y-14)/14)',$(still 4)[lantern];
     [a4][walker]overlay=x='-30+36*(t-1.8)':y=154:enable='gte(t,1.8)'[a5];
     [a5][lantern]overlay=x='-14+36*(t-1.8)':y=172:enable='gte(t,1.8)'[out]" \
-    -map "[out]" -c:v mpeg4 -qscale:v 4 "$out/movies/sample.avi"
+    -map "[out]" -c:v mpeg4 -qscale:v 4
 
   # The closing video ("FinalMovie", under its credits): dawn over the moor. The night lifts in
   # the first 2.5 s, the two walkers come over the ridge and stop, and the light stands over
@@ -98,7 +135,7 @@ data)
   ridge='gt(Y,150+22*sin((X+40)/70))*lt(X,150)'
   sun='lt(hypot(X-246,Y-150),30)'
   dawn() { echo "if($moor,$1,if($ridge,$2,if($sun,$3,$4)))"; }
-  ff -filter_complex "
+  clip "$out/movies/final.avi" -filter_complex "
     color=c=black:s=320x240:r=25:d=0.04,format=rgb24,
       geq=r='$(dawn '70+30*Y/H' 96 255 '250-70*Y/H')':g='$(dawn '84+20*Y/H' 86 226 '150+10*Y/H')':b='$(dawn '60+10*Y/H' 92 150 '150-60*Y/H')',
       $(still 6)[land];
@@ -110,7 +147,7 @@ data)
     color=c=black@0:s=44x52:r=25:d=0.04,format=rgba,
       geq=r=40:g=34:b=52:a='if(lt(hypot(X-10,Y-8),6)+between(Y,13,52)*lt(abs(X-10),3+(Y-13)/6)+lt(hypot(X-32,Y-10),6)+between(Y,15,52)*lt(abs(X-32),3+(Y-15)/6),255,0)',$(still 6)[walkers];
     [a1][walkers]overlay=x='min(120,-44+66*t)':y=128[out]" \
-    -map "[out]" -c:v mpeg4 -qscale:v 4 "$out/movies/final.avi"
+    -map "[out]" -c:v mpeg4 -qscale:v 4
 
   # The pet's first cut-scene, played inside the phone's 4:3 screen: the caller on the phone,
   # the sound of the call rippling from it, and the little one peeking out of a market crate.
@@ -125,7 +162,7 @@ data)
   call() { echo "if($phone,$1,if($eye,$1,if($hair,$2,if($head,$3,if($body,$4,if($slat,$5,if($crate,$6,$7)))))))"; }
   cavy='lt(hypot(X-13,Y-12),3)+lt(hypot(X-27,Y-12),3)'
   nose='lt(hypot(X-20,Y-20),3)'
-  ff -filter_complex "
+  clip "$out/movies/tamag.avi" -filter_complex "
     color=c=black:s=256x192:r=25:d=0.04,format=rgb24,
       geq=r='$(call 40 92 236 96 120 168 '200-60*Y/H')':g='$(call 44 60 204 78 80 118 '150-50*Y/H')':b='$(call 52 44 170 122 44 70 '110-40*Y/H')',
       $(still 6)[room];
@@ -137,11 +174,11 @@ data)
       $(still 6)[pet];
     [a1][pet]overlay=x=172:y='112-8*abs(sin(t*2.2))'[a2];
     [a2]drawbox=x=150:y=130:w=87:h=6:color=0x6e4a2c:t=fill[out]" \
-    -map "[out]" -c:v mpeg4 -qscale:v 5 "$out/movies/tamag.avi"
+    -map "[out]" -c:v mpeg4 -qscale:v 5
 
   # The workshop's screen ("Demo_B"): a gear turning beside three bars that fill, under a
   # scanning line. 320 x 240, 25 fps, 4 s.
-  ff -filter_complex "
+  clip "$out/movies/workshop.avi" -filter_complex "
     color=c=0x10282a:s=320x240:r=25:d=4,format=rgb24,drawgrid=w=20:h=20:t=1:c=0x1c4a44,
       drawbox=x=190:y='200-100*min(1,t/3)':w=24:h='100*min(1,t/3)':color=0x6fd8c8:t=fill,
       drawbox=x=226:y='200-70*min(1,t/2)':w=24:h='70*min(1,t/2)':color=0xe0c060:t=fill,
@@ -150,7 +187,7 @@ data)
     color=c=black@0:s=120x120:r=25:d=4,format=rgba,
       geq=r=200:g=210:b=214:a='if(lt(hypot(X-60,Y-60),40+8*gt(cos(8*atan2(Y-60,X-60)+T*3),0))*gt(hypot(X-60,Y-60),14),255,0)'[gear];
     [screen][gear]overlay=x=40:y=60[out]" \
-    -map "[out]" -c:v mpeg4 -qscale:v 4 "$out/movies/workshop.avi"
+    -map "[out]" -c:v mpeg4 -qscale:v 4
 
   # The exit screen: a night over the hills, the stars twinkling, the house's windows going dark
   # one after the other. 320 x 240, 25 fps, 4 s.
@@ -158,7 +195,7 @@ data)
   crescent='lt(hypot(X-250,Y-52),22)*gt(hypot(X-241,Y-46),19)'
   house='between(X,60,130)*between(Y,150,196)+lt(abs(X-95),(Y-118)*1.3)*between(Y,118,150)'
   night() { echo "if($house,$1,if($hills,$2,if($crescent,$3,$4)))"; }
-  ff -filter_complex "
+  clip "$out/movies/exit_night.avi" -filter_complex "
     color=c=black:s=320x240:r=25:d=0.04,format=rgb24,
       geq=r='$(night 42 14 236 '12+18*Y/H')':g='$(night 32 30 228 '16+26*Y/H')':b='$(night 48 26 190 '44+56*Y/H')',
       $(still 4)[sky];
@@ -167,7 +204,7 @@ data)
     [sky][stars]overlay[lit];
     [lit]drawbox=x=74:y=162:w=14:h=14:color=0xf0c860:t=fill:enable='lt(t,1.6)',
       drawbox=x=102:y=162:w=14:h=14:color=0xf0c860:t=fill:enable='lt(t,2.6)'[out]" \
-    -map "[out]" -c:v mpeg4 -qscale:v 4 "$out/movies/exit_night.avi"
+    -map "[out]" -c:v mpeg4 -qscale:v 4
   ;;
 *)
   echo "unknown mode $mode" >&2

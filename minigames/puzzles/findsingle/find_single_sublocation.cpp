@@ -18,6 +18,10 @@ FindSinglePuzzleSublocation::FindSinglePuzzleSublocation()
     : TbPuzzleSubloc(Ending::kAfterRunningDialog, Repeat::kOnce) {}
 
 FindSinglePuzzleSublocation::~FindSinglePuzzleSublocation() {
+    settleStatistics(true);
+}
+
+void FindSinglePuzzleSublocation::writeStatistics() {
     if (mBoard) reportStatistics(&mBoard->stats());
 }
 

@@ -29,6 +29,8 @@ public:
     // The statistics' sublocation-ended record with the board's counters, then the board, the
     // complete and fail objects.
     ~FindSinglePuzzleSublocation() override;
+    // The statistics' sublocation record with the board's counters.
+    void writeStatistics() override;
 
     // The game sublocation's init; the board loads the "config" file under the application's
     // default mini-game interface in sublocation mode; the "OnComplete" and "OnFail" lists.

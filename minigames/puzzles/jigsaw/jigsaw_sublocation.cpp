@@ -18,6 +18,10 @@ namespace {
 JigSawSublocation::JigSawSublocation() : TbPuzzleSubloc(Ending::kAfterDialogLetGo, Repeat::kOnce) {}
 
 JigSawSublocation::~JigSawSublocation() {
+    settleStatistics(true);
+}
+
+void JigSawSublocation::writeStatistics() {
     if (mBoard) reportStatistics(&mBoard->stats());
 }
 

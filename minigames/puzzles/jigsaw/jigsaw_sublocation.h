@@ -33,6 +33,8 @@ public:
     // The statistics' sublocation-ended record with the board's counters, then the board and
     // the complete and fail objects.
     ~JigSawSublocation() override;
+    // The statistics' sublocation record with the board's counters.
+    void writeStatistics() override;
 
     // A new board over the whole logical screen loads the "config" level file under the
     // application's default mini-game interface in sublocation mode and gets the application's

@@ -43,6 +43,10 @@ std::vector<ispy::Object*> namedObjects(ispy::Level* level, const std::string& n
 TrafficJamSubLocation::TrafficJamSubLocation() : TbPuzzleSubloc(Ending::kAtOnce, Repeat::kOnce) {}
 
 TrafficJamSubLocation::~TrafficJamSubLocation() {
+    settleStatistics(true);
+}
+
+void TrafficJamSubLocation::writeStatistics() {
     if (mBoard) reportStatistics(&mBoard->stats());
 }
 

@@ -31,6 +31,8 @@ public:
     // The statistics' sublocation-ended record with the board's counters, then the board and the
     // complete and fail objects.
     ~TrafficJamSubLocation() override;
+    // The statistics' sublocation record with the board's counters.
+    void writeStatistics() override;
 
     // The game sublocation's init; then "start_fade" and "end_fade"; a new board loads the
     // "Parking" of the "config" file, else the element's own "Parking", and is put in

@@ -68,6 +68,10 @@ namespace GameWirePuzzle {
 WirePuzzleSublocation::WirePuzzleSublocation() : WireRoom(Ending::kAtOnce, Repeat::kEveryEnd) {}
 
 WirePuzzleSublocation::~WirePuzzleSublocation() {
+    settleStatistics(true);
+}
+
+void WirePuzzleSublocation::writeStatistics() {
     reportStatistics(nullptr);
 }
 

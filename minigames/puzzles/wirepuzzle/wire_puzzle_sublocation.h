@@ -88,6 +88,8 @@ public:
     WirePuzzleSublocation();
     // The statistics' sublocation-ended line (no extra values), then the puzzle and the objects.
     ~WirePuzzleSublocation() override;
+    // The statistics' sublocation record, without counters.
+    void writeStatistics() override;
 
     // The game sublocation's init; then the puzzle and the win and loss objects.
     void init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) override;
