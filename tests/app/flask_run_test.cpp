@@ -66,7 +66,8 @@ TEST_F(FlaskRun, PairsCollectedByClicksLeaveOneMoleculeThatFliesOffThenTheSkipDo
     ASSERT_NE(b, nullptr);
     // The goal, from the level's story file, written where the puzzle leaves room.
     EXPECT_TRUE(b->hasGoal());
-    EXPECT_EQ(b->goalText(), "Collect the molecules in pairs until a single one is left.");
+    EXPECT_EQ(b->goalText(),
+              "Collect the molecules in pairs until a single one is left: it flies out of the flask.");
     compareFrame(*app, "flask_start");
     EXPECT_EQ(b->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
     ASSERT_EQ(b->molecules().size(), 5u);
