@@ -346,7 +346,9 @@ bool TbSmallHintShower::bandHitTest(int x, int y, int margin) const {
 
 bool TbSmallHintShower::clickTest(int x, int y) {
     if (!mBand || !bandHitTest(x, y, mHitMargin)) return false;
-    if (isShowingHint()) {
+    // A message the band holds, shown or not: the tab left at the top after the band went up
+    // opens it again. (The game's shower counts only a band in sight as showing.)
+    if (SmallHintShower::isShowingHint()) {
         if (mState == Hidden || mState == Closing)
             openBand();
         else

@@ -42,9 +42,12 @@ bool BassSoundSystem::loadSound(std::string path, std::string id, std::string gr
 bool BassSoundSystem::loadTrack(std::string path, std::string id, std::string) {
     if (songOf(id) != 0) return true;
     const int song = ++mLastSongNumber;
-    const bool loaded = mMusic != nullptr && mMusic->LoadSong(song, path);
+    // An empty path is no music by intent (a level without a track, the movie list stopping the
+    // menu's music): silence, with nothing to open and nothing to report.
+    const bool named = !path.empty();
+    const bool loaded = named && mMusic != nullptr && mMusic->LoadSong(song, path);
     // A track that does not load plays as silence; the log says which and why.
-    if (mMusic != nullptr && !loaded)
+    if (named && mMusic != nullptr && !loaded)
         Kit::LogDataProblem("music \"" + path +
                             "\" not loaded: missing, not a regular file, too large or not playable");
     mSongIds[id] = song;

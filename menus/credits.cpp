@@ -1,5 +1,7 @@
 #include "menus/credits.h"
 
+#include "platform/window_messages.h"
+
 #include "menus/c2_main_menu.h"
 
 #include "boards/board_app.h"
@@ -225,6 +227,10 @@ void Credits::UpdateF(float fraction) {
             close();
         }
     }
+}
+
+void Credits::KeyDown(int key) {
+    if (key == platform::VK_ESCAPE && finishHandler != nullptr) close();
 }
 
 void Credits::close() {

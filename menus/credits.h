@@ -72,6 +72,9 @@ public:
     // The scroll has passed its end.
     [[nodiscard]] virtual bool isEnd() const;
     void ButtonDepress(int id) override;
+    // With a finish handler (the final movie's credits), Escape closes as a click does; without
+    // one (the main menu's) the keyboard is ignored, as by every menu window.
+    void KeyDown(int key) override;
     using tb::TbMenuSubWindow::MouseDown;
     void MouseDown(int x, int y, int signedClickCount) override;
     void AddedToManager(Kit::WidgetManager* manager) override;

@@ -2,11 +2,19 @@
 
 #include "boards/board_app.h"
 #include "game/base_app.h"
+#include "game/level_loader.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "media/video_player.h"
 #include "menus/menu_widget_opener.h"
 #include "scene/layer.h"
+
+#include "base/logic_tick.h"
+#include "framework/widgets/widget_manager.h"
+#include "platform/window_messages.h"
+#include "render/graphics/graphics.h"
+
+#include <algorithm>
 
 namespace tb {
 
@@ -66,10 +74,42 @@ void FinalMovie::showCredits() {
     if (mCreditsShown || !mCredits) return;
     mCreditsShown = true;
     startMenuOpener(gameApp(), mCredits.get(), this, true);
+    // The level after this one is the hub; nothing else loads behind the closing video, so the
+    // hub is built while the credits run and shown at once when they close (a level change to it
+    // takes a finished load of it as it is).
+    BaseApp* app = gameApp();
+    if (app != nullptr && app->levelLoader && !app->isDeveloperMode() && !app->hubLevel.empty() &&
+        app->levelLoader->isFinished() && app->levelLoader->getLevelName() != app->hubLevel)
+        (void)app->levelLoader->start(app->hubLevel, 0, 1, 0.0f);
+}
+
+void FinalMovie::KeyDown(int key) {
+    if (key == platform::VK_ESCAPE) {
+        if (mCredits && mCredits->mParent == this) mCredits->close();
+        return;
+    }
+    MovieBoardEx::KeyDown(key);
+}
+
+void FinalMovie::drawBoard(Kit::Graphics* g) {
+    MovieBoardEx::drawBoard(g);
+    if (mPictureFade <= 0.0f) return;
+    const int alpha = std::clamp(static_cast<int>(mPictureFade * 255.0f + 0.5f), 0, 255);
+    g->SetColor(Kit::Color(0, 0, 0, alpha));
+    g->FillRect(0, 0, mWidth, mHeight);
 }
 
 void FinalMovie::UpdateF(float fraction) {
     MovieBoardEx::UpdateF(fraction);
+    if (mCredits && mCredits->mParent == this) {
+        // After the column the picture fades out with the song (or at once without one).
+        if (mCredits->endReached && mPictureFade < 1.0f) {
+            const float fadeTime = mCredits->songPlaying ? mCredits->songFadeTime : 0.0f;
+            mPictureFade = fadeTime > 0.0f
+                               ? std::min(1.0f, mPictureFade + fraction * Kit::kTickSeconds / fadeTime)
+                               : 1.0f;
+        }
+    }
     VideoPlayer* video = player();
     if (video == nullptr) return;
     // A video that never opened has nothing to loop: it is not reopened every frame.

@@ -12,6 +12,13 @@
 // when the window loses the focus, and the end of the video never leaves the level: it shows the
 // credits and the video goes on from "loopTimeStart". It draws no loading text: that gives way to
 // the cut-scenes' Skip button, which the closing video does not have.
+//
+// Escape does what a click does: once the credits are on the board it closes them, which ends
+// the level (the credits take it while they hold the focus, the board while it does). When the
+// credits' column has run out, the picture fades to
+// black together with the final song instead of standing dimmed under the empty credits, and
+// the hub level is loaded in the background from the moment the credits come, so the main menu
+// follows the credits' close at once.
 
 #include "boards/movie_board_ex.h"
 #include "menus/credits.h"
@@ -43,6 +50,12 @@ public:
     void movieEnded() override;
     // The credits have closed: they stay in place and the level is finished (once).
     void creditsFinished() override;
+    // Escape closes the credits once they are on the board, as a click on them does; other keys
+    // are the movie board's.
+    void KeyDown(int key) override;
+    // The movie board's picture, then the black that ends it after the credits' column: opaque
+    // by the end of the song's fade.
+    void drawBoard(Kit::Graphics* g) override;
 
     // Fades the credits in over the board, the first time only.
     void showCredits();
@@ -51,11 +64,14 @@ public:
     [[nodiscard]] bool creditsShown() const { return mCreditsShown; }
     [[nodiscard]] float loopTimeStart() const { return mLoopTimeStart; }
     [[nodiscard]] float loopTimeEnd() const { return mLoopTimeEnd; }
+    // How far the picture has faded to black after the credits' column: 0 .. 1.
+    [[nodiscard]] float pictureFade() const { return mPictureFade; }
 
 private:
     std::unique_ptr<Credits> mCredits;
     float mLoopTimeStart = 0.0f;
     float mLoopTimeEnd = 0.0f;
+    float mPictureFade = 0.0f;
     bool mCreditsShown = false;
     bool mLevelFinished = false;
 };

@@ -68,7 +68,8 @@ TEST_F(FlaskRun, PairsCollectedByClicksLeaveOneMoleculeThatFliesOffThenTheSkipDo
     ASSERT_NE(b, nullptr);
     // The goal, from the level's story file, written where the puzzle leaves room.
     EXPECT_TRUE(b->hasGoal());
-    EXPECT_EQ(b->goalText(), "Collect the molecules in pairs until a single one is left.");
+    EXPECT_EQ(b->goalText(),
+              "Collect the molecules in pairs until a single one is left: it flies out of the flask.");
     compareFrame(*app, "flask_start");
     // The puzzle has no hint to show: the interface's hint button is not offered, and a press
     // where it would stand spends no hint.

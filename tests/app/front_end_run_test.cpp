@@ -339,8 +339,10 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
     EXPECT_FLOAT_EQ(movie->loopTimeEnd(), 5.0f);
     EXPECT_FALSE(movie->creditsShown());
     // At loopTimeStart the credits begin to fade in through their opener.
-    ASSERT_TRUE(stepUntil(
-        app, [&] { return movie->creditsShown(); }, 500));
+    // Each update once the clip has caught up with the clock, however slow its decoding.
+    ASSERT_TRUE(stepWithVideoUntil(
+        app, [&] { return movie->player(); }, [&] { return movie->creditsShown(); }, 500))
+        << "video at " << movie->player()->getTime() << " s, movie at " << movie->movieTime() << " s";
     EXPECT_GE(movie->player()->getTime(), 3.0);
     EXPECT_TRUE(openerRunning(app));
     Credits* credits = movie->credits();
@@ -368,19 +370,35 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
         moveTo(app, x + w / 2, y + h / 2);
         compareFrameOutside(app, "front_end_final_movie_credits", Kit::Rect(x, y, w, h));
     }
-    // Once the column has run up the screen the song fades out for 5 s, then the credits close
-    // and the level finishes: back at the main menu.
+    // Once the column has run up the screen the song fades out for 5 s while the picture fades to
+    // black with it, then the credits close and the level finishes: back at the main menu at once
+    // (built while the credits ran), with no loading screen over the ended picture.
     auto* sounds = dynamic_cast<Kit::DSoundManager*>(app.mSoundManager.get());
     ASSERT_TRUE(sounds != nullptr && sounds->Mixer() != nullptr);
     platform::AudioMixer& mixer = *sounds->Mixer();
     ASSERT_TRUE(stepUntil(
         app, [&] { return credits->isEnd(); }, 3000));
     mixer.ClearRecords();
+    float fadeBeforeTheClose = 0.0f;
     ASSERT_TRUE(stepUntil(
-        app, [&] { return !credits->songPlaying; }, 700));
+        app,
+        [&] {
+            // The close shows the main menu at once, and the movie and its credits go with it.
+            if (app.getCurrentWidget() != movie) return true;
+            fadeBeforeTheClose = movie->pictureFade();
+            return false;
+        },
+        700));
+    EXPECT_GT(fadeBeforeTheClose, 0.95f);
+    EXPECT_EQ(app.currentLevelName, "Main Menu");
+    EXPECT_FALSE(loadingScreenOnTree(app));
     std::vector<platform::AudioRecord> fade;
-    for (const platform::AudioRecord& record : mixer.Records())
-        if (record.kind == platform::AudioRecord::Kind::StreamVolume) fade.push_back(record);
+    // The main menu's music starts as the credits close: only the song's fade before it counts.
+    for (const platform::AudioRecord& record : mixer.Records()) {
+        if (record.kind != platform::AudioRecord::Kind::StreamVolume) continue;
+        if (!fade.empty() && record.value > fade.back().value) break;
+        fade.push_back(record);
+    }
     ASSERT_GE(fade.size(), 2u);
     EXPECT_TRUE(std::is_sorted(
         fade.begin(), fade.end(),

@@ -11,6 +11,7 @@
 #include "effects/four_state_button.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
+#include "game/texts.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "minigames/tiles/mahjong/mahjong_layer.h"
 #include "scene/flags.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -210,13 +212,16 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
         *app, [&] { return skip->isReady() && b->animator().findSlide(skip) == nullptr; }, 3300));
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(b->hasHandedOver());
-    runUpdates(
+    // The guide's closing line comes after a skip too, and is clicked through.
+    const std::vector<std::string> lines = clickThroughDialog(
         *app,
         [&] {
             closeWaitingJournal(*app);
             return app->currentLevelName != kMahjongLevel;
         },
         3000);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), app->texts->getText("SAMPLE_MAHJONG_DIALOG_END")),
+              lines.end());
     EXPECT_NE(app->currentLevelName, kMahjongLevel);
     app->Shutdown();
 }

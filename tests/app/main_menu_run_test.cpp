@@ -2,9 +2,9 @@
 // clock: the opening and its buttons, the name prompt and the greeting, options, exit (no, and
 // yes through to the quit), the story's start, the extras sequence and its five windows, the
 // unlocks over all profiles, the top-secret pages against the profiles' progress and the
-// dossier's close-up as a player opens and closes it, the web cam's clip rectangle, a movie and a
-// mini-game replayed from their lists, and the run flags of a second menu; three frames against
-// reviewed pictures.
+// dossier's close-up as a player opens and closes it, the dossier and its sketchbook after the
+// end, the web cam's clip rectangle, a movie and a mini-game replayed from their lists, and the
+// run flags of a second menu; three frames against reviewed pictures.
 
 #include "tests/app/scripted_run.h"
 
@@ -531,6 +531,69 @@ TEST_F(MainMenuRun, TheDossiersCloseUpShowsTheOpenPagesAndClosesByItsButton) {
     untilClosed(*app, dossier);
 }
 
+// The dossier after the end of the story: its four pages, the seal, the two gates and the close
+// button all lie inside its panel, and the sketchbook opens on a sheet of sketches, not an empty
+// page.
+TEST_F(MainMenuRun, AfterTheEndTheDossierKeepsToItsPanelAndTheSketchbookHasSketches) {
+    auto app = start();
+    untilButtonsReady(*app);
+    answerPrompt(*app, "Ann_1");
+    GameProfile* player = app->profiles->getActive();
+    for (const std::string& level : {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+                                     "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms"})
+        player->setLevelCompleted(level, true);
+    app->goToLevel("Demo_A", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Demo_A"));
+    app->goToLevel("Main Menu", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
+    C2MainMenu* shownMenu = menu(*app);
+    ASSERT_NE(shownMenu, nullptr);
+    untilButtonsReady(*app);
+    press(*app, shownMenu->findButton(151));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return shownMenu->magicStickReady(); }, 300));
+    TopSecret* dossier = shownMenu->topSecret();
+    ASSERT_NE(dossier, nullptr);
+    press(*app, shownMenu->findButton(156));
+    untilOpen(*app, dossier);
+    seconds(*app, 1.0f);
+    ispy::Level* level = dossier->getLevel();
+    const Kit::Rect panel = level->findLayer("panel")->getBounds();
+    for (const char* name :
+         {"page1", "page2", "page3", "page4", "seal", "dossier", "sketchbook", "t_close"}) {
+        SCOPED_TRACE(name);
+        ispy::Layer* layer = level->findLayer(name);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_TRUE(layer->Visible);
+        const Kit::Rect r = layer->getBounds();
+        EXPECT_GE(r.mX, panel.mX);
+        EXPECT_GE(r.mY, panel.mY);
+        EXPECT_LE(r.mX + r.mWidth, panel.mX + panel.mWidth);
+        EXPECT_LE(r.mY + r.mHeight, panel.mY + panel.mHeight);
+    }
+    // The pages stand side by side, none over another.
+    for (int a = 1; a <= 4; ++a)
+        for (int b = a + 1; b <= 4; ++b) {
+            const Kit::Rect ra = level->findLayer("page" + std::to_string(a))->getBounds();
+            const Kit::Rect rb = level->findLayer("page" + std::to_string(b))->getBounds();
+            EXPECT_TRUE(ra.mX + ra.mWidth <= rb.mX || rb.mX + rb.mWidth <= ra.mX) << a << " " << b;
+        }
+
+    // The sketchbook opens its sheet.
+    auto* sketches = dynamic_cast<ispy::EmbeddedISpy*>(level->findSublocation("sketches"));
+    ASSERT_NE(sketches, nullptr);
+    const Kit::Rect gate = level->findLayer("sketchbook")->getBounds();
+    hoverAt(*app, gate.mX + gate.mWidth / 2, gate.mY + gate.mHeight / 2);
+    click(*app, gate.mX + gate.mWidth / 2, gate.mY + gate.mHeight / 2);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return dossier->getInterface()->currentSublocation() == "sketches"; }, 300));
+    seconds(*app, 1.0f);
+    ispy::Layer* sheet = sketches->findLayer("sheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->Visible);
+    EXPECT_EQ(sheet->getBounds().mWidth, 512);
+}
+
 TEST_F(MainMenuRun, TheWebCamClosesOnAClickOutsideItsPictureOnly) {
     auto app = start();
     app->profiles->getActive()->setLevelCompleted("(01)_Tollamberine_01_Fruits", true);
@@ -557,14 +620,15 @@ TEST_F(MainMenuRun, AMiniGameReplayedFromItsListReturnsToTheList) {
     C2MainMenu* shownMenu = menu(*app);
     MinigamesLevel* list = shownMenu->miniGames();
     list->refresh();
-    // Entries unlock with their level; the one without "check_id" never does, cheat or not.
+    // Entries unlock with their story level (the harbour's and the hall's wait); the cheat word
+    // opens them all.
     EXPECT_FALSE(list->findButton(301)->isDisabled());
     EXPECT_TRUE(list->findButton(302)->isDisabled());
     EXPECT_TRUE(list->findButton(303)->isDisabled());
     app->cheatWord = 1;
     list->refresh();
     EXPECT_FALSE(list->findButton(302)->isDisabled());
-    EXPECT_TRUE(list->findButton(303)->isDisabled());
+    EXPECT_FALSE(list->findButton(303)->isDisabled());
     app->cheatWord = 0;
     list->refresh();
 
@@ -589,10 +653,15 @@ TEST_F(MainMenuRun, AMovieFromTheListReturnsToTheListWithTheMenuMusic) {
     auto app = start();
     untilButtonsReady(*app);
     answerPrompt(*app, "Ann_1");
-    app->profiles->getActive()->setLevelCompleted("Sample Movie", true);
     MovieList* list = menu(*app)->movieList();
+    // The movie's own level, off the story chain, unlocks neither entry: each waits for the story
+    // level it names.
+    app->profiles->getActive()->setLevelCompleted("Sample Movie", true);
     list->refresh();
-    // No "levelToPass": the movie's own level unlocks it; the other waits for its level.
+    EXPECT_TRUE(list->findButton(201)->isDisabled());
+    EXPECT_TRUE(list->findButton(202)->isDisabled());
+    app->profiles->getActive()->setLevelCompleted("(01)_Tollamberine_01_Fruits", true);
+    list->refresh();
     EXPECT_FALSE(list->findButton(201)->isDisabled());
     EXPECT_TRUE(list->findButton(202)->isDisabled());
     menu(*app)->ButtonDepress(153);

@@ -336,9 +336,10 @@ protected:
         leaveForTheNextLevel(app, level);
     }
     // The chain goes on from `level` to the next level, whose load the journal covers until it is
-    // closed, and `level` is completed.
+    // closed, and `level` is completed; the guide's closing line, for a level that ends with one,
+    // is clicked through on the way, as a player does.
     void leaveForTheNextLevel(TbApp& app, const std::string& level) {
-        runUpdates(
+        (void)clickThroughDialog(
             app,
             [&] {
                 closeWaitingJournal(app);

@@ -10,17 +10,24 @@
 #include "tests/app/scripted_run.h"
 #include "tests/app/story_players.h"
 
+#include "boards/game_menu_seam.h"
+#include "effects/four_state_button.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
 #include "game/level_texts.h"
 #include "game/tb_app.h"
+#include "game/texts.h"
 #include "hidden_object/c2_interface_elements.h"
 #include "hidden_object/c2_inventory.h"
 #include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/ispy_button.h"
 #include "hidden_object/task_shower.h"
 #include "menus/c2_main_menu.h"
+#include "menus/dialogs/confirm_dialog.h"
+#include "menus/dialogs/game_menu_board.h"
 #include "menus/final_movie.h"
+#include "menus/menu_lists.h"
 #include "minigames/tiles/hud/interface_timer.h"
 #include "minigames/tiles/match3_boards/match3_many_board.h"
 #include "pet/first_cutscene_effect.h"
@@ -29,6 +36,9 @@
 #include "pet/tg_feeding_view.h"
 #include "pet/tg_item.h"
 #include "pet/tg_wish.h"
+#include "platform/window_messages.h"
+#include "scene/layer.h"
+#include "story/dialogs/dialog_sequence.h"
 #include "story/journal/tb_journal.h"
 #include "story/tutorial/tutorial_sequence.h"
 
@@ -129,10 +139,38 @@ protected:
 
 class StoryLevelRun : public StoryRunTest, public ::testing::WithParamInterface<std::string> {};
 
+// The levels that end with the guide's closing line, and its text: the line shows before the
+// level is left, so no level ends on a bare continue.
+const std::map<std::string, std::string>& closingLines() {
+    static const std::map<std::string, std::string> lines = {
+        {"Sample Rooms", "SAMPLE_ROOMS_DIALOG_END"},
+        {"Sample Juicer", "SAMPLE_JUICER_DIALOG_END"},
+        {"Sample Swap", "SAMPLE_SWAP_DIALOG_END"},
+        {"Sample Mahjong", "SAMPLE_MAHJONG_DIALOG_END"},
+        {"Sample Parking", "SAMPLE_PARKING_DIALOG_END"},
+        {"Sample Photo Robot", "SAMPLE_PHOTO_ROBOT_DIALOG_END"},
+        {"Sample Maze", "SAMPLE_MAZE_DIALOG_END"},
+        {"Sample Flask", "SAMPLE_FLASK_DIALOG_END"},
+        {"Sample Workshop", "SAMPLE_WORKSHOP_DIALOG_END"},
+        {"Sample Atelier", "SAMPLE_ATELIER_DIALOG_END"},
+        {"(03)_Tamagochi_Animal_Quest", "TAMA_QUEST_DIALOG_END"},
+    };
+    return lines;
+}
+
 TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
     const std::string level = GetParam();
     auto app = startTheGame();
     StoryPlayer player(kPlayer);
+    // Every dialog line the board shows, as the player reads it.
+    std::set<std::string> linesShown;
+    mWatch = [&](TbApp& game) {
+        auto* board = dynamic_cast<BaseBoard*>(game.getCurrentWidget());
+        if (board == nullptr) return;
+        if (auto* dialog = dynamic_cast<DialogSequence*>(board->dialogs());
+            dialog != nullptr && dialog->isShowing())
+            if (const DialogLine* line = dialog->currentLine()) linesShown.insert(line->mText);
+    };
     // The first start: the player names themselves at the main menu.
     ASSERT_TRUE(playUntil(
         *app, player, [&] { return atTheMainMenu(*app); }, 120))
@@ -146,6 +184,10 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
         *app, player, [&] { return app->currentLevelName != level; }, kLevelSeconds))
         << level << " still holds the player after " << kLevelSeconds << " s: " << player.describe(*app);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(level));
+    if (const auto closing = closingLines().find(level); closing != closingLines().end())
+        EXPECT_EQ(linesShown.count(app->texts->getText(closing->second)), 1u)
+            << "no closing line " << closing->second
+            << "; lines shown: " << testing::PrintToString(linesShown);
     const std::string next = story_run::levelAfter(*app, level);
     EXPECT_EQ(app->currentLevelName, next);
     EXPECT_TRUE(playUntil(
@@ -169,6 +211,101 @@ INSTANTIATE_TEST_SUITE_P(Story, StoryLevelRun,
                                            "Sample Workshop", "Sample Atelier",
                                            "(03)_Tamagochi_Animal_Quest"),
                          caseName);
+
+// --- an extra earned by play ----------------------------------------------------------------------
+
+// The screen point of a scene button: the middle of its shown layer.
+Kit::Point onSceneButton(ISpyButton* button) {
+    EXPECT_NE(button, nullptr);
+    if (button == nullptr || button->shownLayer() == nullptr) return {0, 0};
+    const Kit::Rect r = button->shownLayer()->getBounds();
+    return {r.mX + r.mWidth / 2, r.mY + r.mHeight / 2};
+}
+
+// The sample cut-scene lies off the story chain: its entry in the movie list ("The lantern")
+// unlocks at the end of the first story level. A first start plays the fruit market to its end
+// as a person does; the player then leaves the next level through the pause menu for the main
+// menu, opens the extras and the movie list, and finds the entry open (the hall's entry still
+// locked); its press plays the movie over the list.
+TEST_F(StoryRunTest, TheFirstStoryLevelPlayedUnlocksTheLanternInTheMovieList) {
+    const std::string first = "(01)_Tollamberine_01_Fruits";
+    // The pet off: the market ends by its own closing line, and nothing calls over the next level.
+    setPetFeature(false);
+    auto app = startTheGame();
+    StoryPlayer player(kPlayer);
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return atTheMainMenu(*app); }, 120))
+        << player.describe(*app);
+    auto* startMenu = dynamic_cast<C2MainMenu*>(app->getCurrentWidget());
+    ASSERT_NE(startMenu, nullptr);
+    ASSERT_NE(startMenu->movieList(), nullptr);
+    EXPECT_TRUE(startMenu->movieList()->findButton(201)->isDisabled());
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return levelShown(*app, first); }, 300))
+        << player.describe(*app);
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return app->currentLevelName != first; }, kLevelSeconds))
+        << player.describe(*app);
+    const std::string next = app->currentLevelName;
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return levelShown(*app, next); }, 300))
+        << player.describe(*app);
+    auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    const auto dialogOpen = [&] {
+        auto* dialog = dynamic_cast<DialogSequence*>(board->dialogs());
+        return dialog != nullptr && dialog->isShowing();
+    };
+    ASSERT_TRUE(playUntil(
+        *app, player, [&] { return board->isGameplayStarted() && !dialogOpen(); }, 120))
+        << player.describe(*app);
+
+    // Escape, the pause menu's main-menu button, and yes.
+    story_run::perform(*app, windows(), Action::key(platform::VK_ESCAPE, "pause"));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return openGameMenu() != nullptr; }, 300));
+    auto* pause = dynamic_cast<GameMenuBoard*>(openGameMenu());
+    ASSERT_NE(pause, nullptr);
+    seconds(*app, 1.0f); // its slide
+    click(*app, screenCentre(*pause->button(GameMenuBoard::kMainMenu)));
+    ConfirmDialog* question = nullptr;
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            question = onTree<ConfirmDialog>(*app);
+            return question != nullptr;
+        },
+        300));
+    seconds(*app, 1.0f); // its slide
+    click(*app, screenCentre(*question->okButton()));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return atTheMainMenu(*app); }, 3000));
+
+    // The extras, then the movie list.
+    auto* menu = dynamic_cast<C2MainMenu*>(app->getCurrentWidget());
+    ASSERT_NE(menu, nullptr);
+    const Kit::Point extras = onSceneButton(menu->findButton(151));
+    hoverAt(*app, extras.mX, extras.mY);
+    click(*app, extras);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return menu->magicStickReady(); }, 600));
+    MovieList* movies = menu->movieList();
+    ASSERT_NE(movies, nullptr);
+    const Kit::Point opener = onSceneButton(menu->findButton(153));
+    hoverAt(*app, opener.mX, opener.mY);
+    click(*app, opener);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return movies->mParent != nullptr && movies->mVisible; }, 300));
+    seconds(*app, 1.0f); // its fade
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(first));
+    EXPECT_FALSE(app->profiles->getActive()->isLevelCompleted("Sample Movie"));
+    ASSERT_FALSE(movies->findButton(201)->isDisabled());
+    EXPECT_TRUE(movies->findButton(202)->isDisabled());
+    const Kit::Point lantern = onSceneButton(movies->findButton(201));
+    hoverAt(*app, lantern.mX, lantern.mY);
+    click(*app, lantern);
+    EXPECT_NE(movies->playingMovie(), nullptr);
+}
 
 // --- the pets cared for along the story ------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
+#include "boards/small_hint_shower.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
 #include "minigames/puzzles/wirepuzzle/wire_puzzle.h"
@@ -160,9 +161,15 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     // After complete_time the puzzle closes and "OnComplete" runs, once.
     ASSERT_TRUE(stepUntil(
         *app, [&] { return scene->topSublocation() == nullptr; }, 150));
+    // The won box does not go without a sign: the green lamp over it lights in the scene (the
+    // alarm's is still dark).
+    EXPECT_FALSE(level->findLayer("fuse_box_lamp")->Visible);
     seconds(*app, 0.2f);
     EXPECT_TRUE(flags.checkCondition("fuses_fixed"));
     EXPECT_FALSE(level->findObject("fuse_box")->Active);
+    seconds(*app, 0.5f);
+    EXPECT_TRUE(level->findLayer("fuse_box_lamp")->Visible);
+    EXPECT_FALSE(level->findLayer("alarm_lamp")->Visible);
     const std::string log = readFile("quendal.log");
     ASSERT_EQ(count(log, "redWires=\""), 1) << log;
     // The two lines pasted as "Solution" into a copy of the configuration solve it.
@@ -246,6 +253,7 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     ASSERT_TRUE(stepUntil(
         *app, [&] { return b->isFinished(); }, 600));
     EXPECT_TRUE(flags.checkCondition("alarm_fixed & fuses_fixed"));
+    EXPECT_TRUE(level->findLayer("alarm_lamp")->Visible);
     FourStateButton* cont = continueShown(*app, *b);
     continueToTheNextLevel(*app, cont, kWorkshopLevel);
     // The workshop's board, and with it the sublocations, are gone once the next level shows.
@@ -302,6 +310,17 @@ TEST_F(WorkshopRun, ALostFuseBoxClosesWithAWord) {
     EXPECT_NE(b->getShower()->getText().find("Sparks!"), std::string::npos) << b->getShower()->getText();
     seconds(*app, 1.0f);
     compareFrame(*app, "workshop_fuses_sparked");
+    // The band goes up and leaves its tab at the top of the scene; a click on the tab opens it
+    // again with the same word.
+    auto* band = dynamic_cast<tb::TbSmallHintShower*>(b->getShower());
+    ASSERT_NE(band, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return band->mState == tb::TbSmallHintShower::Hidden; }, 2000));
+    EXPECT_FALSE(level->findLayer("fuse_box_lamp")->Visible);
+    click(*app, 512, 6);
+    EXPECT_TRUE(band->mState == tb::TbSmallHintShower::Opening || band->mState == tb::TbSmallHintShower::Open)
+        << band->mState;
+    EXPECT_NE(band->getText().find("Sparks!"), std::string::npos) << band->getText();
     app->Shutdown();
 }
 

@@ -253,6 +253,30 @@ TEST_F(MessageShowerTest, TheSameSmallHintAgainWhileShownGoesAway) {
     EXPECT_EQ(mShower->mState, tb::TbSmallHintShower::Opening);
 }
 
+// A small hint that has gone up leaves its tab at the top of the screen: a click on it opens the
+// band with the last message again, and a click on the open band closes it.
+TEST_F(MessageShowerTest, TheTabOfAGoneSmallHintOpensItAgain) {
+    SmallHintRequest band = request(nullptr, "Sparks!", SmallHintRequest::kTime);
+    band.time = 0.5f;
+    mShower->showRequest(band);
+    mShower->update(0.3f);
+    mShower->update(0.3f);
+    mShower->update(0.3f);
+    ASSERT_EQ(mShower->mState, tb::TbSmallHintShower::Hidden);
+    ASSERT_FALSE(mShower->isShowingHint());
+    // Just under the top edge, where the band's bottom (and its tab) waits.
+    EXPECT_TRUE(mShower->clickTest(200, 2));
+    EXPECT_EQ(mShower->mState, tb::TbSmallHintShower::Opening);
+    EXPECT_EQ(mShower->mText, "Sparks!");
+    mShower->update(0.25f);
+    EXPECT_EQ(mShower->mState, tb::TbSmallHintShower::Open);
+    EXPECT_TRUE(mShower->isShowingHint());
+    EXPECT_TRUE(mShower->clickTest(200, 2));
+    EXPECT_EQ(mShower->mState, tb::TbSmallHintShower::Closing);
+    // Far below the band nothing is taken.
+    EXPECT_FALSE(mShower->clickTest(200, 400));
+}
+
 TEST_F(MessageShowerTest, BubblesLetClicksThrough) {
     Kit::WidgetManager* manager = mApp->GetWidgetManager();
     ASSERT_NE(manager, nullptr);

@@ -122,6 +122,23 @@ protected:
     std::unique_ptr<MusicPlayer> player;
 };
 
+// A level without music (the final movie's, whose credits give the level's music back when they
+// close) asks for the empty track: the slot falls silent with nothing opened and nothing logged.
+TEST_F(MusicPlayerOverBassTest, TheEmptyTrackIsSilenceWithoutALogLine) {
+    player->playLevelMusic("music/a.ogg");
+    interface.takeCalls();
+    data_test::DataLogCapture log;
+    player->playLevelMusic("");
+    EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+    const Calls calls = interface.takeCalls();
+    EXPECT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "UnloadSong 1");
+    for (const std::string& call : calls)
+        EXPECT_EQ(call.rfind("LoadSong", 0), std::string::npos) << call;
+    EXPECT_EQ(player->getCurrentTrack(), "");
+    EXPECT_FALSE(music->isTrackPlaying(MusicPlayer::kSlot1));
+}
+
 TEST_F(MusicPlayerOverBassTest, ALevelChangeCrossFadesTheTwoSlots) {
     EXPECT_EQ(player->getMusicController(), static_cast<MusicController*>(music));
     player->playLevelMusic("music/a.ogg");

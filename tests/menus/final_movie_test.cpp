@@ -9,6 +9,7 @@
 #include "framework/widgets/widget_manager.h"
 #include "media/video_player.h"
 #include "menus/menu_widget_opener.h"
+#include "platform/window_messages.h"
 #include "render/images/memory_image.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/menus/menu_test_support.h"
@@ -190,6 +191,58 @@ TEST_F(FinalMovieTest, AClickOnTheCreditsFinishesTheLevelOnceAndTheyStayInPlace)
     frames(30);
     EXPECT_TRUE(creditsOnBoard(board));
     EXPECT_EQ(mApp->levelsFinished, 1);
+}
+
+// Escape does what a click does: nothing while only the picture shows (a click on it does
+// nothing either), then, with the credits on the board (which took the focus as they joined),
+// it closes them and the level finishes, once; the credits keep scrolling meanwhile.
+TEST_F(FinalMovieTest, EscapeClosesTheCreditsAsAClickDoes) {
+    tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="0.5" loopTimeEnd="1"/>)", 4.0);
+    frames(10);
+    mManager->SetFocus(&board);
+    mManager->KeyDown(platform::VK_ESCAPE);
+    mManager->KeyUp(platform::VK_ESCAPE);
+    frames(2);
+    EXPECT_EQ(mApp->levelsFinished, 0);
+    frames(70);
+    ASSERT_TRUE(creditsOnBoard(board));
+    const float scrolled = board.credits()->layer->position;
+    frames(10);
+    EXPECT_GT(board.credits()->layer->position, scrolled);
+    mManager->KeyDown(platform::VK_ESCAPE);
+    mManager->KeyUp(platform::VK_ESCAPE);
+    EXPECT_EQ(mApp->levelsFinished, 1);
+    EXPECT_FALSE(board.credits()->animatedClose);
+    mManager->KeyDown(platform::VK_ESCAPE);
+    frames(5);
+    EXPECT_EQ(mApp->levelsFinished, 1);
+}
+
+// Once the credits' column has run out the picture does not stand dimmed under the empty credits:
+// it fades to black with the final song and is black when they close and the level finishes.
+TEST_F(FinalMovieTest, AfterTheColumnThePictureFadesOutWithTheSong) {
+    tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="0.1" loopTimeEnd="1"/>)", 4.0);
+    frames(40);
+    ASSERT_TRUE(creditsOnBoard(board));
+    Credits* credits = board.credits();
+    ASSERT_NE(credits->layer, nullptr);
+    frames(10);
+    EXPECT_EQ(board.pictureFade(), 0.0f);
+    // The column run out.
+    credits->layer->position = credits->layer->contentHeight + 100.0f;
+    credits->layer->scrollOffset = credits->layer->position;
+    frames(2);
+    ASSERT_TRUE(credits->endReached);
+    const bool song = credits->songPlaying;
+    if (song) {
+        frames(250); // half the song's fade
+        EXPECT_NEAR(board.pictureFade(), 0.5f, 0.05f);
+        EXPECT_EQ(mApp->levelsFinished, 0);
+        for (int i = 0; i < 400 && mApp->levelsFinished == 0; ++i)
+            frame();
+    }
+    EXPECT_EQ(mApp->levelsFinished, 1);
+    EXPECT_GE(board.pictureFade(), 0.99f);
 }
 
 // Skip leaves the level at once, as on any cut-scene: only the video's own end brings the
