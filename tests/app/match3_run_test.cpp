@@ -193,6 +193,9 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     drawFrame(*app);
     EXPECT_EQ(b->getClock()->digits(), "03:00");
     EXPECT_EQ(b->getItems()->text(), "00/30");
+    // The goal, written above the grid: how to play and what wins.
+    EXPECT_TRUE(b->hasGoal());
+    EXPECT_EQ(b->goalText(), app->texts->getText("SAMPLE_MATCH3_GOAL"));
     const int startScore = app->profiles->getActive()->score;
     ASSERT_NE(b->getScore()->getScoreText(), nullptr);
     EXPECT_EQ(b->getScore()->getScoreText()->getText(), digits(startScore));

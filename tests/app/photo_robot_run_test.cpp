@@ -5,22 +5,26 @@
 // right slide, the found face and the next level. Then again, skipped before any box is in: the
 // board sets the parts right one after the other and the level ends. Points are read from the
 // loaded scene's layers. The hint and skip buttons are pressed once the clock has recharged them
-// (15 s and 60 s of game time), as a player has to wait for them.
+// (15 s and 60 s of game time), as a player has to wait for them. And the "?" button's help,
+// step by step.
 
 #include "tests/app/scripted_run.h"
 
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
+#include "boards/tb_button.h"
 #include "boards/tb_message_shower.h"
 #include "effects/four_state_button.h"
 #include "game/texts.h"
 #include "minigames/puzzles/photorobot/photo_robot_board.h"
 #include "scene/flags.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,6 +185,50 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     ASSERT_TRUE(stepUntil(
         *app, [&] { return b->getState() == C2PhotoRobotBoard::kStateFound; }, 100));
     continueToTheNextLevel(*app, continueShown(*app, *b), kPhotoRobotLevel);
+    app->Shutdown();
+}
+
+// The "?" button says how to play, in the order of play: the projector's red button, the boxes
+// of slides dragged onto the slot above it, the remote control's arrows. Each step's spot holds
+// what its tip is about; clicked through, the help leaves the puzzle as it was.
+TEST_F(PhotoRobotRun, TheHelpButtonSaysHowToPlay) {
+    auto app = startActiveAtTheMainMenu();
+    C2PhotoRobotBoard* b = enterSample(*app);
+    ASSERT_NE(b, nullptr);
+    TbButton* question = b->interfaceHelpButton();
+    ASSERT_NE(question, nullptr) << "the photo robot's interface has no \"?\"";
+    auto* help = dynamic_cast<TutorialSequence*>(b->help());
+    ASSERT_NE(help, nullptr);
+    click(*app, screenCentre(*question));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return help->isRunning(); }, 100))
+        << "the press on \"?\" started no help";
+    ASSERT_EQ(help->sequenceName(help->currentSequence()), "photo_robot_help");
+    const auto& groups = help->groups(help->currentSequence());
+    ASSERT_EQ(groups.size(), 3u);
+    struct Step {
+        const char* text;
+        std::vector<Kit::Point> inTheSpot;
+    };
+    const std::vector<Step> steps = {
+        {"SAMPLE_PHOTO_ROBOT_HELP_BUTTON",
+         {centre(b->findButton(C2PhotoRobotBoard::kProjectorButton)->shownLayer())}},
+        {"SAMPLE_PHOTO_ROBOT_HELP_SLIDES",
+         {slot(*b), centre(b->parts()[0]->stock), centre(b->parts()[1]->stock)}},
+        {"SAMPLE_PHOTO_ROBOT_HELP_REMOTE",
+         {centre(b->findButton(201)->shownLayer()), centre(b->findButton(204)->shownLayer())}},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].text);
+        ASSERT_FALSE(groups[i]->frames.empty());
+        EXPECT_EQ(groups[i]->frames.front()->text, app->texts->getText(steps[i].text));
+        for (const Kit::Point& p : steps[i].inTheSpot)
+            EXPECT_TRUE(groups[i]->spot.Contains(p.mX, p.mY)) << p.mX << "," << p.mY;
+    }
+    EXPECT_TRUE(clickThroughSequence(*app, help));
+    EXPECT_FALSE(help->isRunning());
+    EXPECT_FALSE(b->isProjectorOn());
+    EXPECT_EQ(b->parts()[0]->current, -1);
     app->Shutdown();
 }
 

@@ -6,8 +6,9 @@
 // is looked at (tests/app/screen_check.h): a tooltip, tutorial box, dialog or button that leaves
 // the 1024 × 768 screen, a tooltip box over the spot its arrow points at, an arrow short of its
 // spot or pointing away from it, a dialog box over an interface control or a dialog tail away
-// from its speaker fails the level's run, as does a help button whose press starts no help, a
-// click on a scene object that has a remark but shows none (or one without its text, or hard to
+// from its speaker fails the level's run, as does a help button whose press starts no help (or,
+// on a level with a help of its own, starts another), a level that should write its goal and
+// does not, a click on a scene object that has a remark but shows none (or one without its text, or hard to
 // read on its bubble) or a font the data names that the game cannot find.
 //
 // A fault that a level is known to have is listed below with what it is; the run stays strict
@@ -26,6 +27,7 @@
 #include "boards/tooltip_widgets.h"
 #include "boards/tooltiped_object.h"
 #include "effects/four_state_button.h"
+#include "game/texts.h"
 #include "game/xml_document.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/ispy_base_board.h"
@@ -77,6 +79,42 @@ const KnownFault kKnownFaults[] = {
     // shower of its own.
     {"Demo_A", "nothing to show them with", "the plain board shows no remarks"},
     {"Demo_B", "nothing to show them with", "the plain board shows no remarks"},
+};
+
+// What "?" plays on levels whose own help says how to play them: its sequence and the text id of
+// its first frame. A scene level's shared help ("find it and click it") fits none of these tasks,
+// nor does a board without a help.
+struct OwnHelp {
+    const char* level;
+    const char* sequence;
+    const char* text;
+};
+const OwnHelp kOwnHelps[] = {
+    {"Sample Juicer", "juicer_help", "SAMPLE_JUICER_HELP"},
+    {"Sample Swap", "swap_help", "SAMPLE_SWAP_HELP"},
+    {"Sample Parking", "parking_help", "SAMPLE_PARKING_HELP_CARS"},
+    {"Sample Photo Robot", "photo_robot_help", "SAMPLE_PHOTO_ROBOT_HELP_BUTTON"},
+    {"Sample Maze", "maze_help", "SAMPLE_MAZE_HELP_WALK"},
+    {"Sample Flask", "flask_help", "SAMPLE_FLASK_HELP"},
+    {"Sample Study", "study_help", "SAMPLE_STUDY_HELP_FLASK"},
+    {"Sample Jigsaw", "jigsaw_help", "SAMPLE_JIGSAW_HELP"},
+    {"Sample Workshop", "workshop_help", "SAMPLE_WORKSHOP_HELP_FUSES"},
+    {"Sample Atelier", "atelier_help", "SAMPLE_ATELIER_HELP_POSTCARD"},
+};
+const OwnHelp* ownHelpOf(const std::string& level) {
+    for (const OwnHelp& help : kOwnHelps)
+        if (level == help.level) return &help;
+    return nullptr;
+}
+
+// The goal texts the board writes itself, by level, for the levels that started without one.
+struct BoardGoal {
+    const char* level;
+    const char* text;
+};
+const BoardGoal kBoardGoals[] = {
+    {"Sample Match3", "SAMPLE_MATCH3_GOAL"},
+    {"Sample Swap", "SAMPLE_SWAP_GOAL"},
 };
 
 bool known(const std::string& level, const std::string& fault) {
@@ -364,8 +402,32 @@ protected:
         }
         clickAt(app, *at);
         steps(app, 10);
-        if (teaching(app) == nullptr) mFaults.push_back("the help button starts no help");
+        TutorialSequence* shown = teaching(app);
+        if (shown == nullptr) mFaults.push_back("the help button starts no help");
+        if (const OwnHelp* own = ownHelpOf(level); own != nullptr && shown != nullptr) {
+            // The level's own help, from its first frame on.
+            const int sequence = shown->currentSequence();
+            const std::string name = sequence >= 0 ? shown->sequenceName(sequence) : std::string();
+            const auto& groups = shown->groups(sequence);
+            const std::string first = !groups.empty() && !groups.front()->frames.empty()
+                                          ? groups.front()->frames.front()->text
+                                          : std::string();
+            if (name != own->sequence || first != app.texts->getText(own->text))
+                mFaults.push_back("the help button plays \"" + name + "\" (\"" + first +
+                                  "\"), not the level's own \"" + own->sequence + "\"");
+        }
+        mHelpShown = shown != nullptr;
         playThrough(app, level, 0, 100, 3000);
+    }
+
+    // The goal a board writes itself, where the level has one.
+    void readTheGoal(TbApp& app, const std::string& level) {
+        auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
+        for (const BoardGoal& goal : kBoardGoals) {
+            if (level != goal.level) continue;
+            if (board == nullptr || !board->hasGoal() || board->goalText() != app.texts->getText(goal.text))
+                mFaults.push_back(std::string("the board writes no goal \"") + goal.text + "\"");
+        }
     }
 
     // Every object of a hidden-object scene that has a remark for a click (one whose condition
@@ -502,6 +564,7 @@ protected:
     int mPictures = 0;
     int mRemarks = 0;
     bool mTipsSeen = false;
+    bool mHelpShown = false;
 };
 
 TEST_P(ScreenWalk, TheOpeningStaysOnTheScreen) {
@@ -530,11 +593,14 @@ TEST_P(ScreenWalk, TheOpeningStaysOnTheScreen) {
     ASSERT_TRUE(shown(*app, level));
 
     picture(*app, "shown");
+    readTheGoal(*app, level);
     playThrough(*app, level, 600, 400, 8000);
     picture(*app, "opening");
     if (app->currentLevelName == level) restOnControls(*app, level);
     if (app->currentLevelName == level) openTheHelp(*app, level);
     picture(*app, "help");
+    // A level whose own help says how to play it gets to show it.
+    if (ownHelpOf(level) != nullptr && !mHelpShown) mFaults.push_back("the level's own help was never shown");
     if (app->currentLevelName == level) hearTheRemarks(*app, level);
     if (app->currentLevelName == level) openThePauseMenu(*app);
     if (app->currentLevelName == level) steps(*app, 100);

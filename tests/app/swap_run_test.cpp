@@ -2,18 +2,22 @@
 // built by the factory's "C2SwapPuzzle" creator with its scene, the hint button once recharged,
 // solved by a scripted player (each loose tile swapped with the tile standing on its home), the closing
 // sparks, "Finisher", the continue button; then again finished by the developer key F, and again by the skip.
+// Its goal text and the help of its "?".
 
 #include "tests/app/scripted_run.h"
 
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
+#include "boards/tb_button.h"
 #include "effects/four_state_button.h"
 #include "effects/particle_system.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
+#include "game/texts.h"
 #include "minigames/tiles/swap/c2_swap_board.h"
 #include "scene/flags.h"
 #include "scene/level.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include "platform/crt_random.h"
 #include "platform/headless_window_system.h"
@@ -54,6 +58,40 @@ protected:
         continueToTheNextLevel(app, continueShown(app, b), kSwapLevel);
     }
 };
+
+// The goal is written above the picture, and "?" says how two pieces trade places; clicked
+// through, the help leaves the tiles where they lay.
+TEST_F(SwapRun, TheGoalAndTheHelpSayHowToPlay) {
+    auto app = startSample();
+    C2SwapBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->hasGoal());
+    EXPECT_EQ(b->goalText(), app->texts->getText("SAMPLE_SWAP_GOAL"));
+    TbButton* question = b->interfaceHelpButton();
+    ASSERT_NE(question, nullptr) << "the swap puzzle's interface has no \"?\"";
+    auto* help = dynamic_cast<TutorialSequence*>(b->help());
+    ASSERT_NE(help, nullptr);
+    std::vector<Vec2f> before;
+    for (const SwapCell& c : b->getCells())
+        before.push_back(c.current);
+    click(*app, screenCentre(*question));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return help->isRunning(); }, 100))
+        << "the press on \"?\" started no help";
+    EXPECT_EQ(help->sequenceName(help->currentSequence()), "swap_help");
+    const auto& groups = help->groups(help->currentSequence());
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_FALSE(groups.front()->frames.empty());
+    EXPECT_EQ(groups.front()->frames.front()->text, app->texts->getText("SAMPLE_SWAP_HELP"));
+    // The spot holds every tile.
+    for (const SwapCell& c : b->getCells())
+        EXPECT_TRUE(groups.front()->spot.Contains(at(c.current).mX, at(c.current).mY));
+    EXPECT_TRUE(clickThroughSequence(*app, help));
+    EXPECT_FALSE(help->isRunning());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(near(b->getCells()[i].current, before[i])) << i;
+    app->Shutdown();
+}
 
 TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     auto app = startSample();

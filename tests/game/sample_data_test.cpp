@@ -466,6 +466,44 @@ TEST_F(SampleData, StoryLevelsGiveTheJournalAPageEach) {
     EXPECT_EQ(pages, 17);
 }
 
+// A player learns how to play a level from its goal text or its "?": every level of the story
+// chain but the closing movie has a goal ("GoalText" written by the board, "Goal" on the task
+// panel or the objectives) or a help ("Help" with a sequence) in its level, scene or story file,
+// and every text they name is in the table.
+TEST_F(SampleData, StoryLevelsSayHowToPlayThem) {
+    GameConfig cfg;
+    cfg.read(XmlDocument("./cfg.xml"));
+    const Texts texts(cfg.textsPath, [] { return std::string("Ann"); });
+    const std::vector<LevelRecord> records = readLevelRecords("./levels.xml");
+    int levels = 0;
+    walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
+        if (record == nullptr) return false;
+        if (record->type == "FinalMovie") return true;
+        SCOPED_TRACE(name);
+        ++levels;
+        std::vector<std::string> files = {record->xml_cfg_path, record->story_path};
+        if (record->xml_cfg_path.size() > 4)
+            files.push_back(record->xml_cfg_path.substr(0, record->xml_cfg_path.size() - 4) + "_meta.xml");
+        bool says = false;
+        for (const std::string& file : files) {
+            XmlDocument document;
+            if (file.empty() || !platform::FileExists(file) || !document.load(file)) continue;
+            if (const XmlNode goal = document.child("GoalText"); goal.isValid()) {
+                says = true;
+                EXPECT_TRUE(texts.hasText(goal.getString("text"))) << file << ": " << goal.getString("text");
+            }
+            if (const XmlNode goal = document.child("Goal"); goal.isValid()) {
+                says = true;
+                EXPECT_TRUE(texts.hasText(goal.getString("id"))) << file << ": " << goal.getString("id");
+            }
+            if (document.child("Help").child("Sequence").isValid()) says = true;
+        }
+        EXPECT_TRUE(says) << name << " has neither a goal text nor a help";
+        return true;
+    });
+    EXPECT_EQ(levels, 19);
+}
+
 TEST_F(SampleData, FontTableGivesNineRolesInLoadingFonts) {
     const XmlDocument fonts("interface/fonts.xml");
     ASSERT_TRUE(fonts.isLoaded());
