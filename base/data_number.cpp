@@ -44,8 +44,17 @@ std::string FormatReal(double value) {
     return text;
 }
 
+// Bounds and defaults as written in the data: whole numbers in full ("16777216", not
+// "1.67772e+07").
+std::string FormatBound(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
 std::string Named(const DataSource& where) {
     std::string named = "\"" + std::string(where.name) + "\"";
+    if (!where.element.empty()) named += " of <" + std::string(where.element) + ">";
     if (!where.file.empty()) named += " in \"" + std::string(where.file) + "\"";
     return named;
 }
@@ -91,6 +100,51 @@ double BoundDataReal(double value, std::string_view text, const DataSource& wher
         return -kMaxDataReal;
     }
     return value;
+}
+
+std::optional<double> CheckDataReal(double value, std::string_view text, const DataSource& where,
+                                    const DataRange& range, std::optional<double> fallback) {
+    const std::string used = fallback ? ", " + FormatBound(*fallback) + " used" : std::string();
+    if (std::isnan(value)) {
+        LogDataProblem("value " + Quoted(text) + " of " + Named(where) + " refused: not a number" + used);
+        return std::nullopt;
+    }
+    if (value >= range.low && value <= range.high) return value;
+    if (range.outside == DataRange::Outside::Clamp) {
+        const double bound = value < range.low ? range.low : range.high;
+        LogClamped(text, where, FormatBound(bound));
+        return bound;
+    }
+    LogDataProblem("value " + Quoted(text) + " of " + Named(where) + " refused: outside " +
+                   FormatBound(range.low) + ".." + FormatBound(range.high) + used);
+    return std::nullopt;
+}
+
+std::optional<double> ReadDataRealIn(std::string_view text, const DataSource& where, const DataRange& range,
+                                     std::optional<double> fallback) {
+    const std::string copy(text.substr(0, text.find('\0')));
+    char* end = nullptr;
+    const double value = strtod_l(copy.c_str(), &end, CLocale());
+    // No number at all reads as NaN: atof's 0 would pass as a value the file never gave.
+    return CheckDataReal(end == copy.c_str() ? std::nan("") : value, text, where, range, fallback);
+}
+
+bool ReadDataBool(std::string_view text, const DataSource& where) {
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < text.size() && text[i] >= '0' && text[i] <= '9') return ReadDataInt(text, where) != 0;
+    LogDataProblem("value " + Quoted(text) + " of " + Named(where) + " is not a number: read as 0 (off)");
+    return false;
+}
+
+bool ReadDataSwitch(std::string_view text, const DataSource& where) {
+    if (text == "1") return true;
+    if (text != "0")
+        LogDataProblem("value " + Quoted(text) + " of " + Named(where) +
+                       " is neither 0 nor 1: read as 0 (off)");
+    return false;
 }
 
 std::int32_t ReadDataInt(std::string_view text, const DataSource& where) {

@@ -10,6 +10,7 @@
 // done.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,21 @@ using DataLogFunction = void (*)(const std::string& line);
 void SetDataLogFunction(DataLogFunction function);
 void LogDataProblem(const std::string& line);
 
-// What the log line names: the value's name (an attribute, a key) and the file it is in.
+// What the log line names: the value's name (an attribute, a key) and the file it is in; for an
+// XML attribute also the element that carries it.
 struct DataSource {
     std::string_view name;
     std::string_view file;
+    std::string_view element = {};
+};
+
+// The values a reader allows for one setting, and what it does with a value outside them:
+// refuse it (the caller's default is used) or hold it at the nearest bound.
+struct DataRange {
+    enum class Outside { Refuse, Clamp };
+    double low;
+    double high;
+    Outside outside = Outside::Refuse;
 };
 
 // The runtime library's atoi (leading white space, an optional sign, decimal digits up to
@@ -41,6 +53,27 @@ struct DataSource {
 // held inside ±kMaxDataReal: an infinity or a value beyond the range is clamped; "nan"
 // gives `fallback`.
 [[nodiscard]] double ReadDataReal(std::string_view text, const DataSource& where, double fallback = 0.0);
+
+// The one check of a value a reader allows only within `range` (a size, a count, a divisor, a
+// time that must not run backwards). Parses like ReadDataReal; a text that holds no number
+// ("yes", "", "nan") is refused, and a value outside the range is refused or clamped as the
+// range says. A refused value gives nothing: the caller keeps its default, which `fallback`
+// names in the log line when given. Every refusal or clamp writes one line naming the text,
+// its name, its element and its file.
+[[nodiscard]] std::optional<double> ReadDataRealIn(std::string_view text, const DataSource& where,
+                                                   const DataRange& range,
+                                                   std::optional<double> fallback = std::nullopt);
+// The same check for a value a reader has parsed with a syntax of its own from `text`.
+[[nodiscard]] std::optional<double> CheckDataReal(double value, std::string_view text,
+                                                  const DataSource& where, const DataRange& range,
+                                                  std::optional<double> fallback = std::nullopt);
+
+// A boolean as the data files write it, a number: non-zero is on (ReadDataInt's syntax). A text
+// that holds no number ("yes", "true") reads off, with one line saying so.
+[[nodiscard]] bool ReadDataBool(std::string_view text, const DataSource& where);
+// A switch that only "1" turns on: "0" and "1" are read silently, anything else reads off with
+// one line.
+[[nodiscard]] bool ReadDataSwitch(std::string_view text, const DataSource& where);
 
 // The same bound for readers with a syntax of their own: `value` is what they parsed from
 // `text`.

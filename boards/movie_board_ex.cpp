@@ -1,5 +1,6 @@
 #include "boards/movie_board_ex.h"
 
+#include "base/data_number.h"
 #include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "effects/dimmer.h"
@@ -15,8 +16,11 @@
 #include "media/video_player.h"
 #include "render/fonts/image_font.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -24,8 +28,20 @@ namespace {
 // Loading-text fade-out once the Skip button may come, in seconds.
 constexpr float kLoadingTextFade = 0.5f;
 
-// "x y w h" with blanks, commas or semicolons between; all four 0 unless four numbers are given.
-Kit::Rect parseMovieRect(std::string_view text) {
+// A rectangle value of a movie: within the data range, so that the player's far edges and the
+// stretch's arithmetic stay inside the int range.
+constexpr Kit::DataRange kMovieRectValue{-Kit::kMaxDataReal, Kit::kMaxDataReal};
+
+// "x y w h" with blanks, commas or semicolons between; all four 0 unless four numbers are given,
+// each within the data range. A rectangle refused (all four 0: the video is not shown) leaves
+// one line naming the value and the file.
+Kit::Rect parseMovieRect(std::string_view text, const std::string& file) {
+    const Kit::DataSource where{"rect", file, "Movie"};
+    auto malformed = [&] {
+        Kit::LogDataProblem("value \"" + std::string(text.substr(0, 40)) + "\" of \"rect\" of <Movie> in \"" +
+                            file + "\" refused: not four whole numbers, the video is not shown");
+        return Kit::Rect();
+    };
     int values[4] = {};
     int count = 0;
     std::size_t at = 0;
@@ -38,11 +54,22 @@ Kit::Rect parseMovieRect(std::string_view text) {
         at += piece.size();
         char* end = nullptr;
         const long value = std::strtol(piece.c_str(), &end, 10);
-        if (end == piece.c_str() || *end != '\0' || count == 4) return {};
-        values[count++] = static_cast<int>(value);
+        if (end == piece.c_str() || *end != '\0' || count == 4) return malformed();
+        // strtol holds a number beyond long at its ends (errno ERANGE), which the range refuses.
+        const std::optional<double> checked =
+            Kit::CheckDataReal(static_cast<double>(value), piece, where, kMovieRectValue, 0.0);
+        if (!checked) return {};
+        values[count++] = static_cast<int>(*checked);
     }
-    if (count != 4) return {};
+    if (count != 4) return malformed();
     return Kit::Rect(values[0], values[1], values[2], values[3]);
+}
+
+// A coordinate of the player's rectangle from a computed placement: truncated, held to the
+// data range (NaN gives 0).
+int videoCoordinate(float value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(static_cast<double>(value), -Kit::kMaxDataReal, Kit::kMaxDataReal));
 }
 
 // An option given as an integer: non-zero is on; "0" or text that is no number is off.
@@ -199,8 +226,9 @@ void MovieBoardEx::readDescription(const XmlDocument& description) {
     const XmlNode movie = description.child("Movie");
     if (std::string_view(movie.getString("type")) == "video") {
         mPlayer = std::make_unique<VideoPlayer>(movie.getString("path"));
-        const Kit::Rect rect =
-            movie.hasAttribute("rect") ? parseMovieRect(movie.getString("rect")) : Kit::Rect(0, 90, -1, -1);
+        const Kit::Rect rect = movie.hasAttribute("rect")
+                                   ? parseMovieRect(movie.getString("rect"), description.fileName())
+                                   : Kit::Rect(0, 90, -1, -1);
         mPlayer->setRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
     }
     if (movie.hasAttribute("skipPhrase")) mOptions.skipPhrase = optionValue(movie, "skipPhrase");
@@ -242,8 +270,8 @@ void MovieBoardEx::setPlayer(std::unique_ptr<VideoPlayer> player) {
 
 void MovieBoardEx::setVideoRect(float x, float y, float width, float height) {
     if (mPlayer)
-        mPlayer->setRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
-                         static_cast<int>(height));
+        mPlayer->setRect(videoCoordinate(x), videoCoordinate(y), videoCoordinate(width),
+                         videoCoordinate(height));
 }
 
 // --- life cycle ---------------------------------------------------------------------------------

@@ -44,8 +44,10 @@ void Objectives::loadFromXml(const XmlDocument& document) {
         mColor = readColor(text, "color");
         // The text's surface is as tall as its lines times the spacing: a spacing beyond a
         // screen's height is refused (the font's own spacing is used) before it can ask for
-        // gigabytes.
-        mLineSpacing = text.getIntWithin("lineSpacing", -kMaxLineSpacing, kMaxLineSpacing, -1);
+        // gigabytes. Without the attribute the spacing is 0.
+        mLineSpacing = text.hasAttribute("lineSpacing")
+                           ? text.getIntWithin("lineSpacing", -kMaxLineSpacing, kMaxLineSpacing, -1)
+                           : 0;
         mCurrentText = makeText(kPlaceholder);
     }
     if (XmlNode fade = node.child("CrossFadeEffect"); fade.isValid())

@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace im {
 
 namespace {
 
 constexpr double kNearDistance = 20.0;
+constexpr Kit::DataRange kGranularityRange{0, NaturalCubicSpline::kMaxGranularity,
+                                           Kit::DataRange::Outside::Clamp};
+// Control points are whole pixels within the data range.
+constexpr Kit::DataRange kPointRange{-Kit::kMaxDataReal, Kit::kMaxDataReal, Kit::DataRange::Outside::Clamp};
 constexpr float kDegreesPerRadian = 57.29578f;
 
 double distance(double x1, double y1, double x2, double y2) {
@@ -401,12 +406,16 @@ void NaturalCubicSpline::drawSegment(Kit::Graphics* g, int index) const {
 
 void NaturalCubicSpline::load(const XmlNode& node) {
     clear();
-    if (node.hasAttribute("granularity"))
-        mGranularity = std::clamp(node.getInt("granularity"), 0, kMaxGranularity);
+    // A granularity outside 0..kMaxGranularity is held at the nearest bound, one that is no
+    // number keeps the default; a point with a coordinate that is no number is left out like
+    // one without it. Each leaves one log line.
+    mGranularity = node.getIntWithin("granularity", kGranularityRange, mGranularity);
     if (node.hasAttribute("isClosed")) mClosed = node.getInt("isClosed") != 0;
-    for (XmlNode point = node.child("Point"); point.isValid(); point.next())
-        if (point.hasAttribute("x") && point.hasAttribute("y"))
-            addPoint(point.getInt("x"), point.getInt("y"), false, true);
+    for (XmlNode point = node.child("Point"); point.isValid(); point.next()) {
+        const std::optional<double> x = point.findDouble("x", kPointRange);
+        const std::optional<double> y = x ? point.findDouble("y", kPointRange) : std::nullopt;
+        if (x && y) addPoint(static_cast<int>(*x), static_cast<int>(*y), false, true);
+    }
     rebuild();
 }
 

@@ -171,8 +171,9 @@ void BaseApp::releaseScreens() {
 // --- start-up ---------------------------------------------------------------------------------
 
 GlobalsConfig BaseApp::readGlobals(const std::string& fileName) {
+    // The feature switches are the game application's to read (TbApp::Init).
     GlobalsConfig globals;
-    globals.read(XmlDocument(fileName));
+    globals.readSettings(XmlDocument(fileName));
     return globals;
 }
 

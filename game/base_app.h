@@ -308,7 +308,7 @@ protected:
     // video's decoder, the loader) still calls into the application while it is torn down;
     // a second call does nothing.
     void releaseScreens();
-    // Reads "globals.xml" (both names reach the same file).
+    // Reads "globals.xml" (both names reach the same file), all but the feature switches.
     [[nodiscard]] static GlobalsConfig readGlobals(const std::string& fileName);
     // Applies one preload list (fonts, aliases, particles, sounds).
     void applyPreload(const PreloadList& list);

@@ -5,6 +5,7 @@
 #include "game/text_parsing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace story {
@@ -48,7 +49,7 @@ std::string unquoted(std::string name) {
 
 } // namespace
 
-DialogLine DialogLine::parse(std::wstring_view line) {
+DialogLine DialogLine::parse(std::wstring_view line, std::string_view file) {
     DialogLine result;
     const std::size_t colon = line.find(L':');
     result.mSpeaker = std::wstring(line.substr(0, line.find_first_of(L"[:")));
@@ -69,13 +70,13 @@ DialogLine DialogLine::parse(std::wstring_view line) {
             haveKind = true;
         }
         if (!havePosition && tag.find(L',') != std::wstring::npos) {
-            const IntPair position = parseIntPair(wideToUtf8(tag));
+            const IntPair position = parseIntPair(wideToUtf8(tag), {"dialog position tag", file});
             result.mPosX = position.first;
             result.mPosY = position.second;
             havePosition = true;
         }
         if (!haveNumber) {
-            const int number = Kit::ReadDataInt(wideToUtf8(tag), {"dialog tag", {}});
+            const int number = Kit::ReadDataInt(wideToUtf8(tag), {"dialog tag", file});
             if (number != 0) {
                 result.mNumber = number;
                 haveNumber = true;
@@ -98,10 +99,17 @@ DialogLine DialogLine::parse(std::wstring_view line) {
             SwapNextInfo& swap = result.mSwapNext;
             swap.mSet = true;
             if (items.size() >= 2) swap.mFirstName = unquoted(items[1]);
-            double value = 0;
-            // Held inside the data range like every number from a data file.
-            if (items.size() >= 3 && Kit::StringToDouble(items[2], value))
-                swap.mValue = static_cast<float>(Kit::BoundDataReal(value, items[2], {"swapnext", {}}));
+            // Held inside the data range like every number from a data file; a value that is
+            // no number leaves the 0 with a line.
+            if (items.size() >= 3) {
+                double value = 0;
+                const Kit::DataSource where{"swapnext", file};
+                if (Kit::StringToDouble(items[2], value))
+                    swap.mValue = static_cast<float>(Kit::BoundDataReal(value, items[2], where));
+                else
+                    (void)Kit::CheckDataReal(std::nan(""), items[2], where,
+                                             {-Kit::kMaxDataReal, Kit::kMaxDataReal}, 0.0);
+            }
             if (items.size() >= 4) swap.mSecondName = unquoted(items[3]);
         }
         haveMirrorV |= tag == L"mirror_v";

@@ -42,8 +42,9 @@ struct DialogLine {
     // the tag names no file).
     std::string mVoice;
 
-    // Parses one trimmed, non-empty script line.
-    [[nodiscard]] static DialogLine parse(std::wstring_view line);
+    // Parses one trimmed, non-empty script line of `file` (named in the log line of a tag's
+    // number held to the data range).
+    [[nodiscard]] static DialogLine parse(std::wstring_view line, std::string_view file = {});
 
     [[nodiscard]] const std::wstring& getSpeaker() const { return mSpeaker; }
     [[nodiscard]] std::string getText() const;

@@ -3,12 +3,14 @@
 #include "game/value_readers.h"
 #include "game/xml_document.h"
 
-void GlobalsConfig::read(const XmlDocument& globals) {
+void GlobalsConfig::readSwitches(const XmlDocument& globals) {
     const XmlNode tama = globals.child("Tama");
     petFeatureOff = tama.isValid() && !tama.getBool("featureOn");
     const XmlNode preload = globals.child("NextLevelPreload");
     nextLevelPreload = !preload.isValid() || preload.getBool("featureOn");
+}
 
+void GlobalsConfig::readSettings(const XmlDocument& globals) {
     const XmlNode hint = globals.child("ShowObjectAnimHint");
     blinkPrewait = hint.getFloat("blinkPrewait");
     blinkScale = hint.getFloat("blinkScale");

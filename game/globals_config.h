@@ -11,7 +11,8 @@
 class XmlDocument;
 
 struct GlobalsConfig {
-    // Tama featureOn; the pet feature is on when the element is missing.
+    // Tama featureOn, a number: 0 off, any other number on; a text that is no number reads 0
+    // (with a log line). The pet feature is on when the element is missing.
     bool petFeatureOff = false;
     // NextLevelPreload featureOn; on when the element is missing.
     bool nextLevelPreload = true;
@@ -45,5 +46,13 @@ struct GlobalsConfig {
 
     // Reads the document's elements; a value marked "stays when missing" keeps what the
     // record held. A document that did not load leaves every value at its default.
-    void read(const XmlDocument& globals);
+    void read(const XmlDocument& globals) {
+        readSwitches(globals);
+        readSettings(globals);
+    }
+    // The two feature switches (Tama, NextLevelPreload), which the game application reads, and
+    // the rest, which the framework's start-up reads: each start-up reads only its part, so a
+    // value the file gets wrong is reported once.
+    void readSwitches(const XmlDocument& globals);
+    void readSettings(const XmlDocument& globals);
 };

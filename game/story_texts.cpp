@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace story {
 
@@ -71,7 +72,8 @@ bool isUtf8(std::string_view bytes) {
 // the first line that is not UTF-8.
 class Texts::Reader {
 public:
-    explicit Reader(Texts& texts) : mTexts(texts) {}
+    // `fileName` is named in the lines of the values a line's tags get wrong.
+    Reader(Texts& texts, std::string fileName) : mTexts(texts), mFileName(std::move(fileName)) {}
 
     void line(std::string_view bytes) {
         ++mLineNumber;
@@ -88,7 +90,7 @@ public:
             mCurrentName = trimmed;
             mCurrentLine = mLineNumber;
         } else {
-            mCurrent->push_back(DialogLine::parse(trimmed));
+            mCurrent->push_back(DialogLine::parse(trimmed, mFileName));
         }
     }
     void endDialog() {
@@ -111,6 +113,7 @@ public:
 
 private:
     Texts& mTexts;
+    std::string mFileName;
     std::vector<DialogLine>* mCurrent = nullptr;
     std::wstring mCurrentName;
     int mCurrentLine = 0;
@@ -137,7 +140,7 @@ void Texts::load(const std::string& fileName) {
                             ")");
         return;
     }
-    Reader reader(*this);
+    Reader reader(*this, fileName);
     read(bytes, reader);
     if (reader.mDialogsWithLines == 0) Kit::LogDataProblem(named + " holds no dialog with lines");
     if (reader.mEmptyDialogs > 0)
@@ -153,7 +156,7 @@ void Texts::load(const std::string& fileName) {
 }
 
 void Texts::loadFromText(std::string_view text) {
-    Reader reader(*this);
+    Reader reader(*this, std::string());
     read(text, reader);
 }
 

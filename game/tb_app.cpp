@@ -72,7 +72,7 @@ TbApp::~TbApp() {
 void TbApp::Init() {
     const XmlDocument globalsFile("./globals.xml");
     GlobalsConfig globals;
-    globals.read(globalsFile);
+    globals.readSwitches(globalsFile);
     if (globalsFile.hasChild("Tama")) petFeatureOff = globals.petFeatureOff;
     nextLevelPreload = globals.nextLevelPreload;
 

@@ -108,10 +108,14 @@ float listFloat(const std::string& piece) {
 } // namespace
 
 IntPair parseIntPair(std::string_view text) {
+    return parseIntPair(text, kListSource);
+}
+
+IntPair parseIntPair(std::string_view text, const Kit::DataSource& where) {
     std::vector<std::string> pieces;
     SplitString(pieces, text, kNumberDelimiters);
     if (pieces.size() < 2) return {};
-    return {listInt(pieces[0]), listInt(pieces[1])};
+    return {Kit::ReadDataInt(pieces[0], where), Kit::ReadDataInt(pieces[1], where)};
 }
 
 FloatPair parseFloatPair(std::string_view text) {

@@ -4,6 +4,7 @@
 // splitting, number lists and case-insensitive comparison. Nothing here reports errors:
 // bad or missing input gives zeros, defaults or empty results.
 
+#include "base/data_number.h"
 #include "base/geometry.h"
 
 #include <string>
@@ -50,6 +51,8 @@ struct FloatPair {
 // base/data_number.h (a clamped value leaves one log line).
 // Both 0 unless the text holds at least two numbers; pieces past the second are ignored.
 [[nodiscard]] IntPair parseIntPair(std::string_view text);
+// The same, the log line naming `where` (its name and file).
+[[nodiscard]] IntPair parseIntPair(std::string_view text, const Kit::DataSource& where);
 [[nodiscard]] FloatPair parseFloatPair(std::string_view text);
 // x, y, width, height; all 0 unless the text holds at least four numbers.
 [[nodiscard]] Kit::Rect parseRect(std::string_view text);

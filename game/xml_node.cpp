@@ -52,14 +52,48 @@ int XmlNode::getInt(const std::string& attribute) const {
     return Kit::ReadDataInt(text, {attribute, fileOf(self)});
 }
 
-int XmlNode::getIntWithin(const std::string& attribute, int low, int high, int fallback) const {
-    const int value = getInt(attribute);
-    if (value >= low && value <= high) return value;
-    Kit::LogDataProblem("value " + std::to_string(value) + " of \"" + attribute + "\" of <" + mName +
-                        "> in \"" + std::string(fileOf(element())) + "\" refused: outside " +
-                        std::to_string(low) + ".." + std::to_string(high) + ", " + std::to_string(fallback) +
-                        " used");
-    return fallback;
+std::optional<double> XmlNode::findDouble(const std::string& attribute, const Kit::DataRange& range) const {
+    const TiXmlElement* self = element();
+    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
+    if (text == nullptr) return std::nullopt;
+    return Kit::ReadDataRealIn(text, {attribute, fileOf(self), mName}, range);
+}
+
+double XmlNode::getDoubleWithin(const std::string& attribute, const Kit::DataRange& range,
+                                double fallback) const {
+    const TiXmlElement* self = element();
+    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
+    if (text == nullptr) return fallback;
+    return Kit::ReadDataRealIn(text, {attribute, fileOf(self), mName}, range, fallback).value_or(fallback);
+}
+
+int XmlNode::getIntWithin(const std::string& attribute, const Kit::DataRange& range, int fallback) const {
+    const TiXmlElement* self = element();
+    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
+    if (text == nullptr) return fallback;
+    const std::optional<double> value =
+        Kit::ReadDataRealIn(text, {attribute, fileOf(self), mName}, range, fallback);
+    // Inside an int range, so the conversion is defined.
+    return value ? static_cast<int>(*value) : fallback;
+}
+
+bool XmlNode::getBool(const std::string& attribute) const {
+    const TiXmlElement* self = element();
+    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
+    return text != nullptr && Kit::ReadDataBool(text, {attribute, fileOf(self), mName});
+}
+
+bool XmlNode::getSwitch(const std::string& attribute) const {
+    const TiXmlElement* self = element();
+    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
+    return text != nullptr && Kit::ReadDataSwitch(text, {attribute, fileOf(self), mName});
+}
+
+std::string XmlNode::fileName() const {
+    if (const TiXmlElement* self = element()) return std::string(fileOf(self));
+    const TiXmlNode* parent = mParent.ToNode();
+    const TiXmlDocument* document = parent != nullptr ? parent->GetDocument() : nullptr;
+    return document != nullptr ? std::string(document->Value()) : std::string();
 }
 
 double XmlNode::getDouble(const std::string& attribute) const {

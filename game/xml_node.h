@@ -9,6 +9,9 @@
 // Setters and addChild on a node that addresses nothing do nothing (addChild then returns a
 // node that addresses nothing too).
 
+#include "base/data_number.h"
+
+#include <optional>
 #include <string>
 
 #include <tinyxml.h>
@@ -45,15 +48,38 @@ public:
     [[nodiscard]] int getInt(const std::string& attribute) const;
     // atof in the C locale, held inside ±Kit::kMaxDataReal; "nan" reads 0.0, with a log line.
     [[nodiscard]] double getDouble(const std::string& attribute) const;
-    // getInt for a value the data may only set within [low, high] (a size or spacing that
-    // allocates): a value outside gives `fallback` and one log line naming the attribute, the
-    // element and the file. A missing attribute reads 0, as with getInt.
-    [[nodiscard]] int getIntWithin(const std::string& attribute, int low, int high, int fallback) const;
+    // The checked reads, for a value the data may only set within a range (a size that
+    // allocates, a divisor, a time that must not run backwards): the number is read in full
+    // (Kit::ReadDataRealIn: "1e20" is 1e20, "nan" or "yes" no number at all) and a value the
+    // range refuses gives nothing, or the fallback, with one log line naming the value, the
+    // attribute, the element and the file. A missing attribute gives nothing, or the fallback,
+    // without a line. The int reads truncate toward zero.
+    [[nodiscard]] std::optional<double> findDouble(const std::string& attribute,
+                                                   const Kit::DataRange& range) const;
+    [[nodiscard]] double getDoubleWithin(const std::string& attribute, const Kit::DataRange& range,
+                                         double fallback) const;
+    [[nodiscard]] float getFloatWithin(const std::string& attribute, const Kit::DataRange& range,
+                                       float fallback) const {
+        return static_cast<float>(getDoubleWithin(attribute, range, fallback));
+    }
+    [[nodiscard]] int getIntWithin(const std::string& attribute, const Kit::DataRange& range,
+                                   int fallback) const;
+    // A value outside [low, high] refused.
+    [[nodiscard]] int getIntWithin(const std::string& attribute, int low, int high, int fallback) const {
+        return getIntWithin(attribute, Kit::DataRange{static_cast<double>(low), static_cast<double>(high)},
+                            fallback);
+    }
     [[nodiscard]] float getFloat(const std::string& attribute) const {
         return static_cast<float>(getDouble(attribute));
     }
-    // Booleans are numbers: any non-zero getInt is true; "true" or "yes" read false.
-    [[nodiscard]] bool getBool(const std::string& attribute) const { return getInt(attribute) != 0; }
+    // Booleans are numbers: any non-zero getInt is true; a text without a number ("true",
+    // "yes") reads false, with a log line (Kit::ReadDataBool).
+    [[nodiscard]] bool getBool(const std::string& attribute) const;
+    // "1" true, anything else false; a text other than "0" or "1" leaves a log line.
+    [[nodiscard]] bool getSwitch(const std::string& attribute) const;
+    // The file this node's document was read from ("" for one built in memory). Known while the
+    // element is missing too, for the lines that say so.
+    [[nodiscard]] std::string fileName() const;
     [[nodiscard]] bool hasAttribute(const std::string& attribute) const;
 
     // An existing attribute keeps its place; a new one is appended after the others.

@@ -65,9 +65,10 @@ void C2MinigameBoard::loadLevel(const std::string& levelPath, const std::string&
     loadInterface(this, interfaceDocument, levelName, level, nullptr);
     if (tb_ispy::TaskShower* tasks = taskPanel()) tasks->setInterfaceLink(&messageQueue());
     if (const XmlNode recharge = level.child("Recharge"); recharge.isValid()) {
-        mSkipRechargeTime = recharge.getFloat("skip");
-        if (recharge.hasAttribute("continue"))
-            continueFlag = std::string(recharge.getString("continue")) == "1";
+        // Seconds the skip button recharges: a time below 0, or one that is no number, is
+        // refused for the 0 a missing one gives.
+        mSkipRechargeTime = recharge.getFloatWithin("skip", {0, Kit::kMaxDataReal}, 0.0f);
+        if (recharge.hasAttribute("continue")) continueFlag = recharge.getSwitch("continue");
     }
     loadBoard(level, interfaceDocument);
 }

@@ -39,14 +39,19 @@ StretchClip ClipWith(const Rect& destRect, const Rect& srcRect, const Rect& clip
     StretchClip c;
     if (destRect.mWidth <= 0 || destRect.mHeight <= 0) return c;
     c.mDest = destRect.Intersection(clipRect);
+    // Edges, offsets and size differences in double: a rectangle may lie anywhere in the int
+    // range (a position or size read from a data file), so its far edge or its distance to the
+    // clipped part need not fit an int.
+    const Rect& d = c.mDest;
     const double rx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
     const double ry = static_cast<double>(srcRect.mHeight) / destRect.mHeight;
-    const double offsetX =
-        mirror ? destRect.mX + destRect.mWidth - c.mDest.mX - c.mDest.mWidth : c.mDest.mX - destRect.mX;
+    const double offsetX = mirror ? (static_cast<double>(destRect.mX) + destRect.mWidth) - d.mX - d.mWidth
+                                  : static_cast<double>(d.mX) - destRect.mX;
+    const double offsetY = static_cast<double>(d.mY) - destRect.mY;
     c.mArea.mX = srcRect.mX + offsetX * rx;
-    c.mArea.mY = srcRect.mY + (c.mDest.mY - destRect.mY) * ry;
-    c.mArea.mWidth = srcRect.mWidth + (c.mDest.mWidth - destRect.mWidth) * rx;
-    c.mArea.mHeight = srcRect.mHeight + (c.mDest.mHeight - destRect.mHeight) * ry;
+    c.mArea.mY = srcRect.mY + offsetY * ry;
+    c.mArea.mWidth = srcRect.mWidth + (static_cast<double>(d.mWidth) - destRect.mWidth) * rx;
+    c.mArea.mHeight = srcRect.mHeight + (static_cast<double>(d.mHeight) - destRect.mHeight) * ry;
     c.mAny = c.mArea.mWidth > 0 && c.mArea.mHeight > 0 && c.mDest.mWidth > 0 && c.mDest.mHeight > 0;
     return c;
 }

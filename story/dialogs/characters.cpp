@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -19,7 +20,26 @@ Kit::Color colorOf(const XmlNode& node) {
     return node.hasAttribute("color") ? ParseColor(node.getString("color")) : Kit::Color(0, 0, 0, 0);
 }
 
+// The screenshot behind a dialog is box-blurred with radius "coef" and its brightness divided
+// by "dark"; the pair (-1, -1) asks for a plain copy.
+constexpr Kit::DataRange kBlurRadius{1, 10, Kit::DataRange::Outside::Clamp};
+// Beyond 255 every channel divides to black.
+constexpr Kit::DataRange kBlurDarkness{1, 255, Kit::DataRange::Outside::Clamp};
+
 } // namespace
+
+void Characters::readBlur(const XmlNode& blur) {
+    if (std::string_view(blur.getString("coef")) == "-1" &&
+        std::string_view(blur.getString("dark")) == "-1") {
+        mBlurCoefficient = -1;
+        mDarkness = -1;
+        return;
+    }
+    // A missing value, or one that is no number, gives 1: no more blur or darkening than the
+    // screenshot's least.
+    mBlurCoefficient = blur.getIntWithin("coef", kBlurRadius, 1);
+    mDarkness = blur.getIntWithin("dark", kBlurDarkness, 1);
+}
 
 Characters::Characters(const XmlNode& node, CharactersHandler* owner) : mOwner(owner) {
     XmlDocument globals;
@@ -31,8 +51,7 @@ Characters::Characters(const XmlNode& node, CharactersHandler* owner) : mOwner(o
     const float dimXScale = dialog.child("x_scale").getFloat("range");
     const float dimYScale = dialog.child("y_scale").getFloat("range");
     const float walkTime = dialog.child("character_walk").getFloat("time");
-    mBlurCoefficient = dialog.child("blur").getInt("coef");
-    mDarkness = dialog.child("blur").getInt("dark");
+    readBlur(dialog.child("blur"));
 
     CharacterNameTable& table = CharacterNameTable::instance();
     for (XmlNode character = node.child("character"); character.isValid(); character.next()) {

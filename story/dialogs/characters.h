@@ -101,6 +101,8 @@ public:
     }
 
 private:
+    // "globals.xml" "Dialog" "blur": the screenshot's blur radius and brightness divisor.
+    void readBlur(const XmlNode& blur);
     void applyPlacement(std::size_t index);
     [[nodiscard]] BaseCharacter* at(int index) const;
 

@@ -24,6 +24,9 @@ namespace {
 
 const char* const kSettingsFile = "interface/dialogs.xml";
 const Kit::Color kClear(0, 0, 0, 0);
+// A board sequence frame's anchor and x offset, and its size.
+constexpr Kit::DataRange kFramePlace{-Kit::kMaxDataReal, Kit::kMaxDataReal};
+constexpr Kit::DataRange kFrameSize{0, Kit::kMaxDataReal};
 
 int utf8Bytes(const std::string& text) {
     return static_cast<int>(text.size());
@@ -199,13 +202,15 @@ void DialogSequence::loadSequence(const XmlNode& sequence) {
         auto group = std::make_unique<DialogFrames>();
         for (XmlNode frame = frames.child("Frame"); frame.isValid(); frame.next()) {
             auto line = std::make_unique<DialogLine>();
-            line->mAnchorX = frame.getInt("x");
-            line->mAnchorY = frame.getInt("y");
-            line->mWidth = frame.getInt("w");
-            line->mHeight = frame.getInt("h");
+            // A value that is no number, or one outside the data range (a size below 0), is
+            // refused for the 0 a missing one gives.
+            line->mAnchorX = frame.getIntWithin("x", kFramePlace, 0);
+            line->mAnchorY = frame.getIntWithin("y", kFramePlace, 0);
+            line->mWidth = frame.getIntWithin("w", kFrameSize, 0);
+            line->mHeight = frame.getIntWithin("h", kFrameSize, 0);
             line->mText = boards::textFor(frame.getString("text"));
             line->mSpeaker = frame.getInt("char");
-            line->mXOffset = frame.getInt("xoff");
+            line->mXOffset = frame.getIntWithin("xoff", kFramePlace, 0);
             line->mAbove = frame.getBool("vertical");
             line->mMirrored = frame.getBool("mirrored");
             line->mButtons = frame.getString("buttons");

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -95,6 +98,78 @@ TEST(ReadDataText, LongValuesAreCutInTheLogLine) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_LT(log.Lines().front().size(), 200u);
     EXPECT_EQ(log.Lines().front().find(" in "), std::string::npos); // no file, no " in "
+}
+
+// The checked read of a value a reader allows only within a range: the number in full ("1e20"
+// is 1e20), no number at all refused, outside the range refused or clamped; one line each that
+// names the text, the attribute, the element and the file, and the default when given.
+TEST(ReadDataRealIn, RefusesOrClampsWithOneLineNamingTheValue) {
+    constexpr Kit::DataRange kRefuse{0, 10};
+    constexpr Kit::DataRange kClamp{1, 10, Kit::DataRange::Outside::Clamp};
+    const Kit::DataSource where{"coef", "globals.xml", "blur"};
+    const struct {
+        const char* text;
+        Kit::DataRange range;
+        std::optional<double> value;
+        const char* logged; // a piece of the one line, or null for none
+    } cases[] = {
+        {"5", kRefuse, 5.0, nullptr},
+        {"0", kRefuse, 0.0, nullptr},
+        {" 10px", kRefuse, 10.0, nullptr},
+        {"2.5", kRefuse, 2.5, nullptr},
+        {"-1", kRefuse, std::nullopt, "refused: outside 0..10, 7 used"},
+        {"1e20", kRefuse, std::nullopt, "refused: outside 0..10"},
+        {"inf", kRefuse, std::nullopt, "refused: outside 0..10"},
+        {"nan", kRefuse, std::nullopt, "refused: not a number, 7 used"},
+        {"NaN", kClamp, std::nullopt, "refused: not a number"},
+        {"yes please", kRefuse, std::nullopt, "refused: not a number"},
+        {"", kRefuse, std::nullopt, "refused: not a number"},
+        {"0", kClamp, 1.0, "clamped to 1"},
+        {"-1", kClamp, 1.0, "clamped to 1"},
+        {"1e40", kClamp, 10.0, "clamped to 10"},
+        {"-inf", kClamp, 1.0, "clamped to 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DataLogCapture log;
+        EXPECT_EQ(Kit::ReadDataRealIn(c.text, where, c.range, 7.0), c.value);
+        if (c.logged)
+            EXPECT_TRUE(log.OneLineWith(
+                {std::string("\"") + c.text + "\"", "\"coef\" of <blur>", "\"globals.xml\"", c.logged}))
+                << testing::PrintToString(log.Lines());
+        else
+            EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+    }
+    // Bounds of the data range are written in full.
+    DataLogCapture log;
+    EXPECT_EQ(Kit::ReadDataRealIn("1e9", where, {-Kit::kMaxDataReal, Kit::kMaxDataReal}), std::nullopt);
+    EXPECT_TRUE(log.OneLineWith({"outside -16777216..16777216"})) << testing::PrintToString(log.Lines());
+}
+
+// Booleans: numbers (non-zero on), a text without one reads off with a line; a switch that only
+// "1" turns on says so for anything but "0" and "1".
+TEST(ReadDataBool, TextsWithoutANumberReadOffWithOneLine) {
+    const struct {
+        const char* text;
+        bool boolean;
+        bool boolLogged;
+        bool switchLogged;
+    } cases[] = {
+        {"1", true, false, false},   {"0", false, false, false}, {"2", true, false, true},
+        {"-1", true, false, true},   {" 3x", true, false, true}, {"yes please", false, true, true},
+        {"true", false, true, true}, {"", false, true, true},    {"nan", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DataLogCapture log;
+        EXPECT_EQ(Kit::ReadDataBool(c.text, kWhere), c.boolean);
+        EXPECT_EQ(log.Lines().size(), c.boolLogged ? 1u : 0u) << testing::PrintToString(log.Lines());
+        log.Clear();
+        EXPECT_EQ(Kit::ReadDataSwitch(c.text, kWhere), std::string_view(c.text) == "1");
+        EXPECT_EQ(log.Lines().size(), c.switchLogged ? 1u : 0u) << testing::PrintToString(log.Lines());
+        for (const std::string& line : log.Lines())
+            EXPECT_NE(line.find("levels/hall.xml"), std::string::npos) << line;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "effects/text_graphics.h"
 #include "framework/widgets/widget_manager.h"
 #include "media/video_player.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/interface_test_support.h"
 
 #include <gtest/gtest.h>
@@ -229,3 +230,43 @@ TEST_F(MovieBoardTest, ASubtitleWiderThanTheScreenIsBoundToIt) {
 }
 
 } // namespace
+
+// The video's "rect": four whole numbers within the data range. A value outside (the four
+// INT_MIN that once stopped the final movie on an overflow in the stretch) or a rectangle that
+// is not four numbers gives (0, 0, 0, 0), the video not shown, with one line naming the value
+// and the file.
+TEST_F(MovieBoardTest, AMovieRectOutsideTheDataRangeIsRefusedWithOneLine) {
+    const struct {
+        const char* rect;
+        Kit::Rect expected;
+        const char* logged; // the value the one line names, or null for none
+    } cases[] = {
+        {"10 20 300 200", Kit::Rect(10, 20, 300, 200), nullptr},
+        {"-16777216;16777216, 5 6", Kit::Rect(-16777216, 16777216, 5, 6), nullptr},
+        {"-2147483648 -2147483648 -2147483648 -2147483648", Kit::Rect(), "\"-2147483648\""},
+        {"1000000000 1000000000 1000000000 1000000000", Kit::Rect(), "\"1000000000\""},
+        {"0 0 99999999999999999999999 10", Kit::Rect(), "\"99999999999999999999999\""},
+        {"1 2", Kit::Rect(), "\"1 2\""},
+        {"1 2 3 4 5", Kit::Rect(), "\"1 2 3 4 5\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rect);
+        writeFile("movies/case.xml",
+                  std::string(R"(<Movie type="video" path="movies/none.avi" rect=")") + c.rect + R"("/>)");
+        data_test::DataLogCapture log;
+        MovieBoardEx board(mApp.get(), std::string(), std::string(), std::string());
+        board.loadMovie("movies/case.xml", "Case");
+        ASSERT_NE(board.player(), nullptr);
+        EXPECT_EQ(board.player()->getRect(), c.expected);
+        std::vector<std::string> lines;
+        for (const std::string& line : log.Lines())
+            if (line.find("\"rect\"") != std::string::npos) lines.push_back(line);
+        if (c.logged == nullptr) {
+            EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(log.Lines());
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("movies/case.xml"), std::string::npos) << lines[0];
+    }
+}

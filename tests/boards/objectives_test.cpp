@@ -86,10 +86,8 @@ TEST_F(ObjectivesTest, ALineSpacingBeyondAScreenIsRefusedWithOneLogLine) {
             color="3A2E22FF" lineSpacing=")") +
             c.value + R"("/></Objectives>)");
         EXPECT_EQ(page->mLineSpacing, c.spacing);
-        // A value past the data range also leaves the range's own line.
-        const bool clamped = std::string(c.value).size() > 10;
-        EXPECT_EQ(log.Lines().size(), (c.refused ? 1u : 0u) + (clamped ? 1u : 0u))
-            << testing::PrintToString(log.Lines());
+        // One line, also for a value past the data range.
+        EXPECT_EQ(log.Lines().size(), c.refused ? 1u : 0u) << testing::PrintToString(log.Lines());
         if (c.refused) {
             EXPECT_NE(log.Lines().back().find("lineSpacing"), std::string::npos);
             EXPECT_NE(log.Lines().back().find("objectives.xml"), std::string::npos);

@@ -1,5 +1,6 @@
 #include "effects/natural_cubic_spline.h"
 #include "game/xml_document.h"
+#include "tests/base/data_log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -201,18 +202,40 @@ TEST(NaturalCubicSplineFile, LoadReadsNumbersAndSkipsIncompletePoints) {
     EXPECT_EQ(s.getGranularity(), 8);
     EXPECT_EQ(s.getPointCount(), 3);
     EXPECT_EQ(s.getSamples().size(), 1u + 3 * 8);
-    struct Case {
+}
+
+// A granularity outside 0..kMaxGranularity is held at the nearest bound and one that is no
+// number keeps the default; a point with a coordinate that is no number is left out like one
+// without it. Each leaves one line naming the value and the file (a pet's idea path is such a
+// file).
+TEST(NaturalCubicSplineFile, ValuesOutsideTheirRangeAreHeldOrRefusedWithOneLineEach) {
+    const struct {
         const char* granularity;
+        const char* firstX;
         int expected;
+        int points;
+        std::vector<std::string> logged; // the values named, one line each
+    } cases[] = {
+        {"8", "0", 8, 3, {}},
+        {"0", "0", 0, 3, {}},
+        {"100000000", "0", NaturalCubicSpline::kMaxGranularity, 3, {"\"100000000\""}},
+        {"-7", "0", 0, 3, {"\"-7\""}},
+        {"-1", "nan", 0, 2, {"\"-1\"", "\"nan\""}},
+        {"nan", "1e40", 24, 3, {"\"nan\"", "\"1e40\""}},
     };
-    const Case cases[] = {{"100000000", NaturalCubicSpline::kMaxGranularity}, {"-7", 0}, {"0", 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.granularity);
-        const NaturalCubicSpline g =
-            loadText(std::string("<NaturalCubicSpline granularity=\"") + c.granularity +
-                     "\"><Point x=\"0\" y=\"0\"/><Point x=\"1\" y=\"1\"/><Point x=\"2\" "
-                     "y=\"0\"/></NaturalCubicSpline>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.granularity) + " " + c.firstX);
+        data_test::DataLogCapture log;
+        const NaturalCubicSpline g = loadText(
+            std::string("<NaturalCubicSpline granularity=\"") + c.granularity + "\"><Point x=\"" + c.firstX +
+            "\" y=\"0\"/><Point x=\"1\" y=\"1\"/><Point x=\"2\" y=\"0\"/></NaturalCubicSpline>");
         EXPECT_EQ(g.getGranularity(), c.expected);
+        EXPECT_EQ(g.getPointCount(), c.points);
+        ASSERT_EQ(log.Lines().size(), c.logged.size()) << testing::PrintToString(log.Lines());
+        for (std::size_t i = 0; i < c.logged.size(); ++i) {
+            EXPECT_NE(log.Lines()[i].find(c.logged[i]), std::string::npos) << log.Lines()[i];
+            EXPECT_NE(log.Lines()[i].find("spline.xml"), std::string::npos) << log.Lines()[i];
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "game/preload_list.h"
 #include "game/xml_document.h"
 
+#include "tests/base/data_log_capture.h"
 #include "tests/game/test_files.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,40 @@ TEST(GlobalsConfig, DefaultsAndValuesThatStay) {
     EXPECT_EQ(shortColour.subLocationBackground, Kit::Color(0, 0, 0, 255));
     EXPECT_FALSE(shortColour.subLocationCloseOutside);
     EXPECT_EQ(shortColour.subLocationEffect, "");
+}
+
+// Booleans are numbers: 0 off, any other number on. A text that is no number ("yes please",
+// "true") reads 0, so it switches the pet off, and the one line that says so names the value
+// and the file.
+TEST(GlobalsConfig, AFeatureSwitchThatIsNoNumberReadsOffWithOneLine) {
+    const struct {
+        const char* featureOn;
+        bool petOff;
+        bool logged;
+    } cases[] = {
+        {"1", false, false},        {"2", false, false},  {"-1", false, false},
+        {"0", true, false},         {"00", true, false},  {" 7", false, false},
+        {"yes please", true, true}, {"true", true, true}, {"", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.featureOn);
+        data_test::DataLogCapture log;
+        GlobalsConfig globals;
+        globals.readSwitches(fromText(std::string("<Tama featureOn=\"") + c.featureOn + "\"/>"));
+        EXPECT_EQ(globals.petFeatureOff, c.petOff);
+        if (c.logged)
+            EXPECT_TRUE(log.OneLineWith({std::string("\"") + c.featureOn + "\"", "featureOn", "inline.xml"}))
+                << testing::PrintToString(log.Lines());
+        else
+            EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+    }
+    // Read by one start-up only: the settings part leaves the switches and says nothing.
+    data_test::DataLogCapture log;
+    GlobalsConfig settings;
+    settings.readSettings(fromText(R"(<Tama featureOn="yes please"/><NextLevelPreload featureOn="no"/>)"));
+    EXPECT_FALSE(settings.petFeatureOff);
+    EXPECT_TRUE(settings.nextLevelPreload);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(GameFeaturesUnlockInfo, ReadsPagesAndLevels) {

@@ -196,6 +196,14 @@ TEST(StoryTexts, EachRefusedEmptyCutOrOddFileSaysSoInTheLog) {
          0},
         {"not UTF-8", "A\nx: caf\xE9\n", {"line 2 is not UTF-8"}, 1},
         {"a sequence cut at the end", "A\nx: \xE2\x82", {"line 2 is not UTF-8"}, 1},
+        // A tag's number beyond the data range is held to it; the line names the script.
+        {"a number tag beyond the range", "A\nx[99999999999]: 1\n", {"\"99999999999\" of \"dialog tag\""}, 1},
+        {"a position tag beyond the range", "A\nx[5,-99999999999]: 1\n", {"\"-99999999999\""}, 1},
+        {"a swap value beyond the range",
+         "A\nx[swapnext,A,-99999999999]: 1\n",
+         {"\"-99999999999\" of \"swapnext\""},
+         1},
+        {"a swap value that is no number", "A\nx[swapnext,A,1e40]: 1\n", {"\"1e40\" of \"swapnext\""}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "effects/screenshot_image.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/level_factory.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/board_test_support.h"
 
 #include <memory>
@@ -191,6 +192,37 @@ TEST_F(MinigameBoardTest, ContinueFlagFollowsTheInterfaceUnlessRechargeSetsIt) {
         SCOPED_TRACE(c.name);
         MiniTestBoard& b = load(c.level, c.interfaceXml, "minigame", false);
         EXPECT_EQ(b.continueFlag, c.flag);
+        removeBoard();
+    }
+}
+
+// The level's "Recharge": a skip time below 0 or that is no number is refused for the 0 a
+// missing one gives; a "continue" other than "0" or "1" reads off. Each leaves one line naming
+// the value and the level file.
+TEST_F(MinigameBoardTest, RechargeValuesOutsideTheirRangeAreRefusedWithOneLineEach) {
+    const struct {
+        const char* level;
+        float skip;
+        bool flag;
+        std::vector<std::string> logged; // the values named, one line each
+    } cases[] = {
+        {R"(<Recharge skip="20" continue="1"/>)", 20.0f, true, {}},
+        {R"(<Recharge skip="0" continue="0"/>)", 0.0f, false, {}},
+        {R"(<Recharge skip="-1" continue="nan"/>)", 0.0f, false, {"\"-1\"", "\"nan\""}},
+        {R"(<Recharge skip="nan" continue="yes"/>)", 0.0f, false, {"\"nan\"", "\"yes\""}},
+        {R"(<Recharge skip="1e40" continue="2"/>)", 0.0f, false, {"\"1e40\"", "\"2\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        data_test::DataLogCapture log;
+        MiniTestBoard& b = load(c.level, kMinigameInterface, "minigame", false);
+        EXPECT_FLOAT_EQ(b.skipRechargeTime(), c.skip);
+        EXPECT_EQ(b.continueFlag, c.flag);
+        ASSERT_EQ(log.Lines().size(), c.logged.size()) << testing::PrintToString(log.Lines());
+        for (std::size_t i = 0; i < c.logged.size(); ++i) {
+            EXPECT_NE(log.Lines()[i].find(c.logged[i]), std::string::npos) << log.Lines()[i];
+            EXPECT_NE(log.Lines()[i].find("mini_level.xml"), std::string::npos) << log.Lines()[i];
+        }
         removeBoard();
     }
 }

@@ -240,7 +240,11 @@ bool MoleculasModel::load(int screenWidth, int screenHeight, const std::string& 
 void MoleculasModel::readFlask(const XmlNode& findSingle) {
     mOutline = im::Polygon<int>();
     mCentreX = mCentreY = 0.0f;
-    const im::NaturalCubicSpline spline(findSingle.child("Kolba").getString("splinePath"));
+    // Without a path there is no outline to read (the level file did not load, say): opening ""
+    // would only log a failure that names no file. The caller's line names the level file.
+    const std::string path = findSingle.child("Kolba").getString("splinePath");
+    if (path.empty()) return;
+    const im::NaturalCubicSpline spline(path);
     const float length = spline.getLength();
     const long long whole = std::isfinite(length) && length > 0.0f ? static_cast<long long>(length) : 0;
     long long count = whole / kOutlineStep;

@@ -1,6 +1,7 @@
 #include "minigames/puzzles/jigsaw/jigsaw_board.h"
 
 #include "base/color_blend.h"
+#include "base/data_number.h"
 #include "base/logger.h"
 #include "boards/board_app.h"
 #include "boards/small_hint_shower.h"
@@ -55,8 +56,8 @@ std::unique_ptr<ISpyPiece> ISpyPiece::create(const XmlNode& element, ispy::Level
     const std::string layerName = element.getString("layer");
     if (level == nullptr || layerName.empty() || level->findLayer(layerName) == nullptr ||
         level->findLayer(layerName)->getGraphic() == nullptr) {
-        Kit::LogWarning("JigSaw", "a piece names the layer \"%s\", which the scene does not have: no piece",
-                        layerName.c_str());
+        Kit::LogDataProblem("jigsaw file \"" + element.fileName() + "\": a piece names the layer \"" +
+                            layerName + "\", which the scene does not have: no piece");
         return nullptr;
     }
     auto piece = std::make_unique<ISpyPiece>();

@@ -1,7 +1,7 @@
 #include "minigames/puzzles/jigsaw/jigsaw_layer.h"
 
+#include "base/data_number.h"
 #include "base/geometry.h"
-#include "base/logger.h"
 #include "boards/board_app.h"
 #include "effects/alpha_masks.h"
 #include "framework/app/kit_app_base.h"
@@ -231,8 +231,8 @@ std::unique_ptr<jigsaw::Piece> JigSawLayer::createPiece(const XmlNode& element) 
     const std::string layerName = element.getString("layer");
     ispy::Layer* found = mLevel != nullptr && !layerName.empty() ? mLevel->findLayer(layerName) : nullptr;
     if (found == nullptr || found->getGraphic() == nullptr) {
-        Kit::LogWarning("JigSaw", "a piece names the layer \"%s\", which the scene does not have: no piece",
-                        layerName.c_str());
+        Kit::LogDataProblem("jigsaw file \"" + element.fileName() + "\": a piece names the layer \"" +
+                            layerName + "\", which the scene does not have: no piece");
         return nullptr;
     }
     std::unique_ptr<jigsaw::Piece> base = Logic::createPiece(element);

@@ -10,7 +10,7 @@
 // have group −1. Two pieces are connected when each one's link to the other has its partner
 // set; walks over partners are bounded by the visited marks, which every walk clears after.
 
-#include "base/logger.h"
+#include "base/data_number.h"
 #include "game/vectors.h"
 #include "game/xml_node.h"
 
@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace jigsaw {
@@ -157,9 +158,13 @@ bool fixWithinThreshold(const std::vector<std::unique_ptr<P>>& pieces, float thr
 // nothing later, and would keep a puzzle without fixing from ever completing.
 template <class P, class Create>
 void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPieces, Create create) {
+    const std::string file = node.fileName();
+    auto logProblem = [&file](const std::string& what) {
+        Kit::LogDataProblem("jigsaw file \"" + file + "\": " + what);
+    };
     for (; node.isValid(); node.next()) {
         if (static_cast<int>(pieces.size()) == maxPieces) {
-            Kit::LogWarning("JigSaw", "more than %d pieces: the rest dropped", maxPieces);
+            logProblem("more than " + std::to_string(maxPieces) + " pieces: the rest dropped");
             break;
         }
         if (std::unique_ptr<P> piece = create(node)) {
@@ -178,10 +183,8 @@ void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPi
         links.erase(std::remove_if(links.begin(), links.end(),
                                    [&](const Link& link) {
                                        if (findPiece(pieces, link.id) != nullptr) return false;
-                                       Kit::LogWarning(
-                                           "JigSaw",
-                                           "a link names piece %d, which the puzzle does not have: dropped",
-                                           link.id);
+                                       logProblem("a link names piece " + std::to_string(link.id) +
+                                                  ", which the puzzle does not have: dropped");
                                        return true;
                                    }),
                     links.end());

@@ -1,6 +1,6 @@
 #include "minigames/puzzles/movepuzzle/traffic_jam.h"
 
-#include "base/logger.h"
+#include "base/data_number.h"
 #include "boards/board_app.h"
 #include "effects/app_images.h"
 #include "effects/effectors.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -61,20 +62,26 @@ bool TrafficJam::load(const XmlNode& parking) {
 
     // Every mouse event divides by the cell size and the solution check reads the exit row, so
     // a grid that cannot hold them is refused before anything is allocated.
-    const char* refusal = nullptr;
+    // Every line names the level file, also when the element is missing.
+    const std::string file = parking.fileName();
+    auto logProblem = [&file](const std::string& what) {
+        Kit::LogDataProblem("traffic jam file \"" + file + "\": " + what);
+    };
+    const std::string sized = " (size " + std::to_string(parking.isValid() ? size : 0) + ")";
+    std::string refusal;
     if (!parking.isValid())
-        refusal = "no \"Parking\" element, the puzzle is refused (size %d)";
+        refusal = "no \"Parking\" element, the puzzle is refused" + sized;
     else if (size < 1 || size > kMaxSize)
-        refusal = "\"Parking\" size %d is outside 1 to 64, the puzzle is refused";
+        refusal = "\"Parking\" size " + std::to_string(size) + " is outside 1 to 64, the puzzle is refused";
     else if (std::abs(rect.mX) > kMaxCoordinate || std::abs(rect.mY) > kMaxCoordinate ||
              rect.mWidth > kMaxCoordinate || rect.mHeight > kMaxCoordinate)
-        refusal = "\"Parking\" grid rectangle lies too far out, the puzzle is refused (size %d)";
+        refusal = "\"Parking\" grid rectangle lies too far out, the puzzle is refused" + sized;
     else if (rect.mWidth / size < 1)
-        refusal = "\"Parking\" cell size is below 1 pixel, the puzzle is refused (size %d)";
+        refusal = "\"Parking\" cell size is below 1 pixel, the puzzle is refused" + sized;
     else if (exitColumn < 0 || exitColumn >= size || exitRow < 0 || exitRow >= size)
-        refusal = "\"Parking\" exit cell lies outside the grid, the puzzle is refused (size %d)";
-    if (refusal != nullptr) {
-        Kit::LogWarning("TrafficJam", refusal, parking.isValid() ? size : 0);
+        refusal = "\"Parking\" exit cell lies outside the grid, the puzzle is refused" + sized;
+    if (!refusal.empty()) {
+        logProblem(refusal);
         return false;
     }
 
@@ -93,14 +100,14 @@ bool TrafficJam::load(const XmlNode& parking) {
     const int maxCars = mSize * mSize;
     for (XmlNode node = parking.child("Car"); node.isValid(); node.next()) {
         if (static_cast<int>(mCars.size()) >= maxCars) {
-            Kit::LogWarning("TrafficJam", "more than %d \"Car\" elements, the rest are left out", maxCars);
+            logProblem("more than " + std::to_string(maxCars) + " \"Car\" elements, the rest are left out");
             break;
         }
         const int c = node.getInt("x");
         const int r = node.getInt("y");
         if (c < -mSize || r < -mSize || c >= 2 * mSize || r >= 2 * mSize) {
-            Kit::LogWarning("TrafficJam", "a \"Car\" anchored far outside the grid is left out (car %d)",
-                            static_cast<int>(mCars.size()));
+            logProblem("a \"Car\" anchored far outside the grid is left out (car " +
+                       std::to_string(mCars.size()) + ")");
             continue;
         }
         CarPtr car(new Car(node));
@@ -111,9 +118,8 @@ bool TrafficJam::load(const XmlNode& parking) {
         if (node.getBool("target")) mTarget = car.get();
     }
     if (mTarget == nullptr)
-        Kit::LogWarning("TrafficJam",
-                        "\"Parking\" has no target car: the puzzle can never be solved (%d cars)",
-                        static_cast<int>(mCars.size()));
+        logProblem("\"Parking\" has no target car: the puzzle can never be solved (" +
+                   std::to_string(mCars.size()) + " cars)");
     return true;
 }
 

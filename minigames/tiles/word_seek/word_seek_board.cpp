@@ -85,7 +85,8 @@ void WordSeekBoard::loadBoard(const XmlDocument& level, const XmlDocument& inter
         const XmlNode fieldNode = level.child("Field");
         field = std::make_unique<WordSeekField>(
             fieldNode.getInt("chars_x"), fieldNode.getInt("chars_y"), fieldNode.getInt("pages"),
-            readRect(fieldNode, "x", "y", "w", "h"), fieldNode.getString("font"), randomChars, words);
+            readRect(fieldNode, "x", "y", "w", "h"), fieldNode.getString("font"), randomChars, words,
+            level.fileName());
         const XmlNode placing = level.child("WordPlacing");
         int directions =
             (placing.getBool("horizontalAllowed") ? 1 : 0) | (placing.getBool("verticalAllowed") ? 2 : 0);

@@ -1,6 +1,7 @@
 #include "minigames/tiles/word_seek/word_seek_field.h"
 
-#include "base/logger.h"
+#include "base/data_number.h"
+#include "base/string_utils.h"
 #include "boards/board_app.h"
 #include "game/base_app.h"
 #include "minigames/tiles/common/segment_placer.h"
@@ -30,23 +31,27 @@ bool WordEntry::matches(const std::wstring& text) const {
 
 WordSeekField::WordSeekField(int fieldColumns, int fieldRows, int pageCount, const Kit::Rect& fieldArea,
                              const std::string& font, std::wstring& alphabet,
-                             std::vector<WordEntry>& wordList)
+                             std::vector<WordEntry>& wordList, const std::string& file)
     : columns(fieldColumns), rows(fieldRows), pages(pageCount), area(fieldArea), fontName(font),
-      randomChars(alphabet), words(wordList) {
+      sourceFile(file), randomChars(alphabet), words(wordList) {
     if (columns < 1 || rows < 1 || columns > kMaxSide || rows > kMaxSide) {
-        Kit::LogWarning("WordSeek", "field side of %d cells outside 1..64: the field has no cells",
-                        columns < 1 || columns > kMaxSide ? columns : rows);
+        logProblem("field side of " + std::to_string(columns < 1 || columns > kMaxSide ? columns : rows) +
+                   " cells outside 1..64: the field has no cells");
         columns = 0;
         rows = 0;
     }
     if (pages < 1 || pages > kMaxPages) {
-        Kit::LogWarning("WordSeek", "page count %d outside 1..32, held to it", pages);
+        logProblem("page count " + std::to_string(pages) + " outside 1..32, held to it");
         pages = std::clamp(pages, 1, kMaxPages);
     }
     pagePlacements.resize(static_cast<std::size_t>(pages));
 }
 
 WordSeekField::~WordSeekField() = default;
+
+void WordSeekField::logProblem(const std::string& what) const {
+    Kit::LogDataProblem("word seek file \"" + sourceFile + "\": " + what);
+}
 
 float WordSeekField::cellWidth() const {
     return columns > 0 ? static_cast<float>(area.mWidth) / static_cast<float>(columns) : 0.0f;
@@ -57,21 +62,20 @@ float WordSeekField::cellHeight() const {
 
 void WordSeekField::dropUnusableWords() {
     if (static_cast<int>(words.size()) > kMaxWords) {
-        Kit::LogWarning("WordSeek", "more than %d words: the rest dropped", kMaxWords);
+        logProblem("more than " + std::to_string(kMaxWords) + " words: the rest dropped");
         words.resize(kMaxWords);
     }
     std::vector<WordEntry> kept;
     for (const WordEntry& entry : words) {
         if (entry.word.size() < 2) {
-            Kit::LogWarning("WordSeek", "word of fewer than 2 letters dropped: %ls", entry.word.c_str());
+            logProblem("word of fewer than 2 letters dropped: \"" + Kit::WideToUtf8(entry.word) + "\"");
             continue;
         }
         const bool clash = std::any_of(kept.begin(), kept.end(), [&](const WordEntry& earlier) {
             return earlier.matches(entry.word) || entry.matches(earlier.word);
         });
         if (clash) {
-            Kit::LogWarning("WordSeek", "word that an earlier entry matches dropped: %ls",
-                            entry.word.c_str());
+            logProblem("word that an earlier entry matches dropped: \"" + Kit::WideToUtf8(entry.word) + "\"");
             continue;
         }
         kept.push_back(entry);
@@ -85,8 +89,8 @@ void WordSeekField::generate() {
         for (const WordEntry& entry : words)
             randomChars += entry.word;
         if (randomChars.empty()) randomChars = L" ";
-        Kit::LogWarning("WordSeek", "empty filler alphabet: the words' %d letters used",
-                        static_cast<int>(randomChars.size()));
+        logProblem("empty filler alphabet: the words' " + std::to_string(randomChars.size()) +
+                   " letters used");
     }
     grids.assign(static_cast<std::size_t>(pages), im::Array2d<std::wstring>());
     wordsPerPage.clear();
@@ -108,7 +112,7 @@ void WordSeekField::generate() {
     for (int p = 0; p < pages; ++p)
         placePage(p, dealt[static_cast<std::size_t>(p)], unplaced);
     for (const WordEntry& entry : unplaced) {
-        Kit::LogWarning("WordSeek", "word that does not fit the field dropped: %ls", entry.word.c_str());
+        logProblem("word that does not fit the field dropped: \"" + Kit::WideToUtf8(entry.word) + "\"");
         words.erase(std::find(words.begin(), words.end(), entry));
     }
     if (!pagePlacements.empty() && !pagePlacements[0].empty()) {

@@ -58,9 +58,10 @@ public:
     static constexpr int kDefaultShuffles = 100;
 
     // The alphabet and the word list are the board's; generate may replace an empty alphabet and
-    // drop words from the list.
+    // drop words from the list. `file` is the board file the values come from, named in the log
+    // lines of what the field refuses.
     WordSeekField(int columns, int rows, int pages, const Kit::Rect& area, const std::string& fontName,
-                  std::wstring& randomChars, std::vector<WordEntry>& words);
+                  std::wstring& randomChars, std::vector<WordEntry>& words, const std::string& file = {});
     virtual ~WordSeekField();
     WordSeekField(const WordSeekField&) = delete;
     WordSeekField& operator=(const WordSeekField&) = delete;
@@ -101,6 +102,7 @@ public:
     int tutorialEndColumn = 0;
     std::vector<int> wordsPerPage;
     std::string fontName;
+    std::string sourceFile;
     // Bit 0 "horizontalAllowed", bit 1 "verticalAllowed" (neither: both, as the placer does).
     int directionFlags = 0;
     // Bit 0 direct, bit 1 reversed reading (neither: direct only).
@@ -108,6 +110,8 @@ public:
     int shuffleCount = kDefaultShuffles;
 
 private:
+    // One line of the data-file log, naming the board file.
+    void logProblem(const std::string& what) const;
     void dropUnusableWords();
     void placePage(int page, std::vector<WordEntry>& pageWords, std::vector<WordEntry>& unplaced);
 

@@ -8,6 +8,7 @@
 #include "render/images/blit_kernels.h"
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -725,6 +726,42 @@ TEST_F(SurfaceDrawTest, StretchSamplesAndMirrors) {
     DDImage* untouched = MakeSurfaceImage(2, 1, Pixels(2, 0xFF000000u));
     untouched->StretchBlt(grey, Rect(0, 0, 2, 1), Rect(0, 0, 1, 1), Rect(5, 5, 1, 1), Color::White, 0, true);
     EXPECT_NE(untouched->mBits, nullptr);
+}
+
+// A destination rectangle of any ints (a movie's rectangle once held four INT_MIN) stretches,
+// mirrored or not, fast or filtered, onto the screen surface without an overflow; one that
+// misses the surface keeps its pixels.
+TEST_F(SurfaceDrawTest, StretchesTakeAnyDestinationRectangle) {
+    InitSoftware(8, 8);
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        Rect dest;
+        bool drawn;
+    } cases[] = {
+        {Rect(kMin, kMin, 64, 48), false},
+        {Rect(kMin, kMin, kMax, kMax), false},
+        {Rect(kMin + 10, kMin + 10, kMax, kMax), true},
+        {Rect(kMax, kMax, kMax, kMax), false},
+        {Rect(-1'000'000'000, -5, kMax, 20), true},
+        {Rect(kMin, kMin, kMin, kMin), false},
+    };
+    Kit::MemoryImage* source = Source(2, 1, {0xFF000001u, 0xFF000002u});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.dest.mX << " " << c.dest.mY << " " << c.dest.mWidth << " " << c.dest.mHeight);
+        for (const bool mirror : {false, true})
+            for (const bool fast : {true, false}) {
+                DDImage* image = Canvas(8, 8, Pixels(64, 0));
+                if (mirror)
+                    image->StretchBltMirror(source, c.dest, Rect(0, 0, 2, 1), Rect(0, 0, 8, 8), Color::White,
+                                            0, fast);
+                else
+                    image->StretchBlt(source, c.dest, Rect(0, 0, 2, 1), Rect(0, 0, 8, 8), Color::White, 0,
+                                      fast);
+                if (!c.drawn) EXPECT_EQ(SurfacePixels(*image), Pixels(64, 0)) << mirror << fast;
+            }
+    }
 }
 
 // The fast stretch (a scaled picture over the whole screen) and the fast translucent fill give

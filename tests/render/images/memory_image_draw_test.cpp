@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -300,6 +301,52 @@ TEST(MemoryImageDraw, StretchClipping) {
         Kit::ClipStretchMirror(Rect(0, 0, 20, 10), Rect(0, 0, 10, 5), Rect(5, 2, 100, 100));
     EXPECT_EQ(m.mArea.mX, 0);
     EXPECT_FALSE(Kit::ClipStretch(Rect(0, 0, 20, 10), Rect(0, 0, 10, 5), Rect(30, 0, 5, 5)).mAny);
+}
+
+// A destination rectangle may hold any ints (a movie's rectangle from its file once held four
+// INT_MIN): the clip, both stretches and the mirrored clip draw what lies on the image without
+// an overflow, and nothing for a rectangle that misses it.
+TEST(MemoryImageDraw, StretchesTakeAnyDestinationRectangle) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        Rect dest;
+        bool drawn;
+    } cases[] = {
+        {Rect(kMin, kMin, 64, 48), false},
+        {Rect(kMin, kMin, kMax, kMax), false},
+        {Rect(kMin + 10, kMin + 10, kMax, kMax), true},
+        {Rect(kMax, kMax, kMax, kMax), false},
+        {Rect(-1'000'000'000, -1'000'000'000, kMax, kMax), true},
+        {Rect(1'000'000'000, 1'000'000'000, 1'000'000'000, 1'000'000'000), false},
+        {Rect(kMin, 0, 1, 1), false},
+        {Rect(-5, -5, kMax, 20), true},
+        {Rect(kMin, kMin, kMin, kMin), false},
+    };
+    MemoryImage source;
+    Make(source, 4, 4, 0xFFFFFFFFu);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.dest.mX << " " << c.dest.mY << " " << c.dest.mWidth << " " << c.dest.mHeight);
+        for (const Kit::StretchClip& clip :
+             {Kit::ClipStretch(c.dest, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8)),
+              Kit::ClipStretchMirror(c.dest, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8))}) {
+            EXPECT_EQ(clip.mAny, c.drawn);
+            if (!clip.mAny) continue;
+            EXPECT_TRUE(std::isfinite(clip.mArea.mX) && std::isfinite(clip.mArea.mWidth));
+            EXPECT_GE(clip.mArea.mX, 0.0);
+            EXPECT_LE(clip.mArea.mX + clip.mArea.mWidth, 4.0 + 1e-6);
+        }
+        for (const bool fast : {true, false}) {
+            MemoryImage dest;
+            Make(dest, 8, 8, 0xFF000000u);
+            dest.StretchBlt(&source, c.dest, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), kWhite, 0, fast);
+            int changed = 0;
+            for (int i = 0; i < 64; ++i)
+                changed += dest.GetBits()[i] != 0xFF000000u;
+            if (!c.drawn) EXPECT_EQ(changed, 0) << fast;
+        }
+    }
 }
 
 TEST(MemoryImageDraw, NearestStretch) {

@@ -9,6 +9,7 @@
 #include "scene/level.h"
 #include "story/dialogs/animated_character.h"
 #include "story/dialogs/character.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/interface_test_support.h"
 
 #include <gtest/gtest.h>
@@ -289,4 +290,47 @@ TEST_F(CharactersTest, InsertAfterLayerFiguresAreDrawnByTheirLayer) {
     EXPECT_EQ(layer->mCharacter, dee);
     layer->draw(&g);
     EXPECT_NE(interface_test::pixelAt(*canvas, 305, 105), 0xFF000000u);
+}
+
+// The dialog's screenshot blur: a radius of 1..10 and a brightness divisor of 1..255 (beyond it
+// the picture is black); a value outside is held at the nearest bound and a text that is no
+// number gives 1, each with one line naming the value and "globals.xml". (-1, -1) asks for a
+// plain copy and passes silently.
+TEST_F(CharactersTest, BlurValuesOutsideTheScreenshotsRangeAreHeldWithOneLineEach) {
+    const struct {
+        const char* coef;
+        const char* dark;
+        int radius;
+        int divisor;
+        std::vector<std::string> logged; // the values named, one line each
+    } cases[] = {
+        {"3", "40", 3, 40, {}},
+        {"-1", "-1", -1, -1, {}},
+        {"0", "0", 1, 1, {"\"0\"", "\"0\""}},
+        {"-1", "2", 1, 2, {"\"-1\""}},
+        {"NaN", "NaN", 1, 1, {"\"NaN\"", "\"NaN\""}},
+        {"1e40", "1e40", 10, 255, {"\"1e40\"", "\"1e40\""}},
+        {"yes", "2", 1, 2, {"\"yes\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.coef) + " " + c.dark);
+        std::ofstream("globals.xml") << "<Dialog><blur coef=\"" << c.coef << "\" dark=\"" << c.dark
+                                     << "\"/></Dialog>";
+        data_test::DataLogCapture log;
+        auto cast = makeCast();
+        EXPECT_EQ(cast->blurCoefficient(), c.radius);
+        EXPECT_EQ(cast->darkness(), c.divisor);
+        ASSERT_EQ(log.Lines().size(), c.logged.size()) << testing::PrintToString(log.Lines());
+        for (std::size_t i = 0; i < c.logged.size(); ++i) {
+            EXPECT_NE(log.Lines()[i].find(c.logged[i]), std::string::npos) << log.Lines()[i];
+            EXPECT_NE(log.Lines()[i].find("globals.xml"), std::string::npos) << log.Lines()[i];
+        }
+    }
+    // Without the element: what 0 gave before, the screenshot's least blur.
+    std::ofstream("globals.xml") << "<Dialog/>";
+    data_test::DataLogCapture log;
+    auto cast = makeCast();
+    EXPECT_EQ(cast->blurCoefficient(), 1);
+    EXPECT_EQ(cast->darkness(), 1);
+    EXPECT_TRUE(log.Lines().empty());
 }

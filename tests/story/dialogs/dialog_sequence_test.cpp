@@ -8,6 +8,7 @@
 #include "game/story_texts.h"
 #include "story/dialogs/character.h"
 #include "story/dialogs/character_name_table.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/board_test_support.h"
 #include "tests/boards/interface_test_support.h"
 
@@ -666,5 +667,51 @@ TEST_F(DialogSequenceTest, LineButtonsArePlacedAtTheBubblesCornerOnceItHasAppear
         ASSERT_FALSE(mPlayer->isActive());
         for (const auto& [id, offset] : c.buttons)
             EXPECT_EQ(mPlayer->lineButton(id)->mParent, nullptr);
+    }
+}
+
+// A board frame's anchor, offset and size: a text that is no number, or a value outside the
+// data range (a size below 0), is refused for the 0 a missing attribute gives, with one line
+// naming the value and the file each.
+TEST_F(DialogSequenceTest, FrameValuesThatAreNoNumberOrOutOfRangeAreRefusedWithOneLineEach) {
+    makePlayer();
+    const struct {
+        const char* attributes;
+        int x, y, w, h, xoff;
+        std::vector<std::string> logged; // the values named, one line each
+    } cases[] = {
+        {R"(x="300" y="200" w="360" h="120" xoff="-40")", 300, 200, 360, 120, -40, {}},
+        {R"(x="1e20" y="nan" w="-360" h="120")", 0, 0, 0, 120, 0, {"\"1e20\"", "\"nan\"", "\"-360\""}},
+        {R"(x="-2147483648" y="16777216" w="2147483647" h="0" xoff="yes")",
+         0,
+         16777216,
+         0,
+         0,
+         0,
+         {"\"-2147483648\"", "\"2147483647\"", "\"yes\""}},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const XmlNode sequence =
+            element(std::string(R"(<Sequence name="S"><Frames><Frame text="A" char="0" )") + c.attributes +
+                        "/></Frames></Sequence>",
+                    "Sequence");
+        data_test::DataLogCapture log;
+        mPlayer->loadSequence(sequence);
+        const std::vector<std::unique_ptr<DialogFrames>>& groups = mPlayer->groups(index++);
+        ASSERT_EQ(groups.size(), 1u);
+        ASSERT_EQ(groups[0]->mLines.size(), 1u);
+        const DialogLine& line = *groups[0]->mLines[0];
+        EXPECT_EQ(line.mAnchorX, c.x);
+        EXPECT_EQ(line.mAnchorY, c.y);
+        EXPECT_EQ(line.mWidth, c.w);
+        EXPECT_EQ(line.mHeight, c.h);
+        EXPECT_EQ(line.mXOffset, c.xoff);
+        ASSERT_EQ(log.Lines().size(), c.logged.size()) << testing::PrintToString(log.Lines());
+        for (std::size_t i = 0; i < c.logged.size(); ++i) {
+            EXPECT_NE(log.Lines()[i].find(c.logged[i]), std::string::npos) << log.Lines()[i];
+            EXPECT_NE(log.Lines()[i].find("test.xml"), std::string::npos) << log.Lines()[i];
+        }
     }
 }

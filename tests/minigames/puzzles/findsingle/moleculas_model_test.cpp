@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -354,6 +358,28 @@ TEST_F(MoleculasModelTest, DataThatCannotMakeAFlaskGivesAnEmptyOneInsteadOfAHang
             EXPECT_EQ(model.world(), nullptr) << c.what;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A level file that is no regular file (a FIFO in its place) is refused, and every line said
+// about it names it: the flask's outline is not looked for under the empty path a document that
+// did not load gives.
+TEST_F(MoleculasModelTest, ALevelFileThatIsNoRegularFileIsRefusedWithLinesThatNameIt) {
+    std::filesystem::create_directories("fs");
+    std::filesystem::remove("fs/fifo.xml");
+    ASSERT_EQ(mkfifo("fs/fifo.xml", 0600), 0);
+    TestModel model;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(model.load(kWidth, kHeight, "fs/fifo.xml", 0, 0));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR <"), std::string::npos) << out;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(line.find("fs/fifo.xml"), std::string::npos) << line;
+    EXPECT_TRUE(model.molecules().empty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/board_test_support.h"
 
 #include <gtest/gtest.h>
@@ -148,8 +149,10 @@ TEST_F(JigSawBoardTest, PiecesLeaveTheSceneAndAreDrawnAfterTheNamedLayer) {
 }
 
 // A piece whose layer is missing would read a null layer everywhere: it is not made, and links
-// naming it are dropped; a hint naming no layer gives no hint layer.
+// naming it are dropped, each with a line naming the level file; a hint naming no layer gives no
+// hint layer.
 TEST_F(JigSawBoardTest, MissingLayersGiveNoPieceAndNoHintLayer) {
+    data_test::DataLogCapture log;
     TestJigSaw& b =
         load(level("", R"(<Piece id="1" layer="pa" connect="2,3"/><Piece id="2" layer="gone" connect="1"/>
 <Piece id="3" layer="pc" connect="1"/><Hint layer="gone" x="1" y="2"/>)" +
@@ -157,6 +160,14 @@ TEST_F(JigSawBoardTest, MissingLayersGiveNoPieceAndNoHintLayer) {
     ASSERT_EQ(b.pieces().size(), 2u);
     ASSERT_EQ(b.pieces()[0]->links.size(), 1u);
     EXPECT_EQ(b.pieces()[0]->links[0].id, 3);
+    std::vector<std::string> refusals;
+    for (const std::string& line : log.Lines())
+        if (line.find("jigsaw file") != std::string::npos) refusals.push_back(line);
+    ASSERT_EQ(refusals.size(), 2u) << testing::PrintToString(log.Lines());
+    EXPECT_NE(refusals[0].find("the layer \"gone\""), std::string::npos) << refusals[0];
+    EXPECT_NE(refusals[1].find("a link names piece 2"), std::string::npos) << refusals[1];
+    for (const std::string& line : refusals)
+        EXPECT_NE(line.find("\"jt/level.xml\""), std::string::npos) << line;
     EXPECT_EQ(b.hintLayer(), nullptr);
     EXPECT_EQ(b.piece(0).shadow, nullptr);
 }

@@ -3,6 +3,7 @@
 // exit drive.
 
 #include "minigames/puzzles/movepuzzle/traffic_jam.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/interface_test_support.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,15 @@ TEST_F(TrafficJamTest, RefusesGridsThatCannotBePlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrafficJam model;
+        data_test::DataLogCapture log;
         EXPECT_FALSE(load(model, c.xml));
+        // One refusal line, naming the level file also when the element is missing.
+        std::vector<std::string> refusals;
+        for (const std::string& line : log.Lines())
+            if (line.find("refused") != std::string::npos && line.find("Parking") != std::string::npos)
+                refusals.push_back(line);
+        ASSERT_EQ(refusals.size(), 1u) << testing::PrintToString(log.Lines());
+        EXPECT_NE(refusals[0].find("traffic jam file \"test.xml\""), std::string::npos) << refusals[0];
         EXPECT_FALSE(model.isLoaded());
         EXPECT_TRUE(model.cars().empty());
         model.mouseDown(1, 20, 20);

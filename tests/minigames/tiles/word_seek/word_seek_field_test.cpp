@@ -5,6 +5,7 @@
 #include "minigames/tiles/word_seek/word_seek_field.h"
 
 #include "platform/crt_random.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/board_test_support.h"
 
 #include <gtest/gtest.h>
@@ -212,3 +213,33 @@ TEST_F(WordSeekFieldTest, BoardFileLimitsKeepTheGenerationSafeAndEveryWordFindab
 }
 
 } // namespace
+
+// What the field refuses from its board file (a side outside 1..64, a page count outside
+// 1..32, a word that does not fit) leaves one line each that names the file.
+TEST_F(WordSeekFieldTest, RefusalsNameTheBoardFile) {
+    const std::string file = "minigames/wordseek/broken.xml";
+    {
+        data_test::DataLogCapture log;
+        WordSeekField field(-10, 5, 1, Kit::Rect(0, 0, 100, 100), "default", alphabet, words, file);
+        EXPECT_EQ(field.columns, 0);
+        EXPECT_TRUE(log.OneLineWith({"field side of -10 cells outside 1..64", file}))
+            << testing::PrintToString(log.Lines());
+    }
+    {
+        data_test::DataLogCapture log;
+        WordSeekField field(5, 5, 40, Kit::Rect(0, 0, 100, 100), "default", alphabet, words, file);
+        EXPECT_EQ(field.pages, WordSeekField::kMaxPages);
+        EXPECT_TRUE(log.OneLineWith({"page count 40", file})) << testing::PrintToString(log.Lines());
+    }
+    {
+        words = entries({L"TOOLONGWORD", L"FIT"});
+        WordSeekField field(4, 4, 1, Kit::Rect(0, 0, 160, 120), "default", alphabet, words, file);
+        data_test::DataLogCapture log;
+        field.generate();
+        // (The font's own line aside: the test has no font "default".)
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_EQ(log.Lines()[0], "word seek file \"" + file +
+                                      "\": word that does not fit the field dropped: \"TOOLONGWORD\"");
+        EXPECT_EQ(words.size(), 1u);
+    }
+}
