@@ -48,6 +48,7 @@ void WindowSystem::PostLocked(WindowHandle window, std::uint32_t message, std::u
     // Input behind a close request of its window belongs to nothing: the close ends it.
     if (IsInputMessage(message) && CloseIsPendingLocked(window)) return;
     mQueue.push_back(Message{window, message, wParam, lParam, mTicks(), mCursorPos});
+    if (message == WM_CLOSE) ++mQueuedCloses[window];
 }
 
 void WindowSystem::BroadcastLocked(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -56,14 +57,17 @@ void WindowSystem::BroadcastLocked(std::uint32_t message, std::uintptr_t wParam,
 }
 
 bool WindowSystem::CloseIsPendingLocked(WindowHandle window) const {
-    return std::any_of(mQueue.begin(), mQueue.end(),
-                       [window](const Message& m) { return m.window == window && m.message == WM_CLOSE; });
+    return mQueuedCloses.contains(window);
 }
 
 std::optional<Message> WindowSystem::TakeQueuedLocked() {
     if (mQueue.empty()) return std::nullopt;
     Message m = mQueue.front();
     mQueue.pop_front();
+    if (m.message == WM_CLOSE) {
+        const auto closes = mQueuedCloses.find(m.window);
+        if (closes != mQueuedCloses.end() && --closes->second == 0) mQueuedCloses.erase(closes);
+    }
     return m;
 }
 

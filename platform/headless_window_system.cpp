@@ -2,13 +2,17 @@
 
 #include "platform/frame_sink.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <limits>
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,6 +22,15 @@ namespace {
 int PhysicalKey(int vk, bool extended) {
     return vk | (extended ? 0x100 : 0);
 }
+
+// What one poll reads of the input script at most: an endless file (a writer that never stops)
+// costs a bounded slice of each frame and of memory, and the rest waits for the next polls.
+constexpr std::size_t kScriptBytesPerPoll = 64 * 1024;
+
+// A script position is held within what a mouse message carries (16 bits a coordinate): far
+// outside any desktop, and no sum with a window's origin or scaling to the game's area overflows.
+constexpr int kScriptCoordinateMin = -32768;
+constexpr int kScriptCoordinateMax = 32767;
 
 } // namespace
 
@@ -31,8 +44,7 @@ std::unique_ptr<HeadlessWindowSystem> CreateDisplaylessWindowSystem(WindowSystem
     display.showsWindows = false;
     auto windows = std::make_unique<HeadlessWindowSystem>(std::move(ticks), display);
     if (const char* script = std::getenv("QUENDAL_HEADLESS_INPUT"); script != nullptr && *script != '\0')
-        if (!windows->ReadInputScript(script))
-            std::fprintf(stderr, "headless input: %s cannot be opened\n", script);
+        (void)windows->ReadInputScript(script); // a refusal says why on standard error
     return windows;
 }
 
@@ -40,8 +52,11 @@ std::unique_ptr<HeadlessWindowSystem> CreateDisplaylessWindowSystem(WindowSystem
 struct HeadlessWindowSystem::InputScript {
     int fd = -1;
     std::string partial;           // the start of a line whose end has not been read yet
+    bool dropping = false;         // the line being read is too long: skipped up to its end
     std::deque<std::string> lines; // whole lines not acted on yet
     bool waiting = false;
+    std::uint32_t budgetTick = 0; // the millisecond the lines below were acted on in
+    int linesThisTick = 0;
     std::uint32_t waitUntil = 0;
     InputScript() = default;
     InputScript(const InputScript&) = delete;
@@ -59,29 +74,81 @@ HeadlessWindowSystem::~HeadlessWindowSystem() = default;
 bool HeadlessWindowSystem::ReadInputScript(const std::string& path) {
     // Not blocking: a FIFO without a writer yet opens at once, and reads never wait.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        std::fprintf(stderr, "headless input: %s cannot be opened\n", path.c_str());
+        return false;
+    }
+    // A script is a file or a FIFO. A directory reads nothing, and a device such as /dev/zero
+    // never ends: neither is a script.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        ::close(fd);
+        std::fprintf(stderr, "headless input: %s is not a regular file or a FIFO\n", path.c_str());
+        return false;
+    }
     mScript = std::make_unique<InputScript>();
     mScript->fd = fd;
     return true;
 }
 
+std::size_t HeadlessWindowSystem::InputScriptHeldBytes() const {
+    if (!mScript) return 0;
+    std::size_t held = mScript->partial.size();
+    for (const std::string& line : mScript->lines)
+        held += line.size();
+    return held;
+}
+
+void HeadlessWindowSystem::TakeScriptBytes(const char* data, std::size_t size) {
+    InputScript& script = *mScript;
+    while (size > 0) {
+        const auto* newline = static_cast<const char*>(std::memchr(data, '\n', size));
+        const std::size_t piece = newline ? static_cast<std::size_t>(newline - data) : size;
+        if (!script.dropping && script.partial.size() + piece > kInputScriptLineLimit) {
+            std::fprintf(stderr, "headless input: a line longer than %zu bytes dropped\n",
+                         kInputScriptLineLimit);
+            script.dropping = true;
+            script.partial.clear();
+            script.partial.shrink_to_fit();
+        }
+        if (!script.dropping) script.partial.append(data, piece);
+        if (newline == nullptr) return;
+        if (!script.dropping) script.lines.push_back(std::move(script.partial));
+        script.partial.clear();
+        script.dropping = false;
+        data += piece + 1;
+        size -= piece + 1;
+    }
+}
+
 void HeadlessWindowSystem::BackendPollEvents() {
     if (!mScript) return;
     InputScript& script = *mScript;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::read(script.fd, chunk, sizeof chunk);
-        if (got <= 0) break; // the end for now (more may be appended), or nothing waiting
-        script.partial.append(chunk, static_cast<std::size_t>(got));
+    // More is read only once the lines read before have been acted on (a wait holds them), and a
+    // slice at a time: what the script holds stays within a poll's slice and a line.
+    if (script.lines.empty()) {
+        char chunk[4096];
+        for (std::size_t read = 0; read < kScriptBytesPerPoll;) {
+            const ssize_t got = ::read(script.fd, chunk, std::min(sizeof chunk, kScriptBytesPerPoll - read));
+            if (got <= 0) break; // the end for now (more may be appended), or nothing waiting
+            read += static_cast<std::size_t>(got);
+            TakeScriptBytes(chunk, static_cast<std::size_t>(got));
+        }
     }
-    for (std::size_t end; (end = script.partial.find('\n')) != std::string::npos;) {
-        script.lines.push_back(script.partial.substr(0, end));
-        script.partial.erase(0, end + 1);
+    // Every peek polls, and the pump peeks after every message it hands on: lines acted on
+    // without a limit would keep one pump going for as long as the script has lines (the loop,
+    // and a signal's quit with it, waiting behind it). A few lines a millisecond of the tick
+    // clock are far more than a player's input.
+    const std::uint32_t tick = GetTickCount();
+    if (tick != script.budgetTick) {
+        script.budgetTick = tick;
+        script.linesThisTick = 0;
     }
-    while (!script.lines.empty()) {
+    while (!script.lines.empty() && script.linesThisTick < kInputScriptLinesPerTick) {
         const std::uint32_t now = GetTickCount();
         if (script.waiting && static_cast<std::int32_t>(now - script.waitUntil) < 0) return;
         script.waiting = false;
+        ++script.linesThisTick;
         const std::string line = std::move(script.lines.front());
         script.lines.pop_front();
         std::istringstream words(line);
@@ -108,10 +175,13 @@ void HeadlessWindowSystem::RunInputLine(const std::string& line) {
     std::string command;
     if (!(words >> command) || command[0] == '#') return;
     const auto at = [&](Point& client) {
-        int x = 0;
-        int y = 0;
+        long long x = 0;
+        long long y = 0;
         if (!(words >> x >> y)) return false;
-        client = ClientToScreen(ScriptWindow(), {x, y});
+        const auto clamp = [](long long v) {
+            return static_cast<int>(std::clamp<long long>(v, kScriptCoordinateMin, kScriptCoordinateMax));
+        };
+        client = ClientToScreen(ScriptWindow(), {clamp(x), clamp(y)});
         return true;
     };
     const auto number = [&](int& value) { return static_cast<bool>(words >> value); };

@@ -9,6 +9,7 @@
 #include "platform/window_system.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -89,8 +90,19 @@ public:
     //   activate 0|1 | snap PNG-PATH (the last presented frame, as the headless sink keeps it)
     //   wait MS (the lines after it wait that long on the tick clock)
     // Blank lines and lines starting with '#' are skipped; an unknown command is reported on
-    // standard error and skipped. False when the file cannot be opened.
+    // standard error and skipped, and so is a line longer than kInputScriptLineLimit bytes.
+    // Positions are clamped far outside the desktop. One poll reads a bounded slice of the file,
+    // and reads on only once the lines read before have been acted on, and lines are acted on
+    // at most kInputScriptLinesPerTick a millisecond, so an endless writer neither fills memory
+    // nor holds up the pump. False, said on standard error, when the file
+    // cannot be opened or is neither a regular file nor a FIFO (a directory, a device).
     bool ReadInputScript(const std::string& path);
+    static constexpr std::size_t kInputScriptLineLimit = 4096;
+    // Lines acted on at most in one millisecond of the tick clock: a pump ends soon however long
+    // the script is.
+    static constexpr int kInputScriptLinesPerTick = 16;
+    // Bytes of the script read and not acted on yet (the partial line and the whole lines).
+    [[nodiscard]] std::size_t InputScriptHeldBytes() const;
 
 protected:
     [[nodiscard]] DesktopInfo QueryDesktop() const override;
@@ -100,6 +112,7 @@ protected:
 
 private:
     struct InputScript;
+    void TakeScriptBytes(const char* data, std::size_t size);
     void RunInputLine(const std::string& line);
     [[nodiscard]] WindowHandle ScriptWindow() const;
 

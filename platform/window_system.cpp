@@ -11,9 +11,17 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 
 namespace platform {
 namespace {
+
+// A position moved by an offset, held within int: a point far off the desktop (a script's, a
+// caller's) stays far off instead of wrapping round to the other side.
+int SaturatedSum(int value, long long offset) {
+    return static_cast<int>(std::clamp<long long>(value + offset, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
 
 // A cursor file larger than this is not a cursor.
 constexpr std::size_t kMaxCursorFileBytes = 1 << 20;
@@ -116,6 +124,7 @@ bool WindowSystem::DestroyWindow(WindowHandle window) {
         if (!mWindows.erase(static_cast<std::uint32_t>(window))) return false;
         std::erase(mZOrder, window);
         std::erase_if(mQueue, [window](const Message& m) { return m.window == window; });
+        mQueuedCloses.erase(window);
         std::erase_if(mTimers, [window](const auto& t) { return t.first.first == window; });
         if (mCapture == window) {
             mCapture = WindowHandle::None;
@@ -429,7 +438,7 @@ Point WindowSystem::ClientToScreen(WindowHandle window, Point p) const {
     const WindowState* w = FindLocked(window);
     if (!w) return p;
     const Point origin = ClientOriginLocked(*w);
-    return {p.x + origin.x, p.y + origin.y};
+    return {SaturatedSum(p.x, origin.x), SaturatedSum(p.y, origin.y)};
 }
 
 Point WindowSystem::ScreenToClient(WindowHandle window, Point p) const {
@@ -437,7 +446,8 @@ Point WindowSystem::ScreenToClient(WindowHandle window, Point p) const {
     const WindowState* w = FindLocked(window);
     if (!w) return p;
     const Point origin = ClientOriginLocked(*w);
-    return {p.x - origin.x, p.y - origin.y};
+    return {SaturatedSum(p.x, -static_cast<long long>(origin.x)),
+            SaturatedSum(p.y, -static_cast<long long>(origin.y))};
 }
 
 Size WindowSystem::OuterSizeForClient(Size client, bool) const {

@@ -323,6 +323,9 @@ private:
     std::vector<WindowHandle> mZOrder; // frontmost first
     std::uint32_t mNextWindow = 1;
     std::deque<Message> mQueue;
+    // Close requests in the queue, by window: input posted behind one is dropped, and asking
+    // must not walk the whole queue for every message (a script can queue a great many).
+    std::map<WindowHandle, int> mQueuedCloses;
     std::map<std::pair<WindowHandle, std::uintptr_t>, PendingTimer> mTimers;
     std::map<std::string, std::uint32_t, std::less<>> mRegisteredMessages;
     MouseFilter mMouseFilter;

@@ -7,6 +7,7 @@
 #include "render/graphics/graphics.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Kit {
 
@@ -205,12 +206,25 @@ void WidgetManager::SetScaledArea(int windowX, int windowY, int windowWidth, int
     mHeight = logicalHeight + 2 * logicalY;
 }
 
+namespace {
+
+// One axis of the window-to-logical mapping, in a width that holds any int position (a point far
+// off the window, as an input script can give) and clamped back into int.
+int ScaleAxis(int value, int windowStart, int windowSize, int logicalStart, int logicalSize) {
+    const long long scaled =
+        (static_cast<long long>(value) - windowStart) * logicalSize / windowSize + logicalStart;
+    return static_cast<int>(
+        std::clamp<long long>(scaled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 void WidgetManager::WindowToLogical(int& x, int& y) const {
     // An empty window area (a minimised window) maps nothing rather than dividing by zero.
     if (mWindowRect.mWidth != 0)
-        x = (x - mWindowRect.mX) * mLogicalRect.mWidth / mWindowRect.mWidth + mLogicalRect.mX;
+        x = ScaleAxis(x, mWindowRect.mX, mWindowRect.mWidth, mLogicalRect.mX, mLogicalRect.mWidth);
     if (mWindowRect.mHeight != 0)
-        y = (y - mWindowRect.mY) * mLogicalRect.mHeight / mWindowRect.mHeight + mLogicalRect.mY;
+        y = ScaleAxis(y, mWindowRect.mY, mWindowRect.mHeight, mLogicalRect.mY, mLogicalRect.mHeight);
 }
 
 // --- mouse ------------------------------------------------------------------------------------

@@ -523,6 +523,11 @@ void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContai
         if (mArrow->mParent != nullptr) mArrow->mParent->RemoveWidget(mArrow.get());
         parent->AddWidget(mArrow.get());
     }
+    // The dialog is on the screen from its first bubble on: the log says so once a dialog, so
+    // that a script driving the game can tell a dialog that shows from one still to come.
+    if (group == 0 && line == 0)
+        if (BaseApp* app = boards::gameApp())
+            app->LogToFile("Dialogs: dialog \"" + dialogName(dialog) + "\" shows its first line");
 }
 
 void DialogSequence::clearFrames() {

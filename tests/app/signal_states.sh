@@ -102,6 +102,8 @@ wait_for() {
 input() { printf '%s\n' "$@" >> "$run_dir/input"; }
 # A level's board is on the screen once its LevelStart line is written.
 level_shown() { wait_for "$(stats)" "name=\"$1\""; }
+# A character dialog is on the screen once its first bubble is (its own line in the log).
+dialog_shown() { wait_for "$(qlog)" "\" shows its first line"; }
 # Clicks until the file holds the text: a button that takes clicks only from some moment on.
 click_until() {
   local at=$1 file=$2 text=$3 started=$SECONDS
@@ -203,8 +205,10 @@ story_dialog() {
   click_until "$main_menu_play" "$(qlog)" "QD: New game started"
   wait_for "$(qlog)" "QD: Transition effect finished"
   click_until "$journal_close" "$(stats)" 'name="(01)_Tollamberine_01_Fruits"'
-  # The dialog holds the screen until it is clicked: the characters come and stay.
-  sleep 3
+  # The dialog holds the screen until it is clicked: the characters come and stay. Its first
+  # bubble is on the screen once the log says so.
+  dialog_shown
+  sleep 1
   story_dialog_end "$1" "$2"
 }
 story_dialog_end() {
@@ -222,7 +226,7 @@ journal_over_dialog() {
   sleep 2
   input "click $(level_row "Sample Hall")"
   level_shown "Sample Hall"
-  sleep 2
+  dialog_shown
   click_until "$hall_journal_button" "$(qlog)" "QD: shournal shown"
   sleep 1
   end_by "$1"

@@ -5,9 +5,9 @@
 // that crashed. The request is carried out by the loop's own steps (UpdateAppStep, as MainLoop
 // runs them); from the shutdown on no update of the game runs (what PreShutdown cleared, the
 // character table and the pet data, stays unused: the sanitizers see any use), and the end writes
-// what a clean end writes: the play time in the settings and in the profile, and the statistics'
-// closing LevelEnd and GameEnd. tests/app/signal_states.sh ends the real executable by its signals
-// in the states a player's input reaches.
+// what a clean end writes: the play time in the settings and in the profile, grown by the run,
+// and the statistics' one closing LevelEnd and GameEnd. tests/app/signal_states.sh ends the real executable
+// by its signals in the states a player's input reaches.
 
 #include "tests/app/pet_run.h"
 
@@ -53,20 +53,40 @@ protected:
         EXPECT_EQ(app.mUpdateCount, app.updatesAtShutdown) << "an update ran after the shutdown";
     }
 
-    // What the end wrote, read once the application is gone.
-    void expectACleanEnd(const std::string& level) {
+    // The play time as the settings and the profile hold it on disk (0 when not written yet).
+    struct PlayTimes {
+        long settings = 0;
+        long profile = 0;
+    };
+    static long numberAfter(const std::string& text, const std::string& key) {
+        const std::size_t at = text.find(key);
+        return at == std::string::npos ? 0 : std::stol(text.substr(at + key.size()));
+    }
+    PlayTimes playTimesOnDisk() {
+        return {numberAfter(readFile(userFolder() + "settings.ini"), "tpt=dw:"),
+                numberAfter(readFile(userFolder() + "profiles/0.profile"), "<TimePassed value=\"")};
+    }
+
+    // What the end wrote, read once the application is gone: the play times grown by the run's
+    // time since they were last written (`before`), and the level's one end.
+    void expectACleanEnd(const std::string& level, const PlayTimes& before) {
         const std::string settings = readFile(userFolder() + "settings.ini");
         EXPECT_NE(settings.find("tpt=dw:"), std::string::npos) << settings;
         EXPECT_NE(settings.find("InProgress=dw:0"), std::string::npos) << settings;
         const std::string profile = readFile(userFolder() + "profiles/0.profile");
-        const std::size_t passed = profile.find("<TimePassed value=\"");
-        ASSERT_NE(passed, std::string::npos) << profile;
-        EXPECT_GT(std::stoi(profile.substr(passed + 19)), 0) << profile;
+        ASSERT_NE(profile.find("<TimePassed value=\""), std::string::npos) << profile;
+        const PlayTimes after = playTimesOnDisk();
+        EXPECT_GT(after.settings, before.settings) << settings;
+        EXPECT_GT(after.profile, before.profile) << profile;
         const std::string statistics = readFile(userFolder() + "profiles/statistics.xml");
         const std::size_t start = statistics.rfind("<LevelStart ");
         ASSERT_NE(start, std::string::npos) << statistics;
         EXPECT_NE(statistics.find("name=\"" + level + "\"", start), std::string::npos) << statistics;
-        EXPECT_NE(statistics.find("<LevelEnd ", start), std::string::npos) << statistics;
+        int levelEnds = 0;
+        for (std::size_t at = statistics.find("<LevelEnd ", start); at != std::string::npos;
+             at = statistics.find("<LevelEnd ", at + 1))
+            ++levelEnds;
+        EXPECT_EQ(levelEnds, 1) << "the level ends once\n" << statistics;
         const std::size_t end = statistics.rfind("<GameEnd ");
         ASSERT_NE(end, std::string::npos) << statistics;
         EXPECT_EQ(statistics.find('<', end + 1), std::string::npos) << "GameEnd is the last line\n"
@@ -81,9 +101,10 @@ TEST_F(SignalStatesRun, TheHallsOpeningDialogEndsCleanly) {
     ASSERT_NE(hall, nullptr);
     seconds(*app, 2.0f);
     ASSERT_FALSE(hall->gameplayStartDone()) << "the opening dialog holds the hall";
+    const PlayTimes before = playTimesOnDisk();
     quitFromAnotherThread(*app);
     app.reset();
-    expectACleanEnd("Sample Hall");
+    expectACleanEnd("Sample Hall", before);
 }
 
 TEST_F(SignalStatesRun, ThePetLaboratoryEndsCleanly) {
@@ -102,9 +123,10 @@ TEST_F(SignalStatesRun, ThePetLaboratoryEndsCleanly) {
         *app, [&] { return effect->stage == 4; }, 400));
     seconds(*app, 1.0f);
     ASSERT_TRUE(hall->isPetViewOpen());
+    const PlayTimes before = playTimesOnDisk();
     quitFromAnotherThread(*app);
     app.reset();
-    expectACleanEnd("Sample Hall");
+    expectACleanEnd("Sample Hall", before);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/sound/recording_sound_system.h"
 #include "game/sound/sound_setup.h"
 #include "game/texts.h"
+#include "game/tutorial_events.h"
 #include "game/xml_document.h"
 #include "menus/dialogs/menu_board.h"
 #include "menus/splash_screen.h"
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -171,6 +173,46 @@ TEST_F(TbAppTest, AQuitRequestedFromOutsideEndsTheRunAsSoonAsStartUpCanEnd) {
         EXPECT_NE(settings().find("tpt=dw:"), std::string::npos) << settings();
         EXPECT_NE(settings().find("fstart=dw:0"), std::string::npos) << settings();
     }
+}
+
+// A quit from another thread just as the transition to a level has covered the screen (the
+// fractional update finished it; the next update would switch): the update that carries out the
+// quit switches no level, ends no transition and delivers no tutorial event. PreShutdown has
+// cleared what a new level and the boards' tutorials would use.
+TEST_F(TbAppTest, AQuitAsTheTransitionEndsSwitchesNoLevelAndDeliversNoEvent) {
+    int deliveries = 0;
+    const std::function<void()> deliver = mWiring.deliverTutorialEvents;
+    mWiring.deliverTutorialEvents = [&] {
+        ++deliveries;
+        if (deliver) deliver();
+    };
+    TbApp app("-nologo", mWiring);
+    app.Init();
+    app.LoadingThreadCompleted();
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+    app.goToLevel("Level One", 0);
+    ASSERT_NE(app.transition, nullptr) << "the main menu leads on through the transition";
+    for (int i = 0; i < 2000 && !app.transition->isFinished(); ++i) {
+        kit_test::AdvanceClock(10);
+        tbapp_test::waitForLoader(app);
+        app.UpdateFrames();
+        app.DeleteQueuedWidgets();
+        ASSERT_NE(app.transition, nullptr);
+        app.DoUpdateFramesF(1.0f);
+        app.DeleteQueuedWidgets();
+    }
+    ASSERT_TRUE(app.transition != nullptr && app.transition->isFinished());
+    postTutorialEvent(7, nullptr);
+    deliveries = 0;
+    std::thread watcher([&] { app.requestQuit(); });
+    watcher.join();
+    app.UpdateFrames();
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_EQ(deliveries, 0) << "no tutorial event after the shutdown";
+    EXPECT_EQ(getTutorialEventQueue().count(), 0u) << "the events are spent all the same";
+    EXPECT_NE(app.levelLoader->getLevelName(), "Level One") << "no level switched to";
+    EXPECT_NE(app.transition, nullptr) << "the transition was not ended into its level";
+    EXPECT_EQ(shownTitle(app), "Main Menu");
 }
 
 // A close while the window is minimised (or unmapped) quits at once: the exit screen could not

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -248,6 +250,18 @@ TEST_F(ManagerTest, ScaledAreaSizesTheManagerAndMapsWindowPixels) {
     x = 5;
     manager.WindowToLogical(x, y); // an empty window area maps nothing
     EXPECT_EQ(x, 5);
+
+    // A position far off the window (a cursor an input script put there) maps without
+    // overflowing on the way.
+    manager.SetScaledArea(100, 50, 1600, 1200, 0, 0, 800, 600);
+    x = 5;
+    y = std::numeric_limits<int>::max();
+    manager.WindowToLogical(x, y);
+    EXPECT_EQ(x, -47);
+    EXPECT_EQ(y, 1073741798);
+    x = std::numeric_limits<int>::min();
+    manager.WindowToLogical(x, y);
+    EXPECT_EQ(x, -1073741874);
 }
 
 } // namespace

@@ -273,10 +273,12 @@ TEST(XmlDocument, ReportsLoadFailuresWithOneLine) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Failed to open file: " + missing + " (0:0)>\n");
     EXPECT_FALSE(loaded.isLoaded());
 
+    // A parse refusal says where the parser stopped: the row and column of the end tag that
+    // does not match (counted from 1), so the file can be mended at that place.
     testing::internal::CaptureStdout();
     const XmlDocument malformed(broken);
-    const std::string line = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(line.rfind("ERROR <Error reading end tag.: " + broken + " (", 0), 0u) << line;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR <Error reading end tag.: " + broken + " (3:1)>\n");
     EXPECT_FALSE(malformed.isLoaded());
     // Nothing of a half-parsed file is reachable.
     EXPECT_FALSE(malformed.child("A").isValid());

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -763,6 +766,116 @@ TEST_F(WindowSystemTest, InputScriptLinesBecomeInputAsTheyComeAndAfterTheirWaits
     // "keydown 65", the unknown line skipped, and the close box (the default processing destroys
     // the window).
     EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CLOSE, WM_DESTROY}));
+}
+
+// What is not a script is refused with a line naming it: a directory (it reads nothing) and a
+// device without end. A FIFO is a script, written to while the game runs.
+TEST_F(WindowSystemTest, InputScriptIsARegularFileOrAFifo) {
+    platform_test::TempFolder folder;
+    for (const std::string& path : {folder.Path(), std::string("/dev/zero")}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ws.ReadInputScript(path)) << path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "headless input: " + path + " is not a regular file or a FIFO\n");
+    }
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(ws.ReadInputScript(fifo));
+    std::FILE* writer = std::fopen(fifo.c_str(), "w"); // the script's end is open: no wait
+    ASSERT_NE(writer, nullptr);
+    std::fputs("key 27\n", writer);
+    std::fflush(writer);
+    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    std::fclose(writer);
+}
+
+// A script far ahead of the game (a long one, a writer that never stops) is read a slice a poll,
+// and not further while its lines wait: what it holds stays bounded. Its lines are acted on a
+// few a millisecond, so a pump ends soon (the pump polls after every message it hands on), and
+// every line comes in turn.
+TEST_F(WindowSystemTest, InputScriptIsReadASliceAtATime) {
+    platform_test::TempFolder folder;
+    constexpr int kLines = 20000; // 140 kB
+    std::string text = "wait 10\n";
+    for (int i = 0; i < kLines; ++i)
+        text += "key 27\n";
+    ASSERT_TRUE(ws.ReadInputScript(folder.Write("input", text)));
+    constexpr std::size_t kBound = 80 * 1024;
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_LE(ws.InputScriptHeldBytes(), kBound);
+    EXPECT_TRUE(Drain().empty()) << "the wait holds the lines";
+    EXPECT_LE(ws.InputScriptHeldBytes(), kBound) << "and nothing more is read meanwhile";
+    int keys = 0;
+    for (int got = -1; got != 0;) {
+        tick += 10;
+        got = 0;
+        for (const Seen& s : Drain())
+            got += s.message == WM_KEYDOWN ? 1 : 0;
+        EXPECT_LE(got, HeadlessWindowSystem::kInputScriptLinesPerTick) << "a pump ends soon";
+        EXPECT_LE(ws.InputScriptHeldBytes(), kBound);
+        keys += got;
+    }
+    EXPECT_EQ(keys, kLines);
+}
+
+// A line longer than any command (a binary file, a runaway writer) is dropped, said on standard
+// error once, also while its end has not come: the script never holds more of it than the limit.
+TEST_F(WindowSystemTest, InputScriptDropsALineTooLong) {
+    platform_test::TempFolder folder;
+    const std::string script =
+        folder.Write("input", "# " + std::string(1000000, 'x') + "\nkey 27\n" + std::string(1000000, 'y'));
+    ASSERT_TRUE(ws.ReadInputScript(script));
+    testing::internal::CaptureStderr();
+    std::vector<std::uint32_t> codes;
+    for (int poll = 0; poll < 100; ++poll) {
+        for (const Seen& s : Drain())
+            codes.push_back(s.message);
+        EXPECT_LE(ws.InputScriptHeldBytes(), HeadlessWindowSystem::kInputScriptLineLimit);
+    }
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    const std::string dropped = "headless input: a line longer than 4096 bytes dropped\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), dropped + dropped);
+
+    // The end of the second line comes: the line after it is read again. A text line longer
+    // than the limit queues no character.
+    std::FILE* file = std::fopen(script.c_str(), "a");
+    ASSERT_NE(file, nullptr);
+    std::fputs(("y\ntext " + std::string(100000, 'z') + "\nkey 27\n").c_str(), file);
+    std::fclose(file);
+    testing::internal::CaptureStderr();
+    codes.clear();
+    for (int poll = 0; poll < 10; ++poll)
+        for (const Seen& s : Drain())
+            codes.push_back(s.message);
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), dropped);
+}
+
+// Positions beyond what a mouse message carries are held at its edge: far off the window, with no
+// overflow on the way (a sanitized run stops on one).
+TEST_F(WindowSystemTest, InputScriptPositionsAreClamped) {
+    platform_test::TempFolder folder;
+    const struct {
+        const char* line;
+        Point client;
+    } cases[] = {
+        {"click 2147483647 2147483647", {32767, 32767}},
+        {"rclick 5 2147483647", {5, 32767}},
+        {"move -2147483648 99999999999", {-32768, 32767}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ws.ReadInputScript(folder.Write("input", std::string(c.line) + "\n")));
+        Drain();
+        const Point at = ws.ScreenToClient(main, ws.GetCursorPos());
+        EXPECT_EQ(at.x, c.client.x) << c.line;
+        EXPECT_EQ(at.y, c.client.y) << c.line;
+    }
+    // The window system's own mapping saturates too (the window's origin is right of and below
+    // the desktop's).
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    EXPECT_EQ(ws.ClientToScreen(main, {kMax, 0}).x, kMax);
+    EXPECT_EQ(ws.ScreenToClient(main, {0, kMin}).y, kMin);
 }
 
 } // namespace

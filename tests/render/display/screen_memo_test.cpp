@@ -229,8 +229,10 @@ protected:
 // moved, recoloured or dropped, a picture changed between frames or in the middle of a frame
 // after it was drawn (then drawn again), a picture that no counted handle holds, the screen's
 // pixels read in the middle of a frame, translucent dims, stretched, fractional, mirrored, turned
-// and transformed drawing, lines (which cannot be drawn clipped) and an opaque picture copied
-// from a surface of its own.
+// and transformed drawing, lines (which cannot be drawn clipped), an opaque picture copied from a
+// surface of its own, and in stretches of frames a rope of textured triangles that swings every
+// frame, over the layers or between them (the 3D routes cannot say where triangles drew: the
+// whole screen changed).
 TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
     RandomFramesComeOutAsWithoutTheMemo();
 }
@@ -352,11 +354,25 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
         EXPECT_TRUE(surfacePicture->GenerateDDSurface());
         std::uint32_t changes = 0;
         std::vector<Pixels> frames;
+        // A rope of two textured triangles swinging every frame, in stretches of frames: over
+        // the frame's layers, or between its first layer and the rest.
+        const auto rope = [&](Kit::Graphics& g) {
+            const float x = 6.0f + static_cast<float>(frames.size() % 5) * 3.0f;
+            DDImage* picture = pictures[2].get();
+            g.SetColorizeImages(false);
+            g.DrawTriangleTex(picture, Kit::TriVertex(x, 4, 0, 0), Kit::TriVertex(x + 6, 4.5f, 1, 0),
+                              Kit::TriVertex(x + 1.5f, 20.25f, 0, 1));
+            g.DrawTriangleTex(picture, Kit::TriVertex(x + 6, 4.5f, 1, 0),
+                              Kit::TriVertex(x + 7.5f, 20.25f, 1, 1), Kit::TriVertex(x + 1.5f, 20.25f, 0, 1));
+        };
         for (const std::vector<Step>& steps : script) {
+            const std::size_t stretch = frames.size() / 15 % 3;
             BeginFrame();
             Kit::Graphics g(&Screen());
             g.DrawImage(pictures[0].get(), 0, 0);
-            for (const Step& s : steps) {
+            for (std::size_t k = 0; k < steps.size(); ++k) {
+                const Step& s = steps[k];
+                if (stretch == 2 && k == 1) rope(g);
                 DDImage* picture = pictures[static_cast<std::size_t>(s.source)].get();
                 g.SetColor(s.colour);
                 g.SetColorizeImages(!(s.colour == Color::White));
@@ -417,6 +433,7 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
                 }
                 g.SetColorizeImages(false);
             }
+            if (stretch == 1) rope(g);
             // What the sink got: reading the screen back after each frame would tell the memo
             // that all of it may have changed, and the parts it tells the present would go
             // untested.
@@ -817,6 +834,43 @@ TEST_F(ScreenMemoTest, TrianglesOverAStillSceneChangeOnlyTheirBox) {
     const Rect changed = ChangedPart();
     EXPECT_GT(changed.mWidth * changed.mHeight, 0);
     EXPECT_LE(changed.mWidth * changed.mHeight, 10 * 14) << "the triangles' box";
+    ExpectAsWithoutTheMemo(withMemo, frame);
+}
+
+// A sprite moving over a still scene far into the frame (ten layers under it): the runs are
+// drawn from their differences, from the copy kept where they diverge. Every seventh frame a
+// picture drawn after the sprite changes and is drawn again (a video's frame): that run settles
+// and puts its start copy back, which must cover wherever the runs drawn from their differences
+// drew since, or the sprite's earlier pictures stay as ghosts. Every frame as without the memo.
+TEST_F(ScreenMemoTest, ASpriteDrawnFromTheDifferencesLeavesNoGhostWhenTheStartCopyGoesBack) {
+    Ref background = Picture(kW, kH, 91, true);
+    std::vector<Ref> tiles;
+    for (std::uint32_t i = 0; i < 10; ++i)
+        tiles.push_back(Picture(4, 5, 92 + i, false));
+    Ref sprite = Picture(4, 4, 89, true);
+    Ref video = Picture(5, 5, 90, true);
+    const std::uint32_t original = video->GetBits()[0];
+    video->BitsChanged();
+    const auto frame = [&](int step) {
+        if (step == 0) {
+            // The same picture at the start of both runs.
+            video->GetBits()[0] = original;
+            video->BitsChanged();
+        }
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            g.DrawImage(tiles[i].get(), 1 + 4 * static_cast<int>(i), 26);
+        g.DrawImage(sprite.get(), 2 + step % 24, 8);
+        g.DrawImage(video.get(), 40, 1);
+        if (step % 7 == 6) {
+            video->GetBits()[0] = 0xFF000000u | static_cast<std::uint32_t>(step) * 0x10305u;
+            video->BitsChanged();
+            g.DrawImage(video.get(), 40, 1);
+        }
+    };
+    const std::vector<Pixels> withMemo = PresentedWithTheMemo(40, frame);
+    EXPECT_GE(Counts().diffed, 10u) << "frames drawn from their differences";
     ExpectAsWithoutTheMemo(withMemo, frame);
 }
 

@@ -385,6 +385,34 @@ TEST_F(DialogSequenceTest, TheBoardsDialogObjectAndDrawingLockAreHandedBackAtDes
     }
 }
 
+// A dialog started over one whose screenshot has locked the board's drawing keeps that lock: it
+// does not fade in again (which would lock the board a second time), and its end hands the board
+// its drawing back, so the scene is not left frozen.
+TEST_F(DialogSequenceTest, ADialogOverALockedOneKeepsTheLockAndItsEndHandsTheDrawingBack) {
+    board_test::TestBoard board(mApp.get(), "", "");
+    board.Resize(0, 0, 1024, 768);
+    makePlayer();
+    const int first = mPlayer->loadDialog("Long");
+    const int second = mPlayer->loadDialog("Solo");
+    mPlayer->startDialog(&board, first, &mHandler, true, false);
+    settle();
+    ASSERT_EQ(mPlayer->screenshotLock(), DialogSequence::ScreenshotLock::kLocked);
+    ASSERT_EQ(board.drawLockCount(), 1);
+    mPlayer->startDialog(&board, second, &mHandler, true, false);
+    EXPECT_EQ(mPlayer->screenshotLock(), DialogSequence::ScreenshotLock::kLocked);
+    settle();
+    EXPECT_EQ(mPlayer->screenshotLock(), DialogSequence::ScreenshotLock::kLocked);
+    EXPECT_EQ(board.drawLockCount(), 1) << "locked once";
+    for (int i = 0; i < 5 && mPlayer->isShowing(); ++i) {
+        mPlayer->ButtonDepress(DialogSequence::kSkipButtonId);
+        settle();
+    }
+    ASSERT_FALSE(mPlayer->isShowing());
+    EXPECT_EQ(mPlayer->screenshotLock(), DialogSequence::ScreenshotLock::kOff);
+    EXPECT_EQ(board.drawLockCount(), 0) << "the board draws again";
+    mPlayer.reset();
+}
+
 TEST_F(DialogSequenceTest, ASpeakerInPlaceDoesNotWaitAndAWalkInWaitsForItsEndOrAClick) {
     makePlayer();
     mPlayer->startDialog(&mParent, mPlayer->loadDialog("Long"), &mHandler, false, true);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -499,6 +500,45 @@ TEST_F(JournalTest, TheGamesBookKeepsEveryPictureClearOfTheTexts) {
             EXPECT_GE(r.mY, 136);
             EXPECT_LE(r.mY + r.mHeight, 136 + 440) << "level " << block.level;
         }
+    }
+}
+
+// Every page of the game's book (data/): once its level is done (the journal value is the
+// page's level), the page shows its title and its text, both in one spread. A text block that
+// carries another level's number would leave the page with its title alone.
+TEST_F(JournalTest, EveryPageOfTheGamesBookShowsItsTextOnceItsLevelIsDone) {
+    tb::TbJournal& journal = load("cfg.xml");
+    ASSERT_TRUE(journal.hasContent());
+    std::ifstream file("interface/journal/layout.xml");
+    const std::string layout((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<float> pages{0.0f}; // the first page has no break before it
+    const std::string pageStart = "<Block level=\"";
+    for (std::size_t at = layout.find(pageStart); at != std::string::npos;
+         at = layout.find(pageStart, at + 1)) {
+        const std::size_t end = layout.find('>', at);
+        const std::string block = layout.substr(at, end - at);
+        if (block.find("page_break=\"1\"") != std::string::npos)
+            pages.push_back(std::stof(block.substr(pageStart.size())));
+    }
+    ASSERT_GE(pages.size(), 18u) << "the story's pages";
+    const auto isText = [](const Block& block) {
+        return dynamic_cast<const graphic::ScaledMultilineImageTextFixedWidth*>(block.graphic.get()) !=
+               nullptr;
+    };
+    for (const float page : pages) {
+        SCOPED_TRACE("the page of level " + std::to_string(page));
+        int spreadOfPage = -1;
+        int texts = 0;
+        for (std::size_t k = 0; k < journal.spreads().size(); ++k) {
+            for (const Block& block : journal.spreads()[k].blocks) {
+                // What a journal value of `page` shows of this level's blocks.
+                if (block.level != page || !isText(block)) continue;
+                if (spreadOfPage < 0) spreadOfPage = static_cast<int>(k);
+                EXPECT_EQ(spreadOfPage, static_cast<int>(k)) << "the page's blocks stay in one spread";
+                ++texts;
+            }
+        }
+        EXPECT_GE(texts, 2) << "its title and its text";
     }
 }
 
