@@ -128,6 +128,8 @@ void TgFeedingView::enterTutorialStep(TutorialEntry entry) {
         holder->scheduleShow(0);
         holder->updateTips(0);
         lockTutorialText(true);
+        // The text asks for the pointer on the cavy: one already resting there counts.
+        hoverTestAtPointer();
         break;
     }
     case TutorialEntry::kTextGone:

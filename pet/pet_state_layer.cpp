@@ -10,6 +10,7 @@
 #include "pet/tg_data.h"
 #include "pet/tg_pet.h"
 #include "render/fonts/image_font.h"
+#include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
 
 #include <cstdio>
@@ -81,8 +82,18 @@ bool PetStateLayer::update(float dt) {
 
 void PetStateLayer::draw(Kit::Graphics* g) {
     if (mShown && mBar) mBar->draw(g);
-    for (const graphic::GraphicPtr& bubble : mIdeaBubbles)
+    for (const graphic::GraphicPtr& bubble : mIdeaBubbles) {
+        const Kit::Rect box = bubble->getScreenRect();
+        const int alpha = kIdeaBandColor.mAlpha * bubble->drawColor().mAlpha / 255;
+        if (alpha > 0 && box.mWidth > 0 && box.mHeight > 0) {
+            g->PushState();
+            g->SetColor(Kit::Color(kIdeaBandColor.mRed, kIdeaBandColor.mGreen, kIdeaBandColor.mBlue, alpha));
+            g->FillRect(box.mX - kIdeaBandPadX, box.mY - kIdeaBandPadY, box.mWidth + 2 * kIdeaBandPadX,
+                        box.mHeight + 2 * kIdeaBandPadY);
+            g->PopState();
+        }
         bubble->draw(g);
+    }
 }
 
 void PetStateLayer::fade(bool show, float time) {

@@ -62,6 +62,11 @@ public:
     static constexpr float kBubbleFadeOutStart = 5.25f;
     // Idea lines are wrapped at this width in "tama_pet_idea".
     static constexpr int kIdeaWrapWidth = 150;
+    // The dark band under each idea line (its colour at the line's full alpha, and how far it
+    // reaches past the line's box): the ideas are white, and they rise over a pale wall and sky.
+    static constexpr Kit::Color kIdeaBandColor{34, 28, 40, 170};
+    static constexpr int kIdeaBandPadX = 6;
+    static constexpr int kIdeaBandPadY = 1;
 
     PetStateLayer();
     ~PetStateLayer() override;
@@ -74,7 +79,7 @@ public:
     // With a pet: the auto-hide fade once the shown happiness reached its target, the bar's
     // value and effectors, the ideas; then the layer's own update.
     bool update(float dt) override;
-    // The bar when shown, then every bubble.
+    // The bar when shown, then every bubble over its dark band (the band fades with the bubble).
     void draw(Kit::Graphics* g) override;
 
     // The bar's effectors become one alpha fade from its alpha to 255 (show) or 0 over time s.

@@ -28,6 +28,24 @@ constexpr CategoryName kCategories[] = {
     {"play", "game", "takeGameItem=", 1},
 };
 
+// A pet inventory: a drag from one of its entries let go over the scene gives the item to the
+// pet under the pointer. The release goes to the inventory, which took the press, so the board
+// hears of it here.
+class PetInventory : public C2Inventory {
+public:
+    explicit PetInventory(TgFeedingView& board) : mBoard(board) {}
+    using C2Inventory::MouseUp;
+    void MouseUp(int x, int y, int buttonIndex, int clickCount) override {
+        const bool draggedOut = getHeldObject() != nullptr && !mIsOver && buttonIndex == 0;
+        C2Inventory::MouseUp(x, y, buttonIndex, clickCount);
+        // The inventory is the board's child: its position turns its point into the board's.
+        if (draggedOut && mParent == &mBoard) (void)mBoard.dropHeldItemOnPet(x + mX, y + mY);
+    }
+
+private:
+    TgFeedingView& mBoard;
+};
+
 } // namespace
 
 int TgFeedingView::categoryOf(const std::string& type) {
@@ -44,7 +62,7 @@ C2Inventory* TgFeedingView::petInventory(int category) const {
 void TgFeedingView::readPetInventories(const XmlDocument& meta) {
     ispy::Interface* scene = getInterface();
     for (XmlNode node = meta.child("TamaInv"); node.isValid(); node.next()) {
-        auto inventory = std::make_unique<C2Inventory>();
+        std::unique_ptr<C2Inventory> inventory = std::make_unique<PetInventory>(*this);
         inventory->loadFromXml(node);
         tabControl().addTab(inventory->button());
         inventory->setTooltipHolder(tooltipHolder());
@@ -131,8 +149,10 @@ void TgFeedingView::switchTab(const std::string& name) {
     for (const CategoryName& entry : kCategories) {
         if (tab != entry.tab) continue;
         C2Inventory* inventory = petInventory(entry.category);
-        if (inventory != nullptr && inventory->button() != nullptr && inventory->mVisible)
-            tabControl().selectTab(inventory->button());
+        if (inventory == nullptr || inventory->button() == nullptr || !inventory->mVisible) continue;
+        // As a press on the header does: the sheet shown is the one the hand takes from.
+        selectCategory(entry.category);
+        tabControl().selectTab(inventory->button());
     }
 }
 

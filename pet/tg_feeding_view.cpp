@@ -467,21 +467,31 @@ void TgFeedingView::Draw(Kit::Graphics* g) {
 
 // --- the mouse --------------------------------------------------------------------------------------------
 
+PetRecord* TgFeedingView::petRecordAt(int x, int y) const {
+    ispy::Level* scene = const_cast<TgFeedingView*>(this)->getLevel();
+    if (scene == nullptr) return nullptr;
+    for (const auto& layer : scene->getLayers()) {
+        if (!layer->hitTest(x, y)) continue;
+        for (const auto& [name, record] : mPetRecords)
+            if (record->mLayer == layer.get() && record->isPetActive()) return record.get();
+    }
+    return nullptr;
+}
+
+bool TgFeedingView::dropHeldItemOnPet(int x, int y) {
+    ispy::Interface* scene = getInterface();
+    if (scene == nullptr || scene->getHeldItem() == nullptr || petRecordAt(x, y) == nullptr) return false;
+    // The pointer came over the pet inside the inventory's drag, which the scene did not see.
+    hoverTest(x, y);
+    scene->mouseMove(x, y);
+    scene->mouseDown(x, y, 1);
+    (void)scene->mouseUp(x, y, 1);
+    return true;
+}
+
 void TgFeedingView::hoverTest(int x, int y) {
     mForcedHover = false;
-    PetRecord* found = nullptr;
-    if (ispy::Level* scene = getLevel()) {
-        for (const auto& layer : scene->getLayers()) {
-            if (!layer->hitTest(x, y)) continue;
-            for (auto& [name, record] : mPetRecords) {
-                if (record->mLayer == layer.get() && record->isPetActive()) {
-                    found = record.get();
-                    break;
-                }
-            }
-            if (found != nullptr) break;
-        }
-    }
+    PetRecord* found = petRecordAt(x, y);
     if (found == mHoveredRecord) return;
     if (mTooltipHolder) {
         if (mHoveredRecord != nullptr) mHoveredRecord->mTooltipShown = false;
@@ -662,6 +672,10 @@ void TgFeedingView::ButtonDepress(int id) {
 
 void TgFeedingView::sequenceEnded() {
     tutorialEvent(TutorialWait::kSequence);
+    hoverTestAtPointer();
+}
+
+void TgFeedingView::hoverTestAtPointer() {
     BaseApp* app = gameApp();
     if (Kit::WidgetManager* manager = app != nullptr ? app->GetWidgetManager() : nullptr)
         hoverTest(manager->mLastMouseX, manager->mLastMouseY);

@@ -130,6 +130,12 @@ public:
     void forcePetTooltip(const std::string& petName);
     // The pet under (x, y) among freed pets' layers; a change resets the hover.
     void hoverTest(int x, int y);
+    // The record of the freed pet whose layer is hit first at (x, y), board coordinates.
+    [[nodiscard]] PetRecord* petRecordAt(int x, int y) const;
+    // A drag from a pet inventory let go at (x, y): over a freed pet the held item goes to it as
+    // a click there gives it (the scene interface's press and release); elsewhere it stays held.
+    // Whether it went to a pet.
+    bool dropHeldItemOnPet(int x, int y);
     [[nodiscard]] C2Inventory* petInventory(int category) const;
     [[nodiscard]] const std::map<int, std::unique_ptr<C2Inventory>>& petInventories() const {
         return mPetInventories;
@@ -266,6 +272,9 @@ private:
     void readUnlockedStuffButton(const XmlDocument& meta);
     // The end of a sequence: the tutorial's kSequence steps, then the hover test again.
     void sequenceEnded();
+    // The hover test where the pointer is now: a pointer resting on a pet, which moved no mouse
+    // since the screen opened or the shade left, hovers it.
+    void hoverTestAtPointer();
     // The laboratory's tutorial sequence of that name; one that cannot play counts as ended.
     void runTutorialSequence(const std::string& name);
     // The care phase is over during the tutorial: on to kCavyHappy from any step.

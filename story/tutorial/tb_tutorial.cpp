@@ -2,6 +2,7 @@
 
 #include "boards/base_board.h"
 #include "boards/board_app.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/base_app.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
@@ -133,6 +134,11 @@ ispy::Level* TbTutorial::shownLevel() const {
     return ispyBoard->getLevel();
 }
 
+bool TbTutorial::playerIsPressing(const BaseBoard* board) {
+    const Kit::WidgetManager* manager = board != nullptr ? board->mWidgetManager : nullptr;
+    return manager != nullptr && manager->GetDownButtons() != 0;
+}
+
 void TbTutorial::startTutorialNamed(BaseBoard* board, const std::string& name) {
     if (board == nullptr || board->tutorial() == nullptr) return;
     board->startTutorialDefault(board->tutorial()->findSequenceIndex(name));
@@ -157,6 +163,12 @@ void TbTutorial::endFollowedInvitation() {
 
 void TbTutorial::update(float seconds) {
     endFollowedInvitation();
+    if (const Kit::WidgetManager* manager = mBoard != nullptr ? mBoard->mWidgetManager : nullptr) {
+        if (mPressesKnown && manager->pressCount() != mPressesSeen) mSincePress = 0;
+        mSincePress += seconds;
+        mPressesSeen = manager->pressCount();
+        mPressesKnown = true;
+    }
     if (mBoard == nullptr || tipsDisabled() || !mBoard->isPlayable()) return;
 
     if (mTaskList != nullptr && !mTaskList->hintMode) {
@@ -247,6 +259,9 @@ void TbTutorial::onMessage(Messaging::Message& message) {
         // running, a dialog, the pet screen): the board would refuse it and start its first
         // tutorial sequence 2 s later in its place.
         if (mInvitationCount <= 0 || !mBoard->canInteract()) break;
+        // Nor while the player is clicking the scene: the call lasts, and the invitation comes
+        // in the first pause of the clicks.
+        if (mSincePress < kInvitationQuiet || playerIsPressing(mBoard)) break;
         if (const int index = mBoard->tutorial()->findSequenceIndex("animal_needs_help"); index != -1) {
             --mInvitationCount;
             const auto* hud = dynamic_cast<const C2InterfaceElements*>(mBoard);

@@ -48,6 +48,10 @@ public:
     static constexpr int kMessageAppliedWood = 102;
     static constexpr int kMessageInvite = 303;
     static constexpr int kMessageLaboratory = 316;
+    // The pet's invitation waits until the player has pressed nothing for this long: it covers
+    // the screen, and a click meant for the scene would land on it (and the next one open the
+    // pet screen).
+    static constexpr float kInvitationQuiet = 1.0f;
 
     struct AutoHint {
         std::string trigger;
@@ -95,6 +99,8 @@ private:
     // A close-up of the board's scene is still fading in or out.
     [[nodiscard]] static bool closeUpFading(BaseBoard* board);
     void startTutorialNamed(BaseBoard* board, const std::string& name);
+    // A mouse button is held down on the board's screen.
+    [[nodiscard]] static bool playerIsPressing(const BaseBoard* board);
     // Ends the invitation once the pet screen it asks for has been opened another way.
     void endFollowedInvitation();
 
@@ -111,6 +117,11 @@ private:
     bool mInvitationEnabled = false;
     // The board's pet screen visits when the invitation last started (−1: none showing).
     int mVisitsAtInvitation = -1;
+    // The widget manager's press count at the last update (none before the first) and the time
+    // since it last changed.
+    unsigned mPressesSeen = 0;
+    bool mPressesKnown = false;
+    float mSincePress = kInvitationQuiet;
     tb_ispy::TaskShower* mTaskList = nullptr;
     BaseBoard* mBoard = nullptr;
     const TbTutorialPet* mPet = nullptr;

@@ -23,7 +23,11 @@
 
 #include "boards/c2_tooltip_holder.h"
 #include "boards/objectives.h"
+#include "boards/small_hint_shower.h"
 #include "boards/tooltip_widgets.h"
+#include "game/texts.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include "boards/recharging_button.h"
@@ -41,6 +45,7 @@
 #include "pet/tg_item.h"
 #include "pet/tg_pet.h"
 #include "pet/tg_wish.h"
+#include "render/fonts/image_font.h"
 #include "scene/flags.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -160,6 +165,26 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
     ASSERT_NE(lab, nullptr);
     EXPECT_EQ(lab->getViewMode(), PetMode::kPetScreen);
+    // The pet's idea fonts are names of the preload list's fonts (no descriptor of their own is
+    // looked for), and every idea of the text table fits one line of the wrap width in the font
+    // that measures it, so it rises as one bubble, not as lines that drift apart.
+    EXPECT_EQ(app.getFont("tama_pet_idea"), app.getFont("fonts/Windsor15.txt"));
+    EXPECT_EQ(app.getFont("tama_pet_idea_big"), app.getFont("fonts/Windsor16.txt"));
+    {
+        const XmlDocument table(std::string(PROJECT_DATA_DIR) + "/languages/eng_texts.xml");
+        int ideas = 0;
+        for (XmlNode text = table.child("text"); text.isValid(); text.next()) {
+            const std::string id = text.getString("id");
+            if (id.rfind("TB_IDEA_", 0) != 0) continue;
+            ++ideas;
+            EXPECT_EQ(wrapTextLines(app.getFont("tama_pet_idea"), app.texts->getText(id),
+                                    PetStateLayer::kIdeaWrapWidth)
+                          .size(),
+                      1u)
+                << id << ": " << app.texts->getText(id);
+        }
+        EXPECT_GE(ideas, 3) << "the refusals at least";
+    }
 
     PetMessages& heard = mHeard;
     pets().subscribeRange(300, 321, false, &heard);
@@ -254,19 +279,15 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
         EXPECT_LE(at.mY + arrow->mHeight, record->mStateLayer->getBounds().mY) << "clear of the pet's bar";
     }
 
-    // --- 3. the food tab, the pear, the pet: hearts fly, the happiness rises on arrival ---
+    // --- 3. the three tabs' headers on the screen; the food tab, the pear dragged onto the pet
+    // (pressed, carried and let go there): hearts fly, the happiness rises on arrival ---
+    for (const std::string& fault : pet_run::headersNotDrawn(drawFrame(app), *lab))
+        ADD_FAILURE() << fault;
     click(app, screenCentre(*food->button()));
     EXPECT_EQ(lab->tabControl().mCurrent, food->button());
-    const Kit::Point inventoryAt = food->GetAbsPos();
-    const Kit::Point cell = food->cellOrigin(0);
-    click(app,
-          inventoryAt.mX + cell.mX + food->entries().front()->iconX + food->entries().front()->iconWidth / 2,
-          inventoryAt.mY + cell.mY + food->entries().front()->iconY +
-              food->entries().front()->iconHeight / 2);
-    ASSERT_NE(lab->getInterface()->getHeldItem(), nullptr);
     const float before = hungry->mTargetHappiness;
-    click(app, onPet);
-    ASSERT_EQ(lab->heartsList().size(), 1u);
+    drag(app, onFirstEntry(*food), onPet);
+    ASSERT_EQ(lab->heartsList().size(), 1u) << "the release over the pet gave the pear";
     EXPECT_FLOAT_EQ(hungry->mTargetHappiness, before) << "the happiness waits for the hearts";
     EXPECT_FALSE(iconOf("hunger")) << "the served wish's icon fades";
     ASSERT_TRUE(stepUntil(

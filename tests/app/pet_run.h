@@ -4,14 +4,16 @@
 // splash (the late data builds the pet screen on the loading thread; under "-nologo" it runs
 // before the pet data exists), a level entered and its start dialog clicked through, the phone's
 // pet and the pet screen's close button found where a player sees them, items carried from a pet
-// tab onto a pet (and the pets cared for that way until they are content), and a recording
-// subscriber of the pet data's messages.
+// tab onto a pet (and the pets cared for that way until they are content), a recording
+// subscriber of the pet data's messages, and the look at a drawn frame for the pet tabs' headers.
 
 #include "tests/app/scripted_run.h"
 
 #include "base/mersenne_twister.h"
 #include "boards/cell_phone.h"
 #include "boards/recharging_button.h"
+#include "boards/tabs.h"
+#include "boards/tooltiped_object.h"
 #include "framework/widgets/button_widget.h"
 #include "hidden_object/c2_interface_elements.h"
 #include "hidden_object/c2_inventory.h"
@@ -26,15 +28,58 @@
 #include "pet/tg_pet.h"
 #include "pet/tg_wish.h"
 #include "platform/crt_random.h"
+#include "platform/frame_sink.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace pet_run {
+
+// Where a drawn frame does not show the pet tabs' headers: each header is looked at in its middle
+// third across (clear of its neighbours' overlap), a few rows above its bottom (below its
+// label), where the picture of its current layer is opaque; three in four of those pixels must
+// be that picture's, give or take the blend. One line per header that is not on the screen.
+inline std::vector<std::string> headersNotDrawn(const platform::Frame& frame,
+                                                TamagotchiStuff::TgFeedingView& lab) {
+    std::vector<std::string> faults;
+    for (int category = 0; category < 3; ++category) {
+        const std::string name = "header " + std::to_string(category);
+        C2Inventory* inventory = lab.petInventory(category);
+        TabButton* header = inventory != nullptr ? inventory->button() : nullptr;
+        Kit::Image* picture = header != nullptr ? header->firstImage(header->currentLayer()) : nullptr;
+        if (picture == nullptr) {
+            faults.push_back(name + " has no picture to draw");
+            continue;
+        }
+        const Kit::Point at = header->GetAbsPos();
+        int looked = 0;
+        int matching = 0;
+        const int y = header->mHeight - 5;
+        for (int x = header->mWidth / 3; x < header->mWidth * 2 / 3; x += 3) {
+            const Kit::Color want = readImagePixel(picture, x, y);
+            if (want.mAlpha != 255 || at.mX + x < 0 || at.mY + y < 0 || at.mX + x >= frame.width ||
+                at.mY + y >= frame.height)
+                continue;
+            ++looked;
+            const std::uint32_t got = frame.At(at.mX + x, at.mY + y);
+            const auto near = [](std::uint32_t argb, int shift, int value) {
+                return std::abs(static_cast<int>((argb >> shift) & 0xFFu) - value) <= 48;
+            };
+            if (near(got, 16, want.mRed) && near(got, 8, want.mGreen) && near(got, 0, want.mBlue)) ++matching;
+        }
+        if (looked == 0 || matching * 4 < looked * 3)
+            faults.push_back(name + " at (" + std::to_string(at.mX) + ", " + std::to_string(at.mY) +
+                             ") is not on the screen: " + std::to_string(matching) + " of " +
+                             std::to_string(looked) + " pixels are its picture's");
+    }
+    return faults;
+}
 
 // What the pet data says on its queue, in order.
 class PetMessages : public Messaging::MessageListener {

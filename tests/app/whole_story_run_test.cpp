@@ -7,11 +7,15 @@
 // start's name prompt: the players take it from its start to its own end and the chain goes on
 // to the next level, shown.
 
+#include "tests/app/pet_run.h"
 #include "tests/app/scripted_run.h"
 #include "tests/app/story_players.h"
 
 #include "boards/game_menu_seam.h"
+#include "boards/tabs.h"
+#include "boards/tooltiped_object.h"
 #include "effects/four_state_button.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
@@ -36,6 +40,7 @@
 #include "pet/tg_feeding_view.h"
 #include "pet/tg_item.h"
 #include "pet/tg_wish.h"
+#include "platform/frame_sink.h"
 #include "platform/window_messages.h"
 #include "scene/layer.h"
 #include "story/dialogs/dialog_sequence.h"
@@ -317,6 +322,8 @@ public:
         std::string what;
         std::string level;
         bool tutorial = false;
+        // The category of the pet inventory shown when the item was given (-1: none).
+        int tab = -1;
     };
     void onMessage(Messaging::Message& message) override {
         if (message.mId == TamagotchiStuff::kMsgItemFulfils) {
@@ -328,8 +335,18 @@ public:
         mItemGiven = false;
         if (wish->data()->wish == nullptr || mApp == nullptr) return;
         auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView());
+        int tab = -1;
+        for (int category = 0; lab != nullptr && category < 3; ++category)
+            if (C2Inventory* sheet = lab->petInventory(category);
+                sheet != nullptr && lab->tabControl().mCurrent == sheet->button())
+                tab = category;
         met.push_back({wish->text() + " " + wish->data()->wish->type, mApp->currentLevelName,
-                       lab != nullptr && lab->tutorialRunning()});
+                       lab != nullptr && lab->tutorialRunning(), tab});
+    }
+    // Met after the tutorial from the sheet of that category.
+    [[nodiscard]] bool metFromTab(const std::string& what, int tab) const {
+        return std::any_of(met.begin(), met.end(),
+                           [&](const Met& m) { return m.what == what && !m.tutorial && m.tab == tab; });
     }
     [[nodiscard]] bool metAfterTheTutorial(const std::string& what) const {
         return std::any_of(met.begin(), met.end(),
@@ -343,9 +360,63 @@ private:
 };
 
 // The pet items a player reads in the pet screen's tabs, by item name: the tooltip text of each
-// entry, noted whenever the screen is open.
-struct PetTabs {
+// entry, noted whenever the screen is open; the presses on the tabs' headers, by category; and
+// whether the headers are drawn where they take the presses: once the screen has stood open a
+// while with no tutorial, tooltip or pointer over the sheet, the presented frame is looked at in
+// each header's middle, below its label, where its picture is opaque.
+struct PetTabs : public Messaging::MessageListener {
+    static constexpr int kOpenUpdates = 100;
     std::map<std::string, std::string> textOf;
+    std::map<int, int> headerPresses;
+    std::vector<std::string> headerFaults;
+    int headersLooked = 0;
+    int openUpdates = 0;
+    TamagotchiStuff::TgFeedingView* heard = nullptr;
+
+    void onMessage(Messaging::Message& message) override {
+        if (message.mId != TabButtonMessage::kPressed || heard == nullptr) return;
+        auto* sender = static_cast<TabButtonMessage&>(message).mSender;
+        for (int category = 0; category < 3; ++category)
+            if (C2Inventory* sheet = heard->petInventory(category);
+                sheet != nullptr && sheet->button() == sender)
+                ++headerPresses[category];
+    }
+    void stopHearing() {
+        for (int category = 0; heard != nullptr && category < 3; ++category)
+            if (C2Inventory* sheet = heard->petInventory(category);
+                sheet != nullptr && sheet->button() != nullptr)
+                sheet->button()->unsubscribe(TabButtonMessage::kPressed, this);
+        heard = nullptr;
+    }
+    void hear(TamagotchiStuff::TgFeedingView& lab) {
+        if (heard == &lab) return;
+        stopHearing();
+        heard = &lab;
+        for (int category = 0; category < 3; ++category)
+            if (C2Inventory* sheet = lab.petInventory(category);
+                sheet != nullptr && sheet->button() != nullptr)
+                sheet->button()->subscribe(TabButtonMessage::kPressed, this);
+    }
+    void lookAtHeaders(TbApp& app, TamagotchiStuff::TgFeedingView& lab) {
+        Kit::WidgetManager* tree = app.GetWidgetManager();
+        C2Inventory* food = lab.petInventory(0);
+        if (tree == nullptr || food == nullptr || lab.tutorialRunning() ||
+            (lab.tutorial() != nullptr && lab.tutorial()->isRunning()) ||
+            (lab.help() != nullptr && lab.help()->isRunning()))
+            return;
+        const Kit::Point sheet = food->GetAbsPos();
+        if (tree->mLastMouseX >= sheet.mX - 40 && tree->mLastMouseY >= sheet.mY - 40 &&
+            tree->mLastMouseX < sheet.mX + food->mWidth && tree->mLastMouseY < sheet.mY + food->mHeight)
+            return;
+        tree->MarkAllDirty();
+        app.mForceRedraw = true;
+        app.DrawDirty();
+        const platform::Frame& shown = platform::GetHeadlessFrameSink().LastFrame();
+        if (shown.width < 1024 || shown.height < 768) return;
+        ++headersLooked;
+        for (std::string& fault : pet_run::headersNotDrawn(shown, lab))
+            headerFaults.push_back(std::move(fault));
+    }
     // The levels on which the board's tutorial led the player to the pet screen.
     std::set<std::string> invitedOn;
     void watch(TbApp& app) {
@@ -356,7 +427,14 @@ struct PetTabs {
                 invitedOn.insert(app.currentLevelName);
         auto* hud = dynamic_cast<C2InterfaceElements*>(app.getCurrentWidget());
         auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView());
-        if (hud == nullptr || !hud->isPetViewOpen() || lab == nullptr) return;
+        if (lab != nullptr) hear(*lab);
+        if (hud == nullptr || !hud->isPetViewOpen() || lab == nullptr) {
+            openUpdates = 0;
+            return;
+        }
+        if (++openUpdates >= kOpenUpdates && openUpdates % kOpenUpdates == 0 && headersLooked < 3 &&
+            lab->mVisible && lab->mWidgetManager != nullptr)
+            lookAtHeaders(app, *lab);
         for (int category = 0; category < 3; ++category)
             if (C2Inventory* tab = lab->petInventory(category))
                 for (const auto& entry : tab->entries())
@@ -395,11 +473,21 @@ TEST_F(StoryRunTest, ThePetsAreCaredForWithTheItemsFoundOnTheWay) {
             << player.describe(*app);
     }
     pets.unsubscribeAll(&wishes);
+    tabs.stopHearing();
     std::string seen;
     for (const WishesMet::Met& m : wishes.met)
         seen += m.what + " on " + m.level + (m.tutorial ? " (tutorial)" : "") + "; ";
     for (const std::string& what : wanted)
         EXPECT_TRUE(wishes.metAfterTheTutorial(what)) << what << " never met; met: " << seen;
+    // A toy and a medicine were given from their own sheets, opened by a press on their headers,
+    // which are drawn where they take the press.
+    EXPECT_TRUE(wishes.metFromTab("cavy play", 1)) << seen;
+    EXPECT_TRUE(wishes.metFromTab("marten health", 2)) << seen;
+    EXPECT_GT(tabs.headerPresses[1], 0) << "the toys' header was never pressed";
+    EXPECT_GT(tabs.headerPresses[2], 0) << "the medicine's header was never pressed";
+    EXPECT_GT(tabs.headersLooked, 0) << "the open pet screen was never looked at";
+    for (const std::string& fault : tabs.headerFaults)
+        ADD_FAILURE() << fault;
     // The feeding tutorial's own wishes were met with the market's items.
     EXPECT_TRUE(std::any_of(wishes.met.begin(), wishes.met.end(), [](const WishesMet::Met& m) {
         return m.tutorial;

@@ -109,8 +109,9 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     EXPECT_EQ(preload.fonts.size(), 3u);
     for (const std::string& font : preload.fonts)
         EXPECT_TRUE(fs::is_regular_file(font)) << font;
-    ASSERT_EQ(preload.fontAliases.size(),
-              6u); // "small", "normal", "title", "tooltip", "button", "ispy_names"
+    // "small", "normal", "title", "tooltip", "button", "ispy_names", "tama_pet_idea",
+    // "tama_pet_idea_big"
+    ASSERT_EQ(preload.fontAliases.size(), 8u);
     for (const auto& alias : preload.fontAliases)
         EXPECT_NE(std::find(preload.fonts.begin(), preload.fonts.end(), alias.font), preload.fonts.end())
             << alias.name;

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -552,6 +553,21 @@ TEST_F(FeedingTutorialTest, ASequenceAskedForWhileAnotherShowsPlaysLaterByName) 
 // tooltip's widgets moves the pointer over the tree again, which runs the laboratory's hover
 // test in the middle of the holder showing the tooltip. The tooltip is shown whole and stays
 // until the pointer really moves.
+// The first step asks for the pointer on the cavy: a pointer that already rests there when the
+// text comes (the screen opened under it) counts without moving off and back.
+TEST_F(FeedingTutorialTest, APointerAlreadyRestingOnTheCavyCountsForTheFirstStep) {
+    TgFeedingView& v = load();
+    Kit::WidgetManager& manager = *mApp->GetWidgetManager();
+    manager.MouseMove(150, 350);
+    v.onTamaOpen();
+    ASSERT_EQ(v.hoveredRecord(), nullptr) << "the screen opens with nothing hovered";
+    frames(301);
+    ASSERT_EQ(v.mTutorialStep, Step::kText);
+    EXPECT_EQ(v.hoveredRecord(), v.findPetRecord("cavy"));
+    frames(110);
+    EXPECT_EQ(v.mTutorialStep, Step::kCavyWishes) << "the resting pointer showed the cavy's tooltip";
+}
+
 TEST_F(FeedingTutorialTest, AForcedTooltipWithThePointerAwayStaysUntilThePointerMoves) {
     TgFeedingView& v = open();
     Kit::WidgetManager& manager = *mApp->GetWidgetManager();
@@ -680,6 +696,38 @@ TEST_F(FeedingTutorialTest, TheShippedLaboratoryFileHoldsTheSequencesAndTheirTex
             for (XmlNode frame = group.child("Frame"); frame.isValid(); frame.next(), ++frames)
                 EXPECT_TRUE(texts.count(frame.getString("text"))) << frame.getString("text");
         EXPECT_GT(frames, 0) << sequence.getString("name");
+    }
+    // A tip that names a tab opens it and points at its header, where the laboratory's level file
+    // puts that header (the sheet's place plus the header's rectangle).
+    const XmlDocument meta(std::string(PROJECT_DATA_DIR) + "/tb/laboratory_meta.xml");
+    std::map<std::string, Kit::Rect> headers;
+    for (XmlNode sheet = meta.child("TamaInv"); sheet.isValid(); sheet.next()) {
+        const XmlNode rect = sheet.child("Button").child("Rect");
+        headers[sheet.getString("type")] =
+            Kit::Rect(sheet.getInt("x") + rect.getInt("x"), sheet.getInt("y") + rect.getInt("y"),
+                      rect.getInt("w"), rect.getInt("h"));
+    }
+    const struct {
+        const char* text;
+        const char* event;
+        const char* type;
+    } tabTips[] = {{"TB_TAMA_TUT_FOOD_TAB", "tab=tamatab_food", "hunger"},
+                   {"TB_TAMA_TUT_TOY_TAB", "tab=tamatab_game", "play"}};
+    for (const auto& tip : tabTips) {
+        SCOPED_TRACE(tip.text);
+        int found = 0;
+        for (XmlNode sequence = story.child("Tutorial").child("Sequence"); sequence.isValid();
+             sequence.next())
+            for (XmlNode group = sequence.child("Frames"); group.isValid(); group.next())
+                for (XmlNode frame = group.child("Frame"); frame.isValid(); frame.next()) {
+                    if (std::string(frame.getString("text")) != tip.text) continue;
+                    ++found;
+                    EXPECT_EQ(std::string(frame.getString("event")), tip.event);
+                    ASSERT_EQ(headers.count(tip.type), 1u);
+                    EXPECT_TRUE(headers[tip.type].Contains(frame.getInt("x"), frame.getInt("y")))
+                        << "the tip points at (" << frame.getInt("x") << ", " << frame.getInt("y") << ")";
+                }
+        EXPECT_EQ(found, 1);
     }
 }
 

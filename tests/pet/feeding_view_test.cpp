@@ -59,7 +59,8 @@ constexpr const char* kLayout = R"(<Layer name="back" class="rect" rect="0,0,102
 <Layer name="cavy" class="rect" rect="100,300,120,120"/>
 <Layer name="marten" class="rect" rect="400,300,120,120"/>)";
 
-// One inventory page per category; the second "hunger" replaces the first in the map.
+// One inventory page per category, the size of the shipped sheet; the second "hunger" replaces
+// the first in the map.
 constexpr const char* kInventory = R"(<Button x="0" y="2"><Rect x="0" y="2" w="64" h="32"/></Button>
     <Items rows="2" cols="1" x="10" y="40" w="60" h="60" space="4"/>)";
 
@@ -74,10 +75,13 @@ std::string labMeta(bool secondHunger = false) {
   <Function name="OnTamaClose"><Action name="changeflag" set="closed"/></Function>
 </Functions></Object>
 )";
-    meta += std::string("<TamaInv type=\"hunger\" x=\"772\" y=\"236\">") + kInventory + "</TamaInv>\n";
-    meta += std::string("<TamaInv type=\"play\" x=\"772\" y=\"236\">") + kInventory + "</TamaInv>\n";
+    meta += std::string("<TamaInv type=\"hunger\" x=\"772\" y=\"236\" w=\"240\" h=\"300\">") + kInventory +
+            "</TamaInv>\n";
+    meta += std::string("<TamaInv type=\"play\" x=\"772\" y=\"236\" w=\"240\" h=\"300\">") + kInventory +
+            "</TamaInv>\n";
     if (secondHunger)
-        meta += std::string("<TamaInv type=\"hunger\" x=\"772\" y=\"236\">") + kInventory + "</TamaInv>\n";
+        meta += std::string("<TamaInv type=\"hunger\" x=\"772\" y=\"236\" w=\"240\" h=\"300\">") +
+                kInventory + "</TamaInv>\n";
     return meta;
 }
 
@@ -518,6 +522,11 @@ TEST_F(FeedingViewTest, CommandsAndTabNamesAddressTheirCategory) {
     EXPECT_EQ(play->getHeldObject(), ball);
     v.switchTab("tamatab_game");
     EXPECT_EQ(v.tabControl().mCurrent, play->button());
+    // The sheet a name opens is the one the hand takes from, as after a press on its header.
+    EXPECT_EQ(v.getInterface()->getInventory(), play);
+    v.switchTab("tamatab_food");
+    EXPECT_EQ(v.getInterface()->getInventory(), v.petInventory(0));
+    v.switchTab("tamatab_game");
     // No health inventory: neither its tab nor its command does anything.
     v.switchTab("tamatab_health");
     EXPECT_EQ(v.tabControl().mCurrent, play->button());
@@ -627,6 +636,47 @@ TEST_F(FeedingViewTest, ASuccessfulUseWithAStackPutsTheNextCopyInTheHand) {
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, held);
     EXPECT_EQ(v.petInventory(0)->getHeldObject(), next);
+}
+
+// An item pressed in its sheet, dragged and let go over a pet goes to it at once, as a second
+// click there gives it; let go over the floor, it stays in the hand.
+TEST_F(FeedingViewTest, AnItemDraggedFromItsSheetOntoAPetIsGivenOnRelease) {
+    TestView& v = load(PetMode::kPetScreen);
+    show();
+    v.onTamaOpen();
+    ASSERT_TRUE(v.addPetItemTo(item("seed"), data().findItemByName("seed")));
+    ASSERT_TRUE(v.addPetItemTo(item("seed"), data().findItemByName("seed")));
+    TgWishParams wish;
+    wish.type = "hunger";
+    wish.wishDuration = 30;
+    ASSERT_NE(pet("cavy").addWish(wish), nullptr);
+    Kit::WidgetManager& screen = *mApp->GetWidgetManager();
+    // The small interface's task page shares the sheets' place; the pet screen's has none.
+    if (tb_ispy::TaskShower* tasks = v.taskPanel()) tasks->SetVisible(false);
+    // The first entry of the food sheet and the cavy's middle.
+    C2Inventory& food = *v.petInventory(0);
+    ASSERT_EQ(food.entries().size(), 1u) << "the seeds stack";
+    const Kit::Point sheet = food.GetAbsPos();
+    const Kit::Point origin = food.cellOrigin(0);
+    const auto& entry = *food.entries().front();
+    const Kit::Point cell(sheet.mX + origin.mX + entry.iconX + entry.iconWidth / 2,
+                          sheet.mY + origin.mY + entry.iconY + entry.iconHeight / 2);
+    const Kit::Point cavy(160, 360);
+    const Kit::Point floor(600, 600);
+    const auto drag = [&](Kit::Point to) {
+        screen.MouseMove(cell.mX, cell.mY);
+        screen.MouseDown(cell.mX, cell.mY, 1);
+        screen.MouseDrag((cell.mX + to.mX) / 2, (cell.mY + to.mY) / 2);
+        screen.MouseDrag(to.mX, to.mY);
+        screen.MouseUp(to.mX, to.mY, 1);
+    };
+    drag(floor);
+    EXPECT_EQ(pet("cavy").liveWishCount(), 1u);
+    ASSERT_NE(v.getInterface()->getHeldItem(), nullptr) << "let go over no pet, the seed stays held";
+    v.dropHeldItem();
+    drag(cavy);
+    EXPECT_EQ(pet("cavy").liveWishCount(), 0u) << "the wish was fulfilled by the release";
+    EXPECT_NE(v.getInterface()->getHeldItem(), nullptr) << "the second seed comes into the hand";
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include "effects/animated_image_graphic.h"
 #include "effects/effectors.h"
+#include "effects/text_graphics.h"
 #include "pet/pet_record.h"
 #include "pet/pet_state_layer.h"
 #include "pet/wish_view.h"
+#include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
 #include "scene/layer.h"
 #include "scene/level.h"
@@ -16,6 +18,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 
@@ -318,6 +322,53 @@ TEST_F(IdeaTest, BubblesFollowTheSplineOrStayAtTheLayerWithout) {
     const Vec2f at = other.mStateLayer->ideaBubbles()[0]->getAbsoluteCenter();
     EXPECT_EQ(at.x, other.mStateLayer->getPosition().x);
     EXPECT_EQ(at.y, other.mStateLayer->getPosition().y);
+}
+
+// Ideas are white and rise over a pale wall and sky: each line stands on a dark band a little
+// larger than its box, which fades in and out with it.
+TEST_F(IdeaTest, EachLineStandsOnADarkBandThatFadesWithIt) {
+    pet("cavy").showIdea(4);
+    mState->showIdea();
+    mState->update(0.01f);
+    ASSERT_EQ(mState->ideaBubbles().size(), 1u);
+    graphic::Graphic& bubble = *mState->ideaBubbles()[0];
+    // The size the idea font gives the line (the test application has no font files).
+    auto* line = dynamic_cast<graphic::ScaledImageText*>(&bubble);
+    ASSERT_NE(line, nullptr);
+    line->mOWidth = 60;
+    line->mOHeight = 20;
+    const auto drawn = [&] {
+        boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
+        image->Create(320, 320);
+        std::fill_n(image->GetBits(), 320 * 320, 0xFFFFFFFFu);
+        Kit::Graphics g(image.get());
+        mState->draw(&g);
+        return image;
+    };
+    const auto brightness = [](std::uint32_t argb) {
+        return static_cast<int>(((argb >> 16) & 0xFFu) + ((argb >> 8) & 0xFFu) + (argb & 0xFFu)) / 3;
+    };
+    // Just shown, fading in: barely there.
+    const Kit::Rect first = bubble.getScreenRect();
+    ASSERT_GT(first.mWidth, 0);
+    {
+        const auto image = drawn();
+        EXPECT_GE(brightness(image->GetBits()[static_cast<std::size_t>(first.mY + first.mHeight / 2) * 320 +
+                                              static_cast<std::size_t>(first.mX - 2)]),
+                  240);
+    }
+    for (int i = 0; i < 100; ++i)
+        mState->update(0.01f);
+    ASSERT_EQ(bubble.drawColor().mAlpha, 255);
+    const Kit::Rect box = bubble.getScreenRect();
+    const auto image = drawn();
+    const auto at = [&](int x, int y) {
+        return brightness(image->GetBits()[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)]);
+    };
+    const int middle = box.mY + box.mHeight / 2;
+    EXPECT_LT(at(box.mX - PetStateLayer::kIdeaBandPadX + 1, middle), 128) << "the band left of the text";
+    EXPECT_LT(at(box.mX + box.mWidth + PetStateLayer::kIdeaBandPadX - 2, middle), 128) << "and right of it";
+    EXPECT_EQ(at(box.mX - PetStateLayer::kIdeaBandPadX - 2, middle), 255) << "no further";
 }
 
 TEST_F(PetRecordTest, WishViewFillsAndPulsesOnlyWhenFull) {

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace TamagotchiStuff;
 
@@ -351,10 +353,11 @@ TEST_F(PetTooltipsTest, WishSlotsAcrossThePublishedAreaPlaceFixedWishes) {
     publishedWishSize[0] = 0;
 }
 
-// The shipped laboratory: a pet's ideas (a refused item's "That is not for me." among them) rise
-// along the pet's spline clear of the pet's tooltip, which shows while the item is held over the
-// pet. At every point of the way the text (the idea wrap width across, a line of the 16-point
-// idea font high, before it shrinks) stays off the tooltip's frame and arrow.
+// The shipped laboratory: a pet's ideas (a refused item's "Not for me!" among them) rise along
+// the pet's spline clear of the pet's tooltip, which shows while the item is held over the pet,
+// and of the pet inventories' sheets, which the interface draws over the scene. At every point of
+// the way the text (the idea wrap width across, a line of the 16-point idea font high, before it
+// shrinks) stays on the screen and off the tooltip's frame and arrow and the sheets.
 TEST_F(PetTooltipsTest, TheShippedIdeasRiseClearOfTheirPetsTooltip) {
     const std::string data = std::string(PROJECT_DATA_DIR) + "/";
     const auto four = [](const std::string& text) {
@@ -378,6 +381,7 @@ TEST_F(PetTooltipsTest, TheShippedIdeasRiseClearOfTheirPetsTooltip) {
         return image;
     };
     const XmlDocument view(data + "tama/tama_view.xml");
+    const XmlDocument meta(data + "tb/laboratory_meta.xml");
     const XmlNode tips = view.child("TamaLargeView").child("PetTooltips");
     ASSERT_TRUE(tips.isValid());
     const auto bg = four(tips.getString("insetsBg"));
@@ -397,8 +401,14 @@ TEST_F(PetTooltipsTest, TheShippedIdeasRiseClearOfTheirPetsTooltip) {
         frame.place(tip.getString("arrowPos"), width, height, point.first, point.second);
         PetTooltipArrowWidget arrow(0, across, upright, Kit::Rect(0, 0, 1024, 768));
         arrow.place(point.first, point.second, tip.getString("arrowPos"), nullptr);
-        const Kit::Rect covered[] = {Kit::Rect(frame.mX, frame.mY, frame.mWidth, frame.mHeight),
-                                     Kit::Rect(arrow.mX, arrow.mY, arrow.mWidth, arrow.mHeight)};
+        std::vector<Kit::Rect> covered = {Kit::Rect(frame.mX, frame.mY, frame.mWidth, frame.mHeight),
+                                          Kit::Rect(arrow.mX, arrow.mY, arrow.mWidth, arrow.mHeight)};
+        for (XmlNode sheet = meta.child("TamaInv"); sheet.isValid(); sheet.next()) {
+            const std::string page = sheet.child("Decor").getString("path");
+            const auto size = picture(page);
+            covered.emplace_back(sheet.getInt("x"), sheet.getInt("y"), size->GetWidth(), size->GetHeight());
+        }
+        ASSERT_GE(covered.size(), 5u) << "the three sheets";
 
         const im::NaturalCubicSpline way(data + "splines/tama/idea_" + name + ".xml");
         ASSERT_GE(way.getPointCount(), 2);
@@ -408,6 +418,9 @@ TEST_F(PetTooltipsTest, TheShippedIdeasRiseClearOfTheirPetsTooltip) {
         for (float s = 0; s <= length; s += 2) {
             const Kit::Point at = way.pointAt(s);
             const Kit::Rect text(at.mX - kWide / 2, at.mY - kLine / 2, kWide, kLine);
+            ASSERT_TRUE(text.mX >= 0 && text.mY >= 0 && text.mX + text.mWidth <= 1024 &&
+                        text.mY + text.mHeight <= 768)
+                << "the idea at (" << at.mX << ", " << at.mY << ") leaves the screen";
             for (const Kit::Rect& box : covered) {
                 const Kit::Rect both = text.Intersection(box);
                 ASSERT_TRUE(both.mWidth <= 0 || both.mHeight <= 0)

@@ -364,4 +364,45 @@ TEST_F(TbTutorialTest, TheInvitationShowsAtMostItsTimesAndOnlyOnAFreeBoard) {
     }
 }
 
+// The invitation covers the screen: while the player keeps clicking the scene it waits, and a
+// calling pet's next pose after a pause in the clicks shows it. A press still held holds it too.
+TEST_F(TbTutorialTest, TheInvitationWaitsForAPauseInThePlayersClicks) {
+    petFeatureOff = false;
+    C2ISpyBoard& board = hall(R"(<TamaInvitation tutSeqName="animal_needs_help" times="1"/>)");
+    tb::TbTutorial& r = rules(board);
+    PetFake pet;
+    r.setPet(&pet);
+    const int invitation = tutorial(board).findSequenceIndex("animal_needs_help");
+    Kit::WidgetManager& screen = *mApp->GetWidgetManager();
+    // Updates with their time (the rules count the time since the last press in the timed one).
+    const auto play = [&](int updates) {
+        for (int i = 0; i < updates; ++i) {
+            screen.UpdateFrame();
+            screen.UpdateFrameF(1.0f);
+        }
+    };
+    // The count goes down when the invitation starts, and only then.
+    const auto invited = [&] {
+        TamagotchiStuff::TamaMsg invite("", tb::TbTutorial::kMessageInvite, 0);
+        r.onMessage(invite);
+        return r.invitationCount() == 0;
+    };
+    play(1);
+    // A click on the scene, then the pet's call while the player is still at it.
+    screen.MouseMove(500, 500);
+    screen.MouseDown(500, 500, 1);
+    screen.MouseUp(500, 500, 1);
+    play(10);
+    EXPECT_FALSE(invited()) << "a click a tenth of a second ago";
+    // A press held through the quiet time.
+    screen.MouseDown(500, 500, 1);
+    play(200);
+    ASSERT_NE(screen.GetDownButtons(), 0);
+    EXPECT_FALSE(invited()) << "the button is still down";
+    screen.MouseUp(500, 500, 1);
+    play(static_cast<int>(tb::TbTutorial::kInvitationQuiet * 100) + 1);
+    ASSERT_TRUE(invited()) << "the clicks have paused";
+    EXPECT_EQ(tutorial(board).currentSequence(), invitation);
+}
+
 } // namespace
