@@ -70,23 +70,12 @@ TEST_F(FlaskRun, PairsCollectedByClicksLeaveOneMoleculeThatFliesOffThenTheSkipDo
     EXPECT_TRUE(b->hasGoal());
     EXPECT_EQ(b->goalText(),
               "Collect the molecules in pairs until a single one is left: it flies out of the flask.");
-    compareFrame(*app, "flask_start");
+    // The molecules drift from the moment the board runs, and the loader's pace decides how many
+    // updates it has had by now: the picture is compared outside the flask's glass.
+    compareFrameOutside(*app, "flask_start", Kit::Rect(280, 200, 472, 476));
     // The puzzle has no hint to show: the interface's hint button is not offered, and a press
     // where it would stand spends no hint.
-    {
-        HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
-        ASSERT_NE(hint, nullptr);
-        EXPECT_FALSE(hint->mVisible);
-        EXPECT_FALSE(hint->mActive);
-        (void)takePlays(*app);
-        click(*app, screenCentre(*hint));
-        EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 0);
-        const std::vector<std::string> plays = takePlays(*app);
-        EXPECT_EQ(std::count_if(
-                      plays.begin(), plays.end(),
-                      [](const std::string& p) { return p.find("use_hint_minigame") != std::string::npos; }),
-                  0);
-    }
+    expectNoHintOffered(*app, *b);
     EXPECT_EQ(b->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
     ASSERT_EQ(b->molecules().size(), 5u);
     ASSERT_EQ(b->typeToFind(), 1);

@@ -115,6 +115,29 @@ protected:
         ASSERT_TRUE(stepUntil(
             app, [&] { return window->mParent == nullptr && openersDone(app); }, 300));
     }
+    // The active player has passed `completed`; the main menu, shown again after a level, opens
+    // the extras and their top-secret dossier. The open dossier, or null.
+    TopSecret* openDossierAfter(TbApp& app, const std::vector<std::string>& completed) {
+        GameProfile* player = app.profiles->getActive();
+        for (const std::string& level : completed)
+            player->setLevelCompleted(level, true);
+        app.goToLevel("Demo_A", 0);
+        if (!stepUntilShown(app, "Demo_A")) return nullptr;
+        app.goToLevel("Main Menu", 0);
+        if (!stepUntilShown(app, "Main Menu")) return nullptr;
+        C2MainMenu* shownMenu = menu(app);
+        if (shownMenu == nullptr) return nullptr;
+        untilButtonsReady(app);
+        press(app, shownMenu->findButton(151));
+        if (!stepUntil(
+                app, [&] { return shownMenu->magicStickReady(); }, 300))
+            return nullptr;
+        TopSecret* dossier = shownMenu->topSecret();
+        if (dossier == nullptr) return nullptr;
+        press(app, shownMenu->findButton(156));
+        untilOpen(app, dossier);
+        return dossier;
+    }
 };
 
 TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
@@ -481,25 +504,11 @@ TEST_F(MainMenuRun, TheDossiersCloseUpShowsTheOpenPagesAndClosesByItsButton) {
     auto app = start();
     untilButtonsReady(*app);
     answerPrompt(*app, "Ann_1");
-    GameProfile* player = app->profiles->getActive();
     // Two levels before "Sample Hall" passed: pages 1 and 2 are open, 3 and 4 not yet.
-    for (const char* level :
-         {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah", "(02)_Tollamberine_02_Harbour"})
-        player->setLevelCompleted(level, true);
-    app->goToLevel("Demo_A", 0);
-    ASSERT_TRUE(stepUntilShown(*app, "Demo_A"));
-    app->goToLevel("Main Menu", 0);
-    ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
-    C2MainMenu* shownMenu = menu(*app);
-    ASSERT_NE(shownMenu, nullptr);
-    untilButtonsReady(*app);
-    press(*app, shownMenu->findButton(151));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return shownMenu->magicStickReady(); }, 300));
-    TopSecret* dossier = shownMenu->topSecret();
+    TopSecret* dossier =
+        openDossierAfter(*app, {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+                                "(02)_Tollamberine_02_Harbour"});
     ASSERT_NE(dossier, nullptr);
-    press(*app, shownMenu->findButton(156));
-    untilOpen(*app, dossier);
 
     // The folder in the dossier opens the close-up.
     auto* closeUp = dynamic_cast<ispy::EmbeddedISpy*>(dossier->getLevel()->findSublocation("topsecret"));
@@ -538,24 +547,10 @@ TEST_F(MainMenuRun, AfterTheEndTheDossierKeepsToItsPanelAndTheSketchbookHasSketc
     auto app = start();
     untilButtonsReady(*app);
     answerPrompt(*app, "Ann_1");
-    GameProfile* player = app->profiles->getActive();
-    for (const std::string& level : {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
-                                     "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms"})
-        player->setLevelCompleted(level, true);
-    app->goToLevel("Demo_A", 0);
-    ASSERT_TRUE(stepUntilShown(*app, "Demo_A"));
-    app->goToLevel("Main Menu", 0);
-    ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
-    C2MainMenu* shownMenu = menu(*app);
-    ASSERT_NE(shownMenu, nullptr);
-    untilButtonsReady(*app);
-    press(*app, shownMenu->findButton(151));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return shownMenu->magicStickReady(); }, 300));
-    TopSecret* dossier = shownMenu->topSecret();
+    TopSecret* dossier =
+        openDossierAfter(*app, {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+                                "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms"});
     ASSERT_NE(dossier, nullptr);
-    press(*app, shownMenu->findButton(156));
-    untilOpen(*app, dossier);
     seconds(*app, 1.0f);
     ispy::Level* level = dossier->getLevel();
     const Kit::Rect panel = level->findLayer("panel")->getBounds();

@@ -94,20 +94,7 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     compareFrame(*app, "parking_start");
     // The puzzle has no hint to show: the interface's hint button is not offered, and a press
     // where it would stand spends no hint.
-    {
-        HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
-        ASSERT_NE(hint, nullptr);
-        EXPECT_FALSE(hint->mVisible);
-        EXPECT_FALSE(hint->mActive);
-        (void)takePlays(*app);
-        click(*app, screenCentre(*hint));
-        EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 0);
-        const std::vector<std::string> plays = takePlays(*app);
-        EXPECT_EQ(std::count_if(
-                      plays.begin(), plays.end(),
-                      [](const std::string& p) { return p.find("use_hint_minigame") != std::string::npos; }),
-                  0);
-    }
+    expectNoHintOffered(*app, *b);
 
     const TrafficJam::Car& van = *b->cars()[1];
     const TrafficJam::Car& green = *b->cars()[2];

@@ -242,6 +242,22 @@ protected:
         }
         return {x, y};
     }
+    // A puzzle with no hint to show: the interface's hint button is not offered, and a press where
+    // it would stand spends no hint and plays no hint sound.
+    template <class Board> void expectNoHintOffered(TbApp& app, Board& board) {
+        auto* hint = board.findButtonById(Board::kButtonHint);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_FALSE(hint->mVisible);
+        EXPECT_FALSE(hint->mActive);
+        (void)takePlays(app);
+        click(app, screenCentre(*hint));
+        EXPECT_EQ(board.stats().get(BaseBoard::kStatHintsUsed), 0);
+        const std::vector<std::string> plays = takePlays(app);
+        EXPECT_EQ(std::count_if(
+                      plays.begin(), plays.end(),
+                      [](const std::string& p) { return p.find("use_hint_minigame") != std::string::npos; }),
+                  0);
+    }
     // The centre of a widget in its parent's coordinates (the screen's for a top-level one).
     static Kit::Point centreOf(const Kit::Widget& w) { return {w.mX + w.mWidth / 2, w.mY + w.mHeight / 2}; }
     // A point of the scene's play area that no object and no interface widget covers: the
