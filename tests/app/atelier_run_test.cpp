@@ -255,4 +255,47 @@ TEST_F(AtelierRun, TheHudSkipSolvesTheSublocationWithItsAnimation) {
     app->Shutdown();
 }
 
+// On the easel board a piece dropped over another lies above it, and a press where the two
+// overlap takes the one on top (before an idle pulse raises another piece).
+TEST_F(AtelierRun, TheEaselTakesTheTopPieceOfTwo) {
+    auto app = startAtelier();
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    JigSawSublocation* easel = openEasel(*app, *b);
+    ASSERT_NE(easel, nullptr);
+    JigSawIspy& puzzle = *easel->board();
+    ISpyPiece& top = puzzle.piece(0);
+    ISpyPiece& beneath = puzzle.piece(3);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return puzzle.pulsedPiece() == nullptr; }, 300));
+    const std::optional<Kit::Point> from = grip(puzzle, top);
+    ASSERT_TRUE(from.has_value());
+    const Vec2f at = top.getPosition();
+    const Vec2f under = beneath.getPosition();
+    drag(
+        *app, *from,
+        {from->mX + static_cast<int>(under.x + 60 - at.x), from->mY + static_cast<int>(under.y + 50 - at.y)});
+    ASSERT_FALSE(top.fixed);
+    EXPECT_GT(top.group, beneath.group) << "the dropped piece lies above";
+    const Vec2f dropped = top.getPosition();
+    std::optional<Kit::Point> overlap;
+    for (int dy = 40; dy < 180 && !overlap; dy += 4)
+        for (int dx = 40; dx < 230 && !overlap; dx += 4) {
+            const int x = static_cast<int>(dropped.x) + dx;
+            const int y = static_cast<int>(dropped.y) + dy;
+            if (top.hitTest(x, y) && beneath.hitTest(x, y)) overlap = Kit::Point{x, y};
+        }
+    ASSERT_TRUE(overlap.has_value());
+    moveTo(*app, overlap->mX, overlap->mY);
+    windows().InjectMouseButton(platform::MouseButton::Left, true);
+    pump(*app);
+    stepGame(*app, 0);
+    EXPECT_EQ(puzzle.dragged(), &top);
+    windows().InjectMouseButton(platform::MouseButton::Left, false);
+    pump(*app);
+    stepGame(*app, 0);
+    EXPECT_GT(top.group, beneath.group);
+    app->Shutdown();
+}
+
 } // namespace
