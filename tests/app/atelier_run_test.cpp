@@ -298,4 +298,43 @@ TEST_F(AtelierRun, TheEaselTakesTheTopPieceOfTwo) {
     app->Shutdown();
 }
 
+// The easel close-up hides the scene's own jigsaw beneath it: where a loose piece of the
+// table's postcard showed before the card was clicked, outside the easel's tray and clear of
+// its pieces, the open close-up shows its own table, not that piece lying as if under its own.
+TEST_F(AtelierRun, TheEaselHidesTheScenesJigsaw) {
+    auto app = startAtelier();
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ispy::Level* level = b->getLevel();
+    auto* postcard = dynamic_cast<JigSawLayer*>(level->findLayer("postcard"));
+    ASSERT_NE(postcard, nullptr);
+    const platform::Frame before = drawFrame(*app);
+    JigSawSublocation* easel = openEasel(*app, *b);
+    ASSERT_NE(easel, nullptr);
+    JigSawIspy& puzzle = *easel->board();
+    const platform::Frame after = drawFrame(*app);
+    const Kit::Rect tray(184, 194, 432, 332);
+    const auto underEaselPiece = [&](int x, int y) {
+        for (std::size_t i = 0; i < puzzle.pieces().size(); ++i)
+            for (graphic::Graphic* g : puzzle.piece(i).graphics())
+                if (g->getScreenRect().Contains(x, y)) return true;
+        return false;
+    };
+    const auto pixel = [](const platform::Frame& f, int x, int y) {
+        return f.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width) +
+                        static_cast<std::size_t>(x)];
+    };
+    int looked = 0;
+    for (int y = 0; y < after.height; y += 6)
+        for (int x = 0; x < after.width; x += 6) {
+            if (tray.Contains(x, y) || !b->getInterface()->isInPlayArea(x, y) || underEaselPiece(x, y))
+                continue;
+            if (postcard->pieceAt(x, y) == nullptr) continue;
+            ++looked;
+            EXPECT_NE(pixel(after, x, y), pixel(before, x, y)) << "a table piece shows at " << x << "," << y;
+        }
+    EXPECT_GT(looked, 0) << "no table piece lies outside the easel's tray and pieces";
+    app->Shutdown();
+}
+
 } // namespace
