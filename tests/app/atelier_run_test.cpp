@@ -255,4 +255,86 @@ TEST_F(AtelierRun, TheHudSkipSolvesTheSublocationWithItsAnimation) {
     app->Shutdown();
 }
 
+// On the easel board a piece dropped over another lies above it, and a press where the two
+// overlap takes the one on top (before an idle pulse raises another piece).
+TEST_F(AtelierRun, TheEaselTakesTheTopPieceOfTwo) {
+    auto app = startAtelier();
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    JigSawSublocation* easel = openEasel(*app, *b);
+    ASSERT_NE(easel, nullptr);
+    JigSawIspy& puzzle = *easel->board();
+    ISpyPiece& top = puzzle.piece(0);
+    ISpyPiece& beneath = puzzle.piece(3);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return puzzle.pulsedPiece() == nullptr; }, 300));
+    const std::optional<Kit::Point> from = grip(puzzle, top);
+    ASSERT_TRUE(from.has_value());
+    const Vec2f at = top.getPosition();
+    const Vec2f under = beneath.getPosition();
+    drag(
+        *app, *from,
+        {from->mX + static_cast<int>(under.x + 60 - at.x), from->mY + static_cast<int>(under.y + 50 - at.y)});
+    ASSERT_FALSE(top.fixed);
+    EXPECT_GT(top.group, beneath.group) << "the dropped piece lies above";
+    const Vec2f dropped = top.getPosition();
+    std::optional<Kit::Point> overlap;
+    for (int dy = 40; dy < 180 && !overlap; dy += 4)
+        for (int dx = 40; dx < 230 && !overlap; dx += 4) {
+            const int x = static_cast<int>(dropped.x) + dx;
+            const int y = static_cast<int>(dropped.y) + dy;
+            if (top.hitTest(x, y) && beneath.hitTest(x, y)) overlap = Kit::Point{x, y};
+        }
+    ASSERT_TRUE(overlap.has_value());
+    moveTo(*app, overlap->mX, overlap->mY);
+    windows().InjectMouseButton(platform::MouseButton::Left, true);
+    pump(*app);
+    stepGame(*app, 0);
+    EXPECT_EQ(puzzle.dragged(), &top);
+    windows().InjectMouseButton(platform::MouseButton::Left, false);
+    pump(*app);
+    stepGame(*app, 0);
+    EXPECT_GT(top.group, beneath.group);
+    app->Shutdown();
+}
+
+// The easel close-up hides the scene's own jigsaw beneath it: where a loose piece of the
+// table's postcard showed before the card was clicked, outside the easel's tray and clear of
+// its pieces, the open close-up shows its own table, not that piece lying as if under its own.
+TEST_F(AtelierRun, TheEaselHidesTheScenesJigsaw) {
+    auto app = startAtelier();
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ispy::Level* level = b->getLevel();
+    auto* postcard = dynamic_cast<JigSawLayer*>(level->findLayer("postcard"));
+    ASSERT_NE(postcard, nullptr);
+    const platform::Frame before = drawFrame(*app);
+    JigSawSublocation* easel = openEasel(*app, *b);
+    ASSERT_NE(easel, nullptr);
+    JigSawIspy& puzzle = *easel->board();
+    const platform::Frame after = drawFrame(*app);
+    const Kit::Rect tray(184, 194, 432, 332);
+    const auto underEaselPiece = [&](int x, int y) {
+        for (std::size_t i = 0; i < puzzle.pieces().size(); ++i)
+            for (graphic::Graphic* g : puzzle.piece(i).graphics())
+                if (g->getScreenRect().Contains(x, y)) return true;
+        return false;
+    };
+    const auto pixel = [](const platform::Frame& f, int x, int y) {
+        return f.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width) +
+                        static_cast<std::size_t>(x)];
+    };
+    int looked = 0;
+    for (int y = 0; y < after.height; y += 6)
+        for (int x = 0; x < after.width; x += 6) {
+            if (tray.Contains(x, y) || !b->getInterface()->isInPlayArea(x, y) || underEaselPiece(x, y))
+                continue;
+            if (postcard->pieceAt(x, y) == nullptr) continue;
+            ++looked;
+            EXPECT_NE(pixel(after, x, y), pixel(before, x, y)) << "a table piece shows at " << x << "," << y;
+        }
+    EXPECT_GT(looked, 0) << "no table piece lies outside the easel's tray and pieces";
+    app->Shutdown();
+}
+
 } // namespace
