@@ -53,9 +53,11 @@ std::string FormatBound(double value) {
 }
 
 std::string Named(const DataSource& where) {
-    std::string named = "\"" + std::string(where.name) + "\"";
-    if (!where.element.empty()) named += " of <" + std::string(where.element) + ">";
-    if (!where.file.empty()) named += " in \"" + std::string(where.file) + "\"";
+    // Appended piece by piece: GCC 12 takes `"\"" + std::string(...)` for an overlapping copy.
+    std::string named = "\"";
+    named.append(where.name).append("\"");
+    if (!where.element.empty()) named.append(" of <").append(where.element).append(">");
+    if (!where.file.empty()) named.append(" in \"").append(where.file).append("\"");
     return named;
 }
 

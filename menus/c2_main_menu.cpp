@@ -11,6 +11,7 @@
 
 #include "base/logic_tick.h"
 #include "boards/board_app.h"
+#include "effects/text_graphics.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/base_app.h"
 #include "game/file_names.h"
@@ -27,9 +28,11 @@
 #include "hidden_object/c2_ispy_board_seams.h"
 #include "render/graphics/graphics.h"
 #include "scene/layer.h"
+#include "scene/layer_text_effect.h"
 #include "scene/level.h"
 #include "scene/object.h"
 
+#include <algorithm>
 #include <vector>
 
 bool C2MainMenu::introSeen = false;
@@ -324,6 +327,25 @@ void C2MainMenu::showWelcome() {
     const std::string format =
         mApp != nullptr && mApp->texts ? mApp->texts->getText("BUTTON_WELCOME_PLAYER") : "%s";
     mWelcomeButton->setText(formatWelcome(format, name));
+    fitWelcomeToPlate();
+}
+
+void C2MainMenu::fitWelcomeToPlate() {
+    ISpyLayerTextEffect* caption = mWelcomeButton->caption();
+    graphic::ScaledMultilineImageText* text = caption != nullptr ? caption->getTextGraphic() : nullptr;
+    ispy::Layer* plate = caption != nullptr ? caption->getLayer() : nullptr;
+    if (text == nullptr || plate == nullptr) return;
+    // A few pixels of the plate's rim stay clear.
+    constexpr int kRim = 4;
+    const Kit::Rect bounds = plate->getBounds();
+    const int roomX = bounds.mWidth - 2 * kRim;
+    const int roomY = bounds.mHeight - 2 * kRim;
+    float scale = 1.0f;
+    if (roomX > 0 && text->getWidth() > roomX)
+        scale = std::min(scale, static_cast<float>(roomX) / static_cast<float>(text->getWidth()));
+    if (roomY > 0 && text->getHeight() > roomY)
+        scale = std::min(scale, static_cast<float>(roomY) / static_cast<float>(text->getHeight()));
+    text->setScale(scale);
 }
 
 // --- widget ---------------------------------------------------------------------------------------

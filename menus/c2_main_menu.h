@@ -122,6 +122,9 @@ private:
     void showExtrasAtOnce();
     void showNamePrompt();
     void showWelcome();
+    // A greeting that the plate's width cannot hold in two lines (a long name of wide letters)
+    // is drawn smaller, so it stays on its plate.
+    void fitWelcomeToPlate();
     void openSubScreen(Kit::Widget* screen);
     void showButton(int id, bool logMissing);
     void runObjectFunction(const char* object, const char* function);

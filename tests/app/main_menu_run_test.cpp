@@ -209,7 +209,8 @@ TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
 
 // The greeting of a long name stays on its plate: in the frame, no pixel of the caption's colour
 // lies beside the plate or just above or below it (the plates around are farther away). A ten-letter
-// name, and one of the eleven letters the prompt takes at most.
+// name, one of the eleven letters the prompt takes at most, and eleven of the widest letter (three
+// lines at the plate's width, drawn smaller to fit).
 void MainMenuRun::expectGreetingOnItsPlate(const std::string& name) {
     auto app = start();
     untilButtonsReady(*app);
@@ -246,6 +247,10 @@ TEST_F(MainMenuRun, AGreetingOfATenLetterNameStaysOnItsPlate) {
 
 TEST_F(MainMenuRun, AGreetingOfTheLongestNameStaysOnItsPlate) {
     expectGreetingOnItsPlate("Christopher");
+}
+
+TEST_F(MainMenuRun, AGreetingOfTheWidestNameStaysOnItsPlate) {
+    expectGreetingOnItsPlate("WWWWWWWWWWW");
 }
 
 TEST_F(MainMenuRun, ExitYesShowsTheExitScreenOnceThenQuitsWithProfileAndSettingsSaved) {

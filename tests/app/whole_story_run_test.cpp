@@ -189,10 +189,11 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
         *app, player, [&] { return app->currentLevelName != level; }, kLevelSeconds))
         << level << " still holds the player after " << kLevelSeconds << " s: " << player.describe(*app);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(level));
-    if (const auto closing = closingLines().find(level); closing != closingLines().end())
+    if (const auto closing = closingLines().find(level); closing != closingLines().end()) {
         EXPECT_EQ(linesShown.count(app->texts->getText(closing->second)), 1u)
             << "no closing line " << closing->second
             << "; lines shown: " << testing::PrintToString(linesShown);
+    }
     const std::string next = story_run::levelAfter(*app, level);
     EXPECT_EQ(app->currentLevelName, next);
     EXPECT_TRUE(playUntil(
