@@ -29,6 +29,7 @@
 #include "pet/tg_wish.h"
 #include "platform/crt_random.h"
 #include "platform/frame_sink.h"
+#include "render/fonts/image_font.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ namespace pet_run {
 // Where a drawn frame does not show the pet tabs' headers: each header is looked at in its middle
 // third across (clear of its neighbours' overlap), a few rows above its bottom (below its
 // label), where the picture of its current layer is opaque; three in four of those pixels must
-// be that picture's, give or take the blend. One line per header that is not on the screen.
+// be that picture's, give or take the blend. One line per header that is not on the screen, and
+// one per header whose label is wider than its text box (it would run past the header's edges).
 inline std::vector<std::string> headersNotDrawn(const platform::Frame& frame,
                                                 TamagotchiStuff::TgFeedingView& lab) {
     std::vector<std::string> faults;
@@ -57,6 +59,10 @@ inline std::vector<std::string> headersNotDrawn(const platform::Frame& frame,
             faults.push_back(name + " has no picture to draw");
             continue;
         }
+        if (header->mFont && header->mFont->StringWidth(header->mHeaderText) > header->mTextBox.mWidth)
+            faults.push_back(name + "'s label is " +
+                             std::to_string(header->mFont->StringWidth(header->mHeaderText)) +
+                             " px wide, its box " + std::to_string(header->mTextBox.mWidth));
         const Kit::Point at = header->GetAbsPos();
         int looked = 0;
         int matching = 0;
