@@ -122,6 +122,7 @@ void TutorialSequence::readDefinition(const XmlNode& sequence) {
             frame->needClickToContinue =
                 !f.hasAttribute("needClickToContinue") || f.getBool("needClickToContinue");
             frame->absolutePlacing = f.getBool("absolutePlacing");
+            frame->letThrough = f.getBool("let_through");
             group->frames.push_back(std::move(frame));
         }
         groups.push_back(std::move(group));
@@ -370,8 +371,9 @@ void TutorialSequence::followPressAboveTheSpot() {
     mPressesSeen = presses;
     if (!fresh) return;
     const Kit::Widget* target = mWidgetManager->lastPressTarget();
-    if (target == nullptr || target == this || !groupPending() || mHolder->isTyping()) return;
-    if (currentFrameDesc() == nullptr) return;
+    if (target == nullptr || target == this || !groupPending()) return;
+    const ToolTipFrameDesc* frame = currentFrameDesc();
+    if (frame == nullptr || (mHolder->isTyping() && !frame->letThrough)) return;
     // The spot is in this widget's own coordinates; the press in the manager's.
     Kit::Point at = mWidgetManager->lastPressAt();
     for (const Kit::WidgetContainer* c = this;
@@ -380,7 +382,11 @@ void TutorialSequence::followPressAboveTheSpot() {
         at.mY -= c->mY;
     }
     const Kit::Rect& spot = groups(mCurrentSequence)[static_cast<std::size_t>(mCurrentGroup)]->spot;
-    if (!insideSpot(spot, at.mX, at.mY)) return;
+    if (!insideSpot(spot, at.mX, at.mY)) {
+        // The player passed the offer by and clicked the scene: it goes, its event unrun.
+        if (frame->letThrough) stop();
+        return;
+    }
     runClickEvent();
     nextFrame();
 }
@@ -388,7 +394,10 @@ void TutorialSequence::followPressAboveTheSpot() {
 bool TutorialSequence::IsPointVisible(int x, int y) {
     if (mParent == nullptr || !groupPending() || mCurrentGroup < 0) return true;
     const Kit::Rect& spot = groups(mCurrentSequence)[static_cast<std::size_t>(mCurrentGroup)]->spot;
-    if (!insideSpot(spot, x, y)) return true;
+    if (!insideSpot(spot, x, y)) {
+        const ToolTipFrameDesc* frame = currentFrameDesc();
+        return frame == nullptr || !frame->letThrough;
+    }
     // The point in the parent's coordinates; the controls raised above the board are the
     // parent's children between the board's own level (0) and this layer.
     const int px = x + mX;
@@ -421,7 +430,9 @@ void TutorialSequence::MouseDown(int x, int y, int /*buttonIndex*/, int /*clickC
         const ToolTipFrameDesc* frame = currentFrameDesc();
         if (frame == nullptr) return;
         const Kit::Rect& spot = groups(mCurrentSequence)[static_cast<std::size_t>(mCurrentGroup)]->spot;
-        if (!frame->needSpotClick || insideSpot(spot, x, y)) {
+        // A press on a let-through frame's tip arrives here in the tip's coordinates; off the
+        // spot the shade let it through, so whatever reaches here takes the offer.
+        if (!frame->needSpotClick || frame->letThrough || insideSpot(spot, x, y)) {
             runClickEvent();
             nextFrame();
         }

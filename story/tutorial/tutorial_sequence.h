@@ -58,6 +58,10 @@ struct ToolTipFrameDesc {
     bool needSpotClick = false;
     bool needClickToContinue = true;
     bool absolutePlacing = false;
+    // "let_through": an offer the player may pass by (a pet's invitation). Off the spot the
+    // shade takes no press: the press is the scene's, and it ends the sequence without the
+    // click event; a press on the spot or on the tip takes the offer.
+    bool letThrough = false;
 };
 
 // One spotlight step: the spot rectangle and its frames.
@@ -108,7 +112,8 @@ public:
     using Widget::MouseDown;
     void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
     // False inside the current step's spot where a control of the parent below this layer (and
-    // above the board's own level) takes the point: the press is the control's.
+    // above the board's own level) takes the point: the press is the control's. False off the
+    // spot of a frame that lets presses through.
     [[nodiscard]] bool IsPointVisible(int x, int y) override;
     void ButtonDepress(int id) override;
 

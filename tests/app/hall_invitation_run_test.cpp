@@ -6,7 +6,9 @@
 // come back: the hall is played under nothing, its coins found by the player's clicks.
 //
 // A player may also click the phone itself, lit by the spotlight: its calling pet opens the pet
-// screen too, and the invitation, followed that way, is over when the screen closes.
+// screen too, and the invitation, followed that way, is over when the screen closes. A player who
+// goes on searching passes it by: the click on the scene finds its object and the invitation goes
+// without opening the pet screen.
 //
 // The run starts through the splash: the late data builds the pet screen on the loading thread.
 
@@ -186,6 +188,41 @@ TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) 
     (void)takePlays(*app);
     click(*app, *at);
     EXPECT_TRUE(played(takePlays(*app), "object_found"));
+}
+
+// A click on the scene while the invitation shows is the scene's: its object is found, the pet
+// screen stays shut and the invitation, passed by, does not come back.
+TEST_F(HallInvitationRun, AClickOnTheSceneUnderTheInvitationFindsItsObjectAndPassesItBy) {
+    auto app = startInTheHall();
+    auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(hall, nullptr);
+    (void)clickThroughDialog(*app, [&] { return hall->gameplayStartDone(); });
+    auto* tutorial = dynamic_cast<TutorialSequence*>(hall->tutorial());
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return inviting(*hall) && !tutorial->holder().tips().empty(); }, 3000));
+
+    std::set<const ispy::Object*> clicked;
+    const std::optional<Kit::Point> at = nextTaskClick(*app, *hall, clicked);
+    ASSERT_TRUE(at.has_value());
+    (void)takePlays(*app);
+    click(*app, *at);
+    EXPECT_TRUE(played(takePlays(*app), "object_found"));
+    seconds(*app, 1.0f);
+    EXPECT_FALSE(hall->isPetViewOpen());
+    EXPECT_FALSE(inviting(*hall));
+
+    const int calls = pets().mCallCount;
+    bool invitedAgain = false;
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            invitedAgain |= inviting(*hall);
+            return pets().mCallCount >= calls + 2;
+        },
+        6000));
+    EXPECT_FALSE(invitedAgain);
+    EXPECT_FALSE(hall->isPetViewOpen());
 }
 
 } // namespace

@@ -233,6 +233,67 @@ TEST_F(TutorialTest, TheShadeCoversTheRaisedControlsAndLetsThroughWhatItsSpotSho
     board.RemoveWidget(&control);
 }
 
+// A frame that lets presses through (a pet's invitation): off its spot the shade takes no press,
+// so the scene under it has it, and the sequence ends without its click event, even while the tip
+// still types; a press on the spot or on the tip takes the offer.
+TEST_F(TutorialTest, ALetThroughFrameGivesTheSceneItsClickAndEndsUntaken) {
+    struct SceneBoard : board_test::TestBoard {
+        using BaseBoard::MouseDown;
+        using TestBoard::TestBoard;
+        void MouseDown(int x, int y, int signedClickCount) override {
+            BaseBoard::MouseDown(x, y, signedClickCount);
+            board_test::calls().push_back("scene " + std::to_string(x) + "," + std::to_string(y));
+        }
+        void executeTutorialClickEvent(const std::string& c) override {
+            board_test::calls().push_back("click " + c);
+        }
+    };
+    constexpr const char* kInvitation = R"(<Tutorial><Sequence name="invite"><Frames>
+        <spot x="800" y="560" w="120" h="150"/>
+        <Frame x="780" y="600" w="200" h="60" text="The pet is calling" click_event="enter" let_through="1"/>
+      </Frames></Sequence></Tutorial>)";
+    struct Case {
+        const char* name;
+        bool onTip;
+        Kit::Point at;
+        bool typed;
+        std::vector<std::string> calls;
+    };
+    const Case kCases[] = {
+        {"a click on the scene", false, {300, 300}, true, {"scene 300,300"}},
+        {"a click on the scene while the tip types", false, {300, 300}, false, {"scene 300,300"}},
+        {"a click on the spot", false, {850, 650}, true, {"click enter"}},
+        {"a click on the tip", true, {0, 0}, true, {"click enter"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto owned = std::make_unique<SceneBoard>(mApp.get(), "", "");
+        SceneBoard& board = *owned;
+        mApp->setCurrentWidget(std::move(owned));
+        TutorialSequence& p = player(kInvitation);
+        p.startSequence(0, &board, &mHandler);
+        tick();
+        ASSERT_EQ(p.frameCount(), 1);
+        if (c.typed) p.holder().finishTyping();
+        takeCalls();
+        Kit::WidgetManager& tree = *mApp->GetWidgetManager();
+        Kit::Point at = c.at;
+        if (c.onTip) {
+            Kit::Widget* tip = p.holder().tips().back().frame;
+            at = Kit::Point(tip->GetAbsPos().mX + tip->mWidth / 2, tip->GetAbsPos().mY + tip->mHeight / 2);
+        }
+        tree.MouseMove(at.mX, at.mY);
+        tree.MouseDown(at.mX, at.mY, 1);
+        tree.MouseUp(at.mX, at.mY, 1);
+        tick();
+        EXPECT_EQ(takeCalls(), c.calls);
+        tickUntilIdle(p);
+        EXPECT_EQ(p.mParent, nullptr);
+        p.stop();
+        mHandler.finished.clear();
+    }
+}
+
 // While a tip types, each update draws a threshold r = 3 + a number below 6 from the framework's
 // generator; the sound plays when the counter, read before it is counted up, has reached r, and
 // the counter starts again at 0. A second generator on the same seed tells on which updates.
