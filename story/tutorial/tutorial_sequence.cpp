@@ -324,6 +324,8 @@ const ToolTipFrameDesc* TutorialSequence::enterFrame(bool& passed) {
     if (!frame->event.empty())
         if (BaseBoard* board = currentBoard()) board->executeTutorialEvent(frame->event);
     passed = false;
+    // An offer the player may pass by does not ask for a click anywhere.
+    mShadow->mShowClickAnywhere = !frame->letThrough;
     // The command may have ended the player (a board that changes level); show nothing then.
     return currentFrameDesc() == frame ? frame : nullptr;
 }

@@ -235,7 +235,8 @@ TEST_F(TutorialTest, TheShadeCoversTheRaisedControlsAndLetsThroughWhatItsSpotSho
 
 // A frame that lets presses through (a pet's invitation): off its spot the shade takes no press,
 // so the scene under it has it, and the sequence ends without its click event, even while the tip
-// still types; a press on the spot or on the tip takes the offer.
+// still types; a press on the spot or on the tip takes the offer. The shade's "click anywhere"
+// line, which would say otherwise, is not shown.
 TEST_F(TutorialTest, ALetThroughFrameGivesTheSceneItsClickAndEndsUntaken) {
     struct SceneBoard : board_test::TestBoard {
         using BaseBoard::MouseDown;
@@ -274,6 +275,7 @@ TEST_F(TutorialTest, ALetThroughFrameGivesTheSceneItsClickAndEndsUntaken) {
         p.startSequence(0, &board, &mHandler);
         tick();
         ASSERT_EQ(p.frameCount(), 1);
+        EXPECT_FALSE(p.shadow()->mShowClickAnywhere) << "no click anywhere is asked for";
         if (c.typed) p.holder().finishTyping();
         takeCalls();
         Kit::WidgetManager& tree = *mApp->GetWidgetManager();
