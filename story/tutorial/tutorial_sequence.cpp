@@ -485,6 +485,9 @@ void TutorialSequence::finish() {
         mShadow->mElapsed = mShadow->animTime();
         leaveParent(mShadow.get());
         leaveParent(this);
+        // A sequence ended before its last click (stopped, passed by) takes its tips along;
+        // left behind they would ask for a click nobody takes.
+        mHolder->hideTips(nullptr);
     }
     ToolTipSequenceHandler* handler = mHandler;
     mHandler = nullptr;

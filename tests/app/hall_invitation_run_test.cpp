@@ -108,6 +108,8 @@ TEST_F(HallInvitationRun, ClickingThePhoneInTheSpotlightFollowsTheInvitation) {
     click(*app, {spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2});
     closeThePetScreenOnceOpen(*app, *hall);
     if (HasFatalFailure()) return;
+    EXPECT_EQ(tutorial->mParent, nullptr);
+    EXPECT_TRUE(tutorial->holder().tips().empty()) << "the invitation's line is left on the hall";
 
     // The invitation is over: neither its line nor its spotlight holds the hall while the pets
     // go on calling, and the hall takes the player's clicks.
@@ -211,6 +213,7 @@ TEST_F(HallInvitationRun, AClickOnTheSceneUnderTheInvitationFindsItsObjectAndPas
     seconds(*app, 1.0f);
     EXPECT_FALSE(hall->isPetViewOpen());
     EXPECT_FALSE(inviting(*hall));
+    EXPECT_TRUE(tutorial->holder().tips().empty()) << "the invitation's line is left on the hall";
 
     const int calls = pets().mCallCount;
     bool invitedAgain = false;

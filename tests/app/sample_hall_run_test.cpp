@@ -546,21 +546,18 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         100));
     EXPECT_EQ(cabinetTutorial->holder().tips().front().text,
               app->resolveText("SAMPLE_HALL_TUTORIAL_CABINET"));
-    // The cross that leaves the close-up is named where it is: the last group's spot lies on the
-    // close button and its tip says what the button does.
+    // The cross that leaves the close-up is named by the shelves' tip, the last: while a tutorial
+    // of several steps shows, its skip button stands in for the cross, so no step can point at it.
     const auto& cabinetGroups = cabinetTutorial->groups(cabinetTutorial->currentSequence());
-    ASSERT_EQ(cabinetGroups.size(), 3u);
-    const Kit::Rect crossSpot = cabinetGroups.back()->spot;
-    const Kit::Point cross = screenCentre(*closeButton);
-    EXPECT_TRUE(
-        crossSpot.Contains(cross.mX - closeButton->mWidth / 2, cross.mY - closeButton->mHeight / 2) &&
-        crossSpot.Contains(cross.mX + closeButton->mWidth / 2 - 1, cross.mY + closeButton->mHeight / 2 - 1))
-        << crossSpot.mX << "," << crossSpot.mY << " " << crossSpot.mWidth << " x " << crossSpot.mHeight;
-    ASSERT_FALSE(cabinetGroups.back()->frames.empty());
-    EXPECT_EQ(cabinetGroups.back()->frames.front()->text, app->resolveText("CLOSEUP_HELP_CLOSE"));
+    ASSERT_EQ(cabinetGroups.size(), 2u);
+    EXPECT_FALSE(closeButton->mVisible);
     EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
     seconds(*app, 0.5f);
     EXPECT_FALSE(cabinetTutorial->isRunning()); // its condition still holds: it fired once
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return closeButton->mVisible && board->animator().findSlide(closeButton) == nullptr; },
+        200))
+        << "the cross comes back once the tutorial is over";
     // The pointer goes back to the door, where the picture below expects it.
     moveTo(*app, onDoor.mX, onDoor.mY);
     // The cabinet open over the hall with its close button and goal (the objectives' tab).

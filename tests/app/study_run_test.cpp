@@ -252,15 +252,21 @@ TEST_F(StudyRun, TheHelpButtonOverTheOpenFlaskExplainsTheCloseUp) {
     EXPECT_EQ(help->sequenceName(help->currentSequence()), "flask_help");
     // Each of its tips, at rest, stays on the screen and points into its spot; a click in the
     // spot moves on.
+    // The help is one step, so no skip button stands in for the cross its text names: the cross
+    // stays on the screen.
     tbapp_test::ScreenCheck check;
     std::vector<std::string> faults;
-    for (int group = 0; group < 2 && help->isRunning(); ++group) {
+    const int groups = static_cast<int>(help->groups(help->currentSequence()).size());
+    EXPECT_EQ(groups, 1);
+    for (int group = 0; group < groups && help->isRunning(); ++group) {
         SCOPED_TRACE(group);
         for (int i = 0; i < tbapp_test::ScreenCheck::kRestUpdates + 10; ++i) {
             tbapp_test::stepGame(*app, i);
             for (std::string& fault : check.look(*app))
                 faults.push_back(std::move(fault));
         }
+        ASSERT_NE(b->sublocationCloseButton, nullptr);
+        EXPECT_TRUE(b->sublocationCloseButton->mVisible) << "the cross went while the help shows";
         ASSERT_EQ(help->currentGroup(), group);
         const Kit::Rect& spot = help->groups(help->currentSequence())[static_cast<std::size_t>(group)]->spot;
         // The first click may only complete the typing of the tip's text.
