@@ -87,6 +87,9 @@ void TbApp::Init() {
             petData = wiring.createPetData();
             if (petData) petData->loadFromXml(XmlDocument("./tama/tama.xml").child("Tamagotchi"));
         }
+        // Without the splash the late data was read by BaseApp::Init, before the pet data
+        // existed, and built no pet screen: it is built now.
+        if (developerMode || noLogo) createLaboratoryOnce();
     }
 
     LogToFile("QD: loading dialogs");
@@ -115,10 +118,13 @@ void TbApp::loadPreload() {
         journal = wiring.createJournal(*this);
         if (journal) journal->startContentThread();
     }
-    if (!petFeatureOff && petData && !mLaboratoryCreated) {
-        petData->createLaboratory();
-        mLaboratoryCreated = true;
-    }
+    createLaboratoryOnce();
+}
+
+void TbApp::createLaboratoryOnce() {
+    if (petFeatureOff || !petData || mLaboratoryCreated) return;
+    petData->createLaboratory();
+    mLaboratoryCreated = true;
 }
 
 void TbApp::initProductInfo() {

@@ -128,6 +128,8 @@ private:
     // The transition, the waiting screens and the load of a level change under way end.
     void abandonLevelChange();
     void setWindowTitle(const std::string& title);
+    // The pet screen, built once the pet data and the preload list both exist (with the pet on).
+    void createLaboratoryOnce();
     platform::Point mLastLockedMouse{-1, -1};
     bool mLaboratoryCreated = false;
 };

@@ -429,4 +429,35 @@ TEST_F(PetLaboratoryRun, TheFeedingTutorialsTextPointsAtTheCavyAndEveryTipIntoIt
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
+// Started without the splash ("-nologo", "-developer"), the late data is read at start-up, before
+// the pet data exists: the pet screen is built all the same, and the phone over the hall carries
+// the freed cavy, as after the splash.
+TEST_F(PetLaboratoryRun, ThePetScreenIsBuiltWithoutTheSplashToo) {
+    for (const char* switches : {"-nologo", "-developer"}) {
+        SCOPED_TRACE(switches);
+        // "-developer" sets the process's developer mode; the next run starts without it.
+        struct DeveloperModeOff {
+            ~DeveloperModeOff() { developerMode = false; }
+        } off;
+        {
+            TbApp app(switches, mWiring);
+            app.Init();
+            ASSERT_TRUE(app.isPetFeatureOn());
+            app.LoadingThreadCompleted();
+            windows().InjectActivation(true);
+            pump(app);
+            if (!developerMode) {
+                ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+            }
+            auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
+            ASSERT_NE(lab, nullptr) << "no pet screen";
+            EXPECT_EQ(lab->getViewMode(), PetMode::kPetScreen);
+            enterLevelAlone(app, "Sample Hall");
+            auto* hall = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
+            ASSERT_NE(hall, nullptr);
+            EXPECT_NE(phoneView(*hall), nullptr) << "the phone shows no pet";
+        }
+    }
+}
+
 } // namespace

@@ -5,7 +5,8 @@
 // before the pet data exists), a level entered and its start dialog clicked through, the phone's
 // pet and the pet screen's close button found where a player sees them, items carried from a pet
 // tab onto a pet (and the pets cared for that way until they are content), a recording
-// subscriber of the pet data's messages, and the look at a drawn frame for the pet tabs' headers.
+// subscriber of the pet data's messages, and the look at a drawn frame for the pet tabs' headers
+// (the screen walk's visit to the laboratory uses the last and the close button too).
 
 #include "tests/app/scripted_run.h"
 
@@ -87,6 +88,17 @@ inline std::vector<std::string> headersNotDrawn(const platform::Frame& frame,
     return faults;
 }
 
+// The pet screen's close button (126), among the widgets under `container`.
+inline Kit::Widget* closeButton(Kit::WidgetContainer& container) {
+    for (Kit::Widget* widget : container.mWidgets) {
+        if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget);
+            button != nullptr && button->mId == TamagotchiStuff::TgFeedingView::kButtonClose)
+            return button;
+        if (Kit::Widget* found = closeButton(*widget)) return found;
+    }
+    return nullptr;
+}
+
 // What the pet data says on its queue, in order.
 class PetMessages : public Messaging::MessageListener {
 public:
@@ -159,13 +171,7 @@ protected:
     }
     // The pet screen's close button (126), among the widgets of the tree.
     static Kit::Widget* closeButton(Kit::WidgetContainer& container) {
-        for (Kit::Widget* widget : container.mWidgets) {
-            if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget);
-                button != nullptr && button->mId == kCloseButton)
-                return button;
-            if (Kit::Widget* found = closeButton(*widget)) return found;
-        }
-        return nullptr;
+        return pet_run::closeButton(container);
     }
     // An item carried from its tab to a pet as the player does it: a press on the entry takes it
     // (its picture then follows the pointer), the pointer travels to the pet in steps, and the

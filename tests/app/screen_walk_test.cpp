@@ -2,20 +2,23 @@
 // opening played as a player plays it: the character dialogs and the tutorial clicked through,
 // the pointer rested on every control of the in-game interface until its tooltip shows, the help
 // opened and clicked through, every scene object with a remark for a click clicked once, the
-// pause menu opened and closed. At every update the widget tree
-// is looked at (tests/app/screen_check.h): a tooltip, tutorial box, dialog or button that leaves
-// the 1024 × 768 screen, a tooltip box over the spot its arrow points at, an arrow short of its
-// spot or pointing away from it, a dialog box over an interface control or a dialog tail away
-// from its speaker fails the level's run, as does a help button whose press starts no help (or,
-// on a level with a help of its own, starts another), a level that should write its goal and
-// does not, a click on a scene object that has a remark but shows none (or one without its text, or hard to
-// read on its bubble) or a font the data names that the game cannot find.
+// pause menu opened and closed; on the hall, the pet laboratory opened from the pets' invitation,
+// its three tab headers looked at on the screen and pressed, and closed again. At every update
+// the widget tree is looked at (tests/app/screen_check.h): a tooltip, tutorial box, dialog or
+// button that leaves the 1024 × 768 screen, a tooltip box over the spot its arrow points at, an
+// arrow short of its spot or pointing away from it, a dialog box over an interface control or a
+// dialog tail away from its speaker fails the level's run, as does a help button whose press
+// starts no help (or, on a level with a help of its own, starts another), a level that should
+// write its goal and does not, a click on a scene object that has a remark but shows none (or
+// one without its text, or hard to read on its bubble), a laboratory whose tab headers are not
+// drawn or do not show their sheets, or a font the data names that the game cannot find.
 //
 // A fault that a level is known to have is listed below with what it is; the run stays strict
 // about every other fault of that level. With QUENDAL_SCREEN_WALK_PICTURES naming a folder, the
 // screen is written there as a picture where each phase ends and where a fault is first seen, so
 // that what the walk found can be looked at.
 
+#include "tests/app/pet_run.h"
 #include "tests/app/screen_check.h"
 #include "tests/app/scripted_run.h"
 
@@ -29,11 +32,16 @@
 #include "effects/four_state_button.h"
 #include "game/texts.h"
 #include "game/xml_document.h"
+#include "hidden_object/c2_inventory.h"
+#include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/ispy_base_board.h"
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/menu_board.h"
 #include "minigames/tiles/hud/minigames_buttons.h"
+#include "pet/feeding_view.h"
+#include "pet/tama_open_effect.h"
+#include "pet/tg_feeding_view.h"
 #include "scene/flags.h"
 #include "scene/interface_actions.h"
 #include "scene/level.h"
@@ -79,6 +87,14 @@ const KnownFault kKnownFaults[] = {
     // shower of its own.
     {"Demo_A", "nothing to show them with", "the plain board shows no remarks"},
     {"Demo_B", "nothing to show them with", "the plain board shows no remarks"},
+    // The pets' invitation writes its line beside the phone, its point at (888, 640) within the
+    // in-game interface's panel (from y 579); an arrow beside its spot is held above that panel,
+    // so the line's arrow stands 89 pixels above the point it is given. Mending it means moving
+    // the line's point above the panel in both story files, or letting such an arrow follow it.
+    {"Sample Hall", "does not reach the spot it points at (888, 640)",
+     "the invitation's arrow is held above the panel"},
+    {"(02)_Tollamberine_03_Verandah", "does not reach the spot it points at (888, 640)",
+     "the invitation's arrow is held above the panel"},
 };
 
 // What "?" plays on levels whose own help says how to play them: its sequence and the text id of
@@ -116,6 +132,12 @@ const BoardGoal kBoardGoals[] = {
     {"Sample Match3", "SAMPLE_MATCH3_GOAL"},
     {"Sample Swap", "SAMPLE_SWAP_GOAL"},
 };
+
+// The level on which the walk follows the pets' invitation into the pet laboratory: of the two
+// levels that invite the player there, the one whose pet screen opens without its feeding
+// tutorial (the verandah's first visit teaches feeding, which asks for items carried onto the
+// cavy).
+constexpr const char* kLaboratoryLevel = "Sample Hall";
 
 bool known(const std::string& level, const std::string& fault) {
     for (const KnownFault& k : kKnownFaults)
@@ -530,6 +552,102 @@ protected:
         }
     }
 
+    // The pets' invitation followed as a player follows it: once a pet has called and the line
+    // beside the phone shows, a click on the line opens the pet laboratory. Its three tab headers
+    // are looked at on the presented frame once it stands open, each is pressed once and brings
+    // its own sheet to the top, and its close button shuts it.
+    void visitTheLaboratory(TbApp& app, const std::string& level) {
+        auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
+        auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView());
+        if (board == nullptr || lab == nullptr) {
+            mFaults.push_back("no pet laboratory to visit");
+            return;
+        }
+        const auto inviting = [&]() -> TutorialSequence* {
+            TutorialSequence* player = teaching(app);
+            return player != nullptr && player->currentSequence() >= 0 &&
+                           player->sequenceName(player->currentSequence()) == "animal_needs_help"
+                       ? player
+                       : nullptr;
+        };
+        // Whatever else shows meanwhile is clicked through.
+        for (int i = 0; i < 6000 && app.currentLevelName == level && inviting() == nullptr; ++i) {
+            step(app);
+            if (inviting() == nullptr) clickWhatShows(app, i);
+        }
+        TutorialSequence* invitation = inviting();
+        if (invitation == nullptr) {
+            mFaults.push_back("the pets never invite the player to the laboratory");
+            return;
+        }
+        // Read, then clicked where it is written.
+        steps(app, tbapp_test::ScreenCheck::kRestUpdates + 10);
+        if (invitation->holder().tips().empty() || invitation->holder().tips().back().frame == nullptr) {
+            mFaults.push_back("the invitation shows no line to click");
+            return;
+        }
+        const std::optional<Kit::Point> line = pointOn(app, *invitation->holder().tips().back().frame);
+        if (!line) {
+            mFaults.push_back("the invitation's line cannot be reached");
+            return;
+        }
+        // A first click writes a line still being written whole; the next follows it.
+        if (invitation->holder().isTyping()) clickAt(app, *line);
+        clickAt(app, *line);
+        auto* effect = dynamic_cast<TamagotchiStuff::TamaOpenEffect*>(board->petOpenEffect());
+        if (!board->isPetViewOpen() || effect == nullptr) {
+            mFaults.push_back("a click on the invitation's line opens no laboratory");
+            return;
+        }
+        for (int i = 0; i < 600 && effect->stage != 4; ++i)
+            step(app);
+        if (effect->stage != 4) {
+            mFaults.push_back("the laboratory's opening never ends");
+            return;
+        }
+        // The pointer off the sheets, where no header shows it hovered.
+        moveTo(app, 512, 740);
+        steps(app, tbapp_test::ScreenCheck::kRestUpdates + 50);
+        app.GetWidgetManager()->MarkAllDirty();
+        for (std::string& fault : pet_run::headersNotDrawn(drawFrame(app), *lab))
+            mFaults.push_back("in the laboratory, " + fault);
+        for (int category = 0; category < 3; ++category) {
+            C2Inventory* sheet = lab->petInventory(category);
+            TabButton* header = sheet != nullptr ? sheet->button() : nullptr;
+            const std::optional<Kit::Point> at = header != nullptr ? pointOn(app, *header) : std::nullopt;
+            if (!at) {
+                mFaults.push_back("the laboratory's header " + std::to_string(category) +
+                                  " cannot be pressed");
+                continue;
+            }
+            clickAt(app, *at);
+            steps(app, 30);
+            // Its sheet on top: what the pointer finds in the sheet's middle is of that sheet.
+            const Kit::Point corner = sheet->GetAbsPos();
+            int wx = 0;
+            int wy = 0;
+            Kit::WidgetContainer* found = app.GetWidgetManager()->GetWidgetAt(
+                corner.mX + sheet->mWidth / 2, corner.mY + sheet->mHeight / 2, &wx, &wy);
+            while (found != nullptr && found != sheet)
+                found = found->mParent;
+            if (lab->tabControl().mCurrent != header || found == nullptr)
+                mFaults.push_back("a press on the laboratory's header " + std::to_string(category) +
+                                  " does not show its sheet");
+        }
+        steps(app, tbapp_test::ScreenCheck::kRestUpdates + 10);
+        picture(app, "laboratory");
+        Kit::Widget* close = pet_run::closeButton(*lab);
+        const std::optional<Kit::Point> shut = close != nullptr ? pointOn(app, *close) : std::nullopt;
+        if (!shut) {
+            mFaults.push_back("the laboratory's close button cannot be pressed");
+            return;
+        }
+        clickAt(app, *shut);
+        for (int i = 0; i < 600 && (board->isPetViewOpen() || effect->stage != 8); ++i)
+            step(app);
+        if (board->isPetViewOpen() || effect->stage != 8) mFaults.push_back("the laboratory does not close");
+        ++mLaboratoryVisits;
+    }
     // The pause menu opened from its button (or the menu key where there is none) and resumed.
     void openThePauseMenu(TbApp& app) {
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
@@ -565,6 +683,7 @@ protected:
     int mRemarks = 0;
     bool mTipsSeen = false;
     bool mHelpShown = false;
+    int mLaboratoryVisits = 0;
 };
 
 TEST_P(ScreenWalk, TheOpeningStaysOnTheScreen) {
@@ -596,6 +715,10 @@ TEST_P(ScreenWalk, TheOpeningStaysOnTheScreen) {
     readTheGoal(*app, level);
     playThrough(*app, level, 600, 400, 8000);
     picture(*app, "opening");
+    if (level == kLaboratoryLevel && app->currentLevelName == level) {
+        visitTheLaboratory(*app, level);
+        EXPECT_EQ(mLaboratoryVisits, 1) << "the laboratory was not visited";
+    }
     if (app->currentLevelName == level) restOnControls(*app, level);
     if (app->currentLevelName == level) openTheHelp(*app, level);
     picture(*app, "help");

@@ -617,10 +617,11 @@ TEST_F(TbAppTest, ShutdownEndsTheThreadsBeforeClearingWhatTheyFill) {
         running = &app;
         app.quitNow();
     }
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{
-                                  "character names languages/eng_characters_map.xml", "pet loaded",
-                                  "slow board built", "slow board deleted", "journal content thread ended",
-                                  "journal cleared", "pet cleared", "character names deleted"}));
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"character names languages/eng_characters_map.xml", "pet loaded",
+                                        "laboratory", "slow board built", "slow board deleted",
+                                        "journal content thread ended", "journal cleared", "pet cleared",
+                                        "character names deleted"}));
 }
 
 TEST_F(TbAppTest, EmptySlotsAndAnUnsupportedDisplayRunNoHooks) {
@@ -639,7 +640,8 @@ TEST_F(TbAppTest, EmptySlotsAndAnUnsupportedDisplayRunNoHooks) {
         app.Shutdown(); // no exit screen can be built: quits
         EXPECT_TRUE(app.mShutdown);
     }
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"pet loaded", "pet cleared"}));
+    // The pet screen is built as the pet data is: the late data ran before it existed.
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"pet loaded", "laboratory", "pet cleared"}));
     developerMode = false;
 
     recorder.calls.clear();
