@@ -715,7 +715,9 @@ TEST_P(ScreenWalk, TheOpeningStaysOnTheScreen) {
     readTheGoal(*app, level);
     playThrough(*app, level, 600, 400, 8000);
     picture(*app, "opening");
-    if (level == kLaboratoryLevel && app->currentLevelName == level) {
+    if (level == kLaboratoryLevel) {
+        // The opening never leaves the hall: a walk that did would skip the visit unseen.
+        ASSERT_EQ(app->currentLevelName, level);
         visitTheLaboratory(*app, level);
         EXPECT_EQ(mLaboratoryVisits, 1) << "the laboratory was not visited";
     }
