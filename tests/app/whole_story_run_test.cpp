@@ -43,6 +43,7 @@
 #include "platform/frame_sink.h"
 #include "platform/window_messages.h"
 #include "scene/layer.h"
+#include "story/dialogs/dialog_frame_diag.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/journal/tb_journal.h"
 #include "story/tutorial/tutorial_sequence.h"
@@ -167,14 +168,28 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
     const std::string level = GetParam();
     auto app = startTheGame();
     StoryPlayer player(kPlayer);
-    // Every dialog line the board shows, as the player reads it.
+    // Every dialog line the board shows, as the player reads it, and the lines whose bubble
+    // covers the goal the board writes (the goal is drawn live beside the bubble, so the two
+    // texts would run into each other).
     std::set<std::string> linesShown;
+    std::set<std::string> overGoal;
     mWatch = [&](TbApp& game) {
         auto* board = dynamic_cast<BaseBoard*>(game.getCurrentWidget());
         if (board == nullptr) return;
-        if (auto* dialog = dynamic_cast<DialogSequence*>(board->dialogs());
-            dialog != nullptr && dialog->isShowing())
-            if (const DialogLine* line = dialog->currentLine()) linesShown.insert(line->mText);
+        auto* dialog = dynamic_cast<DialogSequence*>(board->dialogs());
+        if (dialog == nullptr || !dialog->isShowing()) return;
+        const DialogLine* line = dialog->currentLine();
+        if (line == nullptr) return;
+        linesShown.insert(line->mText);
+        if (!board->hasGoal() || board->goalText().empty()) return;
+        const Kit::Rect goal = board->goalRect();
+        for (const auto& bubble : dialog->bubbles()) {
+            if (bubble == nullptr || bubble->mParent == nullptr || !bubble->mVisible) continue;
+            const Kit::Point at = bubble->GetAbsPos();
+            const Kit::Rect box(at.mX, at.mY, bubble->mWidth, bubble->mHeight);
+            if (box.Intersection(goal).mWidth > 0 && box.Intersection(goal).mHeight > 0)
+                overGoal.insert(line->mText);
+        }
     };
     // The first start: the player names themselves at the main menu.
     ASSERT_TRUE(playUntil(
@@ -194,6 +209,7 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
             << "no closing line " << closing->second
             << "; lines shown: " << testing::PrintToString(linesShown);
     }
+    EXPECT_EQ(overGoal, std::set<std::string>{}) << "dialog bubbles over the goal";
     const std::string next = story_run::levelAfter(*app, level);
     EXPECT_EQ(app->currentLevelName, next);
     EXPECT_TRUE(playUntil(
