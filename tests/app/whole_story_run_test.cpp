@@ -43,6 +43,8 @@
 #include "platform/frame_sink.h"
 #include "platform/window_messages.h"
 #include "scene/layer.h"
+#include "story/dialogs/base_character.h"
+#include "story/dialogs/characters.h"
 #include "story/dialogs/dialog_frame_diag.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/journal/tb_journal.h"
@@ -173,6 +175,8 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
     // texts would run into each other).
     std::set<std::string> linesShown;
     std::set<std::string> overGoal;
+    bool speakerLooked = false;
+    bool speakerDrawn = false;
     mWatch = [&](TbApp& game) {
         auto* board = dynamic_cast<BaseBoard*>(game.getCurrentWidget());
         if (board == nullptr) return;
@@ -181,6 +185,22 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
         const DialogLine* line = dialog->currentLine();
         if (line == nullptr) return;
         linesShown.insert(line->mText);
+        // The speaker of the closing line, come to rest, is drawn: hiding it changes the picture.
+        const auto closing = closingLines().find(level);
+        if (closing != closingLines().end() && !speakerLooked &&
+            line->mText == game.texts->getText(closing->second))
+            if (Characters* cast = dialog->cast(); cast != nullptr && cast->currentSpeaker() != nullptr &&
+                                                   cast->currentSpeaker()->isAtHome() && !cast->anyBusy()) {
+                const int speaker = cast->currentSpeakerIndex();
+                game.GetWidgetManager()->MarkAllDirty();
+                const std::vector<std::uint32_t> with = drawFrame(game).pixels;
+                cast->setHidden(speaker, true);
+                game.GetWidgetManager()->MarkAllDirty();
+                speakerDrawn = drawFrame(game).pixels != with;
+                cast->setHidden(speaker, false);
+                game.GetWidgetManager()->MarkAllDirty();
+                speakerLooked = true;
+            }
         if (!board->hasGoal() || board->goalText().empty()) return;
         const Kit::Rect goal = board->goalRect();
         for (const auto& bubble : dialog->bubbles()) {
@@ -210,6 +230,9 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
             << "; lines shown: " << testing::PrintToString(linesShown);
     }
     EXPECT_EQ(overGoal, std::set<std::string>{}) << "dialog bubbles over the goal";
+    if (speakerLooked) {
+        EXPECT_TRUE(speakerDrawn) << "the speaker of the closing line is not on the screen";
+    }
     const std::string next = story_run::levelAfter(*app, level);
     EXPECT_EQ(app->currentLevelName, next);
     EXPECT_TRUE(playUntil(

@@ -131,9 +131,12 @@ void FindSinglePuzzle::finish() {
 
 // --- drawing --------------------------------------------------------------------------------------------
 
+void FindSinglePuzzle::drawBoard(Kit::Graphics* g) {
+    if (g != nullptr && mBackground) g->DrawImage(mBackground.get(), mOffsetX, mOffsetY);
+}
+
 void FindSinglePuzzle::drawBoardOverlay(Kit::Graphics* g) {
     if (g == nullptr) return;
-    if (mBackground) g->DrawImage(mBackground.get(), mOffsetX, mOffsetY);
     MoleculasModel::draw(g);
     if (mFinalGraphic) mFinalGraphic->draw(g);
     for (const auto& particles : mParticleGraphics)

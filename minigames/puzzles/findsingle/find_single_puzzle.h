@@ -42,8 +42,10 @@ public:
     void loadLevel(const std::string& levelPath, const std::string& interfacePath,
                    const std::string& levelName) override;
     void updateBoard(float seconds) override;
-    // Everything is drawn over the base's layers, in drawBoardOverlay.
-    void drawBoard(Kit::Graphics*) override {}
+    // The background is the board: what a dialog draws over the board (its shade, the speaking
+    // characters) stands on it. The flask and its molecules are drawn over that, in
+    // drawBoardOverlay.
+    void drawBoard(Kit::Graphics* g) override;
     // Background, molecules, the flying molecule, the trails, the flask's glass, then the
     // mini-game object.
     void drawBoardOverlay(Kit::Graphics* g) override;
