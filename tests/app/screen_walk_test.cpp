@@ -87,14 +87,6 @@ const KnownFault kKnownFaults[] = {
     // shower of its own.
     {"Demo_A", "nothing to show them with", "the plain board shows no remarks"},
     {"Demo_B", "nothing to show them with", "the plain board shows no remarks"},
-    // The pets' invitation writes its line beside the phone, its point at (888, 640) within the
-    // in-game interface's panel (from y 579); an arrow beside its spot is held above that panel,
-    // so the line's arrow stands 89 pixels above the point it is given. Mending it means moving
-    // the line's point above the panel in both story files, or letting such an arrow follow it.
-    {"Sample Hall", "does not reach the spot it points at (888, 640)",
-     "the invitation's arrow is held above the panel"},
-    {"(02)_Tollamberine_03_Verandah", "does not reach the spot it points at (888, 640)",
-     "the invitation's arrow is held above the panel"},
 };
 
 // What "?" plays on levels whose own help says how to play them: its sequence and the text id of
