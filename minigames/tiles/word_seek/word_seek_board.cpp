@@ -319,6 +319,10 @@ void WordSeekBoard::MouseDown(int x, int y, int signedClickCount) {
     if (!locked && x >= area.mX && y >= area.mY && x < right && y < bottom) {
         selection->startColumn = selection->endColumn = field->columnAt(x);
         selection->startRow = selection->endRow = field->rowAt(y);
+        // A player at work on the letters is not stuck: the help waits for five seconds without
+        // a press, so it does not come up over a player who is dragging (its shade would take
+        // the next press).
+        if (reminderArmed) reminderTicks = kReminderTicks;
     } else {
         selection->startColumn = -1;
         selection->startRow = -1;

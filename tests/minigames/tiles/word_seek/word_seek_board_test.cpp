@@ -356,7 +356,7 @@ TEST_F(WordSeekBoardTest, TheHintLightsTheFirstUnfoundWordUntilAFind) {
     EXPECT_FALSE(hint->isShown());
 }
 
-TEST_F(WordSeekBoardTest, TheReminderFiresOnceAfterFiveSecondsWithFewerThanTwoFinds) {
+TEST_F(WordSeekBoardTest, TheReminderFiresOnceAfterFiveSecondsWithoutAPressAndFewerThanTwoFinds) {
     const std::string story =
         R"(<Help><Sequence name="wordseek"/></Help><Tutorial><Sequence name="intro"/></Tutorial>)";
     auto board = make(BoardFile{}, story);
@@ -374,6 +374,22 @@ TEST_F(WordSeekBoardTest, TheReminderFiresOnceAfterFiveSecondsWithFewerThanTwoFi
     for (int i = 0; i < 600; ++i)
         board->Update();
     EXPECT_TRUE(takeCalls().empty()) << "once only";
+
+    // A press on the letters starts the five seconds again: a player at work is not stuck, and
+    // the help would come up under the press that starts a drag and take it.
+    auto busy = make(BoardFile{}, story);
+    if (auto* help = dynamic_cast<board_test::FakeTutorial*>(busy->help())) help->role = "help";
+    (void)takeCalls();
+    for (int i = 0; i < 400; ++i)
+        busy->Update();
+    busy->MouseDown(120, 120, 1);
+    busy->MouseUp(120, 120, 1);
+    for (int i = 0; i < 499; ++i)
+        busy->Update();
+    EXPECT_TRUE(takeCalls().empty()) << "the help came within five seconds of a press";
+    busy->Update();
+    EXPECT_FALSE(busy->isReminderArmed());
+    ASSERT_EQ(takeCalls().size(), 1u);
 
     auto quick = make(BoardFile{}, story);
     dragPlacement(*quick, *placementOf(*quick, L"SUN"));
