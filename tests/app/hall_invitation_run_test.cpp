@@ -75,6 +75,22 @@ protected:
         return tutorial != nullptr && tutorial->mParent != nullptr &&
                tutorial->sequenceName(tutorial->currentSequence()) == "animal_needs_help";
     }
+    // The hall's start dialog clicked through, then the game played on until a pet has called
+    // and the invitation's line shows: the invitation's player, or none (with the failure added).
+    TutorialSequence* untilInvited(TbApp& app, C2ISpyBoard& hall) {
+        (void)clickThroughDialog(app, [&] { return hall.gameplayStartDone(); });
+        auto* tutorial = dynamic_cast<TutorialSequence*>(hall.tutorial());
+        if (tutorial == nullptr || !hall.gameplayStartDone()) {
+            ADD_FAILURE() << "the hall's play never started";
+            return nullptr;
+        }
+        if (!stepUntil(
+                app, [&] { return inviting(hall) && !tutorial->holder().tips().empty(); }, 3000)) {
+            ADD_FAILURE() << "no invitation came";
+            return nullptr;
+        }
+        return tutorial;
+    }
     // The game started through the splash, "Sample Hall" entered from the main menu.
     std::unique_ptr<TbApp> startInTheHall() {
         auto app = std::make_unique<TbApp>("", mWiring);
@@ -93,11 +109,8 @@ TEST_F(HallInvitationRun, ClickingThePhoneInTheSpotlightFollowsTheInvitation) {
     auto app = startInTheHall();
     auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(hall, nullptr);
-    (void)clickThroughDialog(*app, [&] { return hall->gameplayStartDone(); });
-    auto* tutorial = dynamic_cast<TutorialSequence*>(hall->tutorial());
+    TutorialSequence* tutorial = untilInvited(*app, *hall);
     ASSERT_NE(tutorial, nullptr);
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return inviting(*hall) && !tutorial->holder().tips().empty(); }, 3000));
     ASSERT_TRUE(stepUntil(
         *app, [&] { return !tutorial->holder().isTyping(); }, 3000));
     const int calls = pets().mCallCount;
@@ -135,14 +148,9 @@ TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) 
     auto app = startInTheHall();
     auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(hall, nullptr);
-    (void)clickThroughDialog(*app, [&] { return hall->gameplayStartDone(); });
-    ASSERT_TRUE(hall->gameplayStartDone());
-    auto* tutorial = dynamic_cast<TutorialSequence*>(hall->tutorial());
-    ASSERT_NE(tutorial, nullptr);
-
     // --- 1. a pet calls; while it holds the phone the invitation shows, pointing at the phone ---
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return inviting(*hall) && !tutorial->holder().tips().empty(); }, 3000));
+    TutorialSequence* tutorial = untilInvited(*app, *hall);
+    ASSERT_NE(tutorial, nullptr);
     EXPECT_GE(pets().mCallCount, 1);
     EXPECT_FALSE(hall->isPlayable());
     ASSERT_EQ(tutorial->holder().tips().size(), 1u);
@@ -198,11 +206,8 @@ TEST_F(HallInvitationRun, AClickOnTheSceneUnderTheInvitationFindsItsObjectAndPas
     auto app = startInTheHall();
     auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(hall, nullptr);
-    (void)clickThroughDialog(*app, [&] { return hall->gameplayStartDone(); });
-    auto* tutorial = dynamic_cast<TutorialSequence*>(hall->tutorial());
+    TutorialSequence* tutorial = untilInvited(*app, *hall);
     ASSERT_NE(tutorial, nullptr);
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return inviting(*hall) && !tutorial->holder().tips().empty(); }, 3000));
 
     std::set<const ispy::Object*> clicked;
     const std::optional<Kit::Point> at = nextTaskClick(*app, *hall, clicked);
