@@ -52,41 +52,37 @@ int XmlNode::getInt(const std::string& attribute) const {
     return Kit::ReadDataInt(text, {attribute, fileOf(self)});
 }
 
-std::optional<double> XmlNode::findDouble(const std::string& attribute, const Kit::DataRange& range) const {
+XmlNode::CheckedRead XmlNode::checkedRead(const std::string& attribute) const {
     const TiXmlElement* self = element();
-    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
-    if (text == nullptr) return std::nullopt;
-    return Kit::ReadDataRealIn(text, {attribute, fileOf(self), mName}, range);
+    return {self != nullptr ? self->Attribute(attribute.c_str()) : nullptr, {attribute, fileOf(self), mName}};
+}
+
+std::optional<double> XmlNode::findDouble(const std::string& attribute, const Kit::DataRange& range) const {
+    const CheckedRead read = checkedRead(attribute);
+    if (read.text == nullptr) return std::nullopt;
+    return Kit::ReadDataRealIn(read.text, read.where, range);
 }
 
 double XmlNode::getDoubleWithin(const std::string& attribute, const Kit::DataRange& range,
                                 double fallback) const {
-    const TiXmlElement* self = element();
-    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
-    if (text == nullptr) return fallback;
-    return Kit::ReadDataRealIn(text, {attribute, fileOf(self), mName}, range, fallback).value_or(fallback);
+    const CheckedRead read = checkedRead(attribute);
+    if (read.text == nullptr) return fallback;
+    return Kit::ReadDataRealIn(read.text, read.where, range, fallback).value_or(fallback);
 }
 
 int XmlNode::getIntWithin(const std::string& attribute, const Kit::DataRange& range, int fallback) const {
-    const TiXmlElement* self = element();
-    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
-    if (text == nullptr) return fallback;
-    const std::optional<double> value =
-        Kit::ReadDataRealIn(text, {attribute, fileOf(self), mName}, range, fallback);
-    // Inside an int range, so the conversion is defined.
-    return value ? static_cast<int>(*value) : fallback;
+    // Inside an int range, so the conversion is defined; the fallback converts back exactly.
+    return static_cast<int>(getDoubleWithin(attribute, range, fallback));
 }
 
 bool XmlNode::getBool(const std::string& attribute) const {
-    const TiXmlElement* self = element();
-    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
-    return text != nullptr && Kit::ReadDataBool(text, {attribute, fileOf(self), mName});
+    const CheckedRead read = checkedRead(attribute);
+    return read.text != nullptr && Kit::ReadDataBool(read.text, read.where);
 }
 
 bool XmlNode::getSwitch(const std::string& attribute) const {
-    const TiXmlElement* self = element();
-    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
-    return text != nullptr && Kit::ReadDataSwitch(text, {attribute, fileOf(self), mName});
+    const CheckedRead read = checkedRead(attribute);
+    return read.text != nullptr && Kit::ReadDataSwitch(read.text, read.where);
 }
 
 std::string XmlNode::fileName() const {

@@ -94,6 +94,14 @@ public:
     void setBool(const std::string& attribute, bool value) { setInt(attribute, value ? 1 : 0); }
 
 private:
+    // The attribute's text for the checked reads (null when the element or the attribute is
+    // missing) and what their log lines name: the attribute, the file and this element.
+    struct CheckedRead {
+        const char* text = nullptr;
+        Kit::DataSource where;
+    };
+    [[nodiscard]] CheckedRead checkedRead(const std::string& attribute) const;
+
     int mIndex = 0;
     TiXmlHandle mParent;
     std::string mName;
