@@ -283,15 +283,14 @@ void BaseBoard::Update() {
 
 void BaseBoard::Draw(Kit::Graphics* g) {
     const bool dialogShown = mDialogs && mDialogs->currentDialog() >= 0 && !mDialogs->isFinished();
-    // Under a dialog's opaque capture of the screen the board would be drawn only to be covered,
-    // every frame; the screen's memo then also finds the capture, not the board, starting the
-    // frame and reuses it with what is drawn over it.
-    const bool hidden = dialogShown && mDialogs->hidesBoard(mWidth, mHeight);
-    if (mZoom && !hidden)
+    // A dialog lays its dimmed picture (its screen capture or dark fill, and its cast) over the
+    // board and the board's widgets from a widget of its own: everything the board draws lies
+    // under it. Under an opaque capture the board would be drawn only to be covered, every frame.
+    if (dialogShown && mDialogs->hidesBoard(mWidth, mHeight)) return;
+    if (mZoom)
         mZoom->draw(g);
-    else if (mDrawLock == 0 && !hidden)
+    else if (mDrawLock == 0)
         drawBoard(g);
-    if (dialogShown) mDialogs->drawBackground(g);
     if (mGeneralHint) {
         if (mGeneralHint->graphicAlpha() > 0.0001f) mGeneralHint->drawGraphic(g);
         mGeneralHint->drawParticles(g);

@@ -94,10 +94,11 @@ public:
     [[nodiscard]] virtual bool isActive() const = 0;
     // The player holds the board although its lines are done (a closing animation).
     [[nodiscard]] virtual bool isHolding() const = 0;
-    // Draws the dialog's background, pictures and cast into the board.
+    // Draws the dialog's background, pictures and cast. The player draws them itself, over the
+    // board and its widgets; the board draws nothing of the dialog.
     virtual void drawBackground(Kit::Graphics* g) = 0;
     // The background drawn this frame hides everything under it in (0, 0)–(width, height) (an
-    // opaque screen capture at full alpha).
+    // opaque screen capture at full alpha): the board need not draw itself.
     [[nodiscard]] virtual bool hidesBoard(int width, int height) const { return false; }
     // The handler of the line buttons (not owned, may be null).
     virtual void setButtonsHandler(DialogButtonsHandler* handler) = 0;

@@ -4,6 +4,7 @@
 #include "base/string_utils.h"
 #include "boards/base_board.h"
 #include "boards/board_app.h"
+#include "boards/cell_phone.h"
 #include "effects/effectors.h"
 #include "framework/app/app_seams.h"
 #include "game/app_images.h"
@@ -15,6 +16,7 @@
 #include "game/text_parsing.h"
 #include "game/value_readers.h"
 #include "game/xml_document.h"
+#include "hidden_object/c2_interface_elements.h"
 #include "render/fonts/image_font.h"
 #include "story/dialogs/mega_scale_effector.h"
 
@@ -46,7 +48,18 @@ graphic::EffectorPtr alphaTo(float start, float end, float from, float to) {
 
 } // namespace
 
-DialogSequence::DialogSequence() {
+DialogBackdrop::DialogBackdrop(DialogSequence& owner) : mOwner(owner) {
+    mHasAlpha = true;
+    mHasTransparencies = true;
+    mMouseVisible = false;
+    mZOrder = DialogSequence::kLayerZOrder;
+}
+
+void DialogBackdrop::Draw(Kit::Graphics* g) {
+    mOwner.drawBackground(g);
+}
+
+DialogSequence::DialogSequence() : mBackdrop(std::make_unique<DialogBackdrop>(*this)) {
     mHasAlpha = true;
     mHasTransparencies = true;
     mMouseVisible = true;
@@ -66,6 +79,7 @@ DialogSequence::DialogSequence() {
                           tooltip.getInt("bottom"));
     mCharDelay = tooltip.getFloat("char_delay");
     mArrow = std::make_unique<DialogArrowWidget>(this, mAnimTime);
+    mArrow->mZOrder = kLayerZOrder;
 
     // The skip button: the application's button look unless the file says otherwise.
     const XmlNode skip = doc.child("skip_button");
@@ -101,6 +115,7 @@ DialogSequence::DialogSequence() {
         for (const auto& [element, button] : buttons) {
             mButtonLook->text = boards::textFor(doc.child(element).getString("text"));
             button->reset(createFourStateButtonFromDesc(*mButtonLook, id++, this));
+            if (*button) (*button)->mZOrder = kLayerZOrder;
         }
     }
     if (const XmlNode control = doc.child("DlgSoundControl"); control.isValid()) {
@@ -120,6 +135,7 @@ DialogSequence::DialogSequence() {
 
 DialogSequence::~DialogSequence() {
     clearFrames();
+    placeBackdrop(nullptr);
     if (mParent != nullptr) {
         setBoardInterfaceFlag(false);
         mParent->RemoveWidget(this);
@@ -370,6 +386,7 @@ void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequence
         if (mParent != nullptr) mParent->RemoveWidget(this);
         parent->AddWidget(this);
     }
+    placeBackdrop(parent);
     if (useDarkFill) mDarkFill->setEffector(colourTo(1.0f, kClear, mCharacters->backgroundColor()));
     if (useScreenshot) {
         mScreenshot->mImage.reset();
@@ -513,6 +530,7 @@ void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContai
         !shown->mButtons.empty(), Kit::Point(shown->mWidth, shown->mHeight),
         Kit::Point(shown->mAnchorX, shown->mAnchorY), mInsets);
     bubble->layout();
+    bubble->mZOrder = kLayerZOrder;
     DialogFrameDiag* added = bubble.get();
     mBubbles.push_back(std::move(bubble));
     if (mArrow)
@@ -538,6 +556,15 @@ void DialogSequence::clearFrames() {
     for (FourStateButton* button : {mNextButton.get(), mYesButton.get(), mNoButton.get()})
         if (button != nullptr && button->mParent != nullptr) button->mParent->RemoveWidget(button);
     mFrameParent = nullptr;
+}
+
+void DialogSequence::placeBackdrop(Kit::WidgetContainer* parent) {
+    if (!mBackdrop) return;
+    if (mBackdrop->mParent != nullptr && mBackdrop->mParent != parent)
+        mBackdrop->mParent->RemoveWidget(mBackdrop.get());
+    if (parent == nullptr) return;
+    mBackdrop->Resize(0, 0, parent->mWidth, parent->mHeight);
+    if (mBackdrop->mParent == nullptr) parent->AddWidget(mBackdrop.get());
 }
 
 void DialogSequence::stopVoice(const DialogLine* line) {
@@ -649,6 +676,7 @@ bool DialogSequence::isFinished() const {
 void DialogSequence::Update() {
     Widget::Update();
     if (isFinished() && mParent != nullptr) {
+        placeBackdrop(nullptr);
         mParent->RemoveWidget(this);
         // Also without a handler: the story music began with the dialog.
         endStory();
@@ -706,10 +734,43 @@ bool DialogSequence::hidesBoard(int width, int height) const {
 
 void DialogSequence::drawBackground(Kit::Graphics* g) {
     if (mParent == nullptr || isFinished()) return;
+    graphic::Graphic* dim = nullptr;
     if (mUseScreenshot && mScreenshot)
-        mScreenshot->draw(g);
+        dim = mScreenshot.get();
     else if (mUseDarkFill && mDarkFill)
-        mDarkFill->draw(g);
+        dim = mDarkFill.get();
+    if (dim != nullptr) {
+        // A call's speaker talks from inside the phone: the phone stays lit around it.
+        Kit::Rect phone;
+        if (auto* hud = dynamic_cast<C2InterfaceElements*>(board()); hud != nullptr)
+            if (CellPhone* call = hud->cellPhone();
+                call != nullptr && call->mVisible && call->speakingCharacter() != nullptr) {
+                const Kit::Point at = call->GetAbsPos();
+                const Kit::Point origin = GetAbsPos();
+                phone = call->visibleArea();
+                phone.mX += at.mX - origin.mX;
+                phone.mY += at.mY - origin.mY;
+            }
+        if (phone.mWidth <= 0 || phone.mHeight <= 0) {
+            dim->draw(g);
+        } else {
+            const int right = phone.mX + phone.mWidth;
+            const int bottom = phone.mY + phone.mHeight;
+            const Kit::Rect bands[] = {
+                Kit::Rect(0, 0, mWidth, phone.mY),
+                Kit::Rect(0, bottom, mWidth, mHeight - bottom),
+                Kit::Rect(0, phone.mY, phone.mX, phone.mHeight),
+                Kit::Rect(right, phone.mY, mWidth - right, phone.mHeight),
+            };
+            for (const Kit::Rect& band : bands) {
+                if (band.mWidth <= 0 || band.mHeight <= 0) continue;
+                g->PushState();
+                g->ClipRect(band);
+                dim->draw(g);
+                g->PopState();
+            }
+        }
+    }
     if (mMagicWindow) mMagicWindow->draw(g);
     if (mCharacters) mCharacters->draw(g);
     if (mClickHint) mClickHint->draw(g);

@@ -79,6 +79,21 @@ public:
     std::vector<std::unique_ptr<DialogLine>> mLines;
 };
 
+class DialogSequence;
+
+// What a running dialog lays over its board: the screenshot or the dark fill, the magic window,
+// the cast and the click hint. It lies above the board's own widgets (the in-game interface's
+// panels, buttons and phone) and below the dialog's bubbles, so that under the lines the player
+// sees one dimmed picture. It takes no mouse: a click reaches what it reached without it.
+class DialogBackdrop : public Kit::Widget {
+public:
+    explicit DialogBackdrop(DialogSequence& owner);
+    void Draw(Kit::Graphics* g) override;
+
+private:
+    DialogSequence& mOwner;
+};
+
 class DialogSequence : public Kit::Widget,
                        public Kit::ButtonListener,
                        public CharactersHandler,
@@ -94,6 +109,9 @@ public:
     static constexpr int kVoicePanelFlag = 0x20;
     // The board's interface flag that slides its dialog skip button in.
     static constexpr int kSkipButtonFlag = 16;
+    // The z-order of the backdrop and of the bubbles, arrow and line buttons over it: above the
+    // in-game interface's widgets (its tab pages lie at 100), below the tutorial's layer (1000).
+    static constexpr int kLayerZOrder = 500;
 
     // Reads "interface/dialogs.xml".
     DialogSequence();
@@ -115,6 +133,9 @@ public:
     [[nodiscard]] int currentDialog() const override { return mCurrentDialog; }
     [[nodiscard]] bool isActive() const override { return mParent != nullptr; }
     [[nodiscard]] bool isHolding() const override { return false; }
+    // The backdrop's picture (drawn by the backdrop widget, not by the board): the screenshot
+    // or the dark fill, except over a phone that carries the call and shows its speaker, then
+    // the magic window, the cast and the click hint.
     void drawBackground(Kit::Graphics* g) override;
     [[nodiscard]] bool hidesBoard(int width, int height) const override;
     void setButtonsHandler(DialogButtonsHandler* handler) override { mButtonsHandler = handler; }
@@ -148,6 +169,9 @@ public:
     [[nodiscard]] Characters* cast() const { return mCharacters.get(); }
     [[nodiscard]] const std::vector<std::unique_ptr<DialogFrameDiag>>& bubbles() const { return mBubbles; }
     [[nodiscard]] DialogArrowWidget* arrow() const { return mArrow.get(); }
+    [[nodiscard]] DialogBackdrop* backdrop() const { return mBackdrop.get(); }
+    [[nodiscard]] graphic::Graphic* clickHint() const { return mClickHint.get(); }
+    [[nodiscard]] graphic::Graphic* magicWindow() const { return mMagicWindow.get(); }
     [[nodiscard]] FourStateButton* skipButton() const { return mSkipButton.get(); }
     [[nodiscard]] FourStateButton* lineButton(int id) const;
     [[nodiscard]] DialogSoundControl* voiceControl() const { return mVoiceControl.get(); }
@@ -178,6 +202,8 @@ private:
     [[nodiscard]] bool nextSpeakerInPlace() const;
     void showLine(int group, int line, int dialog, Kit::WidgetContainer* parent, bool showSpeaker);
     void clearFrames();
+    // The backdrop joins the parent under the bubbles to come, or leaves it with the player.
+    void placeBackdrop(Kit::WidgetContainer* parent);
     void stopVoice(const DialogLine* line);
     void readEntryWindow(const XmlNode& node, DialogEntry& entry) const;
     void setBoardInterfaceFlag(bool on);
@@ -225,6 +251,7 @@ private:
     float mCharDelay = 0;
     std::unique_ptr<Characters> mCharacters;
     std::unique_ptr<DialogArrowWidget> mArrow;
+    std::unique_ptr<DialogBackdrop> mBackdrop;
     ToolTipSequenceHandler* mHandler = nullptr;
     float mAnimTime = 0;
     boost::intrusive_ptr<graphic::ImageGraphic> mMagicWindow;

@@ -627,6 +627,40 @@ TEST_F(DialogSequenceTest, ADialogStartedOverARunningOneKeepsTheStoryMusicAndHas
     EXPECT_EQ(music.getStoryDepth(), 0);
 }
 
+// The dialog's picture lies over everything of its parent (a panel of the in-game interface
+// raised to z-order 100 too), under its bubble and arrow, takes no mouse, and goes with the
+// player at the dialog's end.
+TEST_F(DialogSequenceTest, TheBackdropLiesOverTheParentsWidgetsAndUnderTheBubbles) {
+    makePlayer();
+    mPlayer->loadSequence(element(R"(<Sequence name="One">
+        <Frames><Frame text="BUTTON_YES" char="0" x="300" y="300" w="300" h="100" vertical="1"/></Frames></Sequence>)",
+                                  "Sequence"));
+    Kit::Widget panel;
+    panel.mZOrder = 100;
+    panel.Resize(700, 200, 200, 300);
+    mParent.AddWidget(&panel);
+    mPlayer->startDialog(&mParent, 0, &mHandler, false, true);
+    settle();
+    DialogBackdrop* backdrop = mPlayer->backdrop();
+    ASSERT_NE(backdrop, nullptr);
+    ASSERT_EQ(backdrop->mParent, &mParent);
+    EXPECT_FALSE(backdrop->mMouseVisible);
+    EXPECT_EQ(backdrop->GetRect(), Kit::Rect(0, 0, mParent.mWidth, mParent.mHeight));
+    ASSERT_EQ(mPlayer->bubbles().size(), 1u);
+    const auto& order = mParent.mWidgets;
+    const auto at = [&order](const Kit::Widget* w) { return std::find(order.begin(), order.end(), w); };
+    EXPECT_LT(std::distance(order.begin(), at(&panel)), std::distance(order.begin(), at(backdrop)));
+    EXPECT_LT(std::distance(order.begin(), at(backdrop)),
+              std::distance(order.begin(), at(mPlayer->bubbles()[0].get())));
+    EXPECT_LT(std::distance(order.begin(), at(backdrop)), std::distance(order.begin(), at(mPlayer->arrow())));
+    click();
+    for (int i = 0; i < 400 && mHandler.finished.empty(); ++i)
+        tick();
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+    EXPECT_EQ(backdrop->mParent, nullptr);
+    mParent.RemoveWidget(&panel);
+}
+
 // A board "Sequence" group of two frames: both bubbles stay until the group ends, then go
 // together; the texts are ids looked up in the application's texts.
 TEST_F(DialogSequenceTest, ABoardGroupOfTwoFramesShowsBothBubblesInTurnAndClearsThemTogether) {
@@ -651,7 +685,7 @@ TEST_F(DialogSequenceTest, ABoardGroupOfTwoFramesShowsBothBubblesInTurnAndClears
     click();
     ASSERT_EQ(mPlayer->bubbles().size(), 1u) << "the group's two bubbles went together";
     EXPECT_EQ(mPlayer->bubbles()[0]->mDialogLines, "Next");
-    EXPECT_EQ(mParent.mWidgets.size(), 3u) << "the player, the new bubble and the arrow";
+    EXPECT_EQ(mParent.mWidgets.size(), 4u) << "the player, its backdrop, the new bubble and the arrow";
     settle();
     click();
     settle();
