@@ -7,6 +7,7 @@
 #include "effects/text_graphics.h"
 #include "game/app_images.h"
 #include "game/value_readers.h"
+#include "render/fonts/font.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
 #include "scene/layer.h"
@@ -60,6 +61,11 @@ Kit::Rect BaseTaskView::getRect() const {
     return graphic ? graphic->getScreenRect() : Kit::Rect();
 }
 
+std::vector<float> BaseTaskView::lineMiddles() const {
+    if (!graphic) return {};
+    return {getCentre().y};
+}
+
 void BaseTaskView::moveTo(float x, float y) {
     target = Vec2f(x, y);
     if (!graphic) return;
@@ -96,6 +102,26 @@ NameTaskView::NameTaskView(TaskData* shownTask, Kit::Font* font, float columnWid
     text->mWidth = static_cast<int>(columnWidth);
     text->mRect.mWidth = text->mWidth;
     graphic.reset(text);
+}
+
+std::vector<float> NameTaskView::lineMiddles() const {
+    auto* text = dynamic_cast<graphic::ScaledMultilineImageText*>(graphic.get());
+    Kit::Font* font = text != nullptr ? text->mFont : nullptr;
+    if (font == nullptr) return BaseTaskView::lineMiddles();
+    // A wrapped text is one line's height plus a line spacing for every further line.
+    const int spacing = text->mLineSpacing == -1 ? font->GetLineSpacing() : text->mLineSpacing;
+    const int oneLine = font->GetAscent() - font->GetAscentPadding() + font->GetDescent();
+    if (spacing <= 0 || text->getHeight() <= oneLine) return BaseTaskView::lineMiddles();
+    const int lines = (text->getHeight() - oneLine + spacing / 2) / spacing + 1;
+    const Kit::Rect rect = getRect();
+    const float scale = text->getHeight() > 0
+                            ? static_cast<float>(rect.mHeight) / static_cast<float>(text->getHeight())
+                            : 1.0f;
+    std::vector<float> middles;
+    for (int line = 0; line < lines; ++line)
+        middles.push_back(static_cast<float>(rect.mY) +
+                          (static_cast<float>(oneLine) / 2 + static_cast<float>(line * spacing)) * scale);
+    return middles;
 }
 
 void NameTaskView::drawEntry(Kit::Graphics* g) {

@@ -54,6 +54,9 @@ public:
     // The graphic's screen rectangle (position plus offset, size times scale); empty without one.
     [[nodiscard]] virtual Kit::Rect getRect() const;
     [[nodiscard]] virtual Kit::Rect getHitRect() const { return getRect(); }
+    // The heights (screen y) of the middles of the entry's lines, where a strike runs through
+    // it: the graphic's centre for an entry of one line.
+    [[nodiscard]] virtual std::vector<float> lineMiddles() const;
     // A 0.5 s move of the centre from where it is now to (x, y), replacing the graphic's
     // effectors, with a fade to full alpha alongside when the graphic is not opaque.
     virtual void moveTo(float x, float y);
@@ -94,6 +97,8 @@ public:
     void setGraphicColor(const Kit::Color& value) override;
     // The graphic's x-scale becomes the truncated width over its width.
     virtual void setTextWidth(float value);
+    // One middle per wrapped line of the text, a line spacing apart.
+    [[nodiscard]] std::vector<float> lineMiddles() const override;
 
     // The text updateText shows for a count (exposed for the panel's tests).
     [[nodiscard]] std::string composeText() const;

@@ -576,12 +576,14 @@ void TaskShower::drawEntries(Kit::Graphics* g) {
             part = std::clamp(strike->elapsed / strike->lineTime, 0.0f, 1.0f);
         const int width = static_cast<int>(part * static_cast<float>(strikeImage->GetWidth()));
         if (width <= 0) continue;
+        // A task wrapped onto several lines is struck through every one of them.
         const Vec2f centre = entry->getCentre();
         g->SetColorizeImages(true);
         g->SetColor(Kit::Color(255, 255, 255, alpha));
-        g->DrawImageF(strikeImage.get(), centre.x - static_cast<float>(strikeImage->GetWidth()) / 2,
-                      centre.y - static_cast<float>(strikeImage->GetHeight()) / 2,
-                      Kit::Rect(0, 0, width, strikeImage->GetHeight()));
+        for (const float middle : entry->lineMiddles())
+            g->DrawImageF(strikeImage.get(), centre.x - static_cast<float>(strikeImage->GetWidth()) / 2,
+                          middle - static_cast<float>(strikeImage->GetHeight()) / 2,
+                          Kit::Rect(0, 0, width, strikeImage->GetHeight()));
         g->SetColorizeImages(false);
     }
 }

@@ -704,6 +704,54 @@ TEST_F(TaskPanelTest, HintModeOffersTheTasksAndHandsOverThePick) {
 // --- the picture
 // --------------------------------------------------------------------------------------------------------
 
+// A task wrapped onto two lines is struck through both: the strike runs through the middle of
+// each line, one line spacing apart, and through the graphic's centre for a task of one line.
+TEST_F(TaskPanelTest, AWrappedTaskIsStruckThroughEveryLine) {
+    TaskShower& panel = makePanel("five_tasks");
+    run(0.6f);
+    BaseTaskView* coins = view("gold_coin");
+    BaseTaskView* lantern = view("lantern");
+    ASSERT_NE(coins, nullptr);
+    ASSERT_NE(lantern, nullptr);
+    ASSERT_EQ(coins->getGraphic()->getText(), "Find the gold\ncoins : 3");
+    EXPECT_EQ(lantern->lineMiddles(), std::vector<float>{lantern->getCentre().y});
+    const std::vector<float> middles = coins->lineMiddles();
+    ASSERT_EQ(middles.size(), 2u);
+    const Kit::Rect rect = coins->getRect();
+    EXPECT_GT(middles[0], static_cast<float>(rect.mY));
+    EXPECT_LT(middles[0], coins->getCentre().y);
+    EXPECT_GT(middles[1], coins->getCentre().y);
+    EXPECT_LT(middles[1], static_cast<float>(rect.mY + rect.mHeight));
+    EXPECT_FLOAT_EQ(middles[1] - middles[0],
+                    static_cast<float>(mApp->getFont("fonts/Windsor15.txt")->GetLineSpacing()));
+
+    // Drawn: the whole line lies across both rows of text once it has been drawn in.
+    for (const char* coin : {"coin1", "coin2", "coin3"})
+        find(coin);
+    run(0.6f);
+    ASSERT_NE(TaskShower::strikeOf(coins), nullptr);
+    const auto draw = [&panel]() {
+        auto canvas = makeImage(240, 300, 0xFF203040u);
+        Kit::Graphics g(canvas.get());
+        panel.Draw(&g);
+        return std::vector<std::uint32_t>(canvas->GetBits(), canvas->GetBits() + 240 * 300);
+    };
+    const std::vector<std::uint32_t> struck = draw();
+    const auto line = std::move(panel.strikeImage);
+    const std::vector<std::uint32_t> plain = draw();
+    panel.strikeImage = line;
+    for (const float middle : middles) {
+        const int y = static_cast<int>(middle);
+        ASSERT_GE(y, 0);
+        ASSERT_LT(y, 300);
+        int changed = 0;
+        for (int x = 0; x < 240; ++x)
+            if (struck[static_cast<std::size_t>(y * 240 + x)] != plain[static_cast<std::size_t>(y * 240 + x)])
+                ++changed;
+        EXPECT_GT(changed, 100) << "no strike across the line at y " << middle;
+    }
+}
+
 TEST_F(TaskPanelTest, PanelPictureShowsEntriesASplitterAHalfDrawnStrikeAndTheCounter) {
     TaskShower& panel = makePanel("five_tasks");
     run(0.6f);
