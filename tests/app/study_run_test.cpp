@@ -22,7 +22,9 @@
 #include "minigames/puzzles/findsingle/find_single_puzzle.h"
 #include "minigames/puzzles/findsingle/find_single_sublocation.h"
 #include "scene/flags.h"
+#include "scene/layer.h"
 #include "scene/level.h"
+#include "scene/object.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,17 @@ protected:
         EXPECT_FALSE(flask.holdsRedirect());
         EXPECT_TRUE(flags.checkCondition("flask_calmed"));
         EXPECT_FALSE(level->findObject("desk_flask")->Active);
+        // The shelf's flask shows calmed once its cross-fade is over: its molecules are gone.
+        ispy::Object* shelfFlask = level->findObject("desk_flask");
+        ASSERT_TRUE(stepUntil(
+            app,
+            [&] {
+                ispy::Layer* shown = shelfFlask->currentLayer();
+                return shown != nullptr && shown->getName() == "desk_flask_calm" &&
+                       !level->findLayer("desk_flask")->Visible;
+            },
+            200))
+            << "the shelf's flask still shows its molecules";
         // ... once: with the flag taken away, a further frame of the closed close-up sets nothing.
         flags.clearFlags("flask_calmed");
         flask.update(0.01f);

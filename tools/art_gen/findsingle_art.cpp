@@ -76,6 +76,16 @@ Picture DeskFlask() {
     return p;
 }
 
+// The same flask once its close-up has calmed it: the molecules have flown out.
+Picture DeskFlaskCalm() {
+    Picture p(96, 120);
+    const Shape flask = Union(Circle(48, 76, 40), RoundRect(34, 8, 62, 70, 4));
+    p.Add(Grow(flask, 4), Colour(190, 226, 236, 0.8));
+    p.Add(flask, Colour(30, 46, 60));
+    p.Add(RoundRect(28, 2, 68, 12, 4), kGold);
+    return p;
+}
+
 } // namespace
 
 std::vector<ArtFile> MakeFindSingleArt() {
@@ -86,6 +96,7 @@ std::vector<ArtFile> MakeFindSingleArt() {
         Drawn("minigames/findsingle/molecule_blue.png",
               Molecule(Colour(70, 110, 180), Colour(150, 190, 240))),
         Drawn("minigames/findsingle/desk_flask.png", DeskFlask()),
+        Drawn("minigames/findsingle/desk_flask_calm.png", DeskFlaskCalm()),
         Drawn("minigames/findsingle/study_flask.png", StudyFlask(), 2),
     };
 }

@@ -12,7 +12,8 @@ namespace artgen {
 
 // Under "minigames/findsingle/": "background.png" and "front.png" (1024 × 768),
 // "molecule_red.png" and "molecule_blue.png" (44 × 44), "desk_flask.png" (96 × 120, the study's
-// gate to its flask), "study_flask.png" (1024 × 768, the flask alone, see-through around it).
+// gate to its flask) and "desk_flask_calm.png" (the same, its molecules gone), "study_flask.png" (1024 × 768,
+// the flask alone, see-through around it).
 [[nodiscard]] std::vector<ArtFile> MakeFindSingleArt();
 
 } // namespace artgen
