@@ -451,7 +451,11 @@ void WordSeekBoard::loadTutorial(const XmlNode& element) {
     XmlNode second = element.child("Sequence");
     second.next();
     tutorial->loadSequence(second);
+    pointTutorialAtWord();
+}
 
+void WordSeekBoard::pointTutorialAtWord() {
+    if (!tutorial || !field) return;
     // The frames point at the tutorial word: its start cell to its end column on its row.
     WordSeekSelection word(*field);
     word.startColumn = field->tutorialColumn;
@@ -462,6 +466,12 @@ void WordSeekBoard::loadTutorial(const XmlNode& element) {
     const int anchorX = tutorialMirrored ? r.mX + r.mWidth : r.mX;
     const int anchorY = r.mY + r.mHeight / 2;
     tutorial->setFirstFramePoint(1, 0, anchorX, anchorY);
+    // The hanging tip stands on the side of the word towards the field's middle, where there is
+    // room for it: above a word of the top rows it would be held inside the screen's bounds and
+    // pushed down over the word's own row.
+    if (const auto& hanging = tutorial->groups(1); !hanging.empty() && !hanging.front()->frames.empty())
+        if (ToolTipFrameDesc& frame = *hanging.front()->frames.front(); frame.vertical)
+            frame.mirrored = anchorY < field->area.mY + field->area.mHeight / 2;
     const int lastGroup = static_cast<int>(tutorial->groups(0).size()) - 1;
     tutorial->setFirstFramePoint(0, lastGroup, anchorX, anchorY);
     tutorial->setGroupSpot(0, lastGroup, r);

@@ -129,6 +129,9 @@ public:
     [[nodiscard]] WillParticles* getWillParticles() const { return willParticles.get(); }
     [[nodiscard]] TutorialSequence* getOwnTutorial() const { return tutorial.get(); }
     [[nodiscard]] bool isTutorialMirrored() const { return tutorialMirrored; }
+    // Points the tutorial's frames and its last spot at the field's tutorial word (done when the
+    // tutorial loads): the hanging tip stands on the side of the word towards the field's middle.
+    void pointTutorialAtWord();
 
 private:
     void runReminder();

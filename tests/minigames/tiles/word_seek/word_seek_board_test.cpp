@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -536,6 +538,37 @@ TEST_F(WordSeekBoardTest, TheTutorialPointsAtTheFirstWordAndTheFirstFindStartsIt
     dragPlacement(board, *board.getField()->pagePlacements[0][1]);
     EXPECT_EQ(board.getFoundCount(), 2);
     EXPECT_FALSE(tutorial->isRunning());
+}
+
+// A hanging tip set above its word ("vertical") stands below a word of the field's upper half:
+// above it, the tip would be held inside the screen's bounds and pushed over the word's row.
+TEST_F(WordSeekBoardTest, TheHangingTipStandsOnTheSideOfItsWordTowardsTheFieldsMiddle) {
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/word_seek/tutorial_words.xml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string plain = R"(text="TB_WORDSEEK_HELP" mirrored="1"/>)";
+    const std::size_t at = text.find(plain);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, plain.size(), R"(text="TB_WORDSEEK_HELP" vertical="1"/>)");
+    for (const int row : {0, 5}) {
+        SCOPED_TRACE(row);
+        {
+            std::ofstream out("ws_vertical.xml", std::ios::trunc);
+            out << text;
+        }
+        auto board = std::make_unique<ProbeBoard>(mApp.get(), std::string(), std::string());
+        board->loadLevel("ws_vertical.xml", kInterface, "minigame");
+        ASSERT_NE(board->getField(), nullptr);
+        TutorialSequence* tutorial = board->getOwnTutorial();
+        ASSERT_NE(tutorial, nullptr);
+        // The tip laid out again for a word on that row, as the board lays it out.
+        board->getField()->tutorialRow = row;
+        board->pointTutorialAtWord();
+        const ToolTipFrameDesc& tip = *tutorial->groups(1)[0]->frames.front();
+        const Kit::Rect& area = board->getField()->area;
+        EXPECT_TRUE(tip.vertical);
+        EXPECT_EQ(tip.mirrored, tip.y < area.mY + area.mHeight / 2)
+            << "tip at y " << tip.y << " over a field from " << area.mY << " to " << area.mY + area.mHeight;
+    }
 }
 
 // A profile that turned tips off never sees the board's tutorial.
