@@ -6,7 +6,11 @@ DrawOnTopButBelowDialogsHelper::DrawOnTopButBelowDialogsHelper(RedirectTo* targe
 }
 
 void DrawOnTopButBelowDialogsHelper::Draw(Kit::Graphics* g) {
-    if (mTarget != nullptr) mTarget->drawOnTop(g);
+    if (mTarget != nullptr && !mHeld) mTarget->drawOnTop(g);
+}
+
+void DrawOnTopButBelowDialogsHelper::drawHeld(Kit::Graphics* g) {
+    if (mTarget != nullptr && mHeld) mTarget->drawOnTop(g);
 }
 
 void DrawOnTopButBelowDialogsHelper::Update() {

@@ -128,7 +128,13 @@ public:
     void Draw(Kit::Graphics* g) override;
     // Every update marks the layer dirty: what it draws moves on its own.
     void Update() override;
+    // While held below, the layer draws nothing itself: a dialog that dims the board draws the
+    // target's layer under its dim (drawHeld), as the layer lies below dialogs.
+    void holdBelow(bool held) { mHeld = held; }
+    [[nodiscard]] bool isHeldBelow() const { return mHeld; }
+    void drawHeld(Kit::Graphics* g);
 
 private:
     RedirectTo* mTarget;
+    bool mHeld = false;
 };

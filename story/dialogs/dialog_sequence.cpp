@@ -135,7 +135,9 @@ DialogSequence::DialogSequence() : mBackdrop(std::make_unique<DialogBackdrop>(*t
 
 DialogSequence::~DialogSequence() {
     clearFrames();
-    placeBackdrop(nullptr);
+    // The board may be going too (it lets its layers go before its dialogs): the backdrop only
+    // leaves the tree.
+    if (mBackdrop && mBackdrop->mParent != nullptr) mBackdrop->mParent->RemoveWidget(mBackdrop.get());
     if (mParent != nullptr) {
         setBoardInterfaceFlag(false);
         mParent->RemoveWidget(this);
@@ -560,9 +562,15 @@ void DialogSequence::clearFrames() {
 
 void DialogSequence::placeBackdrop(Kit::WidgetContainer* parent) {
     if (!mBackdrop) return;
-    if (mBackdrop->mParent != nullptr && mBackdrop->mParent != parent)
+    if (mBackdrop->mParent != nullptr && mBackdrop->mParent != parent) {
+        if (auto* left = dynamic_cast<BaseBoard*>(mBackdrop->mParent); left != nullptr && left->onTopLayer())
+            left->onTopLayer()->holdBelow(false);
         mBackdrop->mParent->RemoveWidget(mBackdrop.get());
+    }
     if (parent == nullptr) return;
+    // The board's layer above it and below its dialogs goes under the dim with the board.
+    if (auto* owner = dynamic_cast<BaseBoard*>(parent); owner != nullptr && owner->onTopLayer())
+        owner->onTopLayer()->holdBelow(true);
     mBackdrop->Resize(0, 0, parent->mWidth, parent->mHeight);
     if (mBackdrop->mParent == nullptr) parent->AddWidget(mBackdrop.get());
 }
@@ -739,12 +747,24 @@ void DialogSequence::drawBackground(Kit::Graphics* g) {
         dim = mScreenshot.get();
     else if (mUseDarkFill && mDarkFill)
         dim = mDarkFill.get();
+    if (BaseBoard* owner = board(); owner != nullptr && owner->onTopLayer() != nullptr) {
+        DrawOnTopButBelowDialogsHelper* layer = owner->onTopLayer();
+        const Kit::Point from = layer->GetAbsPos();
+        const Kit::Point to = GetAbsPos();
+        g->PushState();
+        g->Translate(from.mX - to.mX, from.mY - to.mY);
+        layer->drawHeld(g);
+        g->PopState();
+    }
     if (dim != nullptr) {
         // A call's speaker talks from inside the phone: the phone stays lit around it.
         Kit::Rect phone;
         if (auto* hud = dynamic_cast<C2InterfaceElements*>(board()); hud != nullptr)
             if (CellPhone* call = hud->cellPhone();
-                call != nullptr && call->mVisible && call->speakingCharacter() != nullptr) {
+                call != nullptr && call->mVisible && call->speakingCharacter() != nullptr &&
+                mCharacters != nullptr &&
+                call->speakingCharacter() ==
+                    static_cast<CharacterInterface*>(mCharacters->currentSpeaker())) {
                 const Kit::Point at = call->GetAbsPos();
                 const Kit::Point origin = GetAbsPos();
                 phone = call->visibleArea();
