@@ -15,6 +15,7 @@
 #include "boards/tabs.h"
 #include "boards/tooltiped_object.h"
 #include "effects/four_state_button.h"
+#include "effects/screenshot_image.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
@@ -42,8 +43,10 @@
 #include "pet/tg_wish.h"
 #include "platform/frame_sink.h"
 #include "platform/window_messages.h"
+#include "render/images/image_lib.h"
 #include "scene/layer.h"
 #include "story/dialogs/base_character.h"
+#include "story/dialogs/character.h"
 #include "story/dialogs/characters.h"
 #include "story/dialogs/dialog_frame_diag.h"
 #include "story/dialogs/dialog_sequence.h"
@@ -159,11 +162,107 @@ const std::map<std::string, std::string>& closingLines() {
         {"Sample Photo Robot", "SAMPLE_PHOTO_ROBOT_DIALOG_END"},
         {"Sample Maze", "SAMPLE_MAZE_DIALOG_END"},
         {"Sample Flask", "SAMPLE_FLASK_DIALOG_END"},
+        {"Sample Study", "SAMPLE_STUDY_DIALOG_FLASK_CALM"},
         {"Sample Workshop", "SAMPLE_WORKSHOP_DIALOG_END"},
         {"Sample Atelier", "SAMPLE_ATELIER_DIALOG_END"},
         {"(03)_Tamagochi_Animal_Quest", "TAMA_QUEST_DIALOG_END"},
     };
     return lines;
+}
+
+std::string pictureName(const std::string& level) {
+    std::string name;
+    for (const char c : level)
+        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+    return name;
+}
+
+void writeFrame(const platform::Frame& shown, const std::string& path) {
+    ImageLib::Image frame(shown.width, shown.height);
+    std::copy(shown.pixels.begin(), shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()),
+              frame.mBits.begin());
+    for (std::uint32_t& pixel : frame.mBits)
+        pixel |= 0xFF000000u;
+    static_cast<void>(ImageLib::WritePNGImage(path, frame));
+}
+
+// Under a dialog that covers its board with a darkened capture of the screen, only the dialog's
+// own pictures are drawn at full brightness: its bubbles, arrow and buttons, its skip button and
+// voice panel, its figures, its magic window and its click hint (and the cursor). Anything else
+// brighter than the capture can be (each channel divided by its darkness) was drawn over it:
+// where the first such pixel lies, or empty.
+std::string brightOutsideTheDialog(TbApp& game, DialogSequence& dialog, const platform::Frame& shown) {
+    auto* capture = dynamic_cast<graphic::ScreenshotImage*>(dialog.backgroundGraphic());
+    if (capture == nullptr || !dialog.hidesBoard(shown.width, shown.height)) return {};
+    const int limit = 255 / std::max(capture->mBrightnessDivisor, 1) + 2;
+    std::vector<Kit::Rect> lit;
+    const auto widget = [&lit](Kit::Widget* w) {
+        if (w == nullptr || w->mParent == nullptr || !w->mVisible) return;
+        const Kit::Point at = w->GetAbsPos();
+        lit.emplace_back(at.mX, at.mY, w->mWidth, w->mHeight);
+    };
+    for (const auto& bubble : dialog.bubbles())
+        widget(bubble.get());
+    widget(dialog.arrow());
+    for (const int id :
+         {DialogSequence::kNextButtonId, DialogSequence::kYesButtonId, DialogSequence::kNoButtonId})
+        widget(dialog.lineButton(id));
+    widget(dialog.skipButton());
+    widget(dialog.voiceControl());
+    if (Characters* cast = dialog.cast())
+        for (int i = 0; i < cast->size(); ++i)
+            if (auto* figure = dynamic_cast<Character*>(cast->getCharacter(i));
+                figure != nullptr && figure->picture() != nullptr)
+                lit.push_back(figure->picture()->getScreenRect());
+    for (graphic::Graphic* picture : {dialog.clickHint(), dialog.magicWindow()})
+        if (picture != nullptr) lit.push_back(picture->getScreenRect());
+    const Kit::WidgetManager* tree = game.GetWidgetManager();
+    lit.emplace_back(tree->mLastMouseX - 48, tree->mLastMouseY - 48, 96, 96);
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const std::uint32_t p = shown.pixels[static_cast<std::size_t>(y * shown.width + x)];
+            const int brightest =
+                static_cast<int>(std::max({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}));
+            if (brightest <= limit) continue;
+            if (std::any_of(lit.begin(), lit.end(), [x, y](const Kit::Rect& r) {
+                    return x >= r.mX && y >= r.mY && x < r.mX + r.mWidth && y < r.mY + r.mHeight;
+                }))
+                continue;
+            return "(" + std::to_string(x) + ", " + std::to_string(y) + ") at " + std::to_string(brightest);
+        }
+    return {};
+}
+
+// What the closing line leaves in view on a board, by level: neither its bubble nor its speaker
+// stands over it.
+struct KeptClear {
+    const char* what;
+    Kit::Rect rect;
+};
+const std::map<std::string, KeptClear>& keptClear() {
+    static const std::map<std::string, KeptClear> places = {
+        {"Sample Maze", {"the minimap", Kit::Rect(20, 20, 228, 228)}},
+        {"Sample Parking", {"the road out of the car park", Kit::Rect(40, 304, 216, 80)}},
+    };
+    return places;
+}
+
+// What of the dialog covers the place: its bubbles or its speaker's figure; empty when nothing.
+std::string coveringThe(DialogSequence& dialog, const Kit::Rect& place) {
+    const auto hits = [&place](const Kit::Rect& r) {
+        return r.mX < place.mX + place.mWidth && place.mX < r.mX + r.mWidth &&
+               r.mY < place.mY + place.mHeight && place.mY < r.mY + r.mHeight;
+    };
+    for (const auto& bubble : dialog.bubbles()) {
+        if (bubble == nullptr || bubble->mParent == nullptr || !bubble->mVisible) continue;
+        const Kit::Point at = bubble->GetAbsPos();
+        if (hits(Kit::Rect(at.mX, at.mY, bubble->mWidth, bubble->mHeight))) return "the bubble";
+    }
+    if (Characters* cast = dialog.cast())
+        if (auto* figure = dynamic_cast<Character*>(cast->currentSpeaker());
+            figure != nullptr && figure->picture() != nullptr && hits(figure->picture()->getScreenRect()))
+            return "the speaker";
+    return {};
 }
 
 TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
@@ -177,6 +276,9 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
     std::set<std::string> overGoal;
     bool speakerLooked = false;
     bool speakerDrawn = false;
+    bool closingLooked = false;
+    std::string undimmed;
+    std::string covered;
     mWatch = [&](TbApp& game) {
         auto* board = dynamic_cast<BaseBoard*>(game.getCurrentWidget());
         if (board == nullptr) return;
@@ -201,6 +303,20 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
                 game.GetWidgetManager()->MarkAllDirty();
                 speakerLooked = true;
             }
+        // The closing line written whole: what its screen shows.
+        if (closing != closingLines().end() && speakerLooked && !closingLooked &&
+            line->mText == game.texts->getText(closing->second) && !dialog->bubbles().empty() &&
+            !dialog->bubbles().back()->isTyping()) {
+            closingLooked = true;
+            game.GetWidgetManager()->MarkAllDirty();
+            const platform::Frame& shown = drawFrame(game);
+            if (const char* folder = std::getenv("QUENDAL_STORY_PICTURES"))
+                writeFrame(shown, std::string(folder) + "/" + pictureName(level) + "_closing.png");
+            undimmed = brightOutsideTheDialog(game, *dialog, shown);
+            if (const auto clear = keptClear().find(level); clear != keptClear().end())
+                if (const std::string who = coveringThe(*dialog, clear->second.rect); !who.empty())
+                    covered = who + " stands over " + clear->second.what;
+        }
         if (!board->hasGoal() || board->goalText().empty()) return;
         const Kit::Rect goal = board->goalRect();
         for (const auto& bubble : dialog->bubbles()) {
@@ -232,6 +348,9 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
     EXPECT_EQ(overGoal, std::set<std::string>{}) << "dialog bubbles over the goal";
     if (speakerLooked) {
         EXPECT_TRUE(speakerDrawn) << "the speaker of the closing line is not on the screen";
+        EXPECT_TRUE(closingLooked) << "the closing line was never written whole";
+        EXPECT_EQ(undimmed, "") << "drawn undimmed over the closing line's darkened screen";
+        EXPECT_EQ(covered, "") << "at the closing line";
     }
     const std::string next = story_run::levelAfter(*app, level);
     EXPECT_EQ(app->currentLevelName, next);
