@@ -12,7 +12,9 @@
 // - a character dialog's bubble, its skip button and its voice panel leave the in-game
 //   interface's controls (the widgets that show a tooltip of their own: phone, buttons, tabs)
 //   uncovered;
-// - a character dialog's tail points at the figure of the character who speaks.
+// - a character dialog's tail points at the figure of the character who speaks;
+// - a tutorial's tip box leaves the tutorial's skip button and the interface's controls outside
+//   its step's spotlight uncovered, and a spotlight lights a control whole or not at all.
 // Widgets in motion (sliding in, growing, fading) are judged once they have stood still for half a
 // second of game time, so an animation that starts off the screen is not a fault; one that ends
 // there is.
@@ -21,6 +23,7 @@
 #include "boards/c2_tooltip_holder.h"
 #include "boards/tooltip_widgets.h"
 #include "boards/tooltiped_object.h"
+#include "effects/four_state_button.h"
 #include "framework/widgets/button_widget.h"
 #include "framework/widgets/dialog.h"
 #include "framework/widgets/widget.h"
@@ -72,6 +75,8 @@ public:
         mHolderControls.clear();
         mTutorials.clear();
         mPointsAt.clear();
+        mTutorialSkips.clear();
+        mTutorialFrames.clear();
         if (Kit::WidgetManager* tree = app.GetWidgetManager()) {
             for (Kit::Widget* widget : tree->mWidgets)
                 collect(widget, true);
@@ -80,7 +85,11 @@ public:
                 visit(widget, seen, faults);
         }
         mSeen = std::move(seen);
+        for (std::string& fault : mSpotFaults)
+            faults.push_back(std::move(fault));
+        mSpotFaults.clear();
         lookAtTheSpeaker(app, faults);
+        lookAtTheMagicWindow(app, faults);
         return faults;
     }
 
@@ -100,6 +109,11 @@ private:
     static bool overlap(const Kit::Rect& a, const Kit::Rect& b) {
         return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight &&
                b.mY < a.mY + a.mHeight;
+    }
+    static bool inside(const Kit::Rect& inner, const Kit::Rect& outer) {
+        return inner.mX >= outer.mX && inner.mY >= outer.mY &&
+               inner.mX + inner.mWidth <= outer.mX + outer.mWidth &&
+               inner.mY + inner.mHeight <= outer.mY + outer.mHeight;
     }
     static Kit::Rect grown(const Kit::Rect& r, int by) {
         return Kit::Rect(r.mX - by, r.mY - by, r.mWidth + 2 * by, r.mHeight + 2 * by);
@@ -182,17 +196,33 @@ private:
                     player != nullptr && player->mParent != nullptr)
                     mTutorials.insert(player);
         for (TutorialSequence* player : mTutorials) {
+            if (FourStateButton* skip = player->skipButton();
+                skip != nullptr && skip->mParent != nullptr && skip->mVisible &&
+                std::find(mTutorialSkips.begin(), mTutorialSkips.end(), skip) == mTutorialSkips.end())
+                mTutorialSkips.push_back(skip);
             const auto& groups = player->groups(player->currentSequence());
             const int group = player->currentGroup();
             if (group < 0 || group >= static_cast<int>(groups.size())) continue;
             Kit::Rect spot = groups[static_cast<std::size_t>(group)]->spot;
-            // A step without a spot lights nothing: there is nothing its tip must point into.
-            if (spot.mWidth <= 0 || spot.mHeight <= 0) continue;
+            const bool lit = spot.mWidth > 0 && spot.mHeight > 0;
             const Kit::Point origin = player->GetAbsPos();
             spot.mX += origin.mX;
             spot.mY += origin.mY;
             for (const ToolTipRequest& tip : player->holder().tips())
+                if (tip.frame != nullptr) mTutorialFrames[tip.frame] = lit ? spot : Kit::Rect();
+            // A step without a spot lights nothing: there is nothing its tip must point into.
+            if (!lit) continue;
+            for (const ToolTipRequest& tip : player->holder().tips())
                 if (tip.arrow != nullptr) mPointsAt[tip.arrow] = spot;
+            // The spotlight's edge runs through a control: half of it lit, half in the shade.
+            for (Kit::Widget* control : mControls) {
+                const Kit::Rect at = screenRect(*control);
+                if (!overlap(spot, at) || inside(at, spot)) continue;
+                std::ostringstream out;
+                out << "the spotlight at (" << spot.mX << ", " << spot.mY << ") " << spot.mWidth << " x "
+                    << spot.mHeight << " lights part of " << describe(*control, at);
+                if (mSpotReported.insert(out.str()).second) mSpotFaults.push_back(out.str());
+            }
         }
         for (const auto& [holder, controls] : mHolderControls)
             for (const ToolTipRequest& tip : holder->tips()) {
@@ -239,6 +269,19 @@ private:
                     << arrow->mAnchorX << ", " << arrow->mAnchorY << "), away from its spot at (" << t.mX
                     << ", " << t.mY << ") " << t.mWidth << " x " << t.mHeight;
                 return out.str();
+            }
+        }
+        if (const auto tip = mTutorialFrames.find(&widget); tip != mTutorialFrames.end()) {
+            for (Kit::Widget* skip : mTutorialSkips) {
+                const Kit::Rect at = screenRect(*skip);
+                if (overlap(rect, at))
+                    return describe(widget, rect) + " lies under the tutorial's skip button";
+            }
+            // What the step lights is what the tip is about; a control outside it stays readable.
+            for (Kit::Widget* other : mControls) {
+                const Kit::Rect at = screenRect(*other);
+                if (overlap(rect, at) && !inside(at, tip->second))
+                    return describe(widget, rect) + " covers " + describe(*other, at);
             }
         }
         if (mDialogBoxes.count(&widget) != 0)
@@ -299,13 +342,50 @@ private:
         faults.push_back(out.str());
     }
 
+    // A dialog's magic window stands clear of its bubbles: under a bubble it shows through the
+    // bubble's edges and its see-through face. Once per dialog.
+    void lookAtTheMagicWindow(TbApp& app, std::vector<std::string>& faults) {
+        auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
+        auto* player = board != nullptr ? dynamic_cast<DialogSequence*>(board->dialogs()) : nullptr;
+        if (player == nullptr || player->mParent == nullptr || player->magicWindow() == nullptr) return;
+        const std::string dialog = player->dialogName(player->currentDialog());
+        if (mMagicLooked.count(dialog) != 0) return;
+        // Its largest pulse.
+        graphic::Graphic* magic = player->magicWindow();
+        const Kit::Rect now = magic->getScreenRect();
+        const DialogEntry& entry = player->entry(player->currentDialog());
+        const float scale =
+            magic->mXScale > 0 ? std::max(entry.mMaxScale, entry.mMinScale) / magic->mXScale : 1.0f;
+        const int w = static_cast<int>(std::lround(static_cast<float>(now.mWidth) * scale));
+        const int h = static_cast<int>(std::lround(static_cast<float>(now.mHeight) * scale));
+        const Kit::Rect largest(now.mX + now.mWidth / 2 - w / 2, now.mY + now.mHeight / 2 - h / 2, w, h);
+        for (const auto& bubble : player->bubbles()) {
+            if (bubble == nullptr || bubble->mParent == nullptr || !bubble->mVisible) continue;
+            const Kit::Rect box = screenRect(*bubble);
+            if (!overlap(box, largest)) continue;
+            mMagicLooked.insert(dialog);
+            std::ostringstream out;
+            out << "the magic window of \"" << dialog << "\" at (" << largest.mX << ", " << largest.mY << ") "
+                << largest.mWidth << " x " << largest.mHeight << " lies under " << describe(*bubble, box);
+            faults.push_back(out.str());
+            return;
+        }
+    }
+
     std::map<const Kit::Widget*, Seen> mSeen;
+    std::set<std::string> mMagicLooked;
     std::vector<Kit::Widget*> mControls;
     std::set<const Kit::Widget*> mDialogBoxes;
     std::map<const tb::C2ToolTipHolder*, std::vector<Kit::Widget*>> mHolderControls;
     std::set<TutorialSequence*> mTutorials;
     std::map<const Kit::Widget*, Kit::Rect> mPointsAt;
     std::set<std::string> mSpokenLines;
+    // The skip buttons of the tutorials showing, and the tutorials' tip boxes with their step's
+    // spot (empty for a step that lights nothing).
+    std::vector<Kit::Widget*> mTutorialSkips;
+    std::map<const Kit::Widget*, Kit::Rect> mTutorialFrames;
+    std::vector<std::string> mSpotFaults;
+    std::set<std::string> mSpotReported;
 };
 
 } // namespace tbapp_test

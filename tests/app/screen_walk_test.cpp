@@ -574,6 +574,7 @@ protected:
         }
         // Read, then clicked where it is written.
         steps(app, tbapp_test::ScreenCheck::kRestUpdates + 10);
+        picture(app, "invitation");
         if (invitation->holder().tips().empty() || invitation->holder().tips().back().frame == nullptr) {
             mFaults.push_back("the invitation shows no line to click");
             return;
@@ -660,6 +661,7 @@ protected:
         auto* paused = dynamic_cast<GameMenuBoard*>(openGameMenu());
         if (paused == nullptr) return;
         steps(app, 60);
+        picture(app, "pause");
         const std::optional<Kit::Point> resume = pointOn(app, *paused->button(GameMenuBoard::kResume));
         ASSERT_TRUE(resume.has_value());
         clickAt(app, *resume);
