@@ -19,10 +19,13 @@
 #include "scene/minigame_object.h"
 
 #include "platform/crt_random.h"
+#include "platform/frame_sink.h"
+#include "render/images/image_lib.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +38,15 @@ using mahjong::MahjongTile;
 using tbapp_test::GameRunTest;
 
 constexpr const char* kMahjongLevel = "Sample Mahjong";
+
+void writeFrame(const platform::Frame& shown, const std::string& path) {
+    ImageLib::Image frame(shown.width, shown.height);
+    std::copy(shown.pixels.begin(), shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()),
+              frame.mBits.begin());
+    for (std::uint32_t& pixel : frame.mBits)
+        pixel |= 0xFF000000u;
+    static_cast<void>(ImageLib::WritePNGImage(path, frame));
+}
 
 class MahjongRun : public GameRunTest {
 protected:
@@ -135,6 +147,31 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
             EXPECT_TRUE(end->isFree());
             clickTile(*app, *end);
             EXPECT_EQ(layer->getSelectedTile(), nullptr);
+            // It flies in as the first did: each tile from the lower right at most half again
+            // its size, every tile landed half a second after its start (0.1 s later for each
+            // depth layer, 0.01 s for each tile before it in its layer).
+            float lastStart = 0.0f;
+            const auto& depths = layer->getCurrentField().depthLayers;
+            for (std::size_t d = 0; d < depths.size(); ++d)
+                if (!depths[d]->tiles.empty())
+                    lastStart =
+                        std::max(lastStart, 0.1f * static_cast<float>(d) +
+                                                0.01f * static_cast<float>(depths[d]->tiles.size() - 1));
+            float largest = 0.0f;
+            int updates = 0;
+            while (!layer->getTileAnims().empty() && updates < 600) {
+                for (const MahjongLayer::ItemAnimPtr& anim : layer->getTileAnims())
+                    largest = std::max({largest, anim->mXScale, anim->mYScale});
+                if (const char* folder = std::getenv("QUENDAL_MAHJONG_PICTURES");
+                    folder != nullptr && updates % 10 == 0)
+                    writeFrame(drawFrame(*app),
+                               std::string(folder) + "/deal2_" + std::to_string(updates) + ".png");
+                seconds(*app, 0.01f);
+                ++updates;
+            }
+            EXPECT_LE(largest, 1.5f + 1e-3f) << "the second deal's tiles grow past half again their size";
+            EXPECT_LE(updates, static_cast<int>((lastStart + 0.5f) * 100.0f) + 3)
+                << "the second deal flies for " << updates * 10 << " ms";
         }
         for (int pair = 0; pair < 8 && tileCount(*layer) > 0; ++pair) {
             // Wait for the tiles to land.
