@@ -209,6 +209,11 @@ TEST(WindowSystemWheel, WholeNotchesAndKeptFractions) {
         {"two and a half at once", {2.5, 0.5}, {240, 120}},
         {"a turn back forgets the rest", {0.5, -0.25, -0.75}, {-120}},
         {"fractions that never make a notch", {0.1, -0.1, 0.1}, {}},
+        // One message carries at most 273 notches; the excess of a larger turn is not kept,
+        // so no run of large turns overflows the sum.
+        {"a turn past what a message carries", {300, 0.5, 0.5}, {32760, 120}},
+        {"huge turns, each held", {17895697, 17895697, -1e300}, {32760, 32760, -32760}},
+        {"no number is no turn", {std::numeric_limits<double>::quiet_NaN(), 1}, {120}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
