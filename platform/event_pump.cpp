@@ -148,6 +148,11 @@ std::size_t WindowSystem::PumpMessages(const std::function<bool()>& stop) {
     return count;
 }
 
+std::size_t WindowSystem::QueuedMessageCount() const {
+    std::lock_guard lock(mLock);
+    return mQueue.size();
+}
+
 std::intptr_t WindowSystem::SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam) {
     Message msg;

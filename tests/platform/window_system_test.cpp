@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -821,6 +822,36 @@ TEST_F(WindowSystemTest, InputScriptIsReadASliceAtATime) {
         keys += got;
     }
     EXPECT_EQ(keys, kLines);
+}
+
+// Text lines queue a message a character: a script of them far ahead of the game (an endless
+// writer) waits while the game is behind, so the queue holds at most the limit and one line, and
+// every character still comes, in order.
+TEST_F(WindowSystemTest, InputScriptTextWaitsWhileTheQueueIsFull) {
+    platform_test::TempFolder folder;
+    constexpr int kLines = 40;
+    constexpr std::size_t kLine = 4000;
+    std::string text;
+    for (int i = 0; i < kLines; ++i)
+        text += "text " + std::string(kLine - 1, 'a') + static_cast<char>('A' + i % 26) + "\n";
+    ASSERT_TRUE(ws.ReadInputScript(folder.Write("input", text)));
+    std::size_t most = 0;
+    std::string typed;
+    Message m;
+    // The game takes one message a millisecond, far slower than the script comes.
+    for (int taken = 0; taken < 2000 && ws.PeekMessage(m); ++taken) {
+        ++tick;
+        most = std::max(most, ws.QueuedMessageCount());
+        if (m.message == WM_CHAR) typed += static_cast<char>(m.wParam);
+    }
+    EXPECT_LE(most, HeadlessWindowSystem::kInputScriptQueueLimit + kLine);
+    while (ws.PeekMessage(m)) {
+        ++tick;
+        if (m.message == WM_CHAR) typed += static_cast<char>(m.wParam);
+    }
+    ASSERT_EQ(typed.size(), kLines * kLine);
+    for (int i = 0; i < kLines; ++i)
+        EXPECT_EQ(typed[(i + 1) * kLine - 1], static_cast<char>('A' + i % 26)) << "line " << i;
 }
 
 // A line longer than any command (a binary file, a runaway writer) is dropped, said on standard
