@@ -35,6 +35,9 @@ Kit::Color colorOr(const XmlNode& node, const std::string& attribute, const Kit:
     return ParseColor(text);
 }
 
+// A place or size on the panel, held to the data bound.
+constexpr Kit::DataRange kPanelValue{-Kit::kMaxDataReal, Kit::kMaxDataReal, Kit::DataRange::Outside::Clamp};
+
 std::unique_ptr<Kit::Font> fontCopy(BaseApp* app, const std::string& name) {
     if (app == nullptr) return nullptr;
     return app->createFontCopy(name);
@@ -46,6 +49,10 @@ std::string resolvedText(BaseApp* app, const std::string& id) {
 }
 
 } // namespace
+
+int readPanelValue(const XmlNode& node, const std::string& attribute, int fallback) {
+    return node.getIntWithin(attribute, kPanelValue, fallback);
+}
 
 CommonMenuWidget::CommonMenuWidget(BaseApp* app) : mApp(app) {
     BaseApp* game = boards::orRunningApp(app);
@@ -126,7 +133,8 @@ void CommonMenuWidget::loadDecorImages(const XmlNode& node) {
     for (XmlNode decal = node; decal.isValid(); decal.next()) {
         boost::intrusive_ptr<Kit::Image> image = loadImage(decal.getString("path"));
         if (!image) continue;
-        mDecor.push_back(DecorImage{decal.getInt("x"), decal.getInt("y"), std::move(image)});
+        mDecor.push_back(
+            DecorImage{readPanelValue(decal, "x"), readPanelValue(decal, "y"), std::move(image)});
     }
 }
 
@@ -141,7 +149,8 @@ void CommonMenuWidget::loadLabels(const XmlNode& node) {
         label.font =
             fontCopy(game, child.hasAttribute("font") ? std::string(child.getString("font")) : defaultFont);
         label.color = colorOr(child, "color", defaultColor);
-        label.rect = readRect(child, "x", "y", "w", "h");
+        label.rect = Kit::Rect(readPanelValue(child, "x"), readPanelValue(child, "y"),
+                               readPanelValue(child, "w"), readPanelValue(child, "h"));
         label.align = child.hasAttribute("align") ? child.getInt("align") : defaultAlign;
         mLabels.push_back(std::move(label));
     }
@@ -166,7 +175,7 @@ FourStateButton* CommonMenuWidget::createButtonFromXml(const std::string& textId
                                                        Kit::Point& outPos) {
     const XmlNode node = doc.child(elementName);
     if (!node.isValid()) return nullptr;
-    outPos = Kit::Point(node.getInt("x"), node.getInt("y"));
+    outPos = Kit::Point(readPanelValue(node, "x"), readPanelValue(node, "y"));
 
     BaseApp* game = boards::orRunningApp(mApp);
     const ButtonParams* defaults = game != nullptr ? game->buttonParams.get() : nullptr;

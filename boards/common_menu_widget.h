@@ -31,6 +31,11 @@ class Graphics;
 class Image;
 } // namespace Kit
 
+// A position or size of a dialog file (a button's, a decal's, a label's or a text's "x", "y",
+// "w", "h"): the fallback when missing or when it is no number ("nan"), and held at the data
+// bound beyond it; a value refused or held leaves one line naming it and the file.
+[[nodiscard]] int readPanelValue(const XmlNode& node, const std::string& attribute, int fallback = 0);
+
 class CommonMenuWidget : public Kit::Widget, public Kit::ButtonListener {
 public:
     // The backdrop's colour once it has darkened.

@@ -25,6 +25,8 @@
 #include "base/logic_tick.h"
 #include "framework/widgets/widget_manager.h"
 
+#include <limits>
+
 namespace {
 
 // A mini-game board's tutorial starts only through the explicit callers, never by delay.
@@ -66,8 +68,14 @@ void C2MinigameBoard::loadLevel(const std::string& levelPath, const std::string&
     if (tb_ispy::TaskShower* tasks = taskPanel()) tasks->setInterfaceLink(&messageQueue());
     if (const XmlNode recharge = level.child("Recharge"); recharge.isValid()) {
         // Seconds the skip button recharges: a time below 0, or one that is no number, is
-        // refused for the 0 a missing one gives.
-        mSkipRechargeTime = recharge.getFloatWithin("skip", {0, Kit::kMaxDataReal}, 0.0f);
+        // refused for the 0 a missing one gives. A huge time is an author's "no skip": it is
+        // held at the data bound (194 days), never taken for the 0 of a skip ready at once.
+        // The first read refuses (with its line), the second holds the top (with its line).
+        const bool usable =
+            recharge.findDouble("skip", {0, std::numeric_limits<double>::infinity()}).has_value();
+        mSkipRechargeTime = usable ? recharge.getFloatWithin(
+                                         "skip", {0, Kit::kMaxDataReal, Kit::DataRange::Outside::Clamp}, 0.0f)
+                                   : 0.0f;
         if (recharge.hasAttribute("continue")) continueFlag = recharge.getSwitch("continue");
     }
     loadBoard(level, interfaceDocument);

@@ -148,6 +148,11 @@ std::size_t WindowSystem::PumpMessages(const std::function<bool()>& stop) {
     return count;
 }
 
+std::size_t WindowSystem::QueuedMessageCount() const {
+    std::lock_guard lock(mLock);
+    return mQueue.size();
+}
+
 std::intptr_t WindowSystem::SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam) {
     Message msg;
@@ -431,14 +436,18 @@ void WindowSystem::NativeWheel(WindowHandle window, double notches) {
     const WindowHandle target = mActive != WindowHandle::None && FindLocked(mFocus) ? mFocus : window;
     if (!FindLocked(target)) return;
     // Fractional scrolling (touch pads, free-spinning wheels) adds up to whole notches; a turn
-    // the other way forgets what was left over.
-    const int units = static_cast<int>(std::lround(notches * WHEEL_DELTA));
+    // the other way forgets what was left over. One message carries at most
+    // kMaxNotchesPerMessage notches: a larger turn is held to that, and only the fraction of a
+    // notch is kept for the next turn, so no turn, however large, can overflow the sum.
+    constexpr double kLargestTurn = kMaxNotchesPerMessage + 1;
+    const double turn = std::isnan(notches) ? 0.0 : std::clamp(notches, -kLargestTurn, kLargestTurn);
+    const int units = static_cast<int>(std::lround(turn * WHEEL_DELTA));
     if ((units > 0 && mWheelRemainder < 0) || (units < 0 && mWheelRemainder > 0)) mWheelRemainder = 0;
     mWheelRemainder += units;
     const int whole =
         std::clamp(mWheelRemainder / WHEEL_DELTA, -kMaxNotchesPerMessage, kMaxNotchesPerMessage);
+    mWheelRemainder %= WHEEL_DELTA;
     if (whole == 0) return;
-    mWheelRemainder -= whole * WHEEL_DELTA;
     PostLocked(target, WM_MOUSEWHEEL,
                MakeWParam(static_cast<int>(MouseKeyFlagsLocked()), whole * WHEEL_DELTA),
                MakeLParam(mCursorPos.x, mCursorPos.y));

@@ -144,7 +144,11 @@ void HeadlessWindowSystem::BackendPollEvents() {
         script.budgetTick = tick;
         script.linesThisTick = 0;
     }
-    while (!script.lines.empty() && script.linesThisTick < kInputScriptLinesPerTick) {
+    // The lines wait while the game is behind: what the script has queued and the game not
+    // taken stays within kInputScriptQueueLimit and one line (a text line is a message a
+    // character), however fast the script is written.
+    while (!script.lines.empty() && script.linesThisTick < kInputScriptLinesPerTick &&
+           QueuedMessageCount() < kInputScriptQueueLimit) {
         const std::uint32_t now = GetTickCount();
         if (script.waiting && static_cast<std::int32_t>(now - script.waitUntil) < 0) return;
         script.waiting = false;

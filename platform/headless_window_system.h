@@ -93,14 +93,17 @@ public:
     // standard error and skipped, and so is a line longer than kInputScriptLineLimit bytes.
     // Positions are clamped far outside the desktop. One poll reads a bounded slice of the file,
     // and reads on only once the lines read before have been acted on, and lines are acted on
-    // at most kInputScriptLinesPerTick a millisecond, so an endless writer neither fills memory
-    // nor holds up the pump. False, said on standard error, when the file
+    // at most kInputScriptLinesPerTick a millisecond and only while fewer than
+    // kInputScriptQueueLimit messages wait to be taken, so an endless writer neither fills
+    // memory nor holds up the pump. False, said on standard error, when the file
     // cannot be opened or is neither a regular file nor a FIFO (a directory, a device).
     bool ReadInputScript(const std::string& path);
     static constexpr std::size_t kInputScriptLineLimit = 4096;
     // Lines acted on at most in one millisecond of the tick clock: a pump ends soon however long
     // the script is.
     static constexpr int kInputScriptLinesPerTick = 16;
+    // Messages waiting in the queue at which the script's next line waits for the game.
+    static constexpr std::size_t kInputScriptQueueLimit = 1024;
     // Bytes of the script read and not acted on yet (the partial line and the whole lines).
     [[nodiscard]] std::size_t InputScriptHeldBytes() const;
 

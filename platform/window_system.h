@@ -137,6 +137,8 @@ public:
     std::intptr_t DispatchMessage(const Message& msg);
     // Peeks and dispatches until nothing is waiting or stop() says so; returns the count.
     std::size_t PumpMessages(const std::function<bool()>& stop = {});
+    // Messages posted (input included) and not taken by a peek yet.
+    [[nodiscard]] std::size_t QueuedMessageCount() const;
     // Blocks until the back end has native events or the milliseconds have passed, whichever
     // comes first; returns at once when messages are queued. A hidden window's loop waits here
     // instead of sleeping, so it neither polls nor misses its restore. The headless back end

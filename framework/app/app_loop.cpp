@@ -85,6 +85,10 @@ bool KitAppBase::UpdateAppStep(bool& updated) {
     ++mStepDepth;
 
     if (mStepState == 0) {
+        // A quit asked for from another thread (a signal's) goes ahead of the input still
+        // queued: the queue is handed on one message a step and the request is otherwise
+        // carried out only once it is empty, which a flood of input puts off for good.
+        if (mShutdownRequested) Shutdown();
         PumpSystemMessages();
         PlayDemoRecords();
         if (!DispatchQueuedMessage()) mStepState = 1;

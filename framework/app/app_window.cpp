@@ -317,7 +317,11 @@ void KitAppBase::QueueMessage(const platform::Message& message) {
 }
 
 void KitAppBase::PumpSystemMessages() {
-    WindowSys().PumpMessages([this] { return mShutdown.load(); });
+    // The queue is handed on one message a loop step: while it holds kMaxQueuedInput, what
+    // comes after waits in the window system (and its source: the back end, a script), so a
+    // flood of input costs a bounded queue here instead of growing without end.
+    const auto full = [this] { return mShutdown.load() || mInputQueue.size() >= kMaxQueuedInput; };
+    if (!full()) WindowSys().PumpMessages(full);
 }
 
 bool KitAppBase::DispatchQueuedMessage() {

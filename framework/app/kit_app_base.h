@@ -493,6 +493,9 @@ public:
     bool mScreenSaverMode = false;
     bool mAllowMonitorPowerOff = true;
     std::list<platform::Message> mInputQueue;
+    // Messages mInputQueue holds at most; the pump takes no more from the window system until
+    // the loop has handed some on.
+    static constexpr std::size_t kMaxQueuedInput = 1024;
     bool mPopupActive = false;
     std::unique_ptr<DDInterface> mDDInterface;
     std::unique_ptr<MusicInterface> mMusicInterface;

@@ -21,7 +21,7 @@ std::string labelOr(const XmlDocument& doc, const std::string& element, const ch
 } // namespace
 
 ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWidget* owner, bool okOnly)
-    : CommonMenuWidget(app) {
+    : CommonMenuWidget(app), mOkOnly(okOnly) {
     mHasTransparencies = true;
     ownItself();
     setOwner(owner);
@@ -35,9 +35,12 @@ ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWi
         loadLabels(doc.child("Texts"));
         mOkButton.reset(
             createButtonFromXml(labelOr(doc, "ok_button", "BUTTON_YES"), doc, 0, "ok_button", mOkButtonPos));
-        if (!okOnly)
+        if (!okOnly) {
             mCancelButton.reset(createButtonFromXml(labelOr(doc, "cancel_button", "BUTTON_NO"), doc, 1,
                                                     "cancel_button", mCancelButtonPos));
+            if (!mCancelButton)
+                logDialogProblem(game, "Dialog file " + path + " has no cancel_button: Escape answers no");
+        }
         mQuestion.readQuestion(game, doc.child("QuestionText"));
     } else {
         mQuestion.read(game, XmlNode());
@@ -118,8 +121,9 @@ void ConfirmDialog::ButtonDepress(int id) {
 }
 
 void ConfirmDialog::KeyDown(int key) {
+    // Escape never says yes to a question: leaving a level, deleting a profile, quitting.
     if (key == menus_focus::kKeyEscape)
-        ButtonDepress(!mFileLoaded || mCancelButton ? 1 : 0);
+        ButtonDepress(mFileLoaded && mOkOnly ? 0 : 1);
     else if (key == menus_focus::kKeyEnter && mFileLoaded)
         ButtonDepress(0);
     else

@@ -43,9 +43,10 @@ public:
 
     // Ignored while sliding in or out; otherwise the owner's answer, then the slide-out.
     void ButtonDepress(int id) override;
-    // Enter answers as OK (yes), Escape as the cancel button (no), or as OK in a box without
-    // one; a box whose file did not load answers Escape as cancel. Both go through
-    // ButtonDepress, so they are ignored while the box slides.
+    // Enter answers as OK (yes). Escape answers a question as the cancel button (no), also when
+    // its file has no cancel button (the box says so in the log when it is built); an OK-only
+    // box takes Escape as OK. A box whose file did not load answers Escape as cancel. Both go
+    // through ButtonDepress, so they are ignored while the box slides.
     void KeyDown(int key) override;
     using CommonMenuWidget::MouseDown;
     // Only for a box whose file did not load: a click answers as the cancel button.
@@ -75,6 +76,7 @@ private:
     std::weak_ptr<const void> mOwnerAlive;
     DialogText mQuestion;
     bool mFileLoaded = false;
+    bool mOkOnly = false;
     Kit::Widget* mFocusBefore = nullptr;
 };
 

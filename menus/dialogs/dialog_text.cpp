@@ -1,5 +1,6 @@
 #include "menus/dialogs/dialog_text.h"
 
+#include "boards/common_menu_widget.h"
 #include "game/app_log.h"
 #include "game/base_app.h"
 #include "game/texts.h"
@@ -27,10 +28,11 @@ void DialogText::read(BaseApp* app, const XmlNode& node) {
             color = ParseColor(node.getString("font_color"));
         else if (node.hasAttribute("color"))
             color = ParseColor(node.getString("color"));
-        if (node.hasAttribute("x")) rect.mX = node.getInt("x");
-        if (node.hasAttribute("y")) rect.mY = node.getInt("y");
-        if (node.hasAttribute("w")) rect.mWidth = node.getInt("w");
-        if (node.hasAttribute("h")) rect.mHeight = node.getInt("h");
+        // A place or size that is missing, or no number, keeps the message's.
+        rect.mX = readPanelValue(node, "x", rect.mX);
+        rect.mY = readPanelValue(node, "y", rect.mY);
+        rect.mWidth = readPanelValue(node, "w", rect.mWidth);
+        rect.mHeight = readPanelValue(node, "h", rect.mHeight);
         // No text id: no text (the table would answer an undefined-text line).
         const std::string id = node.getString("text");
         if (!id.empty()) text = app != nullptr && app->texts ? app->texts->getText(id) : id;

@@ -3,7 +3,8 @@
 // The main text of a dialog box: the "QuestionText" element of a dialog file. The font is the
 // element's "font", else the message font of "interface/fonts.xml"; the colour "font_color",
 // else "color", else the message colour; each of "x", "y", "w", "h" replaces the message
-// rectangle's value only when present. "text" is a text id of the application's table.
+// rectangle's value only when present and a number (one that is not leaves a line naming it and
+// the file). "text" is a text id of the application's table.
 
 #include "base/color.h"
 #include "base/geometry.h"

@@ -5,6 +5,7 @@
 #include "render/graphics/image.h"
 #include "render/images/pixel_ops.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -53,7 +54,46 @@ bool SourceInside(const Image* img, const Rect& src) {
 }
 
 int CeilDiv(int a, int b) {
-    return b <= 0 || a <= 0 ? 0 : (a + b - 1) / b;
+    return b <= 0 || a <= 0 ? 0 : a / b + (a % b != 0 ? 1 : 0);
+}
+
+// The first of [0, count) where `after` holds, for a test that holds from some index on.
+template <class Test> int FirstWhere(int count, Test after) {
+    int low = 0, high = count;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (after(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+// The tiles [first, end) of a row of `count` that meet the clip's [clipStart, clipEnd) on one
+// axis; span(i) is where tile i lands there, [low, high) in destination pixels. The tiles all
+// have one size and step one way along the row, so those that meet the clip are one run, found
+// by halving: a row of any length costs only the tiles that show.
+template <class Span>
+std::pair<int, int> TilesMeeting(int count, long long clipStart, long long clipEnd, Span span) {
+    if (count <= 0 || clipStart >= clipEnd) return {0, 0};
+    const auto [firstLow, firstHigh] = span(0);
+    if (firstLow >= firstHigh) return {0, 0};
+    int first = 0, end = 0;
+    if (span(count - 1).first >= firstLow) {
+        first = FirstWhere(count, [&](int i) { return span(i).second > clipStart; });
+        end = FirstWhere(count, [&](int i) { return span(i).first >= clipEnd; });
+    } else {
+        first = FirstWhere(count, [&](int i) { return span(i).first < clipEnd; });
+        end = FirstWhere(count, [&](int i) { return span(i).second <= clipStart; });
+    }
+    return {first, std::max(first, end)};
+}
+
+// start + i × step for a tile's position, held to the int range.
+int TileAt(int start, int i, int step) {
+    const long long at = static_cast<long long>(start) + static_cast<long long>(i) * step;
+    return static_cast<int>(std::clamp<long long>(at, INT_MIN, INT_MAX));
 }
 
 // Moves the end points of a line onto the clip; false when nothing is left. Clip edges are
@@ -199,23 +239,28 @@ void Graphics::DrawImage(Image* img, int x, int y) {
     DrawImage(img, x, y, Rect(0, 0, img->mWidth, img->mHeight));
 }
 
+Rect Graphics::ImageDestination(int x, int y, int w, int h) const {
+    const int tx = ExtendedCoord(mTransX, x), ty = ExtendedCoord(mTransY, y);
+    if (mScaleX == 1.0f && mScaleY == 1.0f) return Rect(tx, ty, w, h);
+    const float sw = std::ceil(static_cast<float>(w) * mScaleX);
+    const float sh = std::ceil(static_cast<float>(h) * mScaleY);
+    const float dx = std::floor((static_cast<float>(tx) - mScaleOrigX) * mScaleX) + mScaleOrigX;
+    const float dy = std::floor((static_cast<float>(ty) - mScaleOrigY) * mScaleY) + mScaleOrigY;
+    return Rect(TruncToInt(dx), TruncToInt(dy), TruncToInt(sw), TruncToInt(sh));
+}
+
 void Graphics::DrawImage(Image* img, int x, int y, const Rect& src) {
     if (img == nullptr || !SourceInside(img, src)) return;
-    const int tx = ExtendedCoord(mTransX, x), ty = ExtendedCoord(mTransY, y);
+    const Rect to = ImageDestination(x, y, src.mWidth, src.mHeight);
     if (mScaleX == 1.0f && mScaleY == 1.0f) {
-        const Rect dest = Rect(tx, ty, src.mWidth, src.mHeight).Intersection(mClipRect);
+        const Rect dest = to.Intersection(mClipRect);
         if (IsEmpty(dest)) return;
         mDestImage->Blt(img, dest.mX, dest.mY,
-                        Rect(src.mX + dest.mX - tx, src.mY + dest.mY - ty, dest.mWidth, dest.mHeight),
+                        Rect(src.mX + dest.mX - to.mX, src.mY + dest.mY - to.mY, dest.mWidth, dest.mHeight),
                         ImageColor(), mDrawMode);
         return;
     }
-    const float w = std::ceil(static_cast<float>(src.mWidth) * mScaleX);
-    const float h = std::ceil(static_cast<float>(src.mHeight) * mScaleY);
-    const float dx = std::floor((static_cast<float>(tx) - mScaleOrigX) * mScaleX) + mScaleOrigX;
-    const float dy = std::floor((static_cast<float>(ty) - mScaleOrigY) * mScaleY) + mScaleOrigY;
-    mDestImage->StretchBlt(img, Rect(TruncToInt(dx), TruncToInt(dy), TruncToInt(w), TruncToInt(h)), src,
-                           mClipRect, ImageColor(), mDrawMode, mFastStretch);
+    mDestImage->StretchBlt(img, to, src, mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImage(Image* img, int x, int y, int w, int h) {
@@ -393,11 +438,31 @@ void Graphics::DrawImageBox(const Rect& dest, const Rect& src, Image* img) {
 
     const int n = horizontalMiddle ? CeilDiv(dest.mWidth - l - r, mw) : 0;
     const int m = verticalMiddle ? CeilDiv(dest.mHeight - t - b, mh) : 0;
+    // Only the tiles that meet a context's clip are drawn: a box far larger than the screen
+    // (a size from data) costs what the screen shows, not one call per tile of its area. Where
+    // a tile lands on one axis does not depend on the other.
+    const auto columns = [&](const Graphics& g) {
+        return TilesMeeting(n, g.mClipRect.mX, static_cast<long long>(g.mClipRect.mX) + g.mClipRect.mWidth,
+                            [&](int i) {
+                                const Rect to = g.ImageDestination(TileAt(dest.mX + l, i, mw), 0, mw, 1);
+                                const long long a = to.mX, z = a + to.mWidth;
+                                return std::pair(std::min(a, z), std::max(a, z));
+                            });
+    };
+    const auto rows = [&](const Graphics& g) {
+        return TilesMeeting(m, g.mClipRect.mY, static_cast<long long>(g.mClipRect.mY) + g.mClipRect.mHeight,
+                            [&](int j) {
+                                const Rect to = g.ImageDestination(0, TileAt(dest.mY + t, j, mh), 1, mh);
+                                const long long a = to.mY, z = a + to.mHeight;
+                                return std::pair(std::min(a, z), std::max(a, z));
+                            });
+    };
     if (horizontalMiddle) {
         Graphics g(*this);
         g.ClipRect(dest.mX + l, dest.mY, dest.mWidth - l - r, dest.mHeight);
-        for (int i = 0; i < n; ++i) {
-            const int x = dest.mX + l + i * mw;
+        const auto [first, end] = columns(g);
+        for (int i = first; i < end; ++i) {
+            const int x = TileAt(dest.mX + l, i, mw);
             g.DrawImage(img, x, dest.mY, Rect(src.mX + cw, src.mY, mw, t));
             g.DrawImage(img, x, bottom, Rect(src.mX + cw, src.mY + src.mHeight - b, mw, b));
         }
@@ -405,8 +470,9 @@ void Graphics::DrawImageBox(const Rect& dest, const Rect& src, Image* img) {
     if (verticalMiddle) {
         Graphics g(*this);
         g.ClipRect(dest.mX, dest.mY + t, dest.mWidth, dest.mHeight - t - b);
-        for (int j = 0; j < m; ++j) {
-            const int y = dest.mY + t + j * mh;
+        const auto [first, end] = rows(g);
+        for (int j = first; j < end; ++j) {
+            const int y = TileAt(dest.mY + t, j, mh);
             // The right edge lines up with the right corners: the last r source columns at r
             // from the box's right edge. With whole corners that is the source's right third;
             // with halved corners it keeps the outer border (the inner columns from the third's
@@ -418,9 +484,11 @@ void Graphics::DrawImageBox(const Rect& dest, const Rect& src, Image* img) {
     if (horizontalMiddle || verticalMiddle) {
         Graphics g(*this);
         g.ClipRect(dest.mX + l, dest.mY + t, dest.mWidth - r - l, dest.mHeight - b - t);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < m; ++j)
-                g.DrawImage(img, dest.mX + l + i * mw, dest.mY + t + j * mh,
+        const auto [firstColumn, endColumn] = columns(g);
+        const auto [firstRow, endRow] = rows(g);
+        for (int i = firstColumn; i < endColumn; ++i)
+            for (int j = firstRow; j < endRow; ++j)
+                g.DrawImage(img, TileAt(dest.mX + l, i, mw), TileAt(dest.mY + t, j, mh),
                             Rect(src.mX + cw, src.mY + ch, mw, mh));
     }
 }

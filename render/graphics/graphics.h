@@ -111,7 +111,8 @@ public:
     void DrawImageTransformF(Image* img, const Transform2D& t, float x, float y);
     void DrawImageTransformF(Image* img, const Transform2D& t, const Rect& src, float x, float y);
     void DrawTriangleTex(Image* img, const TriVertex& first, const TriVertex& second, const TriVertex& third);
-    // Nine-patch: corners as they are, edges and centre tiled.
+    // Nine-patch: corners as they are, edges and centre tiled. Only the tiles that meet the clip
+    // are drawn, so a box of any size costs at most what the clip shows.
     void DrawImageBox(const Rect& dest, Image* img);
     void DrawImageBox(const Rect& dest, const Rect& src, Image* img);
     void DrawImageCel(Image* img, int cel);
@@ -154,6 +155,9 @@ public:
                                            int* maxWidth = nullptr);
 
 private:
+    // Where DrawImage (img, x, y, a w × h part) lands in destination pixels before the clip:
+    // translated, and stretched by the scale when the context has one.
+    [[nodiscard]] Rect ImageDestination(int x, int y, int w, int h) const;
     void DrawImageTransformHelper(Image* img, const Transform2D& t, const Rect& src, float x, float y,
                                   bool subPixel);
     [[nodiscard]] const Color& ImageColor() const;

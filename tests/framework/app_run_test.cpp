@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,44 @@ TEST_F(AppRunTest, RunsWithInjectedInputUntilTheWindowIsClosed) {
     // The run ended cleanly: the settings are written with "InProgress" back at 0.
     EXPECT_NE(settings().find("InProgress=dw:0"), std::string::npos);
     EXPECT_NE(settings().find("MusicVolume=dw:50"), std::string::npos);
+}
+
+// A flood of input (a script's text lines, an endless writer) is handed on one message a step:
+// the application takes from the window system only what its bounded queue holds, and a quit
+// asked for from another thread (a signal's) is carried out at the next step, not after the
+// flood has been handed on.
+TEST_F(AppRunTest, AFloodOfInputIsTakenBoundedAndAQuitGoesAheadOfIt) {
+    struct FloodApp : RunApp {
+        [[nodiscard]] static std::size_t bound() { return kMaxQueuedInput; }
+        [[nodiscard]] std::size_t queued() const { return mInputQueue.size(); }
+        [[nodiscard]] long chars() const {
+            return std::count(tree->events.begin(), tree->events.end(), "char a");
+        }
+    } app;
+    app.Init();
+    app.PreStart();
+    windows().InjectText(std::string(20000, 'a'));
+    bool updated = false;
+    std::size_t most = 0;
+    for (int step = 0; step < 200; ++step) {
+        app.UpdateAppStep(updated);
+        most = std::max(most, app.queued());
+    }
+    EXPECT_LE(most, FloodApp::bound());
+    EXPECT_GT(app.chars(), 0) << "the flood is handed on meanwhile";
+
+    std::thread([&] { app.Shutdown(); }).join();
+    ASSERT_TRUE(app.mShutdownRequested);
+    const long typed = app.chars();
+    int steps = 0;
+    while (!app.mShutdown && steps < 20000) {
+        app.UpdateAppStep(updated);
+        ++steps;
+    }
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_LE(steps, 2);
+    EXPECT_EQ(app.chars(), typed) << "nothing typed after the quit";
+    app.PostStart();
 }
 
 TEST_F(AppRunTest, AltF4EndsTheRun) {

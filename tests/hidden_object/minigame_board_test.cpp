@@ -197,8 +197,8 @@ TEST_F(MinigameBoardTest, ContinueFlagFollowsTheInterfaceUnlessRechargeSetsIt) {
 }
 
 // The level's "Recharge": a skip time below 0 or that is no number is refused for the 0 a
-// missing one gives; a "continue" other than "0" or "1" reads off. Each leaves one line naming
-// the value and the level file.
+// missing one gives, one above the data bound is held at it; a "continue" other than "0" or "1"
+// reads off. Each leaves one line naming the value and the level file.
 TEST_F(MinigameBoardTest, RechargeValuesOutsideTheirRangeAreRefusedWithOneLineEach) {
     const struct {
         const char* level;
@@ -210,7 +210,11 @@ TEST_F(MinigameBoardTest, RechargeValuesOutsideTheirRangeAreRefusedWithOneLineEa
         {R"(<Recharge skip="0" continue="0"/>)", 0.0f, false, {}},
         {R"(<Recharge skip="-1" continue="nan"/>)", 0.0f, false, {"\"-1\"", "\"nan\""}},
         {R"(<Recharge skip="nan" continue="yes"/>)", 0.0f, false, {"\"nan\"", "\"yes\""}},
-        {R"(<Recharge skip="1e40" continue="2"/>)", 0.0f, false, {"\"1e40\"", "\"2\""}},
+        // A huge time means "no skip": held at the data bound, never the 0 of a skip ready at once.
+        {R"(<Recharge skip="1e40" continue="2"/>)", 16777216.0f, false, {"\"1e40\"", "\"2\""}},
+        {R"(<Recharge skip="16777217" continue="1"/>)", 16777216.0f, true, {"\"16777217\""}},
+        {R"(<Recharge skip="inf" continue="0"/>)", 16777216.0f, false, {"\"inf\""}},
+        {R"(<Recharge skip="-inf" continue="0"/>)", 0.0f, false, {"\"-inf\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);

@@ -7,6 +7,7 @@
 
 #include "effects/four_state_button.h"
 #include "framework/widgets/widget_manager.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/menus/menu_test_support.h"
 
@@ -101,6 +102,66 @@ TEST_F(DialogTest, ButtonsFollowTheFileAndTheOkOnlyFlag) {
             EXPECT_EQ(box.cancelButton()->mLabel, "Cancel");
         }
     }
+}
+
+// Escape never answers a question with yes: a question whose file lost its cancel button (the
+// level's "Leave this scene now?") answers Escape with no, and says at its building that the file
+// has no cancel button. An OK-only box takes Escape as its OK.
+TEST_F(DialogTest, EscapeAnswersAQuestionWithNoEvenWithoutACancelButton) {
+    write("both.xml", "<Background path=\"interface/dialog_panel\"/>" + button("ok_button", 10, 20) +
+                          button("cancel_button", 300, 20));
+    write("ok.xml", "<Background path=\"interface/dialog_panel\"/>" + button("ok_button", 10, 20));
+    const struct {
+        const char* file;
+        bool okOnly;
+        const char* answer;
+        const char* logged; // the line at the building, or ""
+    } cases[] = {
+        {"both.xml", false, "no", ""},
+        {"ok.xml", false, "no", "Dialog file ok.xml has no cancel_button: Escape answers no"},
+        {"ok.xml", true, "yes", ""},
+        {"both.xml", true, "yes", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.okOnly ? " ok-only" : ""));
+        (void)interface_test::takeAppLog(*mApp);
+        RecordingOwner owner(mApp.get());
+        auto* box = add(new ConfirmDialog(mApp.get(), c.file, &owner, c.okOnly));
+        const std::string log = interface_test::takeAppLog(*mApp);
+        if (*c.logged != '\0')
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("cancel_button"), std::string::npos) << log;
+        slideIn(*box);
+        box->KeyDown(27);
+        EXPECT_EQ(owner.answers, std::vector<std::string>{c.answer});
+        for (int i = 0; i < 200 && box->mWidgetManager != nullptr; ++i)
+            box->Update();
+        deleteQueued();
+    }
+}
+
+// Positions and sizes of the dialog file that are no number are read as a missing one, each with
+// one line naming the value, the attribute and the file; the question keeps the message's place.
+TEST_F(DialogTest, PositionsThatAreNoNumberLeaveALineEach) {
+    write("nan.xml", std::string("<Background path=\"interface/dialog_panel\"/>") +
+                         R"(<Decal path="interface/dialog_decal" x="nan" y="4"/>)" +
+                         R"(<Texts><Label text="BUTTON_NO" x="1" y="2" w="NaN" h="3"/></Texts>)" +
+                         R"(<ok_button x="nan" y="20">)" + kButtonPath + "</ok_button>" +
+                         R"(<cancel_button x="1e30" y="20">)" + kButtonPath + "</cancel_button>" +
+                         R"(<QuestionText x="5" h="nan"/>)");
+    data_test::DataLogCapture log;
+    const ConfirmDialog box(mApp.get(), "nan.xml", nullptr, false);
+    const std::vector<std::string> named = {
+        "\"nan\" of \"x\" of <Decal>", "\"NaN\" of \"w\" of <Label>", "\"nan\" of \"x\" of <ok_button>",
+        "\"1e30\" of \"x\" of <cancel_button>", "\"nan\" of \"h\" of <QuestionText>"};
+    ASSERT_EQ(log.Lines().size(), named.size()) << testing::PrintToString(log.Lines());
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        EXPECT_NE(log.Lines()[i].find(named[i]), std::string::npos) << log.Lines()[i];
+        EXPECT_NE(log.Lines()[i].find("nan.xml"), std::string::npos) << log.Lines()[i];
+    }
+    EXPECT_EQ(box.question().rect,
+              Kit::Rect(5, mApp->messageRect.mY, mApp->messageRect.mWidth, mApp->messageRect.mHeight));
 }
 
 TEST_F(DialogTest, QuestionTextReplacesOnlyWhatItGives) {

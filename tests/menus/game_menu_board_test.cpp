@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,41 @@ TEST_F(GameMenuTest, LeavingAsksFirstAndNoKeepsTheMenuWorking) {
     if (mApp->getCurrentWidget() == mBoard) {
         EXPECT_EQ(mBoard->got, focusBefore); // the level stays shown here, without the focus
     }
+}
+
+// "Leave this scene now?" from a file that lost its cancel button: Escape answers no, the level
+// is not left, and a line names the file.
+TEST_F(GameMenuTest, EscapeOnTheQuestionWithoutItsNoButtonStaysInTheLevel) {
+    std::string file;
+    {
+        std::ifstream in("interface/confirm_progress.xml", std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t from = file.find("<cancel_button");
+    const std::size_t to = file.find("</cancel_button>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    file.erase(from, to + std::strlen("</cancel_button>") - from);
+    std::ofstream("interface/confirm_progress.xml", std::ios::binary | std::ios::trunc) << file;
+    (void)interface_test::takeAppLog(*mApp);
+
+    GameMenuBoard* menu = open();
+    settle(*menu);
+    mApp->mLevelRequests.clear();
+    menu->ButtonDepress(GameMenuBoard::kMainMenu);
+    ConfirmDialog* box = confirmBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->cancelButton(), nullptr);
+    EXPECT_NE(interface_test::takeAppLog(*mApp).find(
+                  "Dialog file interface/confirm_progress.xml has no cancel_button: Escape answers no"),
+              std::string::npos);
+    settle(*box);
+    box->KeyDown(27);
+    EXPECT_TRUE(mApp->mLevelRequests.empty());
+    EXPECT_EQ(openGameMenu(), menu);
+    EXPECT_FALSE(menu->isDisappearing());
+    untilGone(*box);
+    deleteQueued();
 }
 
 TEST_F(GameMenuTest, ClosedAtOnceWithItsQuestionOpenTheAnswerReachesNobody) {

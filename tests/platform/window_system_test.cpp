@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +210,11 @@ TEST(WindowSystemWheel, WholeNotchesAndKeptFractions) {
         {"two and a half at once", {2.5, 0.5}, {240, 120}},
         {"a turn back forgets the rest", {0.5, -0.25, -0.75}, {-120}},
         {"fractions that never make a notch", {0.1, -0.1, 0.1}, {}},
+        // One message carries at most 273 notches; the excess of a larger turn is not kept,
+        // so no run of large turns overflows the sum.
+        {"a turn past what a message carries", {300, 0.5, 0.5}, {32760, 120}},
+        {"huge turns, each held", {17895697, 17895697, -1e300}, {32760, 32760, -32760}},
+        {"no number is no turn", {std::numeric_limits<double>::quiet_NaN(), 1}, {120}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -816,6 +822,36 @@ TEST_F(WindowSystemTest, InputScriptIsReadASliceAtATime) {
         keys += got;
     }
     EXPECT_EQ(keys, kLines);
+}
+
+// Text lines queue a message a character: a script of them far ahead of the game (an endless
+// writer) waits while the game is behind, so the queue holds at most the limit and one line, and
+// every character still comes, in order.
+TEST_F(WindowSystemTest, InputScriptTextWaitsWhileTheQueueIsFull) {
+    platform_test::TempFolder folder;
+    constexpr int kLines = 40;
+    constexpr std::size_t kLine = 4000;
+    std::string text;
+    for (int i = 0; i < kLines; ++i)
+        text += "text " + std::string(kLine - 1, 'a') + static_cast<char>('A' + i % 26) + "\n";
+    ASSERT_TRUE(ws.ReadInputScript(folder.Write("input", text)));
+    std::size_t most = 0;
+    std::string typed;
+    Message m;
+    // The game takes one message a millisecond, far slower than the script comes.
+    for (int taken = 0; taken < 2000 && ws.PeekMessage(m); ++taken) {
+        ++tick;
+        most = std::max(most, ws.QueuedMessageCount());
+        if (m.message == WM_CHAR) typed += static_cast<char>(m.wParam);
+    }
+    EXPECT_LE(most, HeadlessWindowSystem::kInputScriptQueueLimit + kLine);
+    while (ws.PeekMessage(m)) {
+        ++tick;
+        if (m.message == WM_CHAR) typed += static_cast<char>(m.wParam);
+    }
+    ASSERT_EQ(typed.size(), kLines * kLine);
+    for (int i = 0; i < kLines; ++i)
+        EXPECT_EQ(typed[(i + 1) * kLine - 1], static_cast<char>('A' + i % 26)) << "line " << i;
 }
 
 // A line longer than any command (a binary file, a runaway writer) is dropped, said on standard

@@ -273,6 +273,122 @@ TEST(Graphics, NinePatchFrameStaysClosedInNarrowAndLowBoxes) {
     }
 }
 
+// Counts the blits that reach the destination, and stops the drawing with an exception past
+// `limit`, so that a box drawn tile by tile over its whole area fails at once instead of
+// running for hours.
+class CountingImage : public Kit::Image {
+public:
+    struct TooMany {};
+    CountingImage(int w, int h, long long limit) : limit(limit) {
+        mWidth = w;
+        mHeight = h;
+    }
+    void Blt(Image*, std::int32_t, std::int32_t, const Rect&, const Color&, std::int32_t) override {
+        count();
+    }
+    void StretchBlt(Image*, const Rect&, const Rect&, const Rect&, const Color&, std::int32_t,
+                    bool) override {
+        count();
+    }
+    void count() {
+        if (++calls > limit) throw TooMany{};
+    }
+    long long limit;
+    long long calls = 0;
+};
+
+constexpr int kHuge = 1 << 24; // the largest size a data file may give
+
+// A nine-patch box far larger than the screen (a frame of 2^24 pixels from data) draws only the
+// tiles that meet the clip. A scaled context hands every tile it draws to the destination's
+// stretch, clipped or not, so the count is the number of tiles drawn: 100 × 100 pixels of clip
+// hold at most 22 × 22 centre tiles of 5 pixels (10 shrunk by half), plus the edges and corners.
+TEST(Graphics, AHugeNinePatchDrawsOnlyTheTilesThatMeetTheClip) {
+    const struct {
+        const char* name;
+        Rect box;
+        float scale;
+    } cases[] = {
+        {"wide", Rect(-5000, 20, kHuge, 30), 2.0f},
+        {"tall", Rect(20, -5000, 30, kHuge), 2.0f},
+        {"wide, shrunk", Rect(-kHuge / 2, 20, kHuge, 30), 0.5f},
+        {"huge", Rect(-kHuge / 2, -kHuge / 2, kHuge, kHuge), 2.0f},
+        {"huge, right and bottom edges inside", Rect(90 - kHuge, 90 - kHuge, kHuge, kHuge), 0.5f},
+    };
+    constexpr long long kBound = 4 + 4 * 22 + 22 * 22;
+    Picture frame(30, 30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingImage dest(100, 100, kBound);
+        Graphics g(&dest);
+        g.mScaleX = g.mScaleY = c.scale;
+        EXPECT_NO_THROW(g.DrawImageBox(c.box, &frame)) << "more than " << kBound << " blits";
+        EXPECT_GT(dest.calls, 4);
+    }
+}
+
+// What a huge box shows is what the same box shows when every tile is drawn: the box is compared
+// with a small one whose visible part is the same (same edges where they show, tiles in step
+// where they do not), drawn in full.
+TEST(Graphics, AHugeNinePatchShowsWhatEveryTileWouldShow) {
+    // A frame picture whose every pixel differs, so any tile out of step shows.
+    std::vector<std::uint32_t> px(30 * 30);
+    for (std::size_t i = 0; i < px.size(); ++i)
+        px[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    Kit::MemoryImage frame;
+    frame.SetBits(px.data(), 30, 30, true);
+    // One axis of the small box: the huge box's edges kept where they can show (within 200
+    // pixels of the canvas) and moved in by whole tiles elsewhere.
+    const auto shrink = [](int at, int size, int& smallAt, int& smallSize) {
+        const long long low = at, high = static_cast<long long>(at) + size;
+        long long newLow = low, newHigh = high;
+        if (low < -200) newLow = low + (-200 - low) / 10 * 10;
+        if (high > 300) newHigh = newLow + 20 + ((300 - newLow) / 10 + 1) * 10;
+        smallAt = static_cast<int>(newLow);
+        smallSize = static_cast<int>(newHigh - newLow);
+    };
+    const struct {
+        const char* name;
+        Rect box;
+        int translate;
+        float scale;
+        Rect clip;
+    } cases[] = {
+        {"beyond every edge", Rect(-1003, -1007, kHuge, kHuge), 0, 1.0f, Rect(0, 0, 64, 64)},
+        {"right and bottom edges inside", Rect(40 - kHuge, 37 - kHuge, kHuge, kHuge), 0, 1.0f,
+         Rect(0, 0, 64, 64)},
+        {"left and top edges inside", Rect(20, 25, kHuge, kHuge), 0, 1.0f, Rect(0, 0, 64, 64)},
+        {"translated and clipped", Rect(-kHuge / 2 + 3, -kHuge / 2 + 1, kHuge, kHuge), 7, 1.0f,
+         Rect(9, 5, 30, 41)},
+        {"shrunk", Rect(-kHuge / 2 + 3, 20 - kHuge, kHuge, kHuge), 0, 0.5f, Rect(0, 0, 64, 64)},
+        {"scaled", Rect(-999, 12, kHuge, kHuge), 3, 2.0f, Rect(0, 0, 64, 64)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect small;
+        shrink(c.box.mX, c.box.mWidth, small.mX, small.mWidth);
+        shrink(c.box.mY, c.box.mHeight, small.mY, small.mHeight);
+        ASSERT_LT(small.mWidth, 1000);
+        ASSERT_LT(small.mHeight, 1000);
+        Kit::MemoryImage huge, expected;
+        for (Kit::MemoryImage* canvas : {&huge, &expected}) {
+            canvas->Create(64, 64);
+            Graphics g(canvas);
+            g.Translate(c.translate, c.translate);
+            g.mScaleX = g.mScaleY = c.scale;
+            g.ClipRect(c.clip.mX - c.translate, c.clip.mY - c.translate, c.clip.mWidth, c.clip.mHeight);
+            g.DrawImageBox(canvas == &huge ? c.box : small, &frame);
+        }
+        int differ = 0, drawn = 0;
+        for (int i = 0; i < 64 * 64; ++i) {
+            differ += huge.GetBits()[i] != expected.GetBits()[i] ? 1 : 0;
+            drawn += (expected.GetBits()[i] >> 24) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(drawn, 0);
+    }
+}
+
 TEST(Graphics, TransformsPickTheCheapestBlit) {
     Recorder dest(100, 100);
     Graphics g(&dest);
