@@ -759,7 +759,9 @@ TEST_F(SurfaceDrawTest, StretchesTakeAnyDestinationRectangle) {
                 else
                     image->StretchBlt(source, c.dest, Rect(0, 0, 2, 1), Rect(0, 0, 8, 8), Color::White, 0,
                                       fast);
-                if (!c.drawn) EXPECT_EQ(SurfacePixels(*image), Pixels(64, 0)) << mirror << fast;
+                if (!c.drawn) {
+                    EXPECT_EQ(SurfacePixels(*image), Pixels(64, 0)) << mirror << fast;
+                }
             }
     }
 }

@@ -344,7 +344,9 @@ TEST(MemoryImageDraw, StretchesTakeAnyDestinationRectangle) {
             int changed = 0;
             for (int i = 0; i < 64; ++i)
                 changed += dest.GetBits()[i] != 0xFF000000u;
-            if (!c.drawn) EXPECT_EQ(changed, 0) << fast;
+            if (!c.drawn) {
+                EXPECT_EQ(changed, 0) << fast;
+            }
         }
     }
 }
