@@ -792,7 +792,9 @@ TEST_F(DialogSequenceTest, DamagedStoryPartsAreLeftOutWithOneLineNamingTheFile) 
                 for (const auto& line : group->mLines)
                     EXPECT_NE(line->mText.find('A'), std::string::npos) << line->mText; // only frame "A" kept
         }
-        if (c.dialog != nullptr) EXPECT_EQ(mPlayer->loadDialog(c.dialog), -1);
+        if (c.dialog != nullptr) {
+            EXPECT_EQ(mPlayer->loadDialog(c.dialog), -1);
+        }
         ASSERT_EQ(log.Lines().size(), c.logged.size()) << testing::PrintToString(log.Lines());
         for (std::size_t i = 0; i < log.Lines().size(); ++i)
             EXPECT_NE(log.Lines()[i].find(c.logged[i]), std::string::npos) << log.Lines()[i];
