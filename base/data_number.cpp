@@ -127,8 +127,13 @@ std::optional<double> ReadDataRealIn(std::string_view text, const DataSource& wh
     const std::string copy(text.substr(0, text.find('\0')));
     char* end = nullptr;
     const double value = strtod_l(copy.c_str(), &end, CLocale());
-    // No number at all reads as NaN: atof's 0 would pass as a value the file never gave.
-    return CheckDataReal(end == copy.c_str() ? std::nan("") : value, text, where, range, fallback);
+    // Only blanks may follow the number. No number at all, or one with more after it ("2abc"),
+    // reads as NaN: atof's 0, or its 2, would pass as a value the file never gave.
+    const char* rest = end;
+    while (*rest != '\0' && IsCSpace(*rest))
+        ++rest;
+    const bool whole = end != copy.c_str() && *rest == '\0' && copy.size() == text.size();
+    return CheckDataReal(whole ? value : std::nan(""), text, where, range, fallback);
 }
 
 bool ReadDataBool(std::string_view text, const DataSource& where) {

@@ -55,8 +55,9 @@ struct DataRange {
 [[nodiscard]] double ReadDataReal(std::string_view text, const DataSource& where, double fallback = 0.0);
 
 // The one check of a value a reader allows only within `range` (a size, a count, a divisor, a
-// time that must not run backwards). Parses like ReadDataReal; a text that holds no number
-// ("yes", "", "nan") is refused, and a value outside the range is refused or clamped as the
+// time that must not run backwards). Parses like ReadDataReal, but the whole text must be the
+// number (blanks around it aside): a text that holds no number ("yes", "", "nan") or more than
+// one ("2abc", "10px") is refused, and a value outside the range is refused or clamped as the
 // range says. A refused value gives nothing: the caller keeps its default, which `fallback`
 // names in the log line when given. Every refusal or clamp writes one line naming the text,
 // its name, its element and its file.

@@ -186,7 +186,7 @@ FourStateButton* CommonMenuWidget::createButtonFromXml(const std::string& textId
         font = fontCopy(game, node.getString("font"));
     else if (defaults != nullptr && defaults->mFont != nullptr)
         font.reset(defaults->mFont->Duplicate());
-    const IntPair offset = parseIntPair(node.getString("offset"));
+    const IntPair offset = readIntPairAttribute(node, "offset");
 
     const XmlNode paths = node.child("path");
     const std::string normalPath = paths.getString("normal");

@@ -37,7 +37,7 @@ void RechargeSkipButton::loadFromXml(const XmlNode& node) {
         SetColor(COLOR_LABEL, color);
         SetColor(COLOR_LABEL_HILITE, color);
         mLabel = boards::textFor(text.getString("text"));
-        const IntPair offset = parseIntPair(text.getString("offset"));
+        const IntPair offset = readIntPairAttribute(text, "offset");
         mTextOffsetX = offset.first;
         mTextOffsetY = offset.second;
     }

@@ -76,10 +76,10 @@ void readFourStateButtonDesc(const XmlNode& node, FourStateButtonDesc& desc) {
     desc.text = textId.empty() ? std::string() : lookUpText(textId);
     desc.color = ParseColor(node.getString("color"));
     desc.disabledColor = ParseColor(node.getString("disabled_color"));
-    const IntPair offset = parseIntPair(node.getString("offset"));
+    const IntPair offset = readIntPairAttribute(node, "offset");
     desc.textOffsetX = offset.first;
     desc.textOffsetY = offset.second;
-    const IntPair position = parseIntPair(node.getString("xy"));
+    const IntPair position = readIntPairAttribute(node, "xy");
     desc.x = position.first;
     desc.y = position.second;
 }
@@ -105,7 +105,7 @@ FourStateButton* createFourStateButtonFromXml(const XmlNode& node, Kit::ButtonLi
         font = fontCopy(node.getString("font"));
     else if (defaults != nullptr && defaults->mFont != nullptr)
         font = std::make_unique<Kit::ImageFont>(*defaults->mFont);
-    const IntPair offset = parseIntPair(node.getString("textOffset"));
+    const IntPair offset = readIntPairAttribute(node, "textOffset");
     const std::string text = node.hasAttribute("text") ? lookUpText(node.getString("text")) : std::string();
 
     FourStateButton* button =

@@ -5,6 +5,7 @@
 #include "game/text_parsing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -12,25 +13,82 @@ namespace story {
 
 namespace {
 
+// A line carries a handful of tags; beyond this many the rest are not read.
+constexpr std::size_t kMaxTags = 64;
+
+struct Tags {
+    std::vector<std::wstring> closed;
+    // Closed tags past kMaxTags, not kept.
+    std::size_t extra = 0;
+    // The first tag left open (a "[" again, the ":" or the line's end before its "]"), with its
+    // "[", and how many were.
+    std::wstring firstUnclosed;
+    int unclosed = 0;
+};
+
 // Tags from the start of the line up to the first ":". A "[" opens a tag (dropping one left
 // open), "]" closes it; a ":" inside an open tag ends the collection and loses that tag.
-std::vector<std::wstring> collectTags(std::wstring_view line) {
-    std::vector<std::wstring> tags;
+Tags collectTags(std::wstring_view line) {
+    Tags tags;
     std::wstring current;
     bool open = false;
+    auto dropOpen = [&] {
+        if (open && tags.unclosed++ == 0) tags.firstUnclosed = L"[" + current;
+    };
     for (const wchar_t c : line) {
         if (c == L':') break;
         if (c == L'[') {
+            dropOpen();
             open = true;
             current.clear();
         } else if (c == L']' && open) {
-            tags.push_back(current);
+            if (tags.closed.size() < kMaxTags)
+                tags.closed.push_back(current);
+            else
+                ++tags.extra;
             open = false;
         } else if (open) {
             current.push_back(c);
         }
     }
+    dropOpen();
     return tags;
+}
+
+// Long texts are cut in log lines: a damaged script may hold a line of any length.
+std::string shown(std::wstring_view text) {
+    constexpr std::size_t kShown = 40;
+    std::string out = wideToUtf8(std::wstring(text.substr(0, kShown)));
+    if (text.size() > kShown) out += "...";
+    return out;
+}
+
+std::string inFile(std::string_view file) {
+    return file.empty() ? std::string() : " in \"" + std::string(file) + "\"";
+}
+
+// A position tag: its first two items as atoi reads them, held inside the data range. A tag whose
+// first two items are not both numbers ("nan,inf", or a "snd", "usr," or "swapnext" tag written
+// before the position, which a writer meant as something else) says so in one line naming it.
+IntPair readPosition(const std::wstring& tag, std::string_view file) {
+    const std::string text = wideToUtf8(tag);
+    const Kit::DataSource where{"dialog position tag", file};
+    std::vector<std::string> items;
+    SplitString(items, text, kNumberDelimiters);
+    bool numbers = items.size() >= 2;
+    for (std::size_t i = 0; numbers && i < 2; ++i) {
+        double value = 0;
+        const std::string& item = items[i];
+        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+        numbers =
+            error != std::errc::invalid_argument && end == item.data() + item.size() && !std::isnan(value);
+    }
+    const IntPair position = parseIntPair(text, where);
+    if (!numbers)
+        Kit::LogDataProblem("value \"" + shown(tag) + "\" of \"dialog position tag\"" + inFile(file) +
+                            " is not two numbers: read as " + std::to_string(position.first) + ", " +
+                            std::to_string(position.second));
+    return position;
 }
 
 std::vector<std::string> splitTag(const std::wstring& tag) {
@@ -64,13 +122,24 @@ DialogLine DialogLine::parse(std::wstring_view line, std::string_view file) {
     bool haveNoMirrorV = false;
     bool haveMirrorH = false;
     bool haveNoMirrorH = false;
-    for (const std::wstring& tag : collectTags(line)) {
+    const Tags tags = collectTags(line);
+    if (tags.unclosed > 0)
+        Kit::LogDataProblem(
+            "dialog line \"" + shown(line) + "\"" + inFile(file) + ": tag \"" + shown(tags.firstUnclosed) +
+            "\" is not closed" +
+            (tags.unclosed > 1 ? ", nor are " + std::to_string(tags.unclosed - 1) + " more" : std::string()) +
+            ": left out");
+    if (tags.extra > 0)
+        Kit::LogDataProblem("dialog line \"" + shown(line) + "\"" + inFile(file) + ": " +
+                            std::to_string(kMaxTags + tags.extra) + " tags, only the first " +
+                            std::to_string(kMaxTags) + " are read");
+    for (const std::wstring& tag : tags.closed) {
         if (!haveKind && (tag == L"yesno" || tag == L"next")) {
             result.mKind = tag;
             haveKind = true;
         }
         if (!havePosition && tag.find(L',') != std::wstring::npos) {
-            const IntPair position = parseIntPair(wideToUtf8(tag), {"dialog position tag", file});
+            const IntPair position = readPosition(tag, file);
             result.mPosX = position.first;
             result.mPosY = position.second;
             havePosition = true;

@@ -3,7 +3,9 @@
 // One line of a talking-character dialog, parsed from the dialog script:
 //   Speaker[tag][tag]...: text
 // for example "Anna[next][mirror_h]: Hello". Tags run from the start of the line to the first
-// ":"; tag words compare exactly.
+// ":"; tag words compare exactly. A tag left open (no "]" before the next "[", the ":" or the
+// line's end) is left out, and only the first 64 tags are read, each with one log line for the
+// line.
 
 #include <string>
 #include <string_view>
@@ -26,7 +28,8 @@ struct DialogLine {
     std::wstring mText;
     // "yesno", "next" or empty.
     std::wstring mKind;
-    // From the first tag holding a comma; -1 when there is none.
+    // From the first tag holding a comma; -1 when there is none. A tag whose first two items are
+    // not both numbers reads what atoi makes of them, with one log line.
     int mPosX = -1;
     int mPosY = -1;
     // From the first tag whose leading number is not 0; -1 when there is none.

@@ -126,6 +126,7 @@ Texts& Texts::instance() {
 }
 
 void Texts::load(const std::string& fileName) {
+    mFileName = fileName;
     std::string bytes;
     const ReadFileResult result = readFileBytes(fileName, kMaxFileSize, bytes);
     const std::string named = "story text \"" + fileName + "\"";

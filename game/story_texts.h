@@ -39,12 +39,15 @@ public:
     // The lines of a dialog, or null. The UTF-8 name is trimmed like the file's names.
     [[nodiscard]] const std::vector<DialogLine>* findDialog(const std::string& name) const;
     [[nodiscard]] std::size_t dialogCount() const { return mDialogs.size(); }
+    // The script file last given to load ("" before any), for the lines that name it.
+    [[nodiscard]] const std::string& fileName() const { return mFileName; }
 
 private:
     class Reader;
     static void read(std::string_view text, Reader& reader);
 
     std::map<std::wstring, std::vector<DialogLine>> mDialogs;
+    std::string mFileName;
 };
 
 } // namespace story

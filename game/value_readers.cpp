@@ -1,5 +1,11 @@
 #include "game/value_readers.h"
 
+#include "base/data_number.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 int hexDigit(char c) {
@@ -26,6 +32,30 @@ Vec2f readPointF(const XmlNode& node, const std::string& x, const std::string& y
 
 Kit::TPoint<int> readIntPair(const XmlNode& node, const std::string& first, const std::string& second) {
     return Kit::TPoint<int>(node.getInt(first), node.getInt(second));
+}
+
+IntPair readIntPairAttribute(const XmlNode& node, const std::string& attribute) {
+    if (!node.hasAttribute(attribute)) return {};
+    const std::string text = node.getString(attribute);
+    const std::string file = node.fileName();
+    const Kit::DataSource where{attribute, file, node.name()};
+    std::vector<std::string> pieces;
+    SplitString(pieces, text, kNumberDelimiters);
+    bool numbers = pieces.size() >= 2;
+    for (std::size_t i = 0; numbers && i < 2; ++i) {
+        double value = 0;
+        const std::string& piece = pieces[i];
+        const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        numbers =
+            error != std::errc::invalid_argument && end == piece.data() + piece.size() && !std::isnan(value);
+    }
+    const IntPair pair = parseIntPair(text, where);
+    if (!numbers)
+        Kit::LogDataProblem("value \"" + text.substr(0, 40) + (text.size() > 40 ? "...\"" : "\"") + " of \"" +
+                            attribute + "\" of <" + node.name() + "> in \"" + file +
+                            "\" is not two numbers: read as " + std::to_string(pair.first) + ", " +
+                            std::to_string(pair.second));
+    return pair;
 }
 
 Kit::Color readColor(const XmlNode& node, const std::string& attribute) {

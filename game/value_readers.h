@@ -5,6 +5,7 @@
 
 #include "base/color.h"
 #include "base/geometry.h"
+#include "game/text_parsing.h"
 #include "game/vectors.h"
 #include "game/xml_node.h"
 
@@ -17,6 +18,10 @@
 [[nodiscard]] Kit::TPoint<int> readIntPair(const XmlNode& node, const std::string& first,
                                            const std::string& second);
 [[nodiscard]] Kit::Color readColor(const XmlNode& node, const std::string& attribute);
+// Two numbers in one attribute ("-14 0", "10;20"), as parseIntPair reads them; a text that is there
+// but does not hold two numbers ("nan") reads what atoi makes of it, with one line naming the
+// attribute, the element and the file.
+[[nodiscard]] IntPair readIntPairAttribute(const XmlNode& node, const std::string& attribute);
 
 // Eight hexadecimal digits in the order red, green, blue, alpha ("FF000080" is
 // half-transparent red); characters after the eighth are ignored and a non-hex digit counts

@@ -4,7 +4,9 @@
 #include "game/text_parsing.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
+#include <string_view>
 
 XmlNode::XmlNode(TiXmlHandle parent, std::string name, const TiXmlElement* target)
     : mParent(parent), mName(std::move(name)) {
@@ -47,9 +49,20 @@ std::string_view fileOf(const TiXmlElement* element) {
 
 int XmlNode::getInt(const std::string& attribute) const {
     const TiXmlElement* self = element();
-    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
-    if (text == nullptr) return 0;
-    return Kit::ReadDataInt(text, {attribute, fileOf(self)});
+    const char* attributeText = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
+    if (attributeText == nullptr) return 0;
+    const Kit::DataSource where{attribute, fileOf(self)};
+    // atoi's 0 for a text without a number ("nan", "yes") is a value the file never gave: said
+    // once, as the real read says "nan". A blank text stays silent, like a missing one.
+    const std::string_view text(attributeText);
+    std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
+    if (i == std::string_view::npos) return 0;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') {
+        (void)Kit::CheckDataReal(std::nan(""), text, where, {-Kit::kMaxDataReal, Kit::kMaxDataReal}, 0.0);
+        return 0;
+    }
+    return Kit::ReadDataInt(text, where);
 }
 
 XmlNode::CheckedRead XmlNode::checkedRead(const std::string& attribute) const {

@@ -44,13 +44,14 @@ public:
     [[nodiscard]] const char* getString(const std::string& attribute) const;
     // atoi: leading blanks, optional sign, decimal digits up to the first other character.
     // Like every number read from a data file the value is held inside ±Kit::kMaxDataInt
-    // (base/data_number.h); a clamped value leaves one log line.
+    // (base/data_number.h); a clamped value leaves one log line, and so does a text that holds
+    // no number at all ("nan", "yes"), which reads 0.
     [[nodiscard]] int getInt(const std::string& attribute) const;
     // atof in the C locale, held inside ±Kit::kMaxDataReal; "nan" reads 0.0, with a log line.
     [[nodiscard]] double getDouble(const std::string& attribute) const;
     // The checked reads, for a value the data may only set within a range (a size that
     // allocates, a divisor, a time that must not run backwards): the number is read in full
-    // (Kit::ReadDataRealIn: "1e20" is 1e20, "nan" or "yes" no number at all) and a value the
+    // (Kit::ReadDataRealIn: "1e20" is 1e20; "nan", "yes" and "2abc" no number at all) and a value the
     // range refuses gives nothing, or the fallback, with one log line naming the value, the
     // attribute, the element and the file. A missing attribute gives nothing, or the fallback,
     // without a line. The int reads truncate toward zero.

@@ -1,5 +1,6 @@
 #include "menus/final_movie.h"
 
+#include "base/data_number.h"
 #include "boards/board_app.h"
 #include "game/base_app.h"
 #include "game/level_loader.h"
@@ -15,8 +16,21 @@
 #include "render/graphics/graphics.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string>
 
 namespace tb {
+
+namespace {
+
+std::string formatSeconds(float seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(seconds));
+    return text;
+}
+
+} // namespace
 
 FinalMovie::FinalMovie(BaseApp* app, const std::string& descriptionPath, const std::string& storyPath,
                        const std::string& name)
@@ -41,6 +55,16 @@ FinalMovie::FinalMovie(BaseApp* app, const std::string& descriptionPath, const s
     if (params.isValid()) {
         mLoopTimeStart = params.getFloat("loopTimeStart");
         mLoopTimeEnd = params.getFloat("loopTimeEnd");
+    }
+    // A loop that ends where it starts, or before, would seek back at every frame and hold the
+    // picture still under the credits: the loop runs to the video's end instead.
+    if (!(mLoopTimeEnd > mLoopTimeStart)) {
+        if (params.hasAttribute("loopTimeEnd"))
+            Kit::LogDataProblem("value \"" + std::string(params.getString("loopTimeEnd")) +
+                                "\" of \"loopTimeEnd\" of <FinalMovieParams> in \"" + params.fileName() +
+                                "\" refused: not after loopTimeStart " + formatSeconds(mLoopTimeStart) +
+                                "; the video loops from loopTimeStart to its end");
+        mLoopTimeEnd = std::numeric_limits<float>::infinity();
     }
 }
 

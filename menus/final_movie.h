@@ -4,7 +4,9 @@
 // board that, from "loopTimeStart" of its video on, fades its own credits in over the picture
 // and keeps the stretch from "loopTimeStart" to "loopTimeEnd" looping underneath (the
 // description's "FinalMovieParams"; 0 when missing) until the credits have run; then the
-// application goes on as after any finished level.
+// application goes on as after any finished level. A "loopTimeEnd" not after "loopTimeStart"
+// (both missing among them) would hold the picture by a seek at every frame: the stretch then
+// runs to the video's end (loopTimeEnd reads infinity), with one log line when the file gave it.
 //
 // The credits are built with the board (on the level-loading thread) and owned by it: deleted
 // directly while they were never shown, removed from the board first once they are its child.

@@ -1,5 +1,6 @@
 #include "menus/menu_lists.h"
 
+#include "base/data_number.h"
 #include "boards/board_app.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/base_app.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int kCloseButton = 100;
+// The main menu's level name: the hub, which no player completes.
+constexpr const char* kHubLevel = "Main Menu";
 
 GameProfile* activeProfile() {
     BaseApp* app = boards::gameApp();
@@ -47,7 +50,19 @@ void MinigamesLevel::loadLevelSettings(const std::string& type, const XmlDocumen
         entry.button = sceneButton(id, "a mini-game entry");
         entry.checkId = element.getString("check_id");
         entry.miniGameName = element.getString("minigame_name");
-        if (entry.button != nullptr) mEntries.push_back(std::move(entry));
+        if (entry.button == nullptr) continue;
+        // Such an entry stays locked for every player: "check_id" names the level whose end
+        // unlocks it, and nobody ends the main menu.
+        const std::string named = "mini-game entry " + std::to_string(element.index()) + " (button " +
+                                  std::to_string(id) + ") in \"" + element.fileName() + "\"";
+        if (entry.checkId.empty() || entry.miniGameName.empty())
+            Kit::LogDataProblem(named + " has no " +
+                                (entry.checkId.empty() ? "\"check_id\"" : "\"minigame_name\"") +
+                                ": it stays locked");
+        else if (entry.checkId == kHubLevel)
+            Kit::LogDataProblem(named + ": \"check_id\" names \"" + entry.checkId +
+                                "\", which no player completes: it stays locked");
+        mEntries.push_back(std::move(entry));
     }
 }
 
@@ -119,7 +134,14 @@ void MovieList::loadLevelSettings(const std::string& type, const XmlDocument& me
         entry.level = element.getString("level");
         entry.levelToPass =
             element.hasAttribute("levelToPass") ? element.getString("levelToPass") : entry.level;
-        if (sceneButton(entry.buttonId, "a movie entry") != nullptr) mMovies.push_back(std::move(entry));
+        if (sceneButton(entry.buttonId, "a movie entry") == nullptr) continue;
+        // Without a movie the entry has nothing to play and, without "levelToPass", nothing
+        // unlocks it either.
+        if (entry.level.empty())
+            Kit::LogDataProblem("movie entry " + std::to_string(element.index()) + " (button " +
+                                std::to_string(entry.buttonId) + ") in \"" + element.fileName() +
+                                "\" has no \"level\": it plays nothing");
+        mMovies.push_back(std::move(entry));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "story/dialogs/dialog_sequence.h"
 
+#include "base/data_number.h"
 #include "base/logic_tick.h"
 #include "base/string_utils.h"
 #include "boards/base_board.h"
@@ -215,10 +216,20 @@ void DialogSequence::loadSequence(const XmlNode& sequence) {
     if (sequence.hasAttribute("magic_window")) readEntryWindow(sequence, entry);
     entry.mName = sequence.getString("name");
     mDialogs.push_back(entry);
+    const std::string named = "dialog sequence \"" + entry.mName + "\" in \"" + sequence.fileName() + "\"";
+    if (!sequence.hasAttribute("name") && !sequence.hasChild("Frames"))
+        Kit::LogDataProblem(named + " has neither a name nor frames: it shows nothing");
+    int textless = 0;
     std::vector<std::unique_ptr<DialogFrames>> groups;
     for (XmlNode frames = sequence.child("Frames"); frames.isValid(); frames.next()) {
         auto group = std::make_unique<DialogFrames>();
         for (XmlNode frame = frames.child("Frame"); frame.isValid(); frame.next()) {
+            // A frame without a text would show "Undefined text: " in a bubble of no size at the
+            // screen's corner, and wait for a click on it: it is left out.
+            if (!frame.hasAttribute("text")) {
+                ++textless;
+                continue;
+            }
             auto line = std::make_unique<DialogLine>();
             // A value that is no number, or one outside the data range (a size below 0), is
             // refused for the 0 a missing one gives.
@@ -239,25 +250,47 @@ void DialogSequence::loadSequence(const XmlNode& sequence) {
         // over it.
         groups.push_back(std::move(group));
     }
+    if (textless > 0)
+        Kit::LogDataProblem(named + ": " + std::to_string(textless) +
+                            (textless == 1 ? " frame has" : " frames have") + " no \"text\": left out");
     mGroups.push_back(std::move(groups));
 }
 
+namespace {
+
+const char* const kStoryFile = "story/story.xml";
+
+// The story file's "Dialog" of that name (compared exactly), or a node addressing nothing.
+XmlNode storyDialog(const XmlDocument& story, const std::string& name) {
+    XmlNode dialog = story.child("Dialogs").child("Dialog");
+    while (dialog.isValid() && name != dialog.getString("name"))
+        dialog.next();
+    return dialog;
+}
+
+} // namespace
+
 int DialogSequence::loadDialog(const std::string& name) {
-    const std::vector<story::DialogLine>* script = story::Texts::instance().findDialog(name);
+    const story::Texts& texts = story::Texts::instance();
+    const std::vector<story::DialogLine>* script = texts.findDialog(name);
     for (std::size_t i = 0; i < mDialogs.size(); ++i)
         if (sameNoCase(mDialogs[i].mName, name)) return static_cast<int>(i);
-    if (script == nullptr) return -1;
+
+    XmlDocument story;
+    const bool storyLoaded = story.load(kStoryFile);
+    const XmlNode storyEntry = storyLoaded ? storyDialog(story, name) : XmlNode();
+    if (script == nullptr) {
+        // A level's "_BEGIN" or "_END" may simply not exist; one the story file dresses is meant
+        // to play, so a script that lacks it (cut short, say) is said when it is asked for.
+        if (storyEntry.isValid())
+            Kit::LogDataProblem("dialog \"" + name + "\", named by \"" + std::string(kStoryFile) +
+                                "\", is not in the dialog script \"" + texts.fileName() +
+                                "\": it is not played");
+        return -1;
+    }
 
     DialogEntry entry;
-    XmlDocument story;
-    if (story.load("story/story.xml")) {
-        for (XmlNode dialog = story.child("Dialogs").child("Dialog"); dialog.isValid(); dialog.next()) {
-            if (name == dialog.getString("name")) {
-                readEntryWindow(dialog, entry);
-                break;
-            }
-        }
-    }
+    if (storyEntry.isValid()) readEntryWindow(storyEntry, entry);
     entry.mName = name;
     mDialogs.push_back(entry);
 

@@ -115,7 +115,9 @@ TEST(ReadDataRealIn, RefusesOrClampsWithOneLineNamingTheValue) {
     } cases[] = {
         {"5", kRefuse, 5.0, nullptr},
         {"0", kRefuse, 0.0, nullptr},
-        {" 10px", kRefuse, 10.0, nullptr},
+        {" 10 ", kRefuse, 10.0, nullptr},
+        {" 10px", kRefuse, std::nullopt, "refused: not a number, 7 used"},
+        {"2abc", kClamp, std::nullopt, "refused: not a number"},
         {"2.5", kRefuse, 2.5, nullptr},
         {"-1", kRefuse, std::nullopt, "refused: outside 0..10, 7 used"},
         {"1e20", kRefuse, std::nullopt, "refused: outside 0..10"},

@@ -10,6 +10,14 @@
 
 namespace {
 
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
 const std::vector<story::DialogLine>& dialog(const story::Texts& texts, const std::string& name) {
     static const std::vector<story::DialogLine> none;
     const std::vector<story::DialogLine>* lines = texts.findDialog(name);
@@ -116,6 +124,27 @@ TEST(StoryTexts, TagRules) {
 
     // A swap value beyond the data range is clamped.
     EXPECT_EQ(lines[4].mSwapNext.mValue, static_cast<float>(Kit::kMaxDataReal));
+
+    // A position tag without two numbers reads what atoi makes of it (with a log line). Tags
+    // left open, or past the first 64, are not read.
+    texts.loadFromText("E\n"
+                       "Guide[nan,inf][next]: a\n"
+                       "Guide[snd,'a.ogg'][350,250]: b\n"
+                       "Guide[yesno[350,250:c\n"
+                       "Guide" +
+                       repeated("[solo]", 64) + "[next]: d\n");
+    const auto& refused = dialog(texts, "E");
+    ASSERT_EQ(refused.size(), 4u);
+    EXPECT_EQ(refused[0].mPosX, 0);
+    EXPECT_EQ(refused[0].mPosY, 0);
+    EXPECT_EQ(refused[0].getKind(), "next");
+    EXPECT_EQ(refused[1].mPosX, 0);
+    EXPECT_EQ(refused[1].mVoice, "sounds\\dialogs\\a.ogg");
+    EXPECT_EQ(refused[2].getKind(), "");
+    EXPECT_EQ(refused[2].mPosX, -1);
+    EXPECT_EQ(refused[2].getText(), "c");
+    EXPECT_TRUE(refused[3].mSolo);
+    EXPECT_EQ(refused[3].getKind(), "");
 }
 
 TEST(StoryTexts, QuotedVoiceAndSwapNames) {
@@ -199,11 +228,31 @@ TEST(StoryTexts, EachRefusedEmptyCutOrOddFileSaysSoInTheLog) {
         // A tag's number beyond the data range is held to it; the line names the script.
         {"a number tag beyond the range", "A\nx[99999999999]: 1\n", {"\"99999999999\" of \"dialog tag\""}, 1},
         {"a position tag beyond the range", "A\nx[5,-99999999999]: 1\n", {"\"-99999999999\""}, 1},
+        // A swap tag before any position is the position tag too, and not two numbers.
         {"a swap value beyond the range",
          "A\nx[swapnext,A,-99999999999]: 1\n",
-         {"\"-99999999999\" of \"swapnext\""},
+         {"\"-99999999999\" of \"swapnext\"", "\"swapnext,A,-99999999999\" of \"dialog position tag\""},
          1},
-        {"a swap value that is no number", "A\nx[swapnext,A,1e40]: 1\n", {"\"1e40\" of \"swapnext\""}, 1},
+        {"a swap value that is no number",
+         "A\nx[9,9][swapnext,A,1e40]: 1\n",
+         {"\"1e40\" of \"swapnext\""},
+         1},
+        {"a position that is no number",
+         "A\nGuide[nan,inf]: 1\n",
+         {"\"nan,inf\" of \"dialog position tag\""},
+         1},
+        {"a voice before the position",
+         "A\nGuide[snd,'a.ogg'][350,250]: 1\n",
+         {"\"snd,'a.ogg'\" of \"dialog position tag\""},
+         1},
+        {"an unclosed tag", "A\nGuide[350,250: 1\n", {"tag \"[350,250\" is not closed: left out"}, 1},
+        {"unclosed tags", "A\nGuide[next[350,250\n", {"tag \"[next\" is not closed, nor are 1 more"}, 1},
+        // One line for the line, not one for each tag.
+        {"200,000 tags",
+         "A\nGuide" + repeated("[1]", 200000) + ": 1\n",
+         {"200000 tags, only the first 64"},
+         1},
+        {"200,000 unclosed tags", "A\nGuide" + repeated("[1", 200000) + ": 1\n", {"nor are 199999 more"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

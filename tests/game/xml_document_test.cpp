@@ -126,9 +126,10 @@ TEST(XmlNode, ExtremeNumbersAreHeldInTheDataRangeWithOneLogLine) {
         {"2147483647", maxInt, max, 3},
         {"-2147483648", -maxInt, -max, 3},
         {"99999999999999999999", maxInt, max, 3},
-        {"nan", 0, 0.0, 2},
-        {"inf", 0, max, 2},
-        {"-inf", 0, -max, 2},
+        // atoi finds no number in these: 0, said once for getInt too.
+        {"nan", 0, 0.0, 3},
+        {"inf", 0, max, 3},
+        {"-inf", 0, -max, 3},
         {"16777216", maxInt, max, 0},
     };
     for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include "boards/recharge_skip_button.h"
 #include "boards/tb_button.h"
 #include "effects/four_state_button.h"
+#include "effects/frame_animation.h"
 #include "game/app_log.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
@@ -24,14 +25,18 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/board_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -961,3 +966,63 @@ TEST_F(InterfaceOnGameApp, PetLevelStartsOnTheKeptBoardInModeOneOrTwo) {
 }
 
 } // namespace
+
+// A file of the game's data with every number replaced by "nan", and what the values are named
+// by (the includes go; the declaration stays).
+std::pair<std::string, std::set<std::string>> withNanThroughout(const std::string& dataFile) {
+    std::ifstream in(std::string(PROJECT_DATA_DIR) + "/" + dataFile);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(original.empty()) << dataFile;
+    const std::regex number(R"#(([A-Za-z_]+)="-?[0-9][0-9. -]*")#");
+    std::string damaged;
+    std::set<std::string> attributes;
+    std::istringstream lines(original);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("<Include") != std::string::npos) continue;
+        if (line.find("<?xml") != std::string::npos) {
+            damaged += line + "\n";
+            continue;
+        }
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), number); it != std::sregex_iterator();
+             ++it)
+            attributes.insert((*it)[1]);
+        damaged += std::regex_replace(line, number, "$1=\"nan\"") + "\n";
+    }
+    return {damaged, attributes};
+}
+
+// The game's mini-game interface file and the claw hint's animation with every number replaced
+// by "nan": each of those values says so in a line naming its attribute and the file.
+TEST_F(InterfaceElementsTest, NanThroughoutTheMiniGameInterfaceAndClawFilesIsSaidForEveryValue) {
+    for (const char* file :
+         {"interface/iface_xmls/iface_minigame_default.xml", "interface/tb_ispy/anim_claws/clawhint.xml"}) {
+        SCOPED_TRACE(file);
+        const auto [damaged, attributes] = withNanThroughout(file);
+        ASSERT_GE(attributes.size(), 4u);
+        data_test::DataLogCapture log;
+        std::string named;
+        if (std::string(file).find("claw") == std::string::npos) {
+            named = "iface_test.xml";
+            InterfaceBoard& board = load(damaged, "minigame");
+            EXPECT_NE(board.skipButton(), nullptr);
+        } else {
+            named = "claw_test.xml";
+            const std::string picture = "interface/tb_ispy/anim_claws/clawhint.png";
+            std::filesystem::create_directories(std::filesystem::path(picture).parent_path());
+            std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/" + picture, picture,
+                                       std::filesystem::copy_options::overwrite_existing);
+            writeFile(named, damaged);
+            graphic::FrameAnimation claw;
+            claw.loadFile(named, "Animation");
+            EXPECT_GE(claw.getLength(), 1);
+        }
+        for (const std::string& attribute : attributes) {
+            bool said = false;
+            for (const std::string& line : log.Lines())
+                said = said || (line.find("\"" + attribute + "\"") != std::string::npos &&
+                                line.find("\"nan\"") != std::string::npos &&
+                                line.find("\"" + named + "\"") != std::string::npos);
+            EXPECT_TRUE(said) << attribute << "\n" << testing::PrintToString(log.Lines());
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include "menus/menu_widget_opener.h"
 #include "platform/window_messages.h"
 #include "render/images/memory_image.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/menus/menu_test_support.h"
 
@@ -18,9 +19,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -127,11 +130,11 @@ TEST_F(FinalMovieTest, CreditsAreReadyWithTheirCloseButtonHiddenAndParamsDefault
     ASSERT_NE(close, nullptr);
     EXPECT_FALSE(close->visibility);
     EXPECT_EQ(board.loopTimeStart(), 0.0f);
-    EXPECT_EQ(board.loopTimeEnd(), 0.0f);
-    // Without loop times the credits come at once and the picture stands at 0.
+    // Without loop times the credits come at once and the whole video runs under them.
+    EXPECT_EQ(board.loopTimeEnd(), std::numeric_limits<float>::infinity());
     frame();
     EXPECT_TRUE(board.creditsShown());
-    EXPECT_EQ(mVideo->time, 0.0);
+    EXPECT_EQ(mVideo->seeks, 0);
 }
 
 TEST_F(FinalMovieTest, TheStretchLoopsUnderTheCreditsFromLoopTimeStart) {
@@ -170,12 +173,33 @@ TEST_F(FinalMovieTest, AVideoShorterThanLoopTimeStartShowsTheCreditsAtItsEndAndI
     EXPECT_EQ(mVideo->restarts, restarts + 10);
 }
 
-TEST_F(FinalMovieTest, LoopTimeEndNotAfterLoopTimeStartHoldsThePicture) {
-    show(R"(<FinalMovieParams loopTimeStart="0.5" loopTimeEnd="0.2"/>)", 4.0);
-    frames(80);
-    EXPECT_NEAR(mVideo->time, 0.5, 1e-6);
-    frames(10);
-    EXPECT_NEAR(mVideo->time, 0.5, 1e-6);
+// A loop end not after its start would seek back at every frame and hold the picture: refused
+// with one line naming the value and the file, the stretch runs from loopTimeStart to the video's
+// end instead.
+TEST_F(FinalMovieTest, LoopTimeEndNotAfterLoopTimeStartIsRefusedAndTheVideoLoopsToItsEnd) {
+    for (const char* end : {"0.2", "0.5"}) {
+        SCOPED_TRACE(end);
+        data_test::DataLogCapture log;
+        tb::FinalMovie& board =
+            show(std::string(R"(<FinalMovieParams loopTimeStart="0.5" loopTimeEnd=")") + end + "\"/>", 4.0);
+        std::vector<std::string> lines;
+        for (const std::string& line : log.Lines())
+            if (line.find("loopTime") != std::string::npos) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(log.Lines());
+        for (const std::string& piece :
+             {std::string("\"") + end + "\" of \"loopTimeEnd\"", std::string("\"final_test.xml\""),
+              std::string("not after loopTimeStart 0.5")})
+            EXPECT_NE(lines[0].find(piece), std::string::npos) << lines[0];
+        EXPECT_EQ(board.loopTimeEnd(), std::numeric_limits<float>::infinity());
+        frames(80);
+        EXPECT_GT(mVideo->time, 0.7);
+        EXPECT_EQ(mVideo->seeks, 0);
+        // At its end the video is reopened at loopTimeStart.
+        frames(340);
+        EXPECT_GE(mVideo->restarts, 1);
+        EXPECT_GE(mVideo->time, 0.5);
+        EXPECT_LT(mVideo->time, 4.0);
+    }
 }
 
 TEST_F(FinalMovieTest, AClickOnTheCreditsFinishesTheLevelOnceAndTheyStayInPlace) {

@@ -5,6 +5,7 @@
 #include "menus/c2_main_menu.h"
 #include "menus/credits.h"
 #include "menus/ispy_based_common_widget.h"
+#include "menus/menu_lists.h"
 #include "menus/menu_widget_opener.h"
 
 #include "effects/four_state_button.h"
@@ -16,6 +17,7 @@
 #include "render/images/memory_image.h"
 #include "scene/level.h"
 #include "scene/scene_keys.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/menus/menu_test_support.h"
 
@@ -198,6 +200,58 @@ TEST_F(CommonWindowTest, TheMetaFileGivesClipButtonsAndNames) {
 
 // The windows are read with the menu on the loading thread: reading leaves the cursor alone,
 // and the window sets the plain cursor when it is shown.
+// Extras entries that can never be unlocked or never play anything: one line each naming the
+// entry and the file, and the entry stays (locked). Nobody completes the main menu, so a mini-game
+// unlocked by it stays locked for every player.
+TEST_F(CommonWindowTest, ExtrasEntriesThatCanNeverUnlockOrPlaySayWhy) {
+    const struct {
+        const char* what;
+        const char* entries;
+        bool movies;
+        const char* logged; // a piece of the one line, or null for none
+    } cases[] = {
+        {"a mini-game unlocked by the main menu",
+         R"(<Minigame check_id="Main Menu" minigame_name="Demo_A"><Button id="100"/></Minigame>)", false,
+         R"(mini-game entry 0 (button 100) in "win/w_meta.xml": "check_id" names "Main Menu", which no player completes)"},
+        {"a mini-game without check_id", R"(<Minigame minigame_name="Demo_A"><Button id="100"/></Minigame>)",
+         false, R"(mini-game entry 0 (button 100) in "win/w_meta.xml" has no "check_id")"},
+        {"a mini-game without its level", R"(<Minigame check_id="Sample Hall"><Button id="100"/></Minigame>)",
+         false, R"(has no "minigame_name")"},
+        {"a sound mini-game",
+         R"(<Minigame check_id="Sample Hall" minigame_name="Demo_A"><Button id="100"/></Minigame>)", false,
+         nullptr},
+        {"a movie without level", R"(<MovieList><Movie levelToPass="Sample Hall" btnId="101"/></MovieList>)",
+         true, R"(movie entry 0 (button 101) in "win/w_meta.xml" has no "level": it plays nothing)"},
+        {"a sound movie", R"(<MovieList><Movie level="Sample Movie" btnId="101"/></MovieList>)", true,
+         nullptr},
+    };
+    const std::string meta = R"(<ISpyButton id="100" layer="btn"/><ISpyButton id="101" layer="btn2"/>)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText("win/w_meta.xml", meta + c.entries);
+        data_test::DataLogCapture log;
+        std::size_t entries = 0;
+        if (c.movies) {
+            MovieList list(mApp.get(), "", "win/w.xml", ISpyBasedCommonWidget::kEmptyInterface);
+            list.loadWindow("win/w.xml", ISpyBasedCommonWidget::kEmptyInterface);
+            list.refresh();
+            entries = list.movies().size();
+            EXPECT_TRUE(list.findButton(101)->isDisabled());
+        } else {
+            MinigamesLevel list(mApp.get(), "", "win/w.xml", ISpyBasedCommonWidget::kEmptyInterface);
+            list.loadWindow("win/w.xml", ISpyBasedCommonWidget::kEmptyInterface);
+            list.refresh();
+            entries = list.entries().size();
+            EXPECT_TRUE(list.findButton(100)->isDisabled());
+        }
+        EXPECT_EQ(entries, 1u);
+        if (c.logged != nullptr)
+            EXPECT_TRUE(log.OneLineWith({c.logged})) << testing::PrintToString(log.Lines());
+        else
+            EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+    }
+}
+
 TEST_F(CommonWindowTest, ThePlainCursorComesWhenTheWindowIsShownNotWhileItIsRead) {
     mApp->mCursors.clear();
     auto window = load();

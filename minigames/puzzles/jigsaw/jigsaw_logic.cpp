@@ -39,11 +39,8 @@ WorkingRect::WorkingRect() {
 }
 
 void WorkingRect::load(const XmlNode& element) {
-    Kit::Rect rect;
-    if (element.hasAttribute("rect"))
-        rect = parseRect(element.getString("rect"));
-    else
-        rect = Kit::Rect(element.getInt("x"), element.getInt("y"), element.getInt("w"), element.getInt("h"));
+    // A refused rectangle keeps the one it had, the logical screen for a new one.
+    const Kit::Rect rect = readWorkingRect(element, Kit::Rect(mX, mY, mWidth, mHeight), true);
     mX = rect.mX;
     mY = rect.mY;
     mWidth = rect.mWidth;

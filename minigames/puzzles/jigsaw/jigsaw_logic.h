@@ -55,7 +55,7 @@ class WorkingRect : public WorkingArea {
 public:
     WorkingRect();
     // Always sets all four: "rect" ("x y w h", all 0 unless four numbers), else "x", "y",
-    // "w", "h".
+    // "w", "h"; a value refused (readWorkingRect, piece_rules.h) keeps the rectangle it had.
     void load(const XmlNode& element) override;
     // y first, then x, each rect start + (rand() % 10000) × (extent − piece extent) × 0.0001.
     [[nodiscard]] Vec2f randomPlace(Piece& piece) override;

@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "boards/board_app.h"
 #include "effects/alpha_masks.h"
+#include "framework/app/kit_app_base.h"
 #include "game/text_parsing.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
@@ -60,8 +61,11 @@ void JigSaw::load(const XmlDocument& document) {
     jigsaw::loadPieces(mPieces, root.child("Piece"), kMaxPieces,
                        [this](const XmlNode& element) { return createPiece(element); });
 
-    const XmlNode area = root.child("WorkingArea");
-    mWorkingRect = Kit::Rect(area.getInt("x"), area.getInt("y"), area.getInt("w"), area.getInt("h"));
+    // A refused rectangle gives the logical screen: the pieces scatter over it and move in it.
+    Kit::Rect screen;
+    if (Kit::gAppBase != nullptr)
+        screen = Kit::Rect(0, 0, Kit::gAppBase->GetWidth(), Kit::gAppBase->GetHeight());
+    mWorkingRect = jigsaw::readWorkingRect(root.child("WorkingArea"), screen, false);
 }
 
 void JigSaw::mouseDown(int x, int y, int) {

@@ -8,8 +8,9 @@
 //
 // Level data is untrusted: at most kMaxPieces pieces and kMaxLinks links per piece are read; a
 // link naming no piece is dropped at load (one log line), so it can neither be looked up later
-// nor keep a puzzle without fixing from completing. A duplicated id answers with the first
-// piece of that id.
+// nor keep a puzzle without fixing from completing, and so are the links of a piece to itself. A
+// duplicated id answers with the first piece of that id. A working area refused by
+// readWorkingRect gives the logical screen.
 
 #include "minigames/puzzles/jigsaw/piece_rules.h"
 

@@ -1,6 +1,9 @@
 #include "minigames/puzzles/jigsaw/piece_rules.h"
 
 #include "base/logger.h"
+#include "game/text_parsing.h"
+
+#include <optional>
 
 namespace jigsaw {
 
@@ -58,6 +61,38 @@ void PieceCore::setGroup(int g) {
     group = g;
     for (const Link& link : links)
         if (link.partner != nullptr && link.partner->group != g) link.partner->setGroup(g);
+}
+
+Kit::Rect readWorkingRect(const XmlNode& area, const Kit::Rect& fallback, bool rectText) {
+    constexpr Kit::DataRange kPlace{-Kit::kMaxDataReal, Kit::kMaxDataReal};
+    constexpr Kit::DataRange kSize{1, Kit::kMaxDataReal};
+    const Kit::DataRange* ranges[4] = {&kPlace, &kPlace, &kSize, &kSize};
+    double values[4] = {0, 0, 0, 0};
+    bool refused = false;
+    if (rectText && area.hasAttribute("rect")) {
+        std::vector<std::string> pieces;
+        SplitString(pieces, area.getString("rect"), kNumberDelimiters);
+        if (pieces.size() < 4) return {};
+        const std::string file = area.fileName();
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::optional<double> value =
+                Kit::ReadDataRealIn(pieces[i], {"rect", file, area.name()}, *ranges[i]);
+            refused = refused || !value;
+            values[i] = value.value_or(0);
+        }
+    } else {
+        const char* names[4] = {"x", "y", "w", "h"};
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!area.hasAttribute(names[i])) continue; // a missing value reads 0
+            const std::optional<double> value = area.findDouble(names[i], *ranges[i]);
+            refused = refused || !value;
+            values[i] = value.value_or(0);
+        }
+    }
+    if (refused) return fallback;
+    // Inside the data range, so each converts; the int reads truncate toward zero.
+    return Kit::Rect(static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                     static_cast<int>(values[3]));
 }
 
 } // namespace jigsaw

@@ -11,6 +11,7 @@
 // set; walks over partners are bounded by the visited marks, which every walk clears after.
 
 #include "base/data_number.h"
+#include "base/geometry.h"
 #include "game/vectors.h"
 #include "game/xml_node.h"
 
@@ -155,7 +156,8 @@ bool fixWithinThreshold(const std::vector<std::unique_ptr<P>>& pieces, float thr
 // Then each piece takes its list index as group and its position as home, and its links the
 // offsets to their neighbours. A link to a piece the puzzle does not have (an unknown id, or a
 // piece whose picture or layer was missing) is dropped with a log line: it would be looked up as
-// nothing later, and would keep a puzzle without fixing from ever completing.
+// nothing later, and would keep a puzzle without fixing from ever completing. Links of a piece to
+// its own id are dropped too, with one line for the file.
 template <class P, class Create>
 void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPieces, Create create) {
     const std::string file = node.fileName();
@@ -175,11 +177,21 @@ void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPi
     }
 
     int index = 0;
+    int selfLinked = 0;
+    std::int32_t firstSelfLinked = 0;
     for (const auto& piece : pieces) {
         piece->group = index++;
         const Vec2f at = piece->getPosition();
         piece->home = at;
         auto& links = piece->links;
+        // A link to the piece's own id would join the piece to itself at any drop: a sound and
+        // seam sparkles for a join that never happened, a piece that never pulses, and a connect
+        // hint that points a piece at itself.
+        const auto self = std::remove_if(links.begin(), links.end(), [&](const Link& link) {
+            return findPiece(pieces, link.id) == piece.get();
+        });
+        if (self != links.end() && selfLinked++ == 0) firstSelfLinked = piece->id;
+        links.erase(self, links.end());
         links.erase(std::remove_if(links.begin(), links.end(),
                                    [&](const Link& link) {
                                        if (findPiece(pieces, link.id) != nullptr) return false;
@@ -194,7 +206,20 @@ void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPi
             link.offsetY = there.y - at.y;
         }
     }
+    if (selfLinked > 0)
+        logProblem(
+            "piece " + std::to_string(firstSelfLinked) + " links to itself" +
+            (selfLinked > 1 ? ", as do " + std::to_string(selfLinked - 1) + " more pieces" : std::string()) +
+            ": those links dropped");
 }
+
+// A working area's rectangle: "rect" ("x y w h") when `rectText` is on and the element has it,
+// else "x", "y", "w", "h"; missing values read 0 (and fewer than four numbers in "rect" give all
+// four 0). Each value
+// present is read in full: a place that is no number or lies beyond the data range, or a size
+// below 1 pixel, would pile every piece at one corner and let none be dragged, so it refuses the
+// whole rectangle (one line each, naming the value and the file) and `fallback` is answered.
+[[nodiscard]] Kit::Rect readWorkingRect(const XmlNode& area, const Kit::Rect& fallback, bool rectText);
 
 // Solved: every piece fixed when pieces snap home, else every link joined.
 template <class P>

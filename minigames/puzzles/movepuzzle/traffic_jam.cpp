@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 namespace {
@@ -98,6 +99,14 @@ bool TrafficJam::load(const XmlNode& parking) {
     mCellSize = mRect.mWidth / mSize;
 
     const int maxCars = mSize * mSize;
+    // Cells each car holds, to find a car that would lie wholly over earlier ones. Such a pile
+    // (every car on one square, say) leaves the cars beneath drawn but never to be taken and
+    // the puzzle unplayable, so the car on top is left out; a target car is kept and the cars
+    // beneath it go instead, so the puzzle keeps its target.
+    std::map<Car*, std::size_t> held;
+    int leftOut = 0;
+    std::string firstLeftOut;
+    int underTarget = 0;
     for (XmlNode node = parking.child("Car"); node.isValid(); node.next()) {
         if (static_cast<int>(mCars.size()) >= maxCars) {
             logProblem("more than " + std::to_string(maxCars) + " \"Car\" elements, the rest are left out");
@@ -113,10 +122,41 @@ bool TrafficJam::load(const XmlNode& parking) {
         CarPtr car(new Car(node));
         car->extent = std::clamp(car->extent, -1, mSize);
         if (node.hasAttribute("sndMove")) car->moveSound = node.getString("sndMove");
+        const bool target = node.getBool("target");
+        const std::vector<std::size_t> cells = coveredCells(*car, c, r);
+        std::map<Car*, std::size_t> taken;
+        for (const std::size_t cell : cells)
+            if (Car* other = mGrid[cell]) ++taken[other];
+        std::vector<Car*> beneath;
+        for (const auto& [other, count] : taken)
+            if (count == held[other]) beneath.push_back(other);
+        if (!beneath.empty() && !target) {
+            if (leftOut++ == 0)
+                firstLeftOut = "car " + std::to_string(node.index()) + " at column " + std::to_string(c) +
+                               ", row " + std::to_string(r);
+            continue;
+        }
+        for (Car* other : beneath) {
+            removeCar(other);
+            held.erase(other);
+            if (mTarget == other) mTarget = nullptr;
+            std::erase_if(mCars, [other](const CarPtr& p) { return p.get() == other; });
+            ++underTarget;
+        }
+        for (const std::size_t cell : cells)
+            if (Car* other = mGrid[cell]) --held[other];
         mCars.push_back(car);
         placeCar(car.get(), c, r);
-        if (node.getBool("target")) mTarget = car.get();
+        held[car.get()] = cells.size();
+        if (target) mTarget = car.get();
     }
+    if (leftOut > 0)
+        logProblem(std::to_string(leftOut) + (leftOut == 1 ? " car lies" : " cars lie") +
+                   " wholly over earlier cars and " + (leftOut == 1 ? "is" : "are") +
+                   " left out (the first: " + firstLeftOut + ")");
+    if (underTarget > 0)
+        logProblem(std::to_string(underTarget) + (underTarget == 1 ? " car lies" : " cars lie") +
+                   " wholly under the target car and " + (underTarget == 1 ? "is" : "are") + " left out");
     if (mTarget == nullptr)
         logProblem("\"Parking\" has no target car: the puzzle can never be solved (" +
                    std::to_string(mCars.size()) + " cars)");
@@ -130,13 +170,12 @@ TrafficJam::Car* TrafficJam::carAt(int c, int r) const {
     return mGrid[static_cast<std::size_t>(c + r * mSize)];
 }
 
-void TrafficJam::placeCar(Car* car, int c, int r) {
-    if (car == nullptr || mSize < 1) return;
-    car->moveTo(columnCentre(c), rowCentre(r));
-    for (int i = 0; i <= car->extent; ++i) {
+std::vector<std::size_t> TrafficJam::coveredCells(const Car& car, int c, int r) const {
+    std::vector<std::size_t> cells;
+    for (int i = 0; i <= car.extent; ++i) {
         int cc = c;
         int rr = r;
-        switch (car->angle) {
+        switch (car.angle) {
         case 0:
             cc = c + i;
             break;
@@ -152,8 +191,16 @@ void TrafficJam::placeCar(Car* car, int c, int r) {
         default:
             continue; // an angle outside 0..3 covers no cell
         }
-        if (insideGrid(cc, rr)) mGrid[static_cast<std::size_t>(cc + rr * mSize)] = car;
+        if (insideGrid(cc, rr)) cells.push_back(static_cast<std::size_t>(cc + rr * mSize));
     }
+    return cells;
+}
+
+void TrafficJam::placeCar(Car* car, int c, int r) {
+    if (car == nullptr || mSize < 1) return;
+    car->moveTo(columnCentre(c), rowCentre(r));
+    for (const std::size_t cell : coveredCells(*car, c, r))
+        mGrid[cell] = car;
 }
 
 void TrafficJam::removeCar(Car* car) {

@@ -13,8 +13,10 @@
 // cell size width / N is below 1, when the exit cell lies outside the grid, or when the grid
 // rectangle lies beyond kMaxCoordinate. At most N × N cars are read; a car whose anchor cell is
 // N cells or more outside the grid can never cover a cell and is left out; extents are held to
-// N; the rest (overlaps, cars partly outside) plays: cells outside the grid are skipped and a
-// later car overwrites an earlier one.
+// N; a car that would cover every cell an earlier car holds is left out (one line for the file),
+// unless it is the target, which is kept while the cars wholly beneath it are left out; the rest
+// (partial overlaps, cars partly outside) plays: cells outside the grid are skipped and a later
+// car overwrites an earlier one.
 //
 // A puzzle without a target car is never solved and never finishes (startExit does nothing).
 //
@@ -141,6 +143,8 @@ protected:
     // negative cells).
     [[nodiscard]] int columnAt(int x) const;
     [[nodiscard]] int rowAt(int y) const;
+    // The grid cells a car anchored at (c, r) covers, inside the grid.
+    [[nodiscard]] std::vector<std::size_t> coveredCells(const Car& car, int c, int r) const;
     void setCursor(int number) const;
 
     std::vector<CarPtr> mCars;

@@ -311,6 +311,8 @@ TEST_F(CharactersTest, BlurValuesOutsideTheScreenshotsRangeAreHeldWithOneLineEac
         {"NaN", "NaN", 1, 1, {"\"NaN\"", "\"NaN\""}},
         {"1e40", "1e40", 10, 255, {"\"1e40\"", "\"1e40\""}},
         {"yes", "2", 1, 2, {"\"yes\""}},
+        // A number with a word after it is no number either (atoi read it as 2).
+        {"3", "2abc", 3, 1, {"\"2abc\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.coef) + " " + c.dark);

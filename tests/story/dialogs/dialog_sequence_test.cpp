@@ -777,3 +777,66 @@ TEST_F(DialogSequenceTest, FrameValuesThatAreNoNumberOrOutOfRangeAreRefusedWithO
         }
     }
 }
+
+// What a damaged story leaves out says so in one line naming the file: a board frame with no
+// text (it would show "Undefined text: " in a bubble of no size at the corner) is left out, a
+// bare sequence is named, and a script dialog the story file dresses (the harbour's opening in a
+// script cut in half) is named with both files when it is asked for. A dialog the story does not
+// name may simply not exist ("_END" of a level without one): no line.
+TEST_F(DialogSequenceTest, DamagedStoryPartsAreLeftOutWithOneLineNamingTheFile) {
+    std::filesystem::create_directories("story");
+    std::ofstream("story/story.xml") << R"(<Dialogs><Dialog name="Harbour_BEGIN" x="512"/></Dialogs>)";
+    std::ofstream("story/cut.txt") << "Harbour_END\nLia: Farewell.\n\nHarbour_BE";
+    story::Texts::instance().load("story/cut.txt");
+    makePlayer();
+    const struct {
+        const char* what;
+        std::string sequence; // loaded as a board sequence, or empty
+        const char* dialog;   // asked for from the script, or null
+        std::size_t groups;   // of the sequence
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"a frame with no attributes",
+         R"(<Sequence name="Verandah_BEGIN"><Frames><Frame/></Frames></Sequence>)",
+         nullptr,
+         1,
+         {"dialog sequence \"Verandah_BEGIN\" in \"test.xml\": 1 frame has no \"text\": left out"}},
+        {"frames without text beside one with",
+         R"(<Sequence name="S"><Frames><Frame x="5"/><Frame text="A"/></Frames><Frames><Frame/></Frames></Sequence>)",
+         nullptr,
+         2,
+         {"\"S\" in \"test.xml\": 2 frames have no \"text\""}},
+        {"a bare sequence", "<Sequence/>", nullptr, 0, {"dialog sequence \"\" in \"test.xml\" has neither"}},
+        {"a dialog the story names, cut from the script",
+         "",
+         "Harbour_BEGIN",
+         0,
+         {"dialog \"Harbour_BEGIN\", named by \"story/story.xml\", is not in the dialog script "
+          "\"story/cut.txt\""}},
+        {"a dialog nobody names", "", "Study_END", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data_test::DataLogCapture log;
+        if (!c.sequence.empty()) {
+            mPlayer->loadSequence(element(c.sequence, "Sequence"));
+            const auto& groups = mPlayer->groups(mPlayer->dialogCount() - 1);
+            EXPECT_EQ(groups.size(), c.groups);
+            for (const auto& group : groups)
+                for (const auto& line : group->mLines)
+                    EXPECT_NE(line->mText.find('A'), std::string::npos) << line->mText; // only frame "A" kept
+        }
+        if (c.dialog != nullptr) {
+            EXPECT_EQ(mPlayer->loadDialog(c.dialog), -1);
+        }
+        ASSERT_EQ(log.Lines().size(), c.logged.size()) << testing::PrintToString(log.Lines());
+        for (std::size_t i = 0; i < log.Lines().size(); ++i)
+            EXPECT_NE(log.Lines()[i].find(c.logged[i]), std::string::npos) << log.Lines()[i];
+    }
+    // The verandah's opening without its frame starts, shows nothing and ends by itself.
+    mPlayer->startDialog(&mParent, 0, &mHandler, false, true);
+    EXPECT_TRUE(mPlayer->bubbles().empty());
+    settle();
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+    EXPECT_EQ(mPlayer->loadDialog("Harbour_END"), 3);
+}

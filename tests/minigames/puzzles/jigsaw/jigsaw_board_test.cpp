@@ -188,6 +188,31 @@ TEST_F(JigSawBoardTest, ScatteringLeavesAxesOf200OrLessOnTheCorner) {
     EXPECT_FLOAT_EQ(c.piece(1).getPosition().y, 20);
 }
 
+// A refused working area (every value damaged here) gives the logical screen: the pieces are
+// scattered over it rather than piled at one corner, and they can be dragged.
+TEST_F(JigSawBoardTest, ADamagedWorkingAreaScattersOverTheScreenAndPiecesMove) {
+    data_test::DataLogCapture log;
+    TestJigSaw& b =
+        load(level("", std::string(kTwoPieces) + R"(<WorkingArea x="nan" y="1e20" w="-930" h="0"/>)"));
+    EXPECT_EQ(b.workingRect(), Kit::Rect(0, 0, 1024, 768));
+    std::size_t areaLines = 0;
+    for (const std::string& line : log.Lines())
+        if (line.find("<WorkingArea> in \"jt/level.xml\"") != std::string::npos) ++areaLines;
+    EXPECT_EQ(areaLines, 4u) << testing::PrintToString(log.Lines());
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Vec2f at = b.piece(i).getPosition();
+        EXPECT_GE(at.x, 0);
+        EXPECT_LT(at.x, 824);
+        EXPECT_GE(at.y, 0);
+        EXPECT_LT(at.y, 568);
+    }
+    EXPECT_NE(b.piece(0).getPosition(), b.piece(1).getPosition());
+    // The press takes the piece on top there, which is dragged.
+    const Vec2f before[2] = {b.piece(0).getPosition(), b.piece(1).getPosition()};
+    dropAt(0, Vec2f(before[0].x + 40, before[0].y + 30));
+    EXPECT_TRUE(b.piece(0).getPosition() != before[0] || b.piece(1).getPosition() != before[1]);
+}
+
 TEST_F(JigSawBoardTest, TheHintLayerMovesOnlyWhileVisibleAndAlwaysToItsTarget) {
     TestJigSaw& b =
         load(level("", std::string(kTwoPieces) + R"(<Hint layer="card" x="300" y="50"/>)" + corner(0, 0)));

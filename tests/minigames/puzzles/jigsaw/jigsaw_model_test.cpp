@@ -4,6 +4,8 @@
 
 #include "tests/minigames/puzzles/jigsaw/jigsaw_test_support.h"
 
+#include "tests/base/data_log_capture.h"
+
 #include "effects/alpha_masks.h"
 #include "render/images/memory_image.h"
 
@@ -89,6 +91,62 @@ TEST(JigSawModel, UnknownLinksAreDroppedAndDuplicatedIdsKeepTheFirst) {
     EXPECT_TRUE(m->isComplete());
 }
 
+// A working area that is no number, lies beyond the data range or has no size would pile every
+// piece at one corner and let none be dragged: each bad value says so in one line naming it and
+// the file, and the whole area falls back to the logical screen (0, 0, 1024, 768 without an
+// application: an empty rectangle).
+TEST(JigSawModel, ADamagedWorkingAreaIsRefusedWithALinePerValue) {
+    const struct {
+        const char* area;
+        std::vector<std::string> logged; // one line each, naming the value
+        Kit::Rect rect;
+    } cases[] = {
+        {R"(<WorkingArea x="30" y="40" w="930" h="600"/>)", {}, Kit::Rect(30, 40, 930, 600)},
+        {R"(<WorkingArea x="nan" y="40" w="930" h="600"/>)", {"\"nan\" of \"x\""}, Kit::Rect()},
+        {R"(<WorkingArea x="30" y="1e20" w="930" h="600"/>)", {"\"1e20\" of \"y\""}, Kit::Rect()},
+        {R"(<WorkingArea x="30" y="40" w="-930" h="600"/>)", {"\"-930\" of \"w\""}, Kit::Rect()},
+        {R"(<WorkingArea x="30" y="40" w="930" h="0"/>)", {"\"0\" of \"h\""}, Kit::Rect()},
+        {R"(<WorkingArea x="30" y="40" w="930" h="6OO"/>)", {"\"6OO\" of \"h\""}, Kit::Rect()},
+        {R"(<WorkingArea x="nan" y="1e20" w="-930" h="0"/>)",
+         {"\"nan\" of \"x\"", "\"1e20\" of \"y\"", "\"-930\" of \"w\"", "\"0\" of \"h\""},
+         Kit::Rect()},
+        // The board's area reads "x", "y", "w", "h" only.
+        {R"(<WorkingArea rect="nan" x="1" y="2" w="3" h="4"/>)", {}, Kit::Rect(1, 2, 3, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area);
+        data_test::DataLogCapture log;
+        auto m = loadJigSaw("", std::string(R"(<Piece id="1" x="50" y="50"/>)") + c.area);
+        EXPECT_EQ(m->workingRect(), c.rect);
+        ASSERT_EQ(log.Lines().size(), c.logged.size()) << testing::PrintToString(log.Lines());
+        for (std::size_t i = 0; i < c.logged.size(); ++i) {
+            EXPECT_NE(log.Lines()[i].find(c.logged[i]), std::string::npos) << log.Lines()[i];
+            EXPECT_NE(log.Lines()[i].find("<WorkingArea> in \"test.xml\""), std::string::npos)
+                << log.Lines()[i];
+        }
+    }
+}
+
+// A link to the piece itself would join it to itself at any drop (a join sound and seam for
+// nothing, a piece that never pulses, a hint pointing a piece at itself, and with no fixing a
+// piece counted as joined): dropped with one line for the file.
+TEST(JigSawModel, LinksOfAPieceToItselfAreDroppedWithOneLine) {
+    data_test::DataLogCapture log;
+    auto m = loadJigSaw(R"(no_fix_place="1")", std::string(R"(<Piece id="1" x="0" y="0" connect="1,1,1"/>
+<Piece id="2" x="50" y="0" connect="2,1"/>)") + kArea);
+    EXPECT_TRUE(m->pieces()[0]->links.empty());
+    ASSERT_EQ(m->pieces()[1]->links.size(), 1u);
+    EXPECT_EQ(m->pieces()[1]->links[0].id, 1);
+    EXPECT_TRUE(log.OneLineWith(
+        {"jigsaw file \"test.xml\"", "piece 1 links to itself, as do 1 more pieces", "dropped"}))
+        << testing::PrintToString(log.Lines());
+    // A drop that joins nothing reports nobody joined.
+    dropAt(*m, 0, {500, 500});
+    ASSERT_EQ(m->connectLog.size(), 1u);
+    EXPECT_TRUE(m->connectLog[0].empty());
+    EXPECT_FALSE(m->pieces()[0]->hasConnection());
+}
+
 TEST(JigSawModel, PickPrefersTheHigherGroupThenTheLaterPiece) {
     auto m = loadJigSaw(
         "", R"(<Piece id="1" x="0" y="0"/><Piece id="2" x="5" y="5"/><Piece id="3" x="5" y="5"/>)");
@@ -124,7 +182,8 @@ TEST(JigSawModel, DragStaysInsideTheWorkingAreaAndAZeroAreaMovesNothing) {
     m->mouseUp(0, 0);
     EXPECT_EQ(m->dragged(), nullptr);
 
-    auto zero = loadJigSaw("", R"(<Piece id="1" x="50" y="50"/><WorkingArea x="20" y="30" w="0" h="0"/>)");
+    // A size left out reads 0: nothing moves.
+    auto zero = loadJigSaw("", R"(<Piece id="1" x="50" y="50"/><WorkingArea x="20" y="30"/>)");
     zero->mouseDown(55, 55, 1);
     zero->mouseDrag(20, 30);
     zero->mouseDrag(300, 300);

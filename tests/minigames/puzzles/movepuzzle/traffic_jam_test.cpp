@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,65 @@ TEST_F(TrafficJamTest, LoadsTheParkingAndItsCars) {
     TrafficJam noPosition;
     ASSERT_TRUE(load(noPosition, jamParking(car(0, 0, 0, 1))));
     EXPECT_EQ(noPosition.position().mX, -1);
+}
+
+// A car that would lie over every cell an earlier car holds would leave that car drawn but never
+// to be taken (every car on one square: nothing but the last moves, and a target beneath can
+// never leave): it is left out, and a target is kept while the cars beneath it go; one line for
+// the file each. Partial overlaps still play.
+TEST_F(TrafficJamTest, CarsLyingWhollyOverEarlierOnesAreLeftOutWithOneLine) {
+    const struct {
+        const char* what;
+        std::string cars;
+        std::vector<int> kept; // file indices of the cars read
+        int target;            // file index of the target, or -1
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"every car on one square",
+         car(2, 2, 0, 2, "target=\"1\"") + car(2, 2, 0, 2) + car(2, 2, 0, 2) + car(2, 2, 0, 2),
+         {0},
+         0,
+         {"3 cars lie wholly over earlier cars and are left out (the first: car 1 at column 2, row 2)"}},
+        {"the target last on the square",
+         car(2, 2, 0, 2) + car(2, 2, 0, 2) + car(2, 2, 0, 2, "target=\"1\""),
+         {2},
+         2,
+         {"1 car lies wholly over earlier cars and is left out (the first: car 1",
+          "1 car lies wholly under the target car and is left out"}},
+        {"a short car on a long one's cell", car(1, 1, 0, 2) + car(2, 1, 0, 1), {0, 1}, -1, {}},
+        {"a long car over a short one",
+         car(2, 1, 0, 1) + car(1, 1, 0, 2),
+         {0},
+         -1,
+         {"1 car lies wholly over"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficJam model;
+        data_test::DataLogCapture log;
+        ASSERT_TRUE(load(model, jamParking(c.cars)));
+        std::vector<std::string> lines;
+        for (const std::string& line : log.Lines())
+            if (line.find("target car:") == std::string::npos) lines.push_back(line); // not "no target"
+        ASSERT_EQ(lines.size(), c.logged.size()) << testing::PrintToString(log.Lines());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NE(lines[i].find(c.logged[i]), std::string::npos) << lines[i];
+            EXPECT_NE(lines[i].find("traffic jam file \"test.xml\""), std::string::npos) << lines[i];
+        }
+        ASSERT_EQ(model.cars().size(), c.kept.size());
+        // Every car read holds a cell of its own, so each can be taken.
+        for (const auto& kept : model.cars()) {
+            bool holds = false;
+            for (int col = 0; col < 6; ++col)
+                for (int row = 0; row < 6; ++row)
+                    holds = holds || model.carAt(col, row) == kept.get();
+            EXPECT_TRUE(holds);
+        }
+        if (c.target >= 0) {
+            const auto at = std::find(c.kept.begin(), c.kept.end(), c.target) - c.kept.begin();
+            EXPECT_EQ(model.targetCar(), model.cars()[static_cast<std::size_t>(at)].get());
+        }
+    }
 }
 
 TEST_F(TrafficJamTest, DragLimitsStopAtNeighboursAndTheGridEdge) {
