@@ -307,8 +307,12 @@ void CellPhone::stopCall() {
         if (ispy::Object* object = mLevel->findObject(mCurrentCall->objToClickInTheEnd))
             (void)object->runClick();
     if (mPetView) {
+        // Also before the level's first care: a call that came before any visit would otherwise
+        // leave the phone dark, taking no click on its pet, for the rest of the level.
         const CellPhonePetData* pets = cellPhonePetData();
-        if (pets != nullptr && pets->state() == CellPhonePetData::kPhoneState && pets->hasActivePets())
+        const int state = pets != nullptr ? pets->state() : -1;
+        if ((state == CellPhonePetData::kPhoneState || state == CellPhonePetData::kIdleState) &&
+            pets->hasActivePets())
             mPetView->setVisible(true);
     }
     mStateTime = 0;

@@ -34,7 +34,9 @@ public:
 // The pet data as the phone sees it.
 class CellPhonePetData {
 public:
-    // The state in which the pet shows on the phone.
+    // The states in which the pet shows on the phone: no care yet in the level, and the care
+    // over or its screen closed.
+    static constexpr int kIdleState = 0;
     static constexpr int kPhoneState = 1;
 
     virtual ~CellPhonePetData() = default;

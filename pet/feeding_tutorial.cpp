@@ -149,6 +149,10 @@ void TgFeedingView::enterTutorialStep(TutorialEntry entry) {
         break;
     case TutorialEntry::kTipsGone:
         hideTips(false);
+        // The happy cavy's words are the last: the tutorial has nothing left to teach, so the
+        // help is the player's again for the rest of the visit (the screen stays open until
+        // the hint-granted effect ends), not only after it.
+        enableHelpButton(true);
         break;
     case TutorialEntry::kEnd:
         endFeedingTutorial();

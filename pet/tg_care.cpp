@@ -41,7 +41,11 @@ void TgData::update(float dt) {
 void TgData::enterTamaMode(const std::string& /*level*/) {
     if (!hasActivePets()) return;
     mCareState = kCareRunning;
-    const std::vector<std::string> called = mCalledPets;
+    mCareNeeded = false;
+    // The call is answered by this opening: a later one without a new call finds the pet as the
+    // care left it.
+    std::vector<std::string> called;
+    called.swap(mCalledPets);
     for (const std::string& name : called)
         if (TgPet* pet = findPet(name)) makePetSad(*pet);
     dispatch(new TamaMsg("", kMsgCarePhaseStart, 0), true);
@@ -95,7 +99,10 @@ void TgData::updateCarePhase(float dt) {
     const bool content = std::all_of(mPets.begin(), mPets.end(), [&](const auto& pet) {
         return !pet->mFreed || pet->mShownHappiness >= target;
     });
-    if (content) leaveTamaMode();
+    if (!content)
+        mCareNeeded = true;
+    else if (mCareNeeded)
+        leaveTamaMode();
 }
 
 void TgData::leaveTamaMode() {

@@ -87,6 +87,7 @@ void TgData::clear() {
     mCalledPets.clear();
     mLevelMode = PetMode::kNone;
     mCareState = kCareIdle;
+    mCareNeeded = false;
     mLoaded = false;
 }
 
@@ -162,6 +163,7 @@ void TgData::startLevel(PetMode mode, const std::string& level) {
     mCalledPets.clear();
     loadWishTables(level);
     mCareState = kCareIdle;
+    mCareNeeded = false;
     mCallCount = 0;
     resetPetsForLevel(level);
     rebuildInventory(level, mode == PetMode::kPetScreen);

@@ -188,8 +188,14 @@ public:
 
     PetMode mLevelMode = PetMode::kNone;
     CareState mCareState = kCareIdle;
+    // Some freed pet has shown less than the level's target since the pet screen opened: only
+    // then is "every freed pet content" care given, and only then does it end the care phase
+    // with its reward. A screen opened on content pets (no call since the last care) rewards
+    // nothing and stays open.
+    bool mCareNeeded = false;
     bool mLoaded = false;
     TgPhoneSettings mPhone;
+    // The pet that called since the pet screen was last opened: the opening answers the call.
     std::vector<std::string> mCalledPets;
     float mLevelTime = 0;
     int mCallCount = 0;

@@ -467,20 +467,21 @@ void TgFeedingView::Draw(Kit::Graphics* g) {
 
 // --- the mouse --------------------------------------------------------------------------------------------
 
-PetRecord* TgFeedingView::petRecordAt(int x, int y) const {
+PetRecord* TgFeedingView::petRecordAt(int x, int y, bool freedOnly) const {
     ispy::Level* scene = const_cast<TgFeedingView*>(this)->getLevel();
     if (scene == nullptr) return nullptr;
     for (const auto& layer : scene->getLayers()) {
         if (!layer->hitTest(x, y)) continue;
         for (const auto& [name, record] : mPetRecords)
-            if (record->mLayer == layer.get() && record->isPetActive()) return record.get();
+            if (record->mLayer == layer.get() && (!freedOnly || record->isPetActive())) return record.get();
     }
     return nullptr;
 }
 
 bool TgFeedingView::dropHeldItemOnPet(int x, int y) {
     ispy::Interface* scene = getInterface();
-    if (scene == nullptr || scene->getHeldItem() == nullptr || petRecordAt(x, y) == nullptr) return false;
+    if (scene == nullptr || scene->getHeldItem() == nullptr || petRecordAt(x, y, false) == nullptr)
+        return false;
     // The pointer came over the pet inside the inventory's drag, which the scene did not see.
     hoverTest(x, y);
     scene->mouseMove(x, y);

@@ -130,11 +130,12 @@ public:
     void forcePetTooltip(const std::string& petName);
     // The pet under (x, y) among freed pets' layers; a change resets the hover.
     void hoverTest(int x, int y);
-    // The record of the freed pet whose layer is hit first at (x, y), board coordinates.
-    [[nodiscard]] PetRecord* petRecordAt(int x, int y) const;
-    // A drag from a pet inventory let go at (x, y): over a freed pet the held item goes to it as
-    // a click there gives it (the scene interface's press and release); elsewhere it stays held.
-    // Whether it went to a pet.
+    // The record of the pet whose layer is hit first at (x, y), board coordinates: among the
+    // freed pets only, or among all pets.
+    [[nodiscard]] PetRecord* petRecordAt(int x, int y, bool freedOnly = true) const;
+    // A drag from a pet inventory let go at (x, y): over a pet the held item goes to it as a
+    // click there gives it (the scene interface's press and release), so a pet not freed yet
+    // refuses it at once; elsewhere it stays held. Whether it went to a pet.
     bool dropHeldItemOnPet(int x, int y);
     [[nodiscard]] C2Inventory* petInventory(int category) const;
     [[nodiscard]] const std::map<int, std::unique_ptr<C2Inventory>>& petInventories() const {

@@ -163,12 +163,6 @@ void TbTutorial::endFollowedInvitation() {
 
 void TbTutorial::update(float seconds) {
     endFollowedInvitation();
-    if (const Kit::WidgetManager* manager = mBoard != nullptr ? mBoard->mWidgetManager : nullptr) {
-        if (mPressesKnown && manager->pressCount() != mPressesSeen) mSincePress = 0;
-        mSincePress += seconds;
-        mPressesSeen = manager->pressCount();
-        mPressesKnown = true;
-    }
     if (mBoard == nullptr || tipsDisabled() || !mBoard->isPlayable()) return;
 
     if (mTaskList != nullptr && !mTaskList->hintMode) {
@@ -259,9 +253,9 @@ void TbTutorial::onMessage(Messaging::Message& message) {
         // running, a dialog, the pet screen): the board would refuse it and start its first
         // tutorial sequence 2 s later in its place.
         if (mInvitationCount <= 0 || !mBoard->canInteract()) break;
-        // Nor while the player is clicking the scene: the call lasts, and the invitation comes
-        // in the first pause of the clicks.
-        if (mSincePress < kInvitationQuiet || playerIsPressing(mBoard)) break;
+        // Its frame lets the scene's clicks through, so a player who keeps clicking gets it
+        // between two clicks; only a press still held (a drag under way) waits for its release.
+        if (playerIsPressing(mBoard)) break;
         if (const int index = mBoard->tutorial()->findSequenceIndex("animal_needs_help"); index != -1) {
             --mInvitationCount;
             const auto* hud = dynamic_cast<const C2InterfaceElements*>(mBoard);

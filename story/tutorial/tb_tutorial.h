@@ -48,10 +48,6 @@ public:
     static constexpr int kMessageAppliedWood = 102;
     static constexpr int kMessageInvite = 303;
     static constexpr int kMessageLaboratory = 316;
-    // The pet's invitation waits until the player has pressed nothing for this long: it covers
-    // the screen, and a click meant for the scene would land on it (and the next one open the
-    // pet screen).
-    static constexpr float kInvitationQuiet = 1.0f;
 
     struct AutoHint {
         std::string trigger;
@@ -117,11 +113,6 @@ private:
     bool mInvitationEnabled = false;
     // The board's pet screen visits when the invitation last started (−1: none showing).
     int mVisitsAtInvitation = -1;
-    // The widget manager's press count at the last update (none before the first) and the time
-    // since it last changed.
-    unsigned mPressesSeen = 0;
-    bool mPressesKnown = false;
-    float mSincePress = kInvitationQuiet;
     tb_ispy::TaskShower* mTaskList = nullptr;
     BaseBoard* mBoard = nullptr;
     const TbTutorialPet* mPet = nullptr;

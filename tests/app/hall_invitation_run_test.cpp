@@ -2,17 +2,19 @@
 // the input queue: once the start dialog is over a pet calls, and while its call holds the phone
 // the hall's tutorial invites the player to the laboratory (the spotlight on the phone, the line
 // beside it). The player's click on it opens the pet screen; the screen's close button shuts it.
-// The pets go on calling every few seconds, but the invitation has been followed and does not
-// come back: the hall is played under nothing, its coins found by the player's clicks.
+// The pets call again minutes later, but the invitation has been followed and does not come
+// back: the hall is played under nothing, its coins found by the player's clicks.
 //
 // A player may also click the phone itself, lit by the spotlight: its calling pet opens the pet
 // screen too, and the invitation, followed that way, is over when the screen closes. A player who
 // goes on searching passes it by: the click on the scene finds its object and the invitation goes
-// without opening the pet screen.
+// without opening the pet screen. A player who keeps clicking the scene gets it between two
+// clicks all the same; and once the guide's call about the coins has been taken, the phone's pet
+// is back and its click opens the pet screen, where the pet that called is cared for.
 //
 // The run starts through the splash: the late data builds the pet screen on the loading thread.
 
-#include "tests/app/scripted_run.h"
+#include "tests/app/pet_run.h"
 
 #include "boards/cell_phone.h"
 #include "framework/widgets/button_widget.h"
@@ -34,14 +36,11 @@ using tbapp_test::GameRunTest;
 using namespace TamagotchiStuff;
 
 constexpr int kCloseButton = 126;
+// Updates until the pets' next call: data/'s calls come three and a half to five minutes apart.
+constexpr int kNextCallUpdates = 31000;
 
-class HallInvitationRun : public GameRunTest {
+class HallInvitationRun : public pet_run::PetRun {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        setPetFeature(true);
-    }
-    static TgData& pets() { return TgData::instance(); }
     // The pet screen's close button, among the laboratory's widgets.
     // The pet screen the click opened: its opening runs to its end, the player clicks its close
     // button and the closing runs to its end. The stages come on the game's clock once the loading
@@ -125,15 +124,17 @@ TEST_F(HallInvitationRun, ClickingThePhoneInTheSpotlightFollowsTheInvitation) {
     EXPECT_TRUE(tutorial->holder().tips().empty()) << "the invitation's line is left on the hall";
 
     // The invitation is over: neither its line nor its spotlight holds the hall while the pets
-    // go on calling, and the hall takes the player's clicks.
+    // call again, and the hall takes the player's clicks.
     bool invitedAgain = false;
     ASSERT_TRUE(stepUntil(
         *app,
         [&] {
             invitedAgain |= tutorial->mParent != nullptr;
-            return pets().mCallCount >= calls + 2;
+            return pets().mCallCount >= calls + 1;
         },
-        6000));
+        kNextCallUpdates));
+    seconds(*app, 8.0f); // the call's hold and a little more
+    invitedAgain |= tutorial->mParent != nullptr;
     EXPECT_FALSE(invitedAgain);
     EXPECT_TRUE(hall->isPlayable());
     std::set<const ispy::Object*> clicked;
@@ -173,7 +174,7 @@ TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) 
     if (HasFatalFailure()) return;
     EXPECT_EQ(app->getCurrentWidget(), hall);
 
-    // --- 3. the pets go on calling; the invitation, followed, stays away ---
+    // --- 3. a pet calls again; the invitation, followed, stays away ---
     const int calls = pets().mCallCount;
     bool invitedAgain = false;
     bool tutorialAgain = false;
@@ -182,10 +183,10 @@ TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) 
         [&] {
             invitedAgain |= inviting(*hall);
             tutorialAgain |= tutorial->mParent != nullptr;
-            return pets().mCallCount >= calls + 2;
+            return pets().mCallCount >= calls + 1;
         },
-        6000));
-    seconds(*app, 8.0f); // the second call's hold and a little more
+        kNextCallUpdates));
+    seconds(*app, 8.0f); // the call's hold and a little more
     invitedAgain |= inviting(*hall);
     EXPECT_FALSE(invitedAgain);
     EXPECT_FALSE(tutorialAgain) << "nothing of the tutorial comes in its place";
@@ -226,11 +227,79 @@ TEST_F(HallInvitationRun, AClickOnTheSceneUnderTheInvitationFindsItsObjectAndPas
         *app,
         [&] {
             invitedAgain |= inviting(*hall);
-            return pets().mCallCount >= calls + 2;
+            return pets().mCallCount >= calls + 1;
         },
-        6000));
+        kNextCallUpdates));
+    seconds(*app, 8.0f);
+    invitedAgain |= inviting(*hall);
     EXPECT_FALSE(invitedAgain);
     EXPECT_FALSE(hall->isPetViewOpen());
+}
+
+// A player who keeps clicking the scene, six times a second, gets the invitation between two
+// clicks while the first caller holds the phone; clicking on passes it by. The coins found,
+// the guide calls about them and the player takes the call; after it the phone's pet is back
+// and its click opens the pet screen, where the pet that called is cared for until content.
+TEST_F(HallInvitationRun, APlayerWhoKeepsClickingIsInvitedAndTheCallingPetIsCaredFor) {
+    auto app = startInTheHall();
+    auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(hall, nullptr);
+    (void)clickThroughDialog(*app, [&] { return hall->gameplayStartDone(); });
+    ASSERT_TRUE(hall->gameplayStartDone());
+    // --- 1. clicks on a bare wall of the hall until the first call has come ---
+    const Kit::Point wall{300, 300};
+    ASSERT_EQ(hall->getLevel()->objectAt(wall.mX, wall.mY), nullptr) << "the wall holds nothing";
+    bool invited = false;
+    for (int i = 0; i < 3000 && (pets().mCallCount == 0 || !invited); ++i) {
+        if (i % 16 == 0) click(*app, wall);
+        tbapp_test::stepGame(*app, i);
+        invited |= inviting(*hall);
+    }
+    ASSERT_GE(pets().mCallCount, 1);
+    EXPECT_TRUE(invited) << "the invitation never showed between the clicks";
+    const std::string caller = pets().mCalledPets.empty() ? std::string() : pets().mCalledPets.front();
+    ASSERT_FALSE(caller.empty());
+    // The player clicks on for a second.
+    for (int i = 0; i < 100; ++i) {
+        if (i % 16 == 0) click(*app, wall);
+        tbapp_test::stepGame(*app, i);
+    }
+    EXPECT_FALSE(inviting(*hall)) << "the clicks on the scene pass it by";
+    EXPECT_FALSE(hall->isPetViewOpen());
+
+    // --- 2. the coins found; the guide's call about them taken and listened to ---
+    std::set<const ispy::Object*> clicked;
+    CellPhone* phone = hall->cellPhone();
+    ASSERT_NE(phone, nullptr);
+    for (int coin = 0; coin < 3; ++coin) {
+        const std::optional<Kit::Point> at = nextTaskClick(*app, *hall, clicked);
+        ASSERT_TRUE(at.has_value());
+        click(*app, *at);
+        seconds(*app, 0.5f);
+    }
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return phone->callState() == CellPhone::kRinging; }, 600));
+    click(*app, screenCentre(*phone->answerButton()));
+    (void)clickThroughDialog(*app, [&] { return phone->callState() == CellPhone::kIdle; });
+    ASSERT_EQ(phone->callState(), CellPhone::kIdle);
+    ASSERT_NE(phone->petView(), nullptr);
+    EXPECT_TRUE(phone->petView()->isVisible()) << "the phone's pet is back after the guide's call";
+
+    // --- 3. the phone's pet clicked: the pet that called is sad and is cared for ---
+    click(*app, screenCentre(*phone));
+    ASSERT_TRUE(hall->isPetViewOpen()) << "the phone takes no click";
+    auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
+    ASSERT_NE(lab, nullptr);
+    auto* effect = dynamic_cast<TamaOpenEffect*>(hall->petOpenEffect());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return effect->stage == 4; }, 600));
+    const TgPet* pet = pets().findPet(caller);
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->mMoodLevel, kMoodSad);
+    pets().subscribeRange(300, 321, false, &mHeard);
+    EXPECT_TRUE(careUntilContent(*app, *lab, 6000)) << "the pets were never content";
+    EXPECT_GE(pet->mShownHappiness, 0.9f);
 }
 
 } // namespace

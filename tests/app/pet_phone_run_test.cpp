@@ -7,7 +7,7 @@
 // the phone's pet opens the pet screen through the opening effect's stages 1–4 (the phone growing
 // out of the interface's phone icon, a reviewed frame half-way), and the pet screen's close
 // button (126) shuts it through stages 5–8. Opened again, the pets are cared for from the tabs
-// until they are content: the screen closes by itself and the next call is at least 30 s away, so
+// until they are content: the screen closes by itself and the next call is minutes away, so
 // the small idle pet peeks into the phone and holds there until that call replaces it at once.
 //
 // At "(02)_Tollamberine_03_Verandah" (the cavy freed on the level before, the second pet place):
@@ -177,7 +177,7 @@ TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCare
     ASSERT_TRUE(careUntilContent(*app, *lab, 4000));
     ASSERT_TRUE(stepUntil(
         *app, [&] { return !board->isPetViewOpen() && effect->stage == 8; }, 2000));
-    EXPECT_GE(pets().mPhone.countdown, 20.0f) << "the next call at least 30 s after the care";
+    EXPECT_GE(pets().mPhone.countdown, 180.0f) << "the next call minutes after the care";
 
     // --- 5. meanwhile the small pet peeks into the phone and holds there; the call replaces it ---
     const int calls = mHeard.count(kMsgPhoneCall);
@@ -190,7 +190,7 @@ TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCare
     // Held here, so the call's animation cannot be made at its freed address.
     const boost::intrusive_ptr<graphic::AnimatedImageGraphic> idle(view->current());
     ASSERT_TRUE(stepUntil(
-        *app, [&] { return mHeard.count(kMsgPhoneCall) > calls; }, 4000));
+        *app, [&] { return mHeard.count(kMsgPhoneCall) > calls; }, 31000));
     ASSERT_NE(view->current(), nullptr);
     EXPECT_NE(view->current(), idle.get());
     EXPECT_EQ(idle->use_count(), 1) << "the view let go of the idle pet";

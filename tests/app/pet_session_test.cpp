@@ -120,9 +120,10 @@ TEST_F(PetSession, ACareSessionOnTheGameDataMatchesItsLog) {
     log.lines.push_back("care state " + std::to_string(data.mCareState));
 
     // The level's rules as read from tama_balancing.xml ("Sample Hall" copies the market's) and
-    // tama_wish_tables.xml, then a second care phase left to itself: wishes come on the tables'
-    // timetable, run out and cost happiness, the cavy switches to its calm scheme at 20 s, and the
-    // balancing keeps the pets that penalties may make sad within the level's limit.
+    // tama_wish_tables.xml, then the pet screen opened again without a new call and left to
+    // itself: no pet is made sad, the marten's bar fills on to full, a wish comes on the tables'
+    // timetable, the cavy switches to its calm scheme at 40 s, and nothing costs happiness, the
+    // balancing keeping every pet that is not sad out of the penalties.
     ASSERT_NE(data.balancing(), nullptr);
     {
         const TgBalancing& rules = *data.balancing();

@@ -863,7 +863,8 @@ Kit::Widget* widgetWithId(Kit::WidgetContainer& container, int id) {
     return nullptr;
 }
 
-Decision petScreen(TbApp& app, TamagotchiStuff::TgFeedingView& lab, LevelMemory& memory) {
+Decision petScreen(TbApp& app, TamagotchiStuff::TgFeedingView& lab, LevelMemory& memory,
+                   std::map<std::string, int>& itemsGiven) {
     using namespace TamagotchiStuff;
     if (Decision d = sequence(lab.tutorial(), "pet screen tutorial")) return d;
     if (Decision d = sequence(lab.help(), "pet screen help")) return d;
@@ -916,16 +917,26 @@ Decision petScreen(TbApp& app, TamagotchiStuff::TgFeedingView& lab, LevelMemory&
             const int category = TgFeedingView::categoryOf(wish->type);
             C2Inventory* inventory = lab.petInventory(category);
             if (inventory == nullptr) continue;
+            // Of the items that serve the wish, the one given least so far: a person tries what
+            // they have found.
+            std::optional<std::size_t> pick;
             for (std::size_t i = 0; i < inventory->entries().size(); ++i) {
                 TgItem* item = pets.findItemByName(inventory->entries()[i]->name);
                 if (item == nullptr || !item->servesWish(wish->type) || !item->isForPet(pet->mName)) continue;
+                if (!pick || itemsGiven[item->mName] < itemsGiven[inventory->entries()[*pick]->name])
+                    pick = i;
+            }
+            if (pick) {
                 if (inventory->button() != nullptr && lab.tabControl().mCurrent != inventory->button())
                     return Action::click(centreOnScreen(*inventory->button()),
                                          "pet screen: tab " + wish->type);
-                if (!entryVisible(*inventory, i)) continue;
-                memory.petIdleSince = 0;
-                return Action::carry(onEntry(*inventory, i), *onPet,
-                                     "pet screen: " + item->mName + " to " + pet->mName);
+                if (entryVisible(*inventory, *pick)) {
+                    const std::string name = inventory->entries()[*pick]->name;
+                    ++itemsGiven[name];
+                    memory.petIdleSince = 0;
+                    return Action::carry(onEntry(*inventory, *pick), *onPet,
+                                         "pet screen: " + name + " to " + pet->mName);
+                }
             }
         }
     }
@@ -1278,7 +1289,7 @@ Action StoryPlayer::decide(TbApp& app) {
         auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView());
         if (lab == nullptr || !lab->mVisible || lab->mParent == nullptr)
             return Action::wait("the pet screen");
-        Decision d = petScreen(app, *lab, memory);
+        Decision d = petScreen(app, *lab, memory, mItemsGiven);
         return d ? *d : Action::wait("the pet screen");
     }
     if (Decision d = tutorials(*board)) return *d;

@@ -132,6 +132,8 @@ private:
 
     std::string mName;
     LevelMemory mMemory;
+    // The pet items carried onto a pet so far, by item name, over the whole run.
+    std::map<std::string, int> mItemsGiven;
 };
 
 // A point of the object that its level's hit test gives to it, inside the scene's play area

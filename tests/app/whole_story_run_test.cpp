@@ -483,10 +483,16 @@ public:
         bool tutorial = false;
         // The category of the pet inventory shown when the item was given (-1: none).
         int tab = -1;
+        // The item given.
+        std::string item;
     };
     void onMessage(Messaging::Message& message) override {
         if (message.mId == TamagotchiStuff::kMsgItemFulfils) {
             mItemGiven = true;
+            // The item in the hand is the one given.
+            auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView());
+            ispy::Interface* scene = lab != nullptr ? lab->getInterface() : nullptr;
+            mItem = scene != nullptr && scene->getHeldItem() != nullptr ? scene->getHeldItem()->mName : "";
             return;
         }
         auto* wish = dynamic_cast<TamagotchiStuff::TamaPetWishMsg*>(&message);
@@ -500,7 +506,7 @@ public:
                 sheet != nullptr && lab->tabControl().mCurrent == sheet->button())
                 tab = category;
         met.push_back({wish->text() + " " + wish->data()->wish->type, mApp->currentLevelName,
-                       lab != nullptr && lab->tutorialRunning(), tab});
+                       lab != nullptr && lab->tutorialRunning(), tab, mItem});
     }
     // Met after the tutorial from the sheet of that category.
     [[nodiscard]] bool metFromTab(const std::string& what, int tab) const {
@@ -511,11 +517,16 @@ public:
         return std::any_of(met.begin(), met.end(),
                            [&](const Met& m) { return m.what == what && !m.tutorial; });
     }
+    [[nodiscard]] bool gaveAfterTheTutorial(const std::string& item) const {
+        return std::any_of(met.begin(), met.end(),
+                           [&](const Met& m) { return m.item == item && !m.tutorial; });
+    }
     TbApp* mApp = nullptr;
     std::vector<Met> met;
 
 private:
     bool mItemGiven = false;
+    std::string mItem;
 };
 
 // The pet items a player reads in the pet screen's tabs, by item name: the tooltip text of each
@@ -601,10 +612,12 @@ struct PetTabs : public Messaging::MessageListener {
     }
 };
 
-// From a first start the story is played as a person plays it until both pets have had every kind
-// of wish met by an item the player found on the way (the cavy's food and toy after its feeding
-// tutorial, the marten's food and medicine once it is freed), at the latest by the end of
-// the levels before the pet level. The items show in the tabs under the names a player reads.
+// From a first start the story is played as a person plays it until, over the laboratory visits
+// the pets' calls bring, every kind of wish each pet can make has come up and been met by an item
+// the player found on the way (the cavy's food and toy after its feeding tutorial, the marten's
+// food, toy and medicine once it is freed), and every item found has been of use, at the latest
+// by the end of the levels before the pet level. The items show in the tabs under the names a
+// player reads.
 TEST_F(StoryRunTest, ThePetsAreCaredForWithTheItemsFoundOnTheWay) {
     auto app = startTheGame();
     ASSERT_TRUE(app->isPetFeatureOn());
@@ -616,10 +629,15 @@ TEST_F(StoryRunTest, ThePetsAreCaredForWithTheItemsFoundOnTheWay) {
     PetTabs tabs;
     mWatch = [&](TbApp& game) { tabs.watch(game); };
     StoryPlayer player(kPlayer);
-    const std::vector<std::string> wanted = {"cavy hunger", "cavy play", "marten hunger", "marten health"};
+    const std::vector<std::string> wanted = {"cavy hunger", "cavy play", "marten hunger", "marten play",
+                                             "marten health"};
+    const std::vector<std::string> items = {"pear",         "prize_basket", "seeds",
+                                            "striped_ball", "herb_tea",     "fish"};
     const auto allMet = [&] {
         return std::all_of(wanted.begin(), wanted.end(),
-                           [&](const std::string& what) { return wishes.metAfterTheTutorial(what); });
+                           [&](const std::string& what) { return wishes.metAfterTheTutorial(what); }) &&
+               std::all_of(items.begin(), items.end(),
+                           [&](const std::string& item) { return wishes.gaveAfterTheTutorial(item); });
     };
     for (const std::string& level : chain) {
         if (level.find("Tamagochi_Animal") != std::string::npos || allMet()) break;
@@ -635,9 +653,11 @@ TEST_F(StoryRunTest, ThePetsAreCaredForWithTheItemsFoundOnTheWay) {
     tabs.stopHearing();
     std::string seen;
     for (const WishesMet::Met& m : wishes.met)
-        seen += m.what + " on " + m.level + (m.tutorial ? " (tutorial)" : "") + "; ";
+        seen += m.what + " with " + m.item + " on " + m.level + (m.tutorial ? " (tutorial)" : "") + "; ";
     for (const std::string& what : wanted)
         EXPECT_TRUE(wishes.metAfterTheTutorial(what)) << what << " never met; met: " << seen;
+    for (const std::string& item : items)
+        EXPECT_TRUE(wishes.gaveAfterTheTutorial(item)) << item << " never of use; met: " << seen;
     // A toy and a medicine were given from their own sheets, opened by a press on their headers,
     // which are drawn where they take the press.
     EXPECT_TRUE(wishes.metFromTab("cavy play", 1)) << seen;

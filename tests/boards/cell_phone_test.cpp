@@ -720,7 +720,8 @@ TEST_F(CellPhoneTest, PetViewStaysOffWithoutPetData) {
 }
 
 // With pet data: the view on the visible area, shown and subscribed to 301..305; hidden when a
-// call starts; shown again at stopCall when the pet is in its phone state and one is active.
+// call starts; shown again at stopCall when one is active and the pet is in its phone state or
+// has had no care yet in the level (not while its screen is open).
 TEST_F(CellPhoneTest, PetViewHidesDuringCalls) {
     FakePetData pets;
     setCellPhonePetData(&pets);
@@ -741,7 +742,8 @@ TEST_F(CellPhoneTest, PetViewHidesDuringCalls) {
         bool active;
         bool shownAgain;
     };
-    for (const Case& c : {Case{1, true, true}, Case{2, true, false}, Case{1, false, false}}) {
+    for (const Case& c :
+         {Case{1, true, true}, Case{0, true, true}, Case{2, true, false}, Case{1, false, false}}) {
         SCOPED_TRACE(std::to_string(c.state) + (c.active ? " active" : " none active"));
         view.setVisible(true);
         phone.addCall(call("Talk"));

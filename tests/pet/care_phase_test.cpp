@@ -151,6 +151,40 @@ TEST_F(CarePhaseTest, CarePhaseEndsWhenEveryFreedPetIsContent) {
     EXPECT_FLOAT_EQ(data().mLevelTime, 0.2f);
 }
 
+// The opening a call brought answers it: the caller is made sad once. Opened again without a
+// new call the screen finds the pets as the care left them, and content pets that needed no
+// care there earn nothing: the phase runs on until the screen closes. The next call's opening
+// makes its caller sad again.
+TEST_F(CarePhaseTest, AnOpeningAnswersItsCallAndContentPetsEarnNoReward) {
+    start(0, 0);
+    petStateHapFillSpeed = 10;
+    data().update(6);
+    const std::string caller = data().mCalledPets.at(0);
+    data().enterTamaMode("L2");
+    EXPECT_EQ(pet(caller).mMoodLevel, kMoodSad);
+    EXPECT_THAT(data().mCalledPets, IsEmpty());
+    data().tick(0.1f);
+    pet(caller).setHappiness(1.0f, true);
+    mListener.mReceived.clear();
+    data().tick(0.1f);
+    EXPECT_THAT(mListener.ids(), Contains(301)) << "the care it needed earns the reward";
+    data().mCareState = TgData::kCareOver; // the screen closed
+
+    mListener.mReceived.clear();
+    data().enterTamaMode("L2");
+    for (int i = 0; i < 20; ++i)
+        data().tick(0.1f);
+    EXPECT_FLOAT_EQ(pet(caller).mShownHappiness, 1.0f) << "no call since the care";
+    EXPECT_EQ(data().mCareState, TgData::kCareRunning);
+    EXPECT_THAT(mListener.ids(), Not(Contains(301)));
+
+    data().mCareState = TgData::kCareOver;
+    data().update(data().mPhone.countdown + 0.1f);
+    const std::string next = data().mCalledPets.at(0);
+    data().enterTamaMode("L2");
+    EXPECT_EQ(pet(next).mMoodLevel, kMoodSad);
+}
+
 TEST_F(CarePhaseTest, WithoutBalancingOnlyTheCallerTurnsSadAndOnlyClosingEndsThePhase) {
     write("tama/tama_balancing.xml", "<BalancingRules />");
     data().startLevel(PetMode::kPetScreen, "L2");

@@ -289,7 +289,8 @@ TEST_F(FeedingTutorialTest, EachStepRunsItsEntryActionAndLeavesOnlyByItsOwnEvent
             EXPECT_EQ(names.back(), row.sequence);
         }
         EXPECT_EQ(names.size(), sequenceCount) << "one sequence per step that has one";
-        EXPECT_FALSE(helpEnabled());
+        // Locked while the tutorial teaches; its last words leave the help to the player.
+        EXPECT_EQ(helpEnabled(), step == Step::kCavyHappy);
         // Entry actions beyond the timer and the sequence.
         switch (row.entry) {
         case Entry::kText:

@@ -87,43 +87,134 @@ Picture LaboratoryBack() {
     return p;
 }
 
-// One frame of a pet: a round body with ears and eyes. Mood 0 sad (ears down, grey cast), 1
-// calm, 2 happy (ears up, a smile); `step` moves the ears a little between the frames of an idle.
-Picture PetFrame(const Rgba& fur, const Rgba& belly, int mood, int step) {
-    constexpr double kW = 120;
-    constexpr double kH = 120;
-    Picture p(static_cast<int>(kW), static_cast<int>(kH));
-    const Rgba body = mood == 0 ? Mix(fur, kGrey, 0.4) : fur;
-    const double earY = (mood == 0 ? 44 : mood == 2 ? 22 : 32) + step * 3;
-    p.Add(Grow(Circle(36, earY, 14), 1.5), kInk);
-    p.Add(Grow(Circle(84, earY, 14), 1.5), kInk);
-    p.Add(Circle(36, earY, 14), body);
-    p.Add(Circle(84, earY, 14), body);
-    const double bob = step * 2.0;
-    p.Add(Grow(RoundRect(14, 34 + bob, 106, 116, 40), 1.5), kInk);
-    p.Add(RoundRect(14, 34 + bob, 106, 116, 40), body);
-    p.Add(RoundRect(36, 70 + bob, 84, 112, 22), belly);
-    p.Add(Circle(46, 60 + bob, 6), kInk);
-    p.Add(Circle(74, 60 + bob, 6), kInk);
-    p.Add(Circle(48, 58 + bob, 2), Colour(255, 255, 255));
-    p.Add(Circle(76, 58 + bob, 2), Colour(255, 255, 255));
+// The inside of both shapes (a region shape: only its sign counts).
+Shape Within(Shape a, Shape b) {
+    return Subtract(a, Subtract(a, b));
+}
+
+// One frame of the cavy, a guinea pig lying on its cushion and facing right: a loaf of ginger
+// fur with a white collar and a dark rump, a round head with a dark patch, small pink petal
+// ears, a white blaze and a pink nose, no tail: the face the phone shows
+// (tools/art_gen/pet_phone_art.cpp). Mood 0 sad (ears and head down, eye half shut, a grey cast), 1 calm,
+// 2 happy (ears up, eye shut in a smile, mouth smiling); `step` bobs the body between the frames
+// of an idle.
+Picture CavyFrame(int mood, int step) {
+    Picture p(120, 120);
+    const Rgba grey = Colour(150, 150, 156);
+    const auto cast = [&](const Rgba& colour) { return mood == 0 ? Mix(colour, grey, 0.45) : colour; };
+    const Rgba ginger = cast(Colour(214, 146, 78));
+    const Rgba white = cast(Colour(250, 246, 238));
+    const Rgba rump = cast(Colour(110, 72, 44));
+    const Rgba pink = cast(Colour(226, 140, 150));
+    const double bob = step * 1.5;
+    const double drop = mood == 0 ? 6 : 0;
+    const double hx = 86;
+    const double hy = 62 + bob + drop;
+    const double earY = hy - (mood == 0 ? 14 : mood == 2 ? 25 : 21);
+    const Shape body = RoundRect(8, 48 + bob, 98, 114, 30);
+    const Shape head = Circle(hx, hy, 24);
+    const Shape farEar = Circle(hx - 12, earY, 8);
+    const Shape nearEar = Circle(hx + 10, earY + 2, 7.5);
+    p.Add(Grow(Union({body, head, farEar, nearEar}), 1.5), kInk);
+    p.Add(farEar, pink);
+    p.Add(nearEar, pink);
+    p.Add(Circle(hx - 12, earY, 4.5), Mix(pink, Colour(255, 255, 255), 0.3));
+    p.Add(body, ginger);
+    p.AddRegion(Within(body, Circle(10, 84 + bob, 34)), rump);
+    p.AddRegion(Within(body, RoundRect(56, 50, 72, 120, 0)), white);
+    p.Add(head, ginger);
+    // The dark patch the phone shows over its far eye, seen from the side.
+    p.AddRegion(Within(head, Circle(hx - 16, hy - 6, 14)), rump);
+    p.AddRegion(Within(head, Capsule(hx + 4, hy - 22, hx + 18, hy + 8, 5.5)), white);
+    // Feet under the loaf.
+    p.Add(Circle(30, 114, 5), pink);
+    p.Add(Circle(80, 114, 5), pink);
+    const double ex = hx + 6;
+    const double ey = hy - 4;
+    if (mood == 2) {
+        p.Add(Subtract(Circle(ex, ey + 2, 4.5), Circle(ex, ey + 5, 4.5)), kInk);
+    } else if (mood == 0) {
+        p.Add(Capsule(ex - 4, ey + 1, ex + 4, ey + 1, 1.6), kInk);
+    } else {
+        p.Add(Circle(ex, ey, 4.5), kInk);
+        p.Add(Circle(ex + 1.5, ey - 1.5, 1.5), Colour(255, 255, 255));
+    }
+    p.Add(Circle(hx + 21, hy + 6, 3.5), Mix(pink, kInk, 0.2));
     if (mood == 2)
-        p.Add(Subtract(Circle(60, 74 + bob, 10), RoundRect(40, 56 + bob, 80, 74 + bob, 0)), kInk);
+        p.Add(Subtract(Circle(hx + 17, hy + 11, 4), Circle(hx + 17, hy + 8, 4)), kInk);
     else if (mood == 0)
-        p.Add(Capsule(50, 82 + bob, 70, 82 + bob, 1.6), kInk);
+        p.Add(Capsule(hx + 13, hy + 15, hx + 19, hy + 13, 1.2), kInk);
     else
-        p.Add(Capsule(52, 78 + bob, 68, 78 + bob, 1.6), kInk);
+        p.Add(Capsule(hx + 14, hy + 13, hx + 19, hy + 13, 1.2), kInk);
+    return p;
+}
+
+// One frame of the marten, sitting up on its cushion: a slender dark-brown body with a cream
+// bib, a long bushy tail curled up at its side, and the face the phone shows
+// (tools/art_gen/pet_phone_art.cpp): a head that narrows to a pointed muzzle, big round ears with
+// cream insides, cream cheeks and throat running into the bib, a black nose at the muzzle's tip.
+// Moods and steps as for the cavy.
+Picture MartenFrame(int mood, int step) {
+    Picture p(120, 120);
+    const Rgba grey = Colour(120, 120, 126);
+    const auto cast = [&](const Rgba& colour) { return mood == 0 ? Mix(colour, grey, 0.45) : colour; };
+    const Rgba fur = cast(Colour(104, 66, 40));
+    const Rgba dark = cast(Colour(70, 44, 28));
+    const Rgba bib = cast(Colour(242, 206, 128));
+    const double bob = step * 1.5;
+    const double drop = mood == 0 ? 6 : 0;
+    const double hx = 52;
+    const double hy = 34 + bob + drop;
+    const double r = 20;
+    const double earY = hy - (mood == 0 ? 12 : mood == 2 ? 20 : 16);
+    const Shape tail = Union({Capsule(66, 108, 96, 104, 10), Capsule(96, 104, 108, 82, 10.5),
+                              Capsule(108, 82, 104, 56, 9.5), Circle(101, 50, 8)});
+    const Shape body = RoundRect(30, 50 + bob, 76, 116, 22);
+    const Shape head =
+        Grow(Polygon({{hx - r * 0.72, hy - r * 0.6}, {hx + r * 0.72, hy - r * 0.6}, {hx, hy + r * 0.72}}),
+             r * 0.3);
+    const Shape ears = Union(Circle(hx - r * 0.66, earY, r * 0.36), Circle(hx + r * 0.66, earY, r * 0.36));
+    p.Add(Grow(tail, 1.5), kInk);
+    p.Add(tail, dark);
+    p.Add(Grow(Union({body, head, ears}), 1.5), kInk);
+    p.Add(ears, fur);
+    p.Add(Circle(hx - r * 0.66, earY, r * 0.2), bib);
+    p.Add(Circle(hx + r * 0.66, earY, r * 0.2), bib);
+    p.Add(body, fur);
+    p.Add(RoundRect(38, 50 + bob, 66, 94 + bob, 14), bib);
+    p.Add(head, fur);
+    p.AddRegion(
+        Within(head,
+               Polygon({{hx - r * 1.2, hy + r * 0.05}, {hx + r * 1.2, hy + r * 0.05}, {hx, hy + r * 1.2}})),
+        bib);
+    // Paws.
+    p.Add(Circle(42, 114, 6), dark);
+    p.Add(Circle(64, 114, 6), dark);
+    const double ey = hy - r * 0.2;
+    for (const double ex : {hx - r * 0.36, hx + r * 0.36}) {
+        if (mood == 2) {
+            p.Add(Subtract(Circle(ex, ey + 2, 3.5), Circle(ex, ey + 4.5, 3.5)), kInk);
+        } else if (mood == 0) {
+            p.Add(Capsule(ex - 3, ey + 1, ex + 3, ey + 1, 1.4), kInk);
+        } else {
+            p.Add(Circle(ex, ey, 3.2), kInk);
+            p.Add(Circle(ex + 1, ey - 1, 1.1), Colour(255, 255, 255));
+        }
+    }
+    p.Add(Circle(hx, hy + r * 0.72, 2.8), kInk);
+    if (mood == 2)
+        p.Add(Subtract(Circle(hx, hy + r * 0.42, 3.5), Circle(hx, hy + r * 0.42 - 2.5, 3.5)), kInk);
     return p;
 }
 
 // Eight frames side by side: calm (0, 1), sad (2, 3), happy (4, 5), then the transitions' first
 // frames, between sad and calm (6) and between calm and happy (7).
-ArtFile PetStrip(const std::string& path, const Rgba& fur, const Rgba& belly) {
+ArtFile PetStrip(const std::string& path, Picture (*frame)(int mood, int step)) {
     const int moods[8] = {1, 1, 0, 0, 2, 2, 0, 1};
     const int steps[8] = {0, 1, 0, 1, 0, 1, 2, 2};
     std::vector<Picture> frames;
     for (int i = 0; i < 8; ++i)
-        frames.push_back(PetFrame(fur, belly, moods[i], steps[i]));
+        frames.push_back(frame(moods[i], steps[i]));
     ArtFile strip;
     strip.path = path;
     strip.width = 120 * 8;
@@ -175,8 +266,8 @@ std::vector<ArtFile> MakePetArt() {
         Drawn("tama/wish_health.png", Health()),
         Drawn("tama/wish_inactive.png", Inactive()),
         Drawn("tb/laboratory/back.png", LaboratoryBack(), 2),
-        PetStrip("tb/laboratory/cavy_strip.png", Colour(196, 142, 88), Colour(244, 226, 196)),
-        PetStrip("tb/laboratory/marten_strip.png", Colour(112, 76, 52), Colour(236, 212, 160)),
+        PetStrip("tb/laboratory/cavy_strip.png", CavyFrame),
+        PetStrip("tb/laboratory/marten_strip.png", MartenFrame),
         Drawn("tama/bar_back.png", Bar(kGreyLight, kGrey)),
         Drawn("tama/bar_front.png", Bar(Colour(236, 110, 120), kRose)),
         Drawn("tama/wish_progress_back.png", Bar(kGreyLight, kGrey)),

@@ -13,9 +13,9 @@
 namespace artgen {
 
 // "tama/phone/cavy_call.png" and "tama/phone/marten_call.png": six frames in which the pet's
-// head rises from below the screen with open mouth and raised ears, calling; and
-// "interface/tama/phone_anim_01/phone_anim_01.png": eight frames in which a small grey pet peeks
-// up from the screen's lower corner and blinks.
+// head (drawn as the laboratory draws that pet) rises from below the screen with open mouth and
+// raised ears, calling; and "interface/tama/phone_anim_01/phone_anim_01.png": eight frames in
+// which the cavy, small, peeks up from the screen's lower corner and blinks.
 [[nodiscard]] std::vector<ArtFile> MakePetPhoneArt();
 
 } // namespace artgen

@@ -364,9 +364,10 @@ TEST_F(TbTutorialTest, TheInvitationShowsAtMostItsTimesAndOnlyOnAFreeBoard) {
     }
 }
 
-// The invitation covers the screen: while the player keeps clicking the scene it waits, and a
-// calling pet's next pose after a pause in the clicks shows it. A press still held holds it too.
-TEST_F(TbTutorialTest, TheInvitationWaitsForAPauseInThePlayersClicks) {
+// The invitation's frame lets the scene's clicks through: a player who keeps clicking gets it
+// between two clicks. Only a press still held (a drag under way) holds
+// it until the release.
+TEST_F(TbTutorialTest, TheInvitationComesBetweenThePlayersClicksButNotDuringAHeldPress) {
     petFeatureOff = false;
     C2ISpyBoard& board = hall(R"(<TamaInvitation tutSeqName="animal_needs_help" times="1"/>)");
     tb::TbTutorial& r = rules(board);
@@ -374,7 +375,6 @@ TEST_F(TbTutorialTest, TheInvitationWaitsForAPauseInThePlayersClicks) {
     r.setPet(&pet);
     const int invitation = tutorial(board).findSequenceIndex("animal_needs_help");
     Kit::WidgetManager& screen = *mApp->GetWidgetManager();
-    // Updates with their time (the rules count the time since the last press in the timed one).
     const auto play = [&](int updates) {
         for (int i = 0; i < updates; ++i) {
             screen.UpdateFrame();
@@ -388,20 +388,20 @@ TEST_F(TbTutorialTest, TheInvitationWaitsForAPauseInThePlayersClicks) {
         return r.invitationCount() == 0;
     };
     play(1);
-    // A click on the scene, then the pet's call while the player is still at it.
     screen.MouseMove(500, 500);
-    screen.MouseDown(500, 500, 1);
-    screen.MouseUp(500, 500, 1);
-    play(10);
-    EXPECT_FALSE(invited()) << "a click a tenth of a second ago";
-    // A press held through the quiet time.
+    // A press held for 2 s.
     screen.MouseDown(500, 500, 1);
     play(200);
     ASSERT_NE(screen.GetDownButtons(), 0);
     EXPECT_FALSE(invited()) << "the button is still down";
     screen.MouseUp(500, 500, 1);
-    play(static_cast<int>(tb::TbTutorial::kInvitationQuiet * 100) + 1);
-    ASSERT_TRUE(invited()) << "the clicks have paused";
+    // Clicks six times a second, the pet's call coming between them.
+    for (int click = 0; click < 3; ++click) {
+        screen.MouseDown(500, 500, 1);
+        screen.MouseUp(500, 500, 1);
+        play(16);
+    }
+    ASSERT_TRUE(invited()) << "between two clicks";
     EXPECT_EQ(tutorial(board).currentSequence(), invitation);
 }
 
