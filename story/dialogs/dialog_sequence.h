@@ -6,8 +6,9 @@
 // in first when it is not in place, a swap line cross-fades two figures, and a click (or the
 // line's "next", "yes" or "no" button) goes on; "no" to a question whose dialog has an answer of
 // its own ("<dialog>_NO") goes on with that answer's lines instead. At the end everybody walks
-// out, the backgrounds fade and the handler is told. The board owns the player and starts dialogs with itself
-// as the parent; while a dialog runs the player is a child of that parent (isActive).
+// out, the backgrounds fade and the handler is told. The board owns the player and starts
+// dialogs with itself as the parent; while a dialog runs the player is a child of that parent
+// (isActive).
 //
 // Without a loadable "interface/dialogs.xml" the player refuses to start dialogs: startDialog
 // shows nothing (the board then calls its own handler) and logs one line.
