@@ -335,7 +335,9 @@ void TbSmallHintShower::update(float dt) {
 void TbSmallHintShower::reset() {
     SmallHintShower::reset();
     mStateTimer = 0;
-    placeBandOutOfSight();
+    // With no message left to open, no band: its tab would stay at the top of the screen and
+    // take clicks that open nothing.
+    mBand.reset();
     mState = Hidden;
     mFadingBands.clear();
 }

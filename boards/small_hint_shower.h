@@ -116,6 +116,7 @@ public:
     using SmallHintShower::showMessage;
     void draw(Kit::Graphics* g) override;
     void update(float dt) override;
+    // No message and no band: nothing is left at the top of the screen to open.
     void reset() override;
     // False without a band or off it (10 pixels of margin); otherwise taken, and with a
     // message a hidden or closing band opens, an open or opening one closes.

@@ -222,10 +222,22 @@ void C2InterfaceElements::update(float seconds) {
     updatePhoneReminder(seconds);
 }
 
+ispy::SmallHintShower* C2InterfaceElements::messageShower() {
+    ispy::SmallHintShower* shower = getShower();
+    if (ispy::Level* level = getLevel())
+        if (auto* scene = dynamic_cast<ispy::Interface*>(level->getSceneInterface());
+            scene != nullptr && scene->getMessageShower() != nullptr)
+            shower = scene->getMessageShower();
+    return shower;
+}
+
 void C2InterfaceElements::updatePhoneReminder(float seconds) {
+    const bool ringing = mCellPhone && mCellPhone->callState() == CellPhone::kRinging;
+    if (mPhoneWasRinging && !ringing) withdrawPhoneReminder();
+    mPhoneWasRinging = ringing;
     BaseBoard* board = getBoard();
     if (!mCellPhone || board == nullptr || !board->isPlayable()) return;
-    if (mCellPhone->callState() != CellPhone::kRinging) {
+    if (!ringing) {
         mPhoneHintTimerRunning = false;
         return;
     }
@@ -236,15 +248,21 @@ void C2InterfaceElements::updatePhoneReminder(float seconds) {
     mPhoneHintTimer += seconds;
     if (mPhoneHintTimer < CellPhone::pickupMessagePeriod()) return;
     const std::string text = boards::textFor(kPhoneCalling);
-    ispy::SmallHintShower* shower = getShower();
-    if (ispy::Level* level = getLevel())
-        if (auto* scene = dynamic_cast<ispy::Interface*>(level->getSceneInterface());
-            scene != nullptr && scene->getMessageShower() != nullptr)
-            shower = scene->getMessageShower();
+    ispy::SmallHintShower* shower = messageShower();
     if (shower == nullptr) return;
     if (shower->isShowingHint() && shower->getText() == text) return;
     mPhoneHintTimer = 0;
     shower->showMessage(text);
+}
+
+void C2InterfaceElements::withdrawPhoneReminder() {
+    ispy::SmallHintShower* shower = messageShower();
+    if (shower == nullptr) return;
+    // The band keeps its last message for its tab to open again; about a call that has been
+    // taken (or has stopped) it would tell the player to answer a phone that no longer rings.
+    std::string held = shower->getText();
+    held.erase(std::remove(held.begin(), held.end(), '\n'), held.end());
+    if (!held.empty() && held == boards::textFor(kPhoneCalling)) shower->reset();
 }
 
 // --- skip and continue --------------------------------------------------------------------------------

@@ -227,6 +227,8 @@ protected:
     std::unique_ptr<CellPhone> mCellPhone;
     float mPhoneHintTimer = 0;
     bool mPhoneHintTimerRunning = false;
+    // The phone rang at the last update, playable or not.
+    bool mPhoneWasRinging = false;
     std::vector<std::unique_ptr<TbButton>> mButtons;
     std::unique_ptr<FourStateButton> mContinueButton;
     TbButton* mHelpButton = nullptr;
@@ -256,6 +258,11 @@ private:
     void showFlag(BaseBoard* board, int flag, int applied);
     void hideFlag(BaseBoard* board, int flag, int applied);
     void updatePhoneReminder(float seconds);
+    // Once the phone stops ringing, a pickup reminder still held by the message shower goes
+    // (its band with it), so the band's tab does not open it again.
+    void withdrawPhoneReminder();
+    // The scene interface's message shower on a hidden-object board, else the small-hint one.
+    [[nodiscard]] ispy::SmallHintShower* messageShower();
     void openExtraPage(ExtraPageKind kind, const char* labelId, const char* levelFile);
     [[nodiscard]] HintButton* hintTarget(const std::string& name) const;
 };

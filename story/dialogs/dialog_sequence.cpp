@@ -665,7 +665,28 @@ void DialogSequence::ButtonDepress(int id) {
         nextLine();
         return;
     }
+    if (id == kNoButtonId && followNoAnswer()) return;
     if (id == kNextButtonId || id == kYesButtonId || id == kNoButtonId) nextLine();
+}
+
+bool DialogSequence::followNoAnswer() {
+    const DialogLine* line = currentLine();
+    if (line == nullptr || line->mButtons != "yesno") return false;
+    const int answer = loadDialog(dialogName(mCurrentDialog) + kNoAnswerSuffix);
+    if (answer < 0 || answer == mCurrentDialog || mGroups[static_cast<std::size_t>(answer)].empty())
+        return false;
+    stopVoice(line);
+    reportLineDone();
+    setBoardInterfaceFlag(false);
+    setFlag(kVoicePanelFlag, false);
+    clearFrames();
+    // The answer's lines run in place of what was left of the question's dialog: one run, one
+    // handler call at its end.
+    mCurrentDialog = answer;
+    mCurrentGroup = -1;
+    mCurrentLine = -1;
+    nextLine();
+    return true;
 }
 
 void DialogSequence::MouseMove(int x, int y) {

@@ -4,9 +4,11 @@
 // A dialog is a list of line groups, from the dialog script plus "story/story.xml" or from a
 // board file's "Sequence". Lines are shown one after another in speech bubbles; the speaker walks
 // in first when it is not in place, a swap line cross-fades two figures, and a click (or the
-// line's "next", "yes" or "no" button) goes on. At the end everybody walks out, the backgrounds
-// fade and the handler is told. The board owns the player and starts dialogs with itself as the
-// parent; while a dialog runs the player is a child of that parent (isActive).
+// line's "next", "yes" or "no" button) goes on; "no" to a question whose dialog has an answer of
+// its own ("<dialog>_NO") goes on with that answer's lines instead. At the end everybody walks
+// out, the backgrounds fade and the handler is told. The board owns the player and starts
+// dialogs with itself as the parent; while a dialog runs the player is a child of that parent
+// (isActive).
 //
 // Without a loadable "interface/dialogs.xml" the player refuses to start dialogs: startDialog
 // shows nothing (the board then calls its own handler) and logs one line.
@@ -106,6 +108,9 @@ public:
     static constexpr int kNextButtonId = 10;
     static constexpr int kYesButtonId = 11;
     static constexpr int kNoButtonId = 12;
+    // A yes/no line answered "no" goes on with the dialog of the question's dialog's name plus
+    // this, when there is one (in the board file or the dialog script).
+    static constexpr const char* kNoAnswerSuffix = "_NO";
     static constexpr int kVoicePanelFlag = 0x20;
     // The board's interface flag that slides its dialog skip button in.
     static constexpr int kSkipButtonFlag = 16;
@@ -194,6 +199,10 @@ public:
     }
 
 private:
+    // "No" on a yes/no line whose dialog has a "no" answer (kNoAnswerSuffix): that dialog's lines
+    // follow in place of the rest of this one. False, and nothing done, without one: "no" then
+    // moves on as "yes" does.
+    bool followNoAnswer();
     [[nodiscard]] BaseBoard* board() const;
     [[nodiscard]] int groupCount() const;
     // The speaker of the first line of the group after the current one, or null.

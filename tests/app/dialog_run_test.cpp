@@ -1,7 +1,7 @@
 // The talking characters on data/ through the executable's wiring, headless: the harbour's
 // script dialogs played line by line through the input queue, with their voices, the keeper's
 // walk-in, the swap and its sound, between them the level played by clicks on its finds, then
-// the next level.
+// the next level; and the keeper's question answered "no".
 
 #include "effects/four_state_button.h"
 #include "story/dialogs/character.h"
@@ -160,6 +160,37 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
 } // namespace
 
 namespace {
+
+// The keeper's question answered "no": the guide answers with a line of its own (the script's
+// "_BEGIN_NO" dialog), not the silence "yes" gets, and then the level starts all the same.
+TEST_F(DialogRun, NoToTheKeepersQuestionHasTheGuideAnswerBeforeThePlay) {
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    app->nextLevelPreload = false;
+    app->goToLevel(kHarbour, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kHarbour));
+    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
+    ASSERT_NE(player, nullptr);
+    const auto questionShown = [&] {
+        const DialogLine* line = player->currentLine();
+        const FourStateButton* no = player->lineButton(DialogSequence::kNoButtonId);
+        return line != nullptr && line->mButtons == "yesno" && no != nullptr && no->mParent != nullptr &&
+               no->mVisible;
+    };
+    (void)clickThroughDialog(*app, questionShown);
+    ASSERT_TRUE(questionShown());
+    EXPECT_FALSE(board->isGameplayStarted());
+    click(*app, screenCentre(*player->lineButton(DialogSequence::kNoButtonId)));
+    const std::vector<std::string> answer =
+        clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
+    EXPECT_EQ(answer, std::vector<std::string>{
+                          "Then I will search them on my own. A lighthouse needs its key tonight."});
+    ASSERT_TRUE(board->isGameplayStarted());
+    EXPECT_FALSE(player->isActive());
+    EXPECT_EQ(board->taskPanel()->countTasks(true), 4);
+    app->Shutdown();
+}
 
 // Quitting while a dialog shows: the name table goes in the pre-shutdown step while the board's
 // cast still lists its figures, so nothing may update or draw them after that (ASan watches).

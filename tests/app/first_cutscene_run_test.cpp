@@ -5,7 +5,8 @@
 // the answer connects the call, the phone grows over the frozen level with the video inside its
 // screen, the game fades to black, and the level that the loader built meanwhile is shown with
 // the focus, the market completed. The market's tutorial shows one tip at a time beside its
-// spotlight; the end dialog plays as soon as the fruit is found, before the phone rings. The
+// spotlight; the guide's line on the fruit (not the closing line, which says the basket is found)
+// plays as soon as the fruit is found, before the phone rings. The
 // call's end found the basket and gave the journal its market page; the movie's phrase sounded.
 //
 // The loading thread builds the next level while the cut-scene asks whether the load is done,
@@ -23,6 +24,7 @@
 #include "game/level_factory.h"
 #include "game/level_loader.h"
 #include "game/level_record.h"
+#include "game/texts.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "media/video_player.h"
 #include "pet/first_cutscene_effect.h"
@@ -64,8 +66,8 @@ protected:
         std::string next;
         std::set<const ispy::Object*> clicked;
         int clicks = 0;
-        // The lines of the end dialog that came with the request, clicked through.
-        std::vector<std::string> endDialog;
+        // The lines of the dialog that came with the request, clicked through.
+        std::vector<std::string> fruitDialog;
         bool rangDuringTheDialog = false;
     };
     // The market's tutorial clicked through as a player does (on the spot), drawing each frame:
@@ -100,9 +102,9 @@ protected:
     }
     // The market entered, its start dialog and tutorial clicked through, then every object of
     // the listed tasks that is there to find clicked once until the script has asked for the
-    // cut-scene. The basket shows only then: it is not clicked. The end dialog, asked for with
-    // the cut-scene (which goes straight on to the next level, past the level's end), is clicked
-    // through. The next level is preloaded meanwhile.
+    // cut-scene. The basket shows only then: it is not clicked. The guide's line on the fruit,
+    // asked for with the cut-scene (which goes straight on to the next level, past the level's
+    // end), is clicked through. The next level is preloaded meanwhile.
     MarketPlay playTheMarketUntilTheCallIsAskedFor(TbApp& app) {
         MarketPlay play;
         const LevelRecord* record = app.levelFactory->findLevel(kFruits);
@@ -148,16 +150,16 @@ protected:
             ADD_FAILURE() << "the cut-scene was not asked for";
             return play;
         }
-        // The end dialog shows at once; the call waits for it.
+        // The guide's line on the fruit shows at once; the call waits for it.
         auto* dialogs = dynamic_cast<DialogSequence*>(board->dialogs());
         if (dialogs == nullptr) {
             ADD_FAILURE() << "the market has no dialogs";
             return play;
         }
         EXPECT_TRUE(dialogs->isShowing());
-        EXPECT_EQ(dialogs->dialogName(dialogs->currentDialog()), kFruits + "_END");
+        EXPECT_EQ(dialogs->dialogName(dialogs->currentDialog()), kFruits + "_FRUIT");
         CellPhone* phone = board->cellPhone();
-        play.endDialog = clickThroughDialog(app, [&] {
+        play.fruitDialog = clickThroughDialog(app, [&] {
             play.rangDuringTheDialog |= phone != nullptr && phone->callState() == CellPhone::kRinging;
             return !dialogs->isShowing();
         });
@@ -258,10 +260,12 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     EXPECT_EQ(shownCutscene(*app), nullptr);
     // The level cannot end by itself: the basket's task is still to do.
     EXPECT_FALSE(board->isCompletionStarted());
-    // Its end dialog came first: the cut-scene goes on past the level's end.
-    EXPECT_EQ(play.endDialog,
-              std::vector<std::string>{
-                  "The fruit is back on the stalls, and the prize basket has turned up. Let us move on."});
+    // The guide spoke of the fruit and the basket that shows, not the closing line: the basket is
+    // still a task, and the cut-scene goes on past the level's end.
+    EXPECT_EQ(play.fruitDialog, std::vector<std::string>{app->texts->getText("FRUIT_MARKET_DIALOG_FRUIT")});
+    EXPECT_EQ(std::count(play.fruitDialog.begin(), play.fruitDialog.end(),
+                         app->texts->getText("FRUIT_MARKET_DIALOG_END")),
+              0);
     EXPECT_FALSE(play.rangDuringTheDialog);
     EXPECT_FLOAT_EQ(app->profiles->getActive()->journalValue, 0.0f);
 

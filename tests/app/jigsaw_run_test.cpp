@@ -2,8 +2,8 @@
 // built by the factory's "C2JigSaw" creator with the pieces scattered and the greeting stamped
 // on them; an idle pulse; the connect hint from the hint button, ended by a press on a hinted
 // piece; the four pieces joined away from the tray, then the joined picture dragged home, the
-// trail, the continue button and the next level; then again, ended by the skip's animated solve.
-// Drag points are read from the loaded puzzle.
+// trail, the continue button, the guide's closing line and the next level; then again, ended by the skip's
+// animated solve. Drag points are read from the loaded puzzle.
 
 #include "tests/app/scripted_run.h"
 
@@ -12,7 +12,10 @@
 #include "boards/small_hint_shower.h"
 #include "effects/four_state_button.h"
 #include "game/app_images.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
 #include "game/level_factory2.h"
+#include "game/texts.h"
 #include "minigames/puzzles/jigsaw/jigsaw_board.h"
 
 #include "platform/crt_random.h"
@@ -70,9 +73,24 @@ protected:
              {from->mX + static_cast<int>(to.x - at.x), from->mY + static_cast<int>(to.y - at.y)});
     }
     // Stepped until the level's solved flag, then through the continue button to the next level.
+    // The continue button pressed; the guide's closing line, clicked through, ends the level
+    // before the next one loads, as at every level of the story.
     void finishThroughContinue(TbApp& app, JigSawIspy& b) {
         FourStateButton* cont = continueShown(app, b);
-        continueToTheNextLevel(app, cont, kJigsawLevel);
+        ASSERT_NE(cont, nullptr);
+        (void)takePlays(app);
+        click(app, screenCentre(*cont));
+        EXPECT_TRUE(played(takePlays(app), "level_win"));
+        const std::vector<std::string> lines = clickThroughDialog(
+            app,
+            [&] {
+                closeWaitingJournal(app);
+                return app.currentLevelName != kJigsawLevel;
+            },
+            3000);
+        ASSERT_NE(app.currentLevelName, kJigsawLevel);
+        EXPECT_EQ(lines, std::vector<std::string>{app.texts->getText("SAMPLE_JIGSAW_DIALOG_END")});
+        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kJigsawLevel));
     }
 };
 

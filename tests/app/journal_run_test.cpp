@@ -6,7 +6,8 @@
 // over a board in play, which pauses the board until it is closed; Escape, which closes the book only when a
 // click could; the disabled look of turn buttons with nowhere to turn; and the book opened again while it
 // closes after a load. On data/ as it is, the story's levels played to their ends fill the book: each one's
-// page is there in the book that covers the next level's load, opened on it.
+// page is there in the book that covers the next level's load, opened on it; and after a restart
+// the book opens on the page it was left on.
 
 #include "tests/app/build_gate.h"
 #include "tests/app/scripted_run.h"
@@ -410,6 +411,62 @@ TEST_F(StoryJournalRun, EachStoryLevelAddsItsPageShownWhileTheNextLevelLoads) {
     const LevelRecord* record = app->levelFactory->findLevel(harbour);
     ASSERT_NE(record, nullptr);
     expectThePageWhileLoading(*app, 3.0f, record->level_after);
+}
+
+} // namespace
+
+namespace {
+
+// The book opens where the player left it (the profile's last page) once no new page waits to be
+// shown, also after a restart: the page the hall's load opened it on is kept in the profile, and
+// the book opened from the hall's interface in the next run shows it again.
+class StoryJournalRestart : public tbapp_test::GameRunTest {};
+
+TEST_F(StoryJournalRestart, AfterARestartTheBookOpensOnThePageItWasLeftOn) {
+    const std::string hall = "Sample Hall";
+    int newest = -1;
+    {
+        auto app = startActiveAtTheMainMenu();
+        GameProfile* player = app->profiles->getActive();
+        const LevelRecord* record = app->levelFactory->findLevel(hall);
+        ASSERT_NE(record, nullptr);
+        std::vector<std::string> before;
+        app->levelFactory->collectLevelsBefore(hall, before);
+        for (const std::string& level : before)
+            player->setLevelCompleted(level, true);
+        // The harbour's end gave its page: the book covering the hall's load opens on it.
+        player->journalValue = 3.0f;
+        player->journalShowValue = 3.0f;
+        app->goToLevel(hall, 0);
+        tb::TbJournal* journal = nullptr;
+        runUpdates(
+            *app,
+            [&] {
+                journal = journalOf(*app);
+                return journal != nullptr && journal->isShown() && journal->appearState() == C2Journal::kOpen;
+            },
+            600);
+        ASSERT_NE(journal, nullptr);
+        newest = journal->currentSpread();
+        EXPECT_GT(newest, 0);
+        ASSERT_TRUE(stepUntilShown(*app, hall));
+        EXPECT_EQ(player->journalPage, newest);
+        app->Shutdown();
+    }
+    auto app = startActiveAtTheMainMenu();
+    EXPECT_EQ(app->profiles->getActive()->journalPage, newest);
+    app->goToLevel(hall, 0);
+    ASSERT_TRUE(stepUntilShown(*app, hall));
+    ASSERT_TRUE(stepUntilJournalGone(*app));
+    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    board->ButtonDepress(C2ISpyBoard::kButtonJournal);
+    tb::TbJournal* journal = journalOf(*app);
+    ASSERT_NE(journal, nullptr);
+    runUpdates(
+        *app, [&] { return journal->isShown() && journal->appearState() == C2Journal::kOpen; }, 300);
+    EXPECT_EQ(journal->currentSpread(), newest);
+    app->Shutdown();
 }
 
 } // namespace

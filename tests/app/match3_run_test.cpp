@@ -1,6 +1,8 @@
 // The match-3 boards in the game: the factory's creators on the executable's wiring, and
-// "Sample Match3" of data/ played headless through the input queue to its end.
+// "Sample Match3" of data/ played headless through the input queue to its end, to its clock's end,
+// and to the shuffle tip of a minute without a shuffle.
 
+#include "tests/app/screen_check.h"
 #include "tests/app/scripted_run.h"
 
 #include "boards/level_finished_effect.h"
@@ -18,6 +20,7 @@
 #include "minigames/tiles/match3_boards/match3_many_board.h"
 #include "story/dialogs/dialog_frame_diag.h"
 #include "story/dialogs/dialog_sequence.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include "base/mersenne_twister.h"
 #include "platform/crt_random.h"
@@ -362,6 +365,58 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     }
     EXPECT_TRUE(b->getEndPictures()->isFinished());
     EXPECT_FALSE(clickThroughDialog(*app, [&] { return app->currentLevelName != kLevel; }).empty());
+    app->Shutdown();
+}
+
+// A minute of play without a shuffle brings the tip on the shuffle button. Its box leaves the
+// score and the items counter beside the button in sight, and it offers fresh gems without
+// claiming that the grid has no match left: the board never looks for one.
+TEST_F(Match3Run, TheShuffleTipLeavesTheScoreAndTheCounterInSight) {
+    auto app = startSample();
+    Match3ManyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(stepUntilJournalGone(*app));
+    const auto* player = dynamic_cast<const TutorialSequence*>(b->help());
+    ASSERT_NE(player, nullptr);
+    const auto shuffleTip = [&] { return player->isRunning() && b->help()->currentName() == "Shuffle"; };
+    // The first piece's help, should it come on the way, is clicked through.
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            if (!shuffleTip() && player->isRunning()) (void)clickThroughSequence(*app, b->help());
+            return shuffleTip();
+        },
+        7000));
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            auto& tips = const_cast<TutorialSequence*>(player)->holder();
+            return !tips.tips().empty() && tips.tips().back().frame != nullptr && !tips.isTyping();
+        },
+        300));
+    // At rest, the box and its arrow as the screen walk judges them: on the screen, beside the
+    // spot, pointing into it.
+    tbapp_test::ScreenCheck check;
+    std::vector<std::string> faults;
+    for (int i = 0; i < tbapp_test::ScreenCheck::kRestUpdates + 10; ++i) {
+        tbapp_test::stepGame(*app, i);
+        for (std::string& fault : check.look(*app))
+            faults.push_back(std::move(fault));
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    const ToolTipRequest& tip = const_cast<TutorialSequence*>(player)->holder().tips().back();
+    EXPECT_EQ(tip.text.find("No match"), std::string::npos) << tip.text;
+    const Kit::Rect box(tip.frame->mX, tip.frame->mY, tip.frame->mWidth, tip.frame->mHeight);
+    const auto apart = [&](const Kit::Rect& r) {
+        return r.mX + r.mWidth <= box.mX || box.mX + box.mWidth <= r.mX || r.mY + r.mHeight <= box.mY ||
+               box.mY + box.mHeight <= r.mY;
+    };
+    ASSERT_NE(b->getScore()->getScoreText(), nullptr);
+    ASSERT_NE(b->getItems()->getItemsText(), nullptr);
+    EXPECT_TRUE(apart(b->getScore()->getScoreText()->getScreenRect())) << "the tip covers the score";
+    EXPECT_TRUE(apart(b->getItems()->getItemsText()->getScreenRect()))
+        << "the tip covers the counter " << b->getItems()->text();
+    EXPECT_TRUE(clickThroughSequence(*app, b->help()));
     app->Shutdown();
 }
 

@@ -1,9 +1,9 @@
 // The game's sample hidden-object levels played to their end, headless, on the executable's
 // own wiring and data/ with its real level list: "Sample Hall" on the game's hidden-object
 // board with the whole in-game interface (task panel, hints through the location graph, the
-// coins' flights, the phone call, the wrong-click penalty, the cabinet and its tutorial, the
-// journal from the HUD, the inventory, the vase behind its dependency with its automatic hint,
-// continue), then "Sample Rooms" up to its skip.
+// coins' flights, the phone call, the wrong-click penalty, the cabinet with its tutorial and its
+// help, the journal from the HUD, the inventory, the vase listed from the start and shown once the
+// chest is open, with its automatic hint, continue), then "Sample Rooms" up to its skip.
 //
 // Every click point is read from the loaded level or the HUD (an object's layer, a panel
 // entry, a button), never a fixed pixel; every wait steps the clock until its condition holds,
@@ -22,6 +22,7 @@
 #include "boards/hint_button.h"
 #include "boards/objectives.h"
 #include "boards/recharge_skip_button.h"
+#include "boards/tb_button.h"
 #include "boards/tb_message_shower.h"
 #include "effects/four_state_button.h"
 #include "effects/graphic.h"
@@ -173,8 +174,9 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     (void)level->getFlags().clearFlags("hall_started");
     seconds(*app, 0.5f);
     EXPECT_FALSE(flags.checkCondition("hall_started"));
-    // The task panel's tab is selected; its first entries are the coins, a splitter, the key
-    // (and the note's invisible entry); the counter shows none of the three found.
+    // The task panel's tab is selected; its entries are the coins, the key, the note and the
+    // vase's outline (the vase waits in the shut chest), splitters between them; the counter
+    // shows none of the four found.
     tb_ispy::TaskShower* panel = board->taskPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(board->tabControl().mCurrent, panel->button());
@@ -184,8 +186,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
             names.push_back(entry->task == nullptr ? "|" : entry->name);
         return names;
     };
-    EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "|", "note"}));
-    EXPECT_EQ(panel->countTasks(true), 3);
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "|", "note", "|", "vase"}));
+    EXPECT_EQ(panel->countTasks(true), 4);
     ASSERT_NE(panel->tasksLeft, nullptr);
     EXPECT_EQ(panel->tasksLeft->getText(), "0 / 4");
     compareFrame(*app, "sample_hall_start");
@@ -221,7 +223,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(stepUntil(
         *app, [&] { return hint->isReady(); }, 3200));
-    EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "|", "note"}));
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "|", "note", "|", "vase"}));
     (void)takePlays(*app);
     click(*app, centreOf(*hint));
     EXPECT_TRUE(panel->hintMode);
@@ -354,7 +356,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         *app, [&] { return heard.messages.size() == expectedMessages.size() + 1; }, 400));
     EXPECT_EQ(heard.messages.back(), "101 coins gone");
     board->messageQueue().unsubscribeAll(&heard);
-    EXPECT_EQ(entryNames(), (std::vector<std::string>{"key", "|", "note"}));
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"key", "|", "note", "|", "vase"}));
     // The hint button is ready again 5 s after the pick.
     ASSERT_TRUE(stepUntil(
         *app, [&] { return hint->isReady(); }, 600));
@@ -462,6 +464,11 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         *app, [&] { return phone->callState() == CellPhone::kIdle; }, 5));
     EXPECT_EQ(phone->currentCall(), nullptr);
     EXPECT_FALSE(played(takePlays(*app), "phone_ring"));
+    // The call is over: the band keeps no reminder to answer it, and no tab of the band is left
+    // at the top of the screen with nothing to open.
+    EXPECT_EQ(bubble->getText(), "");
+    EXPECT_FALSE(bubble->hasHintGraphic());
+    EXPECT_FALSE(bubble->clickTest(512, 2));
 
     // --- 6. three wrong clicks within 2 s: the slow cursor for 3 s, one penalty counted ---
     const Kit::Point empty = emptySpot(*app, level);
@@ -558,6 +565,28 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         *app, [&] { return closeButton->mVisible && board->animator().findSlide(closeButton) == nullptr; },
         200))
         << "the cross comes back once the tutorial is over";
+    // The "?" in the cabinet: the cabinet's own help, one tip beside the shelves that names the
+    // cross and leaves it in sight (no skip button slides over it).
+    TbButton* helpButton = nullptr;
+    for (const std::unique_ptr<TbButton>& button : board->buttons())
+        if (button->mId == C2ISpyBoard::kButtonHelp) helpButton = button.get();
+    ASSERT_NE(helpButton, nullptr);
+    click(*app, screenCentre(*helpButton));
+    auto* helpPlayer = dynamic_cast<TutorialSequence*>(board->help());
+    ASSERT_NE(helpPlayer, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return helpPlayer->isRunning() && !helpPlayer->holder().tips().empty(); }, 200));
+    EXPECT_EQ(helpPlayer->sequenceName(helpPlayer->currentSequence()), "cabinet_help");
+    seconds(*app, 1.0f);
+    EXPECT_TRUE(closeButton->mVisible);
+    {
+        const Kit::Widget& tip = *helpPlayer->holder().tips().back().frame;
+        const Kit::Point cross = closeButton->GetAbsPos();
+        EXPECT_TRUE(tip.mX + tip.mWidth <= cross.mX || cross.mX + closeButton->mWidth <= tip.mX ||
+                    tip.mY + tip.mHeight <= cross.mY || cross.mY + closeButton->mHeight <= tip.mY)
+            << "the tip covers the cross";
+    }
+    EXPECT_TRUE(clickThroughSequence(*app, board->help()));
     // The pointer goes back to the door, where the picture below expects it.
     moveTo(*app, onDoor.mX, onDoor.mY);
     // The cabinet open over the hall with its close button and goal (the objectives' tab).
@@ -601,7 +630,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     click(*app, onDoor);
     EXPECT_EQ(scene->topSublocation(), nullptr);
     ASSERT_TRUE(stepUntil(
-        *app, [&] { return panel->countTasks(true) == 1; }, 400));
+        *app, [&] { return panel->countTasks(true) == 2; }, 400));
 
     // --- 8. the note (its own line); the crowbar through the inventory onto the chest; the vase ---
     const auto taskNamed = [&](const std::string& name) -> const ispy::ISpyTaskShower::TaskData* {
@@ -630,6 +659,12 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_FALSE(bubble->hasTips());
     EXPECT_EQ(scene->getWrongClicks(), wrongBeforeNote);
     EXPECT_EQ(panel->tasksLeft->getText(), "3 / 4");
+    // Three of four done, the vase still shut in the chest: the list is not empty, it names the
+    // vase by its outline.
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return entryNames() == std::vector<std::string>{"vase"}; }, 400))
+        << ::testing::PrintToString(entryNames());
+    EXPECT_FALSE(flags.checkCondition("chest_opened"));
     // The crowbar flies to the inventory.
     C2Inventory* items = board->inventory();
     ASSERT_NE(items, nullptr);

@@ -8,7 +8,8 @@
 // button that leaves the 1024 × 768 screen, a tooltip box over the spot its arrow points at, an
 // arrow short of its spot or pointing away from it, a dialog box over an interface control or a
 // dialog tail away from its speaker fails the level's run, as does a help button whose press
-// starts no help (or, on a level with a help of its own, starts another), a level that should
+// starts no help (or, on a level with a help of its own, starts another), a level of the story
+// with no help button, a level that should
 // write its goal and does not, a click on a scene object that has a remark but shows none (or
 // one without its text, or hard to read on its bubble), a laboratory whose tab headers are not
 // drawn or do not show their sheets, or a font the data names that the game cannot find.
@@ -30,6 +31,8 @@
 #include "boards/tooltip_widgets.h"
 #include "boards/tooltiped_object.h"
 #include "effects/four_state_button.h"
+#include "game/level_factory.h"
+#include "game/level_record.h"
 #include "game/texts.h"
 #include "game/xml_document.h"
 #include "hidden_object/c2_inventory.h"
@@ -98,6 +101,8 @@ struct OwnHelp {
     const char* text;
 };
 const OwnHelp kOwnHelps[] = {
+    {"Sample Hall", "hall_help", "SAMPLE_HALL_HELP_TASKS"},
+    {"Sample Rooms", "rooms_help", "SAMPLE_ROOMS_HELP_GARAGE"},
     {"Sample Juicer", "juicer_help", "SAMPLE_JUICER_HELP"},
     {"Sample Swap", "swap_help", "SAMPLE_SWAP_HELP"},
     {"Sample Parking", "parking_help", "SAMPLE_PARKING_HELP_CARS"},
@@ -401,7 +406,13 @@ protected:
         if (teaching(app) != nullptr) return;
         Kit::Widget* help = interfaceButton(app, 11);
         if (help == nullptr) help = tileButton(app, MinigamesButtons::kHelpButtonId);
-        if (help == nullptr) return;
+        if (help == nullptr) {
+            // A level of the story is played by a player who may need to ask how: its "?" is there.
+            const LevelRecord* record = app.levelFactory ? app.levelFactory->findLevel(level) : nullptr;
+            if (record != nullptr && app.levelFactory->isOnStoryChain(level) && record->type != "FinalMovie")
+                mFaults.push_back("the level has no help button");
+            return;
+        }
         const std::optional<Kit::Point> at = pointOn(app, *help);
         if (!at) {
             const Kit::Point middle = help->GetAbsPos();

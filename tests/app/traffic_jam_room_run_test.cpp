@@ -5,7 +5,8 @@
 // once by the HUD skip: the room ignores input, the other cars fade, the driver walks after a
 // second, and five seconds after the skip the rooms board ends the level. Solved by hand, the
 // garage ends the level too; closed unsolved, it gives the corridor its skip button back, which
-// then ends the level. A level ended by the garage closes with the guide's line.
+// then ends the level. A level ended by the garage closes with the guide's line. The "?" in the
+// garage says how its cars move.
 
 #include "tests/app/scripted_run.h"
 
@@ -22,6 +23,7 @@
 #include "scene/flags.h"
 #include "scene/level.h"
 #include "scene/sublocation_fader.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include "platform/headless_window_system.h"
 
@@ -260,6 +262,41 @@ TEST_F(TrafficJamRoomRun, TheGarageSolvedByHandEndsTheLevel) {
     });
     EXPECT_EQ(lines, std::vector<std::string>{app->texts->getText("SAMPLE_ROOMS_DIALOG_END")});
     EXPECT_NE(app->currentLevelName, kRoomsLevel);
+    app->Shutdown();
+}
+
+// The "?" with the garage open says how its cars move: the garage's own help, its spot over the
+// grid of cars, its tip beside the grid; clicked through, the garage is played on.
+TEST_F(TrafficJamRoomRun, TheHelpInTheGarageSaysTheCarsAreDragged) {
+    auto app = startRooms();
+    C2ISpySokobanRooms* board = rooms(*app);
+    ASSERT_NE(board, nullptr);
+    TrafficJamSubLocation* garage = openGarage(*app);
+    ASSERT_NE(garage, nullptr);
+    TbButton* help = nullptr;
+    for (const std::unique_ptr<TbButton>& button : board->buttons())
+        if (button->mId == C2ISpyBoard::kButtonHelp) help = button.get();
+    ASSERT_NE(help, nullptr) << "the rooms have no \"?\"";
+    ASSERT_TRUE(help->mVisible);
+    click(*app, screenCentre(*help));
+    auto* player = dynamic_cast<TutorialSequence*>(board->help());
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return player->currentGroup() == 0 && !player->holder().tips().empty(); }, 200));
+    EXPECT_EQ(player->sequenceName(player->currentSequence()), "garage_help");
+    EXPECT_EQ(player->holder().tips().back().text, app->texts->getText("SAMPLE_ROOMS_HELP_CARS"));
+    const Kit::Rect& spot = player->groups(player->currentSequence()).front()->spot;
+    const GameMovePuzzle::MovePuzzle& puzzle = *garage->board();
+    const Kit::Widget& tip = *player->holder().tips().back().frame;
+    for (const auto& [column, row] :
+         {std::pair{0, 0}, std::pair{puzzle.gridSize() - 1, puzzle.gridSize() - 1}}) {
+        const Kit::Point cell = cellPoint(*garage, column, row);
+        EXPECT_TRUE(spot.Contains(cell.mX, cell.mY)) << column << ", " << row;
+        EXPECT_FALSE(Kit::Rect(tip.mX, tip.mY, tip.mWidth, tip.mHeight).Contains(cell.mX, cell.mY));
+    }
+    EXPECT_TRUE(clickThroughSequence(*app, board->help()));
+    EXPECT_EQ(board->getInterface()->topSublocation(), garage);
+    ASSERT_TRUE(solveByHand(*app, *garage));
     app->Shutdown();
 }
 

@@ -4,19 +4,21 @@
 // the product log solve a copy of it. The alarm's mini-game wire puzzle is lost by its one bad
 // click, starts over, shows its blinking solution as the hint and is skipped into place; with
 // both puzzles done the level ends, and the statistics hold the alarm's line only. A second run
-// skips the fuse box through the HUD.
+// skips the fuse box through the HUD; another presses the "?" in each close-up.
 
 #include "tests/app/scripted_run.h"
 
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
 #include "boards/small_hint_shower.h"
+#include "boards/tb_button.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
 #include "minigames/puzzles/wirepuzzle/wire_puzzle.h"
 #include "minigames/puzzles/wirepuzzle/wire_puzzle_sublocation.h"
 #include "scene/flags.h"
 #include "scene/level.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +287,53 @@ TEST_F(WorkshopRun, TheHudSkipEndsTheFuseBoxOnTheNextFrame) {
     seconds(*app, 0.2f);
     EXPECT_TRUE(level->getFlags().checkCondition("fuses_fixed"));
     EXPECT_FALSE(level->findObject("fuse_box")->Active);
+    app->Shutdown();
+}
+
+// The "?" in each close-up plays the close-up's own help; its tip leaves the close-up's cross,
+// which it names, in sight and free to click.
+TEST_F(WorkshopRun, EachCloseUpsHelpLeavesTheCrossItNamesInSight) {
+    auto app = startWorkshop();
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ispy::Interface* scene = b->getInterface();
+    ispy::Level* level = b->getLevel();
+    TbButton* close = nullptr;
+    TbButton* help = nullptr;
+    for (const std::unique_ptr<TbButton>& button : b->buttons()) {
+        if (button->mId == C2ISpyBoard::kButtonCloseSublocation) close = button.get();
+        if (button->mId == C2ISpyBoard::kButtonHelp) help = button.get();
+    }
+    ASSERT_TRUE(close != nullptr && help != nullptr);
+    auto* player = dynamic_cast<TutorialSequence*>(b->help());
+    ASSERT_NE(player, nullptr);
+    for (const char* closeUp : {"fuse_box", "alarm"}) {
+        SCOPED_TRACE(closeUp);
+        const char* gate = std::string(closeUp) == "alarm" ? "alarm_panel" : "fuse_box";
+        click(*app, pointOn(level->findObject(gate)));
+        ASSERT_EQ(scene->topSublocation(), level->findSublocation(closeUp));
+        waitForReady(*app, *b, *close, [] { return true; });
+        click(*app, screenCentre(*help));
+        ASSERT_TRUE(stepUntil(
+            *app,
+            [&] {
+                return player->isRunning() && !player->holder().tips().empty() &&
+                       player->holder().tips().back().frame != nullptr && !player->holder().isTyping();
+            },
+            300));
+        EXPECT_EQ(player->sequenceName(player->currentSequence()), std::string(closeUp) + "_help");
+        seconds(*app, 1.0f);
+        const Kit::Widget& tip = *player->holder().tips().back().frame;
+        const Kit::Point cross = close->GetAbsPos();
+        EXPECT_TRUE(close->mVisible);
+        const bool apart = tip.mX + tip.mWidth <= cross.mX || cross.mX + close->mWidth <= tip.mX ||
+                           tip.mY + tip.mHeight <= cross.mY || cross.mY + close->mHeight <= tip.mY;
+        EXPECT_TRUE(apart) << "the tip covers the cross";
+        EXPECT_TRUE(clickThroughSequence(*app, b->help()));
+        click(*app, screenCentre(*close));
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return scene->topSublocation() == nullptr; }, 300));
+    }
     app->Shutdown();
 }
 

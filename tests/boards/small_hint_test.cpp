@@ -179,13 +179,17 @@ TEST_F(SmallHintTest, GameShowerGoesThroughItsStatesAndClicksToggleIt) {
         shower.update(0.01f);
     EXPECT_TRUE(shower.mFadingBands.empty());
 
-    // Cleared: no message, the band out of sight; a click on it is taken and changes nothing.
+    // Cleared: no message and no band, so no tab stays at the top that would open nothing: a
+    // click there is not taken, and the next message builds its band afresh.
     shower.reset();
     EXPECT_FALSE(shower.isShowingHint());
     EXPECT_EQ(shower.mState, 0);
-    EXPECT_TRUE(shower.clickTest(tabX, tabY));
+    EXPECT_FALSE(shower.hasHintGraphic());
+    EXPECT_FALSE(shower.clickTest(tabX, tabY));
     EXPECT_EQ(shower.mState, 0);
-    EXPECT_FLOAT_EQ(shower.mBand->mCenter.y, -shower.mBand->getScaledHeight());
+    shower.showMessage(nullptr, "Again");
+    ASSERT_TRUE(shower.hasHintGraphic());
+    EXPECT_EQ(shower.mState, 1);
 }
 
 TEST_F(SmallHintTest, GameShowerBreaksALongTextOnceAtABlank) {

@@ -505,6 +505,49 @@ TEST_F(SampleData, StoryLevelsSayHowToPlayThem) {
     EXPECT_EQ(levels, 19);
 }
 
+// A level of the story ends with a closing line before the next one loads: the board file with
+// the cast ("Characters") has the level's "_END" dialog among its sequences, or, without
+// sequences of its own, in the dialog script. The word seek ends on its clue instead, and the
+// closing movie is the story's end.
+TEST_F(SampleData, StoryLevelsEndWithAClosingLine) {
+    GameConfig cfg;
+    cfg.read(XmlDocument("./cfg.xml"));
+    story::Texts& script = story::Texts::instance();
+    script.load(cfg.storyPath);
+    const Texts texts(cfg.textsPath, [] { return std::string("Ann"); });
+    const std::vector<LevelRecord> records = readLevelRecords("./levels.xml");
+    int levels = 0;
+    walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
+        if (record == nullptr) return false;
+        if (record->type == "FinalMovie") return true;
+        SCOPED_TRACE(name);
+        ++levels;
+        const std::string end = name + "_END";
+        bool closes = false;
+        for (const std::string& file : {record->xml_cfg_path, record->story_path}) {
+            XmlDocument document;
+            if (file.empty() || !platform::FileExists(file) || !document.load(file)) continue;
+            if (document.child("Clue").isValid()) closes = true;
+            if (!document.child("Characters").isValid()) continue;
+            if (!document.child("Dialog").isValid()) {
+                closes = closes || script.findDialog(end) != nullptr;
+                continue;
+            }
+            for (XmlNode sequence = document.child("Dialog").child("Sequence"); sequence.isValid();
+                 sequence.next()) {
+                if (std::string(sequence.getString("name")) != end) continue;
+                closes = true;
+                for (XmlNode frames = sequence.child("Frames"); frames.isValid(); frames.next())
+                    for (XmlNode frame = frames.child("Frame"); frame.isValid(); frame.next())
+                        EXPECT_TRUE(texts.hasText(frame.getString("text"))) << frame.getString("text");
+            }
+        }
+        EXPECT_TRUE(closes) << name << " ends without a closing line";
+        return true;
+    });
+    EXPECT_EQ(levels, 19);
+}
+
 TEST_F(SampleData, FontTableGivesNineRolesInLoadingFonts) {
     const XmlDocument fonts("interface/fonts.xml");
     ASSERT_TRUE(fonts.isLoaded());

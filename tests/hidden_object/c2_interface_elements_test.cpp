@@ -715,6 +715,21 @@ TEST_F(InterfaceElementsTest, PhoneReminderOncePerPeriodWhileRinging) {
     board.cellPhone()->stopCall();
     board.update(0.1f);
     EXPECT_FALSE(board.phoneReminderRunning());
+    // The call is over: the reminder goes with its band, so the band's tab at the top of the
+    // screen cannot open it again.
+    EXPECT_EQ(board.getShower()->getText(), "");
+    EXPECT_FALSE(board.getShower()->hasHintGraphic());
+    EXPECT_FALSE(board.getShower()->clickTest(500, 2));
+
+    // Another message held when a call ends stays for the tab.
+    board.cellPhone()->addCall(std::make_unique<CellPhoneCall>());
+    board.cellPhone()->UpdateF(1.0f);
+    ASSERT_EQ(board.cellPhone()->callState(), CellPhone::kRinging);
+    board.update(0.5f);
+    board.getShower()->showMessage("The lamp is still warm.");
+    board.cellPhone()->stopCall();
+    board.update(0.1f);
+    EXPECT_EQ(board.getShower()->getText(), "The lamp is still warm.");
 }
 
 // --- pet view and extra pages

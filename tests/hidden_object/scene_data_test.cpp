@@ -115,6 +115,7 @@ TEST_F(SceneData, InterfaceParticlesAndTheirFallbacksSpawnAndEnd) {
 TEST_F(SceneData, EveryCloseUpOfALevelWithHelpHasItsOwnHelp) {
     const std::vector<std::pair<std::string, std::string>> levels = {
         {"levels/sample_hall_meta.xml", "levels/sample_hall_story.xml"},
+        {"levels/sample_rooms_meta.xml", "levels/sample_rooms_story.xml"},
         {"levels/sample_study_meta.xml", "levels/sample_study_story.xml"},
         {"levels/sample_workshop_meta.xml", "levels/sample_workshop_story.xml"},
         {"levels/sample_atelier_meta.xml", "levels/sample_atelier_story.xml"},
@@ -141,7 +142,7 @@ TEST_F(SceneData, EveryCloseUpOfALevelWithHelpHasItsOwnHelp) {
                 << closeUp.getString("name");
         }
     }
-    EXPECT_EQ(closeUps, 4);
+    EXPECT_EQ(closeUps, 5);
 }
 
 TEST_F(SceneData, PenaltyMarkLoadsByItsName) {

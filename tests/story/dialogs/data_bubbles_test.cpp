@@ -100,7 +100,8 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
         {"levels/sample_hall_story.xml", {}},
         {"levels/sample_study_story.xml", {}},
         {"levels/tollamberine_02_harbour_story.xml",
-         {"(02)_Tollamberine_02_Harbour_BEGIN", "(02)_Tollamberine_02_Harbour_END"}},
+         {"(02)_Tollamberine_02_Harbour_BEGIN", "(02)_Tollamberine_02_Harbour_BEGIN_NO",
+          "(02)_Tollamberine_02_Harbour_END"}},
     };
     int checked = 0;
     for (const Board& board : boards) {
@@ -138,10 +139,10 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
             EXPECT_FALSE(player.isActive());
         }
     }
-    // The fruit market's two, the test market's two, Sample Hall's end and phone call (its start
-    // has no buttons), the study's start line and the flask's two, the harbour's next, yes-no and
-    // next lines.
-    EXPECT_EQ(checked, 12);
+    // The fruit market's three (start, end and the line on the fruit), the test market's two,
+    // Sample Hall's end and phone call (its start has no buttons), the study's start line and the
+    // flask's two, the harbour's next, yes-no and next lines and the guide's answer to a "no".
+    EXPECT_EQ(checked, 14);
 }
 
 // The screen behind a level's dialog is data/'s blurred, darkened capture (globals.xml "Dialog"

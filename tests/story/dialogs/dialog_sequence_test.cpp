@@ -73,7 +73,9 @@ protected:
             "Swap\nLia[350,250][swapnext,'ps/none.ps',0.3,'swish']: Watch.\nRob: Ta-da.\n\n"
             "Alone\nLia: One.\nRob[solo]: Only me.\n\n"
             "Stranger\nZed: Who is there?\nMia: Me, unseen.\n\n"
-            "Onward\nRob[next]: Onward.\n\n");
+            "Onward\nRob[next]: Onward.\n\n"
+            "Quiz\nLia: First.\nRob[yesno]:Coming?\nLia[next]:Good.\n\n"
+            "Quiz_NO\nLia[next]:Pity.\nRob:Next time.\n\n");
         mParent.Resize(0, 0, 1024, 768);
     }
     void TearDown() override {
@@ -355,6 +357,61 @@ TEST_F(DialogSequenceTest, ADialogStartedFromTheFinishedHandlerRunsToo) {
     mPlayer->ButtonDepress(DialogSequence::kYesButtonId);
     settle();
     EXPECT_EQ(chain.finished, (std::vector<int>{first, second}));
+}
+
+// A question answered "no" goes on with the lines of its dialog's "_NO" answer in place of the
+// rest of its own, in one run with one handler call at the end; "yes", or "no" to a question
+// without an answer ("Ask"), goes on with the dialog's own lines.
+TEST_F(DialogSequenceTest, NoToAQuestionGoesOnWithItsAnswerYesWithTheRest) {
+    struct Case {
+        const char* dialog;
+        int answer;
+        std::vector<std::string> shown;
+        const char* finishedWith;
+    };
+    const Case cases[] = {
+        {"Quiz", DialogSequence::kYesButtonId, {" First.", "Coming?", "Good."}, "Quiz"},
+        {"Quiz", DialogSequence::kNoButtonId, {" First.", "Coming?", "Pity.", "Next time."}, "Quiz_NO"},
+        {"Ask", DialogSequence::kNoButtonId, {" Ready?"}, "Ask"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + (c.answer == DialogSequence::kNoButtonId ? " no" : " yes"));
+        makePlayer();
+        RecordingSequenceHandler handler;
+        RecordingButtonsHandler buttons;
+        mPlayer->setButtonsHandler(&buttons);
+        mPlayer->startDialog(&mParent, mPlayer->loadDialog(c.dialog), &handler, false, true);
+        std::vector<std::string> shown;
+        for (int step = 0; step < 12 && mPlayer->isActive(); ++step) {
+            settle();
+            const DialogLine* line = mPlayer->currentLine();
+            if (line == nullptr) continue;
+            if (shown.empty() || shown.back() != line->mText) shown.push_back(line->mText);
+            if (line->mButtons == "yesno") {
+                // The question's buttons stand on the screen; the answer takes them away.
+                ASSERT_NE(mPlayer->lineButton(c.answer), nullptr);
+                EXPECT_EQ(mPlayer->lineButton(c.answer)->mParent, &mParent);
+                mPlayer->ButtonDepress(c.answer);
+            } else if (line->mButtons == "next") {
+                mPlayer->ButtonDepress(DialogSequence::kNextButtonId);
+            } else {
+                click();
+            }
+        }
+        settle();
+        EXPECT_FALSE(mPlayer->isActive());
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_EQ(handler.finished.size(), 1u) << "one run, told once";
+        EXPECT_EQ(mPlayer->dialogName(handler.finished.front()), c.finishedWith);
+        // The board hears the press either way.
+        EXPECT_EQ(countOf(buttons.calls, c.answer == DialogSequence::kNoButtonId ? "no" : "yes"), 1);
+        // The question was reported done once, as every line.
+        const int question = mPlayer->findDialogIndex(c.dialog);
+        EXPECT_EQ(std::count_if(handler.lines.begin(), handler.lines.end(),
+                                [&](const LineDone& done) { return done[0] == question; }),
+                  static_cast<long>(mPlayer->groups(question).size()) -
+                      (std::string(c.finishedWith) == c.dialog ? 0 : 1));
+    }
 }
 
 // The board keeps the player's skip button as its dialog object (the interface slides it); the
