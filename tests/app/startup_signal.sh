@@ -25,8 +25,9 @@ unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 settings=$work/data/Harrowpitcher/Moorglimse/settings.ini
 fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; tail -n 40 "$f" || true; done; exit 1; }
 
-mkdir -p "$work/game"
-cp -r "$(dirname "$0")/../../data/." "$work/game/"
+# shellcheck source=../support/game_data.sh
+source "$(dirname "$0")/../support/game_data.sh"
+copy_game_data "$(dirname "$0")/../../data" "$work/game"
 
 # Whether the game blocks SIGINT (2) and SIGTERM (15): bits 1 and 14 of SigBlk in its main
 # thread's status (the main thread blocks them first of all). Only once the process is the game:

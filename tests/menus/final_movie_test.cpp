@@ -13,6 +13,7 @@
 #include "render/images/memory_image.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/menus/menu_test_support.h"
+#include "tests/support/game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +63,7 @@ class FinalMovieTest : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        test_support::CopyGameData(PROJECT_DATA_DIR, std::filesystem::current_path());
         mApp = std::make_unique<MovieApp>(mWiring);
         mApp->Init();
         ASSERT_TRUE(mApp->mInitialized);
