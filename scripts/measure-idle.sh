@@ -51,7 +51,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# shellcheck source=../tests/support/game_data.sh
+# shellcheck source=SCRIPTDIR/../tests/support/game_data.sh
 source "$root/tests/support/game_data.sh"
 copy_game_data "$root/data" "$work/data"
 

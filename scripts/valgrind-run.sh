@@ -26,7 +26,7 @@ unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 log=$work/run.log
 report=$work/valgrind.log
 # The game data of the tree: a run that loads what there is exercises more than an empty folder.
-# shellcheck source=../tests/support/game_data.sh
+# shellcheck source=SCRIPTDIR/../tests/support/game_data.sh
 source "$root/tests/support/game_data.sh"
 copy_game_data "$root/data" "$work/game"
 (cd "$work/game" && exec "${preload[@]}" valgrind --quiet --leak-check=full --show-leak-kinds=definite,indirect \

@@ -15,7 +15,7 @@ export XDG_DATA_HOME=$work/data
 unset DISPLAY WAYLAND_DISPLAY QUENDAL_HEADLESS SDL_VIDEODRIVER
 settings=$work/data/Harrowpitcher/Moorglimse/settings.ini
 fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f" || true; done; exit 1; }
-# shellcheck source=../support/game_data.sh
+# shellcheck source=SCRIPTDIR/../support/game_data.sh
 source "$(dirname "$0")/../support/game_data.sh"
 
 # Runs the game in $work/game until a SIGINT, with the given environment (and, after "--", the

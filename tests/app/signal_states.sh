@@ -32,7 +32,7 @@ export QUENDAL_HEADLESS=1
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=${SIGNAL_STATES_JOBS:-3}
-# shellcheck source=../support/game_data.sh
+# shellcheck source=SCRIPTDIR/../support/game_data.sh
 source "$(dirname "$0")/../support/game_data.sh"
 # A wait on the game longer than this (seconds) is a hang, also for a sanitized game on a loaded
 # machine.

@@ -29,7 +29,7 @@ unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 settings=$work/data/Harrowpitcher/Moorglimse/settings.ini
 fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; tail -n 40 "$f" || true; done; exit 1; }
 
-# shellcheck source=../support/game_data.sh
+# shellcheck source=SCRIPTDIR/../support/game_data.sh
 source "$(dirname "$0")/../support/game_data.sh"
 copy_game_data "$(dirname "$0")/../../data" "$work/game"
 

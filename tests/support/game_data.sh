@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the game on a copy of data/ (bash).
 #
 # copy_game_data FROM TO: copies the game's data folder FROM into TO (made when missing):

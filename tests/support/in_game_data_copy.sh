@@ -8,7 +8,7 @@ data=$1
 shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# shellcheck source=game_data.sh
+# shellcheck source=SCRIPTDIR/game_data.sh
 source "$(dirname "$0")/game_data.sh"
 copy_game_data "$data" "$work/data"
 cd "$work/data"

@@ -8,7 +8,7 @@ data=$2
 out=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# shellcheck source=../../tests/support/game_data.sh
+# shellcheck source=SCRIPTDIR/../../tests/support/game_data.sh
 source "$(dirname "$0")/../../tests/support/game_data.sh"
 copy_game_data "$data" "$work/data"
 cd "$work/data"
