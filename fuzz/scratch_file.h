@@ -2,7 +2,10 @@
 
 // Readers that take a path get each fuzz input through one scratch file per process, made on
 // first use under /tmp and removed when the process ends normally; harnesses that write
-// several files get one scratch folder per process the same way.
+// several files get one scratch folder per process the same way. Harnesses that load the game's
+// sample data by relative paths work in a copy of it there, never in data/ itself.
+
+#include "tests/support/game_data.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -44,6 +47,18 @@ inline const std::string& ScratchFolder(const char* tag = "fuzz") {
     };
     static const Folder folder(tag);
     return folder.path;
+}
+
+// A copy of the game's data folder `data` in this process's scratch folder (`tag` names the
+// folder on its first use), made on the first call. A harness that works in it keeps what the
+// code under test writes in its working folder (the game log) out of the source tree.
+inline const std::string& DataCopy(const char* data, const char* tag = "fuzz") {
+    static const std::string copy = [data, tag] {
+        const std::string folder = ScratchFolder(tag) + "/data";
+        test_support::CopyGameData(data, folder);
+        return folder;
+    }();
+    return copy;
 }
 
 // A whole file as text (empty when it cannot be read).

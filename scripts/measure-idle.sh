@@ -51,7 +51,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -a "$root/data" "$work/data"
+# shellcheck source=SCRIPTDIR/../tests/support/game_data.sh
+source "$root/tests/support/game_data.sh"
+copy_game_data "$root/data" "$work/data"
 
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 xvfb=$!

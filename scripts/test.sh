@@ -2,7 +2,9 @@
 # Installs what is missing, then, each step failing the whole run:
 # 0. checks that the C++ files changed since the tree was last formatted follow .clang-format
 #    (scripts/check-format.sh);
-# 1. builds everything with clang, AddressSanitizer and UBSan (build/asan) and runs the whole suite;
+# 1. builds everything with clang, AddressSanitizer and UBSan (build/asan), starts the game in data/
+#    as scripts/run-game.sh does and ends it (its logs stay there, as after a player's game), and
+#    runs the whole suite;
 # 2. builds the tests of the libraries that use threads with ThreadSanitizer (build/tsan) and
 #    runs those;
 # 3. builds everything optimised, without sanitizers and without the SDL2 back end
@@ -67,13 +69,47 @@ step() {
   echo "== test.sh: $1 (after $((SECONDS - step_started)) s, $cpu s of processor time)"
 }
 
+# play_in_data GAME: what `scripts/run-game.sh` leaves behind, before the suites run. The game
+# is started headless in data/, as that script starts it, with per-user folders of its own, and
+# ended by SIGINT once its start-up is done; its logs (quendal.log, game_log.html, ignored by git)
+# stay in data/, as a player's would. The suites must pass with them there: their runs copy the
+# game's data, not what a game left beside it.
+play_in_data() {
+  local exe home pid started status=0
+  exe=$(realpath "$1")
+  home=$(mktemp -d)
+  mkdir -p "$home/runtime"
+  (cd data && exec env QUENDAL_HEADLESS=1 XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" "$exe") \
+    > "$home/out" 2>&1 &
+  pid=$!
+  # Its own output, not data/quendal.log, tells that start-up is done: an older log may be there.
+  started=$SECONDS
+  until grep -q 'back end' "$home/out"; do
+    if ! kill -0 "$pid" 2> /dev/null || (( SECONDS - started > test_bound )); then
+      kill -KILL "$pid" 2> /dev/null || true
+      break
+    fi
+    sleep 0.1
+  done
+  kill -INT "$pid" 2> /dev/null || true
+  wait "$pid" || status=$?
+  if [ "$status" -ne 0 ] || ! grep -q 'QD: Init finished' data/quendal.log; then
+    echo "the game run in data/ did not end cleanly (exit status $status)"
+    cat "$home/out"
+    rm -rf "$home"
+    return 1
+  fi
+  rm -rf "$home"
+}
+
 step "formatting of the C++ files changed since the tree was formatted"
 bash scripts/check-format.sh
 
-step "AddressSanitizer and UBSan: build, whole suite"
+step "AddressSanitizer and UBSan: build, a game run in data/, whole suite"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
       -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON -DCMAKE_UNITY_BUILD=ON "${clang[@]}" "${debug_flags[@]}" "${launcher[@]}"
 cmake --build build/asan -j "$jobs"
+play_in_data build/asan/app/quendal
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout "$test_bound"
 
 # Test executables of the libraries that run threads of their own. app_tests needs nearly every

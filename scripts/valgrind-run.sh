@@ -26,7 +26,9 @@ unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 log=$work/run.log
 report=$work/valgrind.log
 # The game data of the tree: a run that loads what there is exercises more than an empty folder.
-cp -r "$root/data/." "$work/game/"
+# shellcheck source=SCRIPTDIR/../tests/support/game_data.sh
+source "$root/tests/support/game_data.sh"
+copy_game_data "$root/data" "$work/game"
 (cd "$work/game" && exec "${preload[@]}" valgrind --quiet --leak-check=full --show-leak-kinds=definite,indirect \
     --errors-for-leak-kinds=definite,indirect --error-exitcode=99 --track-fds=no \
     --suppressions="$root/scripts/valgrind.supp" --log-file="$report" "$exe") > "$log" 2>&1 &

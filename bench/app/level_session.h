@@ -20,6 +20,7 @@
 #include "platform/data_folder.h"
 #include "platform/headless_window_system.h"
 #include "platform/key_value_store.h"
+#include "tests/support/game_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +97,7 @@ inline int RunOnGameData(int& argc, char** argv, const char* name, World& world,
         return 1;
     }
     const fs::path previous = fs::current_path();
-    fs::copy(PROJECT_DATA_DIR, world.folder + "/data", fs::copy_options::recursive);
+    test_support::CopyGameData(PROJECT_DATA_DIR, world.folder + "/data");
     fs::current_path(world.folder + "/data");
     {
         platform::ManualClock clock(100000);

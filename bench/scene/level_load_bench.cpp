@@ -17,6 +17,7 @@
 #include "platform/data_folder.h"
 #include "platform/headless_window_system.h"
 #include "platform/key_value_store.h"
+#include "tests/support/game_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path previous = fs::current_path();
-    fs::copy(fs::path(PROJECT_DATA_DIR), fs::path(folder), fs::copy_options::recursive);
+    test_support::CopyGameData(PROJECT_DATA_DIR, folder);
     fs::current_path(folder);
     platform::SetUserDataRoot(folder + "/user");
     platform::SetKeyValueStorePath(folder + "/registry.ini");

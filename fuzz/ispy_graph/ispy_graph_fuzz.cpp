@@ -7,6 +7,7 @@
 // Nothing is logged. Searches must end on any graph; the sanitizers watch every access.
 
 #include "fuzz/reader_probe.h"
+#include "fuzz/scratch_file.h"
 #include "hidden_object/ispy_graph.h"
 #include "hidden_object/ispy_task_shower.h"
 #include "hidden_object/task_hint_manager.h"
@@ -30,11 +31,12 @@ namespace {
 
 volatile std::size_t gSink;
 
-// The sample level, loaded from the data folder (the level's files name each other from there).
+// The sample level, loaded from a copy of the data folder (the level's files name each other
+// from there).
 ispy::Level& sampleLevel() {
     static ispy::Level* level = [] {
         ispy::registerSceneKeys();
-        std::filesystem::current_path(QUENDAL_SAMPLE_DATA_DIR);
+        std::filesystem::current_path(fuzz_support::DataCopy(QUENDAL_SAMPLE_DATA_DIR, "ispy_graph"));
         auto* loaded = new ispy::Level;
         XmlDocument meta;
         loaded->load("levels/sample_hall.xml", meta, true);

@@ -3,8 +3,8 @@
 // interface, both generators seeded. Then 1.6 s of play (the glasses' particle layers take most
 // of each tick, so a longer play lets the fuzzer try only a few inputs a second): clicks and
 // drags on cells taken from the input, the hint, the skip, and a draw every twenty ticks. No application
-// exists: pictures, fonts and sounds do not load; splines and particle files are read from data/, where the
-// harness works. The input and the meta copy live in its scratch folder.
+// exists: pictures, fonts and sounds do not load; splines and particle files are read from a copy of data/,
+// where the harness works. The input, the meta copy and the data copy live in its scratch folder.
 
 #include "base/mersenne_twister.h"
 #include "fuzz/reader_probe.h"
@@ -27,15 +27,15 @@ namespace {
 
 constexpr int kTicks = 160;
 
-// The scratch folder, with the sample scene's meta file copied in once; the harness works in
-// data/ from then on.
+// The scratch folder, with the sample scene's meta file copied in once; the harness works in its
+// copy of data/ from then on.
 const std::string& levelPath() {
     static const std::string path = [] {
         const std::string folder = fuzz_support::ScratchFolder("juicer_board");
         std::filesystem::copy_file(QUENDAL_SAMPLE_DATA_DIR "/minigames/juicer/sample_juicer_meta.xml",
                                    folder + "/juicer_meta.xml",
                                    std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::current_path(QUENDAL_SAMPLE_DATA_DIR);
+        std::filesystem::current_path(fuzz_support::DataCopy(QUENDAL_SAMPLE_DATA_DIR, "juicer_board"));
         return folder + "/juicer.xml";
     }();
     return path;

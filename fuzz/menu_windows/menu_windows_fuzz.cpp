@@ -10,9 +10,9 @@
 // the main menu, picked by its size.
 //
 // No application exists: pictures, fonts, texts, sounds and profiles do not resolve, and a
-// window closed outside any manager stays where it is. The harness works in data/ (the scenes
-// name their pictures and close-ups from there) and writes the layout copies and the input into
-// its scratch folder.
+// window closed outside any manager stays where it is. The harness works in a copy of data/ (the
+// scenes name their pictures and close-ups from there) and writes the layout copies and the input
+// beside it, all in its scratch folder.
 
 #include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const char* scene : kScenes)
             std::filesystem::copy_file(std::string(QUENDAL_SAMPLE_DATA_DIR "/tb/") + scene + ".xml",
                                        layoutPath(scene), std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::current_path(QUENDAL_SAMPLE_DATA_DIR);
+        std::filesystem::current_path(fuzz_support::DataCopy(QUENDAL_SAMPLE_DATA_DIR, "menu_windows"));
         return true;
     }();
     (void)prepared;

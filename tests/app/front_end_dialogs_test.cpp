@@ -19,6 +19,7 @@
 #include "menus/dialogs/options_dialog.h"
 #include "platform/crt_random.h"
 #include "platform/window_messages.h"
+#include "tests/support/game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ class FrontEndDialogs : public tbapp_test::ScriptedRunTest {
 protected:
     void SetUp() override {
         ScriptedRunTest::SetUp();
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        test_support::CopyGameData(PROJECT_DATA_DIR, fs::current_path());
         writeFile("levels.xml", tbapp_test::withTestMarketFirst(readFile("levels.xml")));
     }
     void press(TbApp& app, int key) {

@@ -15,6 +15,8 @@ export XDG_DATA_HOME=$work/data
 unset DISPLAY WAYLAND_DISPLAY QUENDAL_HEADLESS SDL_VIDEODRIVER
 settings=$work/data/Harrowpitcher/Moorglimse/settings.ini
 fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; cat "$f" || true; done; exit 1; }
+# shellcheck source=SCRIPTDIR/../support/game_data.sh
+source "$(dirname "$0")/../support/game_data.sh"
 
 # Runs the game in $work/game until a SIGINT, with the given environment (and, after "--", the
 # given command-line words).
@@ -25,6 +27,8 @@ run() {
   [ $# -gt 0 ] && shift && args=("$@")
   mkdir -p "$(dirname "$settings")"
   printf '[settings]\nScreenMode=dw:0\nPreferredX=dw:77\nPreferredY=dw:66\n' > "$settings"
+  # The runs share the game's folder: what the checks read of its logs must be this run's.
+  rm -f "$work/game/quendal.log" "$work/game/game_log.html"
   (cd "$work/game" && exec env "${env[@]}" "$exe" "${args[@]}") > "$log" 2>&1 &
   local pid=$!
   # A signal sent before the program blocks it would be lost (a background job of a script starts
@@ -50,7 +54,7 @@ run() {
 # The game's data, and a damaged archive in the start folder: the game reports it in the log of
 # that folder.
 mkdir -p "$work/game" "$work/pak"
-cp -r "$(dirname "$0")/../../data/." "$work/game/"
+copy_game_data "$(dirname "$0")/../../data" "$work/game"
 head -c 4000 /dev/zero > "$work/pak/big.bin"
 "$pak_builder" build "$work/pak" "$work/game/main.pak" > /dev/null
 truncate -s 200 "$work/game/main.pak"

@@ -12,6 +12,7 @@
 #include "game/sound/abstract_sound_system.h"
 #include "media/video_player.h"
 #include "menus/dialogs/menu_board.h"
+#include "tests/support/game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@ class SampleMovieRun : public tbapp_test::ScriptedRunTest {
 protected:
     void SetUp() override {
         ScriptedRunTest::SetUp();
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        test_support::CopyGameData(PROJECT_DATA_DIR, fs::current_path());
     }
 
     // The game at the main menu, then the cut-scene shown.

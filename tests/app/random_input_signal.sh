@@ -23,7 +23,9 @@ unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 user=$work/data/Harrowpitcher/Moorglimse
 mkdir -p "$work/game" "$work/runtime"
-cp -r "$data/." "$work/game/"
+# shellcheck source=SCRIPTDIR/../support/game_data.sh
+source "$(dirname "$0")/../support/game_data.sh"
+copy_game_data "$data" "$work/game"
 fail() {
   echo "FAIL (seed $seed): $1"
   echo "--- output"; tail -n 40 "$work/out" || true

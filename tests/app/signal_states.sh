@@ -32,6 +32,8 @@ export QUENDAL_HEADLESS=1
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=${SIGNAL_STATES_JOBS:-3}
+# shellcheck source=SCRIPTDIR/../support/game_data.sh
+source "$(dirname "$0")/../support/game_data.sh"
 # A wait on the game longer than this (seconds) is a hang, also for a sanitized game on a loaded
 # machine.
 bound=180
@@ -71,7 +73,9 @@ qlog() { echo "$run_dir/game/quendal.log"; }
 start() {
   run_dir=$work/$1; local tpt=$2; shift 2
   mkdir -p "$run_dir/game" "$(user_dir)/profiles" "$run_dir/runtime"
-  cp -r "$data/." "$run_dir/game/"
+  copy_game_data "$data" "$run_dir/game"
+  # The waits below read the game's log: none is there before the game writes its own.
+  rm -f "$(qlog)"
   echo '<PlayerName value="Tester" />' > "$(user_dir)/profiles/0.profile"
   printf '[settings]\ntpt=dw:%d\nfstart=dw:0\n' "$tpt" > "$(user_dir)/settings.ini"
   start_tpt=$tpt

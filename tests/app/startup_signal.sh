@@ -9,13 +9,17 @@
 # ignored). The waits are bounded in wall time that only a hang (the game never blocking the
 # signals) or a lost signal reaches.
 #
-# Each signal goes to two kinds of start: a first start (no settings), and a player's with more
-# than an hour of play in the settings ("tpt", which changes how a close ends the run: without the
-# exit screen). Besides the delays counted from the block, the signal is also sent at three moments
-# the game writes down: at once after the block (before the window: no "InitDDInterface" logged
-# yet), as soon as start-up has ended ("QD: Init finished": the loading thread is loading the
-# resources), and as soon as the resources are loaded ("Resource Loading Time": the first board is
-# not on the screen yet).
+# Two kinds of start: a first start (no settings), and a player's with more than an hour of play
+# in the settings ("tpt", which changes how a close ends the run: without the exit screen). Besides
+# the delays counted from the block, the signal is also sent at three moments the game writes
+# down: at once after the block (before the window: no "InitDDInterface" logged yet), as soon as
+# start-up has ended ("QD: Init finished": the loading thread is loading the resources), and as
+# soon as the resources are loaded ("Resource Loading Time": the first board is not on the screen
+# yet). Each moment gets one signal in each kind of start, SIGINT in one and SIGTERM in the other,
+# so each signal meets every moment and each kind of start meets both signals: the game takes the
+# two through one watcher, and sending both at every moment of both kinds of start doubled the
+# runs (each a whole sanitized start-up, a quarter of a minute on a loaded machine) without
+# showing more.
 set -euo pipefail
 exe=$(realpath "$1")
 work=$(mktemp -d)
@@ -25,8 +29,9 @@ unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 settings=$work/data/Harrowpitcher/Moorglimse/settings.ini
 fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; tail -n 40 "$f" || true; done; exit 1; }
 
-mkdir -p "$work/game"
-cp -r "$(dirname "$0")/../../data/." "$work/game/"
+# shellcheck source=SCRIPTDIR/../support/game_data.sh
+source "$(dirname "$0")/../support/game_data.sh"
+copy_game_data "$(dirname "$0")/../../data" "$work/game"
 
 # Whether the game blocks SIGINT (2) and SIGTERM (15): bits 1 and 14 of SigBlk in its main
 # thread's status (the main thread blocks them first of all). Only once the process is the game:
@@ -101,11 +106,15 @@ wait_for() {
   done
 }
 
+# "window" is at once after the block; the delays spread the rest over the first seconds (finer
+# steps met the same moments: a loaded machine's start-up jitters by more than them).
+moments=(window loading board 0.1 0.3 0.6 1.0 1.5 2.5)
+signals=(INT TERM)
+first=0
 for tpt in "" 4000; do
-  for signal in INT TERM; do
-    for when in window loading board 0 0.05 0.1 0.2 0.3 0.4 0.5 0.6 0.8 1.0 1.5 2.5; do
-      send "$signal" "$when"
-    done
+  for i in "${!moments[@]}"; do
+    send "${signals[(i + first) % 2]}" "${moments[i]}"
   done
+  first=1
 done
 echo "$run signals sent during start-up, each honoured"

@@ -28,6 +28,7 @@
 #include "platform/data_folder.h"
 #include "platform/shell.h"
 #include "render/graphics/graphics.h"
+#include "tests/support/game_data.h"
 
 #include <chrono>
 #include <filesystem>
@@ -168,8 +169,7 @@ protected:
     // level list, texts and configuration. The copy's pet is switched off: the runs written
     // before the pet existed play as they always did; a run that wants the pet switches it on.
     static void useGameData() {
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        test_support::CopyGameData(PROJECT_DATA_DIR, fs::current_path());
         setPetFeature(false);
     }
 

@@ -25,6 +25,7 @@
 #include "platform/window_messages.h"
 #include "render/fonts/image_font.h"
 #include "swrender/sw_tri.h"
+#include "tests/support/game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -218,8 +219,7 @@ TEST_F(TbAppTest, AQuitAsTheTransitionEndsSwitchesNoLevelAndDeliversNoEvent) {
 // A close while the window is minimised (or unmapped) quits at once: the exit screen could not
 // be seen, and with no widget updates while minimised it would never end.
 TEST_F(TbAppTest, AMinimisedGameQuitsWithoutTheExitScreen) {
-    fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    test_support::CopyGameData(PROJECT_DATA_DIR, fs::current_path());
     TbApp app("", mWiring);
     app.Init();
     ASSERT_TRUE(app.mInitialized);

@@ -15,6 +15,7 @@
 #include "render/images/image_lib.h"
 #include "render/images/memory_image.h"
 #include "tests/framework/app_test_support.h"
+#include "tests/support/game_data.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -93,9 +94,7 @@ class InterfaceAppTest : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        test_support::CopyGameData(PROJECT_DATA_DIR, std::filesystem::current_path());
         mApp = std::make_unique<TestApp>(mWiring);
         mApp->Init();
         ASSERT_TRUE(mApp->mInitialized);

@@ -11,6 +11,7 @@
 #include "media/video_player.h"
 #include "tests/base/data_log_capture.h"
 #include "tests/boards/interface_test_support.h"
+#include "tests/support/game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,7 @@ class MovieBoardTest : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        test_support::CopyGameData(PROJECT_DATA_DIR, std::filesystem::current_path());
         mApp = std::make_unique<MovieApp>(mWiring);
         mApp->mLogFileName = "movie.log";
         mApp->Init();

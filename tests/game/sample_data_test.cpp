@@ -23,6 +23,7 @@
 #include "render/fonts/image_font.h"
 #include "render/images/image_lib.h"
 #include "tests/render/fonts/font_test_support.h"
+#include "tests/support/game_data.h"
 
 #include <gtest/gtest.h>
 #include <tremor/ivorbisfile.h>
@@ -46,7 +47,7 @@ protected:
         mPrevious = fs::current_path();
         const fs::path copy = mPrevious / "data";
         fs::remove_all(copy);
-        fs::copy(PROJECT_DATA_DIR, copy, fs::copy_options::recursive);
+        test_support::CopyGameData(PROJECT_DATA_DIR, copy);
         fs::current_path(copy);
     }
     void TearDown() override { fs::current_path(mPrevious); }

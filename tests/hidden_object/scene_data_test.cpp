@@ -22,6 +22,7 @@
 #include "scene/tasks.h"
 #include "tests/framework/app_test_support.h"
 #include "tests/framework/display_app.h"
+#include "tests/support/game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ class SceneData : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        test_support::CopyGameData(PROJECT_DATA_DIR, fs::current_path());
         mApp = std::make_unique<kit_test::LoggingDisplayApp>();
         mApp->Init();
     }

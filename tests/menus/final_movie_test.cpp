@@ -14,6 +14,7 @@
 #include "tests/base/data_log_capture.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/menus/menu_test_support.h"
+#include "tests/support/game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,7 @@ class FinalMovieTest : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        test_support::CopyGameData(PROJECT_DATA_DIR, std::filesystem::current_path());
         mApp = std::make_unique<MovieApp>(mWiring);
         mApp->Init();
         ASSERT_TRUE(mApp->mInitialized);
@@ -243,30 +242,40 @@ TEST_F(FinalMovieTest, EscapeClosesTheCreditsAsAClickDoes) {
 }
 
 // Once the credits' column has run out the picture does not stand dimmed under the empty credits:
-// it fades to black with the final song and is black when they close and the level finishes.
+// with the final song it fades to black over the song's fade, and is black when the credits close
+// with the song's end and the level finishes; without a song (the credits name none) the credits
+// close as the column ends, and the picture is black at once.
 TEST_F(FinalMovieTest, AfterTheColumnThePictureFadesOutWithTheSong) {
-    tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="0.1" loopTimeEnd="1"/>)", 4.0);
-    frames(40);
-    ASSERT_TRUE(creditsOnBoard(board));
-    Credits* credits = board.credits();
-    ASSERT_NE(credits->layer, nullptr);
-    frames(10);
-    EXPECT_EQ(board.pictureFade(), 0.0f);
-    // The column run out.
-    credits->layer->position = credits->layer->contentHeight + 100.0f;
-    credits->layer->scrollOffset = credits->layer->position;
-    frames(2);
-    ASSERT_TRUE(credits->endReached);
-    const bool song = credits->songPlaying;
-    if (song) {
-        frames(250); // half the song's fade
-        EXPECT_NEAR(board.pictureFade(), 0.5f, 0.05f);
-        EXPECT_EQ(mApp->levelsFinished, 0);
-        for (int i = 0; i < 400 && mApp->levelsFinished == 0; ++i)
-            frame();
+    for (const bool withSong : {true, false}) {
+        SCOPED_TRACE(withSong ? "with the song" : "without a song");
+        mApp->levelsFinished = 0;
+        tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="0.1" loopTimeEnd="1"/>)", 4.0);
+        Credits* credits = board.credits();
+        if (!withSong) credits->finalSongPath.clear();
+        frames(40);
+        ASSERT_TRUE(creditsOnBoard(board));
+        ASSERT_NE(credits->layer, nullptr);
+        ASSERT_EQ(credits->songPlaying, withSong);
+        frames(10);
+        EXPECT_EQ(board.pictureFade(), 0.0f);
+        // The column run out.
+        credits->layer->position = credits->layer->contentHeight + 100.0f;
+        credits->layer->scrollOffset = credits->layer->position;
+        frames(2);
+        ASSERT_TRUE(credits->endReached);
+        if (withSong) {
+            EXPECT_LT(board.pictureFade(), 0.05f) << "the fade has only begun";
+            EXPECT_EQ(mApp->levelsFinished, 0);
+            frames(static_cast<int>(credits->songFadeTime * 50.0f) - 2); // half the song's fade
+            EXPECT_NEAR(board.pictureFade(), 0.5f, 0.05f);
+            EXPECT_EQ(mApp->levelsFinished, 0);
+            for (int i = 0; i < 400 && mApp->levelsFinished == 0; ++i)
+                frame();
+        }
+        // With the song at its end; without one in the frames the column ended in.
+        EXPECT_EQ(mApp->levelsFinished, 1);
+        EXPECT_GE(board.pictureFade(), 0.99f);
     }
-    EXPECT_EQ(mApp->levelsFinished, 1);
-    EXPECT_GE(board.pictureFade(), 0.99f);
 }
 
 // Skip leaves the level at once, as on any cut-scene: only the video's own end brings the

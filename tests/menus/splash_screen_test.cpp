@@ -5,6 +5,7 @@
 #include "menus/splash_screen.h"
 
 #include "tests/boards/interface_test_support.h"
+#include "tests/support/game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,7 @@ class SplashScreenTest : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        test_support::CopyGameData(PROJECT_DATA_DIR, std::filesystem::current_path());
         // "Main Menu" names no board here: the loading thread ends at once.
         writeFile("levels.xml", R"(<Level name="Main Menu" type="Nothing" />)");
         mApp = std::make_unique<SplashApp>(mWiring);

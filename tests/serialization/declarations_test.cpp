@@ -12,6 +12,7 @@
 #include "serialization/access.h"
 #include "tests/framework/app_test_support.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/support/game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -394,8 +395,7 @@ TEST(Graphics, ALoadedAnimationOutsideItsListsAndBelowTheFpsFloorIsSafe) {
 // string is: a forged length is refused before anything is allocated, and the text keeps the
 // font it had.
 TEST_F(TextGraphics, AForgedFontNameLengthInABinaryArchiveIsRefused) {
-    std::filesystem::copy(PROJECT_DATA_DIR, std::filesystem::current_path(),
-                          std::filesystem::copy_options::recursive);
+    test_support::CopyGameData(PROJECT_DATA_DIR, std::filesystem::current_path());
     AppWiring wiring;
     BaseApp app("", wiring);
     app.Init();
@@ -430,8 +430,7 @@ TEST_F(TextGraphics, AForgedFontNameLengthInABinaryArchiveIsRefused) {
 }
 
 TEST_F(TextGraphics, ATextKeepsItsFontByNameAndRendersAgain) {
-    std::filesystem::copy(PROJECT_DATA_DIR, std::filesystem::current_path(),
-                          std::filesystem::copy_options::recursive);
+    test_support::CopyGameData(PROJECT_DATA_DIR, std::filesystem::current_path());
     AppWiring wiring;
     BaseApp app("", wiring);
     app.Init();

@@ -2,7 +2,8 @@
 # make_videos_test.sh SCRIPT: tools/video_gen/make_videos.sh, as every build folder runs it into
 # the one data/movies/ a game may be playing from:
 # - two runs at once leave every clip whole at every moment (a watcher reads the folder all along:
-#   no clip is ever missing or shorter than it is whole), and the clip that differed is replaced;
+#   no clip is ever missing or shorter than it is whole), and the clip that differed is replaced
+#   by a new file, so that a reader holding the old one open reads it whole, byte for byte;
 # - a run whose clips are already what it would write leaves them alone (mtimes unchanged);
 # - no temporary file stays behind, also after a run that is stopped half-way.
 # The encoder is a stand-in (FFMPEG): it writes a clip of fixed bytes, named by its arguments and
@@ -52,6 +53,11 @@ FAKE_CLIP_KIND=older bash "$script" data "$work/older"
 cp "$work/older/movies/workshop.avi" "$movies/workshop.avi"
 bash "$script" data "$work/expected"
 expected=$(sha256sum < "$work/expected/movies/workshop.avi")
+# A game playing the stale clip holds it open meanwhile: it must go on reading the old clip
+# whole, so the new one must be a new file under the name, never written into the old one.
+stale=$(sha256sum < "$movies/workshop.avi")
+exec 3< "$movies/workshop.avi"
+held=$(stat -L -c %i /dev/fd/3)
 bash "$script" data "$work/data" &
 first=$!
 bash "$script" data "$work/data" &
@@ -72,6 +78,9 @@ wait "$first" || fail "the first concurrent run failed"
 wait "$second" || fail "the second concurrent run failed"
 (( seen > 5 )) || fail "the watcher looked only $seen times"
 [ "$(sha256sum < "$movies/workshop.avi")" = "$expected" ] || fail "the stale clip was not replaced"
+[ "$(stat -c %i "$movies/workshop.avi")" != "$held" ] || fail "the stale clip was rewritten in place, not replaced by a new file"
+[ "$(sha256sum <&3)" = "$stale" ] || fail "the clip held open while the runs wrote did not read back whole as it was"
+exec 3<&-
 no_temporaries "$work/data"
 
 # Run again: nothing rewritten.

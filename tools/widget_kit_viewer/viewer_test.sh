@@ -8,7 +8,9 @@ data=$2
 out=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+# shellcheck source=SCRIPTDIR/../../tests/support/game_data.sh
+source "$(dirname "$0")/../../tests/support/game_data.sh"
+copy_game_data "$data" "$work/data"
 cd "$work/data"
 XDG_DATA_HOME="$work/user" QUENDAL_HEADLESS=1 "$viewer" "$out"
 test -s "$out"

@@ -22,6 +22,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -503,42 +505,77 @@ TEST_F(JournalTest, TheGamesBookKeepsEveryPictureClearOfTheTexts) {
     }
 }
 
-// Every page of the game's book (data/): once its level is done (the journal value is the
-// page's level), the page shows its title and its text, both in one spread. A text block that
-// carries another level's number would leave the page with its title alone.
+// Every page of the game's book (data/), as a player meets it: the end of a level gives the
+// journal its value (the level's "JournalProgress", as the value and the value to show), and the
+// book then opens on a spread where that level's page shows a title and a text that did not show
+// with the value of the level before it (in a book opened on that spread, or, when the spread
+// could not be opened then, at all).
 TEST_F(JournalTest, EveryPageOfTheGamesBookShowsItsTextOnceItsLevelIsDone) {
     tb::TbJournal& journal = load("cfg.xml");
     ASSERT_TRUE(journal.hasContent());
-    std::ifstream file("interface/journal/layout.xml");
-    const std::string layout((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<float> pages{0.0f}; // the first page has no break before it
-    const std::string pageStart = "<Block level=\"";
-    for (std::size_t at = layout.find(pageStart); at != std::string::npos;
-         at = layout.find(pageStart, at + 1)) {
-        const std::size_t end = layout.find('>', at);
-        const std::string block = layout.substr(at, end - at);
-        if (block.find("page_break=\"1\"") != std::string::npos)
-            pages.push_back(std::stof(block.substr(pageStart.size())));
+    std::set<float> values;
+    const std::regex progress(R"re(<JournalProgress setTo="([0-9.]+)")re");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+        if (entry.path().extension() != ".xml") continue;
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), progress), end; it != end; ++it)
+            values.insert(std::stof((*it)[1].str()));
     }
-    ASSERT_GE(pages.size(), 18u) << "the story's pages";
+    ASSERT_GE(values.size(), 17u) << "the story's levels";
     const auto isText = [](const Block& block) {
         return dynamic_cast<const graphic::ScaledMultilineImageTextFixedWidth*>(block.graphic.get()) !=
                nullptr;
     };
-    for (const float page : pages) {
-        SCOPED_TRACE("the page of level " + std::to_string(page));
-        int spreadOfPage = -1;
-        int texts = 0;
-        for (std::size_t k = 0; k < journal.spreads().size(); ++k) {
-            for (const Block& block : journal.spreads()[k].blocks) {
-                // What a journal value of `page` shows of this level's blocks.
-                if (block.level != page || !isText(block)) continue;
-                if (spreadOfPage < 0) spreadOfPage = static_cast<int>(k);
-                EXPECT_EQ(spreadOfPage, static_cast<int>(k)) << "the page's blocks stay in one spread";
-                ++texts;
-            }
+    // The book opened in play with the profile's journal state, and the text blocks of the spread
+    // it opened on that show there (drawn inside their rectangles), by index in the spread.
+    const auto open = [&](float value, float showValue, int page) {
+        profile().journalValue = value;
+        profile().journalShowValue = showValue;
+        profile().journalPage = page;
+        mJournal->showAsDialog();
+        for (int i = 0; i < 100 && mJournal->appearState() != C2Journal::kOpen; ++i)
+            step(1);
+        EXPECT_EQ(mJournal->appearState(), C2Journal::kOpen);
+        const auto pages = drawPages();
+        std::set<std::size_t> shown;
+        const Spread& spread = journal.spreads()[static_cast<std::size_t>(mJournal->currentSpread())];
+        for (std::size_t k = 0; k < spread.blocks.size(); ++k) {
+            const Block& block = spread.blocks[k];
+            if (!isText(block)) continue;
+            const graphic::Graphic& g = *block.graphic;
+            const int right =
+                block.position.mX + static_cast<int>(static_cast<float>(g.getWidth()) * g.mXScale);
+            const int bottom =
+                block.position.mY + static_cast<int>(static_cast<float>(g.getHeight()) * g.mYScale);
+            bool drawn = false;
+            for (int y = std::max(block.position.mY, 0); y < std::min(bottom, 768) && !drawn; ++y)
+                for (int x = std::max(block.position.mX, 0); x < std::min(right, 1024) && !drawn; ++x)
+                    drawn = (pixel(*pages, x, y) >> 24) != 0u;
+            if (drawn) shown.insert(k);
         }
-        EXPECT_GE(texts, 2) << "its title and its text";
+        mApp->KillDialog(C2Journal::kDialogId, true, false);
+        return shown;
+    };
+    float before = 0.0f;
+    for (const float value : values) {
+        SCOPED_TRACE("the page of the level that gives " + std::to_string(value));
+        // Its level just done.
+        const std::set<std::size_t> now = open(value, value, 0);
+        const int spread = mJournal->currentSpread();
+        // Only the level before it done, the player's last page that spread (an old profile).
+        std::set<std::size_t> earlier = open(before, -1.0f, spread);
+        if (mJournal->currentSpread() != spread) {
+            EXPECT_LT(mJournal->currentSpread(), spread) << "a later spread opened before its level was done";
+            earlier.clear();
+        }
+        std::vector<std::size_t> revealed;
+        std::set_difference(now.begin(), now.end(), earlier.begin(), earlier.end(),
+                            std::back_inserter(revealed));
+        EXPECT_GE(revealed.size(), 2u)
+            << "a title and a text shown once the level is done, not before: " << revealed.size()
+            << " of spread " << spread;
+        before = value;
     }
 }
 

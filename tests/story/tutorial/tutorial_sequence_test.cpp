@@ -284,11 +284,24 @@ TEST_F(TutorialTest, ALetThroughFrameGivesTheSceneItsClickAndEndsUntaken) {
             Kit::Widget* tip = p.holder().tips().back().frame;
             at = Kit::Point(tip->GetAbsPos().mX + tip->mWidth / 2, tip->GetAbsPos().mY + tip->mHeight / 2);
         }
+        // The tip's widgets, to look for on the board afterwards (compared, never used).
+        const Kit::Widget* tipFrame = p.holder().tips().back().frame;
+        const Kit::Widget* tipArrow = p.holder().tips().back().arrow;
+        const auto onBoard = [&board](const Kit::Widget* w) {
+            return w != nullptr &&
+                   std::find(board.mWidgets.begin(), board.mWidgets.end(), w) != board.mWidgets.end();
+        };
+        ASSERT_TRUE(onBoard(tipFrame));
         tree.MouseMove(at.mX, at.mY);
         tree.MouseDown(at.mX, at.mY, 1);
         tree.MouseUp(at.mX, at.mY, 1);
         tick();
         EXPECT_EQ(takeCalls(), c.calls);
+        // Passed by or taken, the offer's tip goes with the click: left behind, it would ask for
+        // a click nobody takes.
+        EXPECT_TRUE(p.holder().tips().empty()) << "the tip is still held";
+        EXPECT_FALSE(onBoard(tipFrame)) << "the tip stays on the board";
+        EXPECT_FALSE(onBoard(tipArrow)) << "the tip's arrow stays on the board";
         tickUntilIdle(p);
         EXPECT_EQ(p.mParent, nullptr);
         p.stop();
