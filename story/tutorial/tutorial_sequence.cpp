@@ -442,7 +442,7 @@ void TutorialSequence::PressComing(int x, int y, int /*clickCount*/) {
 
 bool TutorialSequence::onLastFrame() const {
     const auto& list = groups(mCurrentSequence);
-    return mCurrentGroup == static_cast<int>(list.size()) - 1 &&
+    return !list.empty() && mCurrentGroup == static_cast<int>(list.size()) - 1 &&
            mCurrentFrame == static_cast<int>(list.back()->frames.size()) - 1;
 }
 

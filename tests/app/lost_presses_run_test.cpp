@@ -208,6 +208,8 @@ protected:
         ASSERT_NE(board->help(), nullptr);
         EXPECT_TRUE(board->help()->isRunning()) << "the press on the '?' was lost";
         EXPECT_FALSE(board->isPetViewOpen());
+        ASSERT_NE(phoneView(*board), nullptr);
+        EXPECT_NE(phoneView(*board)->call(), nullptr) << "the pet still calls on the phone";
     }
 };
 
