@@ -109,6 +109,13 @@ public:
         }
     }
 
+    // Every slide ends at once where it was going, as its last update would end it.
+    void finishSlides() {
+        for (Slide& s : mSlides)
+            s.elapsed = s.duration;
+        update(0.0f);
+    }
+
     // Forgets the slides of a widget that is going away (no move, no removal).
     void forget(WidgetType* widget) {
         mSlides.remove_if([widget](const Slide& s) { return s.widget == widget; });

@@ -156,9 +156,10 @@ void C2ISpyBoard::MouseDown(int x, int y, int signedClickCount) {
     ispy::Interface* scene = getInterface();
     if (scene == nullptr) return;
     // A bubble that has been up a while closes at a click in the play area, and the click ends
-    // there: the player was dismissing it, not searching under it.
+    // there: the player was dismissing it, not searching under it. A bubble already on its way
+    // out (the pointer has left what it speaks of) needs no dismissing: the click is the scene's.
     if (auto* shower = dynamic_cast<tb::TbMessageShower*>(scene->getMessageShower());
-        shower != nullptr && shower->hasTips() && scene->isInPlayArea(x, y) &&
+        shower != nullptr && shower->hasTips() && shower->mHideCountdown < 0 && scene->isInPlayArea(x, y) &&
         platform::CalendarSeconds() - shower->tips().back().shownAt >= kBubbleCloseAge) {
         shower->hideMessage();
         // The scene acts on the release: it must not see this click's release either.
@@ -196,6 +197,11 @@ void C2ISpyBoard::MouseLeave() {
     ispy::Interface* scene = getInterface();
     if (scene == nullptr) return;
     scene->getHoverHighlight().release();
+    // The pointer has left the object with the board: its remark goes as it would at a move off
+    // it, rather than staying until a click takes it away.
+    if (ispy::SmallHintShower* shower = scene->getMessageShower();
+        shower != nullptr && scene->getHoveredObject())
+        shower->objectGone(scene->getHoveredObject());
     scene->forgetHoveredObject();
     scene->updateCursor();
     if (scene->isHoldingItem()) {

@@ -288,8 +288,27 @@ void WidgetManager::MouseDrag(int x, int y) {
     }
 }
 
+void WidgetManager::WatchPresses(PressWatcher* watcher) {
+    if (watcher != nullptr &&
+        std::find(mPressWatchers.begin(), mPressWatchers.end(), watcher) == mPressWatchers.end())
+        mPressWatchers.push_back(watcher);
+}
+
+void WidgetManager::StopWatchingPresses(PressWatcher* watcher) {
+    mPressWatchers.erase(std::remove(mPressWatchers.begin(), mPressWatchers.end(), watcher),
+                         mPressWatchers.end());
+}
+
 void WidgetManager::MouseDown(int x, int y, int clickCount) {
     mLastInputUpdateCnt = mUpdateCnt;
+    if (mLastDownWidget == nullptr && !mPressWatchers.empty()) {
+        // A watcher that steps aside may end others or start new ones: each one still watching
+        // is told, once.
+        const std::vector<PressWatcher*> watchers = mPressWatchers;
+        for (PressWatcher* watcher : watchers)
+            if (std::find(mPressWatchers.begin(), mPressWatchers.end(), watcher) != mPressWatchers.end())
+                watcher->PressComing(x, y, clickCount);
+    }
     const int bit = ButtonBit(clickCount);
     mActualDownButtons |= bit;
     MousePosition(x, y);

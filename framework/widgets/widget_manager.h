@@ -20,6 +20,19 @@ class KitAppBase;
 class MemoryImage;
 class Widget;
 
+// A widget that stands over the others only for a moment (figures walking out at a dialog's end,
+// a tutorial's spot opening, an offer the player may pass by) hears of a fresh press before the
+// manager looks for the widget under it, and may step aside there: the press then reaches what
+// it lands on instead of only ending that moment.
+class PressWatcher {
+public:
+    // (x, y) in the manager's coordinates; signed click count as MouseDown has it.
+    virtual void PressComing(int x, int y, int clickCount) = 0;
+
+protected:
+    ~PressWatcher() = default;
+};
+
 class WidgetManager : public WidgetContainer, public AppWidgetManager {
 public:
     // Mouse button bits of the down-button sets.
@@ -79,6 +92,10 @@ public:
     [[nodiscard]] unsigned pressCount() const { return mPressCount; }
     [[nodiscard]] Point lastPressAt() const { return Point(mLastPressX, mLastPressY); }
     [[nodiscard]] const Widget* lastPressTarget() const { return mLastPressTarget; }
+    // Watchers hear of each press made while no button is held, in the order they came; adding
+    // one twice keeps one entry. A watcher that goes must stop watching first.
+    void WatchPresses(PressWatcher* watcher);
+    void StopWatchingPresses(PressWatcher* watcher);
     // Re-checks the widget under the last mouse position after the tree changed.
     void RehupMouse();
     // The image DrawScreen draws into (the display's screen image), not owned.
@@ -137,6 +154,7 @@ public:
     int mLastPressX = 0;
     int mLastPressY = 0;
     const Widget* mLastPressTarget = nullptr;
+    std::vector<PressWatcher*> mPressWatchers;
     bool mKeyDown[kKeyCount] = {};
     int mLastDownButtonId = 0;
     int mWidgetFlags = WIDGETFLAGS_UPDATE | WIDGETFLAGS_DRAW | WIDGETFLAGS_CLIP | WIDGETFLAGS_ALLOW_MOUSE |

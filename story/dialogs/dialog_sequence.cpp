@@ -735,19 +735,41 @@ bool DialogSequence::isFinished() const {
                        [](const graphic::EffectorPtr& e) { return e->isFinished(); });
 }
 
+void DialogSequence::leaveIfFinished() {
+    if (!isFinished() || mParent == nullptr) return;
+    placeBackdrop(nullptr);
+    mParent->RemoveWidget(this);
+    // Also without a handler: the story music began with the dialog.
+    endStory();
+    if (mHandler != nullptr) {
+        ToolTipSequenceHandler* handler = mHandler;
+        mHandler = nullptr;
+        handler->sequenceFinished(mCurrentDialog);
+    }
+}
+
+void DialogSequence::AddedToManager(Kit::WidgetManager* manager) {
+    Kit::Widget::AddedToManager(manager);
+    if (manager != nullptr) manager->WatchPresses(this);
+}
+
+void DialogSequence::RemovedFromManager(Kit::WidgetManager* manager) {
+    if (manager != nullptr) manager->StopWatchingPresses(this);
+    Kit::Widget::RemovedFromManager(manager);
+}
+
+void DialogSequence::PressComing(int /*x*/, int /*y*/, int /*clickCount*/) {
+    if (mParent == nullptr || mSwap.pending || !mCharacters || mCurrentGroup < groupCount()) return;
+    // The player clicked on: the end of the dialog would only have taken the press from them.
+    if (mCharacters->anyBusy()) mCharacters->finishAll();
+    finishSlides();
+    if (mMagicWindow) mMagicWindow->finishEffectors();
+    leaveIfFinished();
+}
+
 void DialogSequence::Update() {
     Widget::Update();
-    if (isFinished() && mParent != nullptr) {
-        placeBackdrop(nullptr);
-        mParent->RemoveWidget(this);
-        // Also without a handler: the story music began with the dialog.
-        endStory();
-        if (mHandler != nullptr) {
-            ToolTipSequenceHandler* handler = mHandler;
-            mHandler = nullptr;
-            handler->sequenceFinished(mCurrentDialog);
-        }
-    }
+    leaveIfFinished();
     if (mParent == nullptr || isFinished()) return;
     if (mDarkFill) mDarkFill->updateEffectors(Kit::kTickSeconds);
     if (mScreenshot) mScreenshot->updateEffectors(Kit::kTickSeconds);

@@ -25,6 +25,7 @@
 #include "effects/screenshot_image.h"
 #include "framework/widgets/button_listener.h"
 #include "framework/widgets/widget.h"
+#include "framework/widgets/widget_manager.h"
 #include "story/dialogs/characters.h"
 #include "story/dialogs/dialog_frame_diag.h"
 #include "story/dialogs/dialog_sound_control.h"
@@ -102,7 +103,8 @@ class DialogSequence : public Kit::Widget,
                        public DialogFrameDiag::ReadyForButtonsHandler,
                        public WidgetAnimator,
                        public WidgetAnimationTemplate<Kit::Widget>,
-                       public DialogSequenceInterface {
+                       public DialogSequenceInterface,
+                       public Kit::PressWatcher {
 public:
     static constexpr int kSkipButtonId = 0;
     static constexpr int kNextButtonId = 10;
@@ -153,6 +155,13 @@ public:
     using Kit::Widget::MouseDown;
     void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
     void ButtonDepress(int id) override;
+    void AddedToManager(Kit::WidgetManager* manager) override;
+    void RemovedFromManager(Kit::WidgetManager* manager) override;
+    // A press while the dialog ends (its last line gone, the figures walking out) ends it at once
+    // and lets the press reach what it lands on: the walk-out, the voice panel's slide and the
+    // magic window's fade finish, the player leaves and its handler is told. While lines show,
+    // the clicks stay the dialog's.
+    void PressComing(int x, int y, int clickCount) override;
 
     // --- cast and bubble
     void charactersAppeared() override { nextLine(); }
@@ -210,6 +219,8 @@ private:
     [[nodiscard]] const DialogLine* nextGroupFirstLine() const;
     [[nodiscard]] bool nextSpeakerInPlace() const;
     void showLine(int group, int line, int dialog, Kit::WidgetContainer* parent, bool showSpeaker);
+    // A finished dialog leaves its parent and tells its handler (once).
+    void leaveIfFinished();
     void clearFrames();
     // The backdrop joins the parent under the bubbles to come, or leaves it with the player.
     void placeBackdrop(Kit::WidgetContainer* parent);

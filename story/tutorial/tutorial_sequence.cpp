@@ -366,6 +366,25 @@ bool TutorialSequence::showFrame() {
     return false;
 }
 
+Kit::Point TutorialSequence::fromManager(Kit::Point at) const {
+    for (const Kit::WidgetContainer* c = this;
+         c != nullptr && c != static_cast<const Kit::WidgetContainer*>(mWidgetManager); c = c->mParent) {
+        at.mX -= c->mX;
+        at.mY -= c->mY;
+    }
+    return at;
+}
+
+bool TutorialSequence::onOwnTip(int x, int y) {
+    for (const ToolTipRequest& tip : mHolder->tips())
+        for (Kit::Widget* part : {tip.frame, tip.arrow}) {
+            if (part == nullptr || part->mParent == nullptr) continue;
+            const Kit::Point origin = part->GetAbsPos();
+            if (insideSpot(Kit::Rect(origin.mX, origin.mY, part->mWidth, part->mHeight), x, y)) return true;
+        }
+    return false;
+}
+
 void TutorialSequence::followPressAboveTheSpot() {
     if (mWidgetManager == nullptr) return;
     const unsigned presses = mWidgetManager->pressCount();
@@ -375,31 +394,68 @@ void TutorialSequence::followPressAboveTheSpot() {
     const Kit::Widget* target = mWidgetManager->lastPressTarget();
     if (target == nullptr || target == this || !groupPending()) return;
     const ToolTipFrameDesc* frame = currentFrameDesc();
-    if (frame == nullptr || (mHolder->isTyping() && !frame->letThrough)) return;
-    // The spot is in this widget's own coordinates; the press in the manager's.
-    Kit::Point at = mWidgetManager->lastPressAt();
-    for (const Kit::WidgetContainer* c = this;
-         c != nullptr && c != static_cast<const Kit::WidgetContainer*>(mWidgetManager); c = c->mParent) {
-        at.mX -= c->mX;
-        at.mY -= c->mY;
-    }
+    if (frame == nullptr) return;
+    const Kit::Point at = fromManager(mWidgetManager->lastPressAt());
     const Kit::Rect& spot = groups(mCurrentSequence)[static_cast<std::size_t>(mCurrentGroup)]->spot;
     if (!insideSpot(spot, at.mX, at.mY)) {
         // The player passed the offer by and clicked the scene: it goes, its event unrun.
         if (frame->letThrough) stop();
         return;
     }
+    // As a click on the shade: the text still typing is only completed.
+    if (mHolder->isTyping() && !frame->letThrough) {
+        mHolder->finishTyping();
+        return;
+    }
     runClickEvent();
     nextFrame();
+}
+
+void TutorialSequence::AddedToManager(Kit::WidgetManager* manager) {
+    Kit::Widget::AddedToManager(manager);
+    if (manager != nullptr) manager->WatchPresses(this);
+}
+
+void TutorialSequence::RemovedFromManager(Kit::WidgetManager* manager) {
+    if (manager != nullptr) manager->StopWatchingPresses(this);
+    Kit::Widget::RemovedFromManager(manager);
+}
+
+void TutorialSequence::PressComing(int x, int y, int /*clickCount*/) {
+    if (mParent == nullptr) return;
+    if (!groupPending()) {
+        // The spot opens at the end: the press ends the sequence, as a click on the opening does,
+        // rather than being spent on it.
+        runClickEvent();
+        finish();
+        return;
+    }
+    const ToolTipFrameDesc* frame = currentFrameDesc();
+    if (frame == nullptr || !frame->letThrough) return;
+    const Kit::Point at = fromManager(Kit::Point(x, y));
+    const Kit::Rect& spot = groups(mCurrentSequence)[static_cast<std::size_t>(mCurrentGroup)]->spot;
+    if (insideSpot(spot, at.mX, at.mY) || onOwnTip(x, y)) return;
+    // The player passed the offer by: it goes, its event unrun, before the press reaches the
+    // scene or the button it lands on (which would refuse it while a sequence runs).
+    stop();
+}
+
+bool TutorialSequence::onLastFrame() const {
+    const auto& list = groups(mCurrentSequence);
+    return !list.empty() && mCurrentGroup == static_cast<int>(list.size()) - 1 &&
+           mCurrentFrame == static_cast<int>(list.back()->frames.size()) - 1;
 }
 
 bool TutorialSequence::IsPointVisible(int x, int y) {
     if (mParent == nullptr || !groupPending() || mCurrentGroup < 0) return true;
     const Kit::Rect& spot = groups(mCurrentSequence)[static_cast<std::size_t>(mCurrentGroup)]->spot;
-    if (!insideSpot(spot, x, y)) {
-        const ToolTipFrameDesc* frame = currentFrameDesc();
-        return frame == nullptr || !frame->letThrough;
-    }
+    const ToolTipFrameDesc* frame = currentFrameDesc();
+    if (!insideSpot(spot, x, y)) return frame == nullptr || !frame->letThrough;
+    // The last step has nothing more to show: a press on what it lights is the player doing
+    // what it said (the fruit to click, the letters to drag), and the board has it. Earlier
+    // steps keep the board's own presses: their click moves the sequence on first. The spot of
+    // an offer the player may pass by is the offer itself.
+    if (onLastFrame() && (frame == nullptr || !frame->letThrough)) return false;
     // The point in the parent's coordinates; the controls raised above the board are the
     // parent's children between the board's own level (0) and this layer.
     const int px = x + mX;

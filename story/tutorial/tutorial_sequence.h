@@ -21,8 +21,12 @@
 // of their parent (kLayerZOrder), so the shade dims the interface's controls that are drawn
 // above the board (the phone, the task panel's tabs) as well. A press inside the spot on such a
 // control passes through the shade to the control, as a press on it did when it stood above
-// the shade; the player follows it (followPressAboveTheSpot). Elsewhere the shade takes every
-// press.
+// the shade; on the sequence's last frame a press anywhere in the spot reaches what it shows,
+// the board too (the fruit its tip asks to click, the letters the help says to drag). The player
+// follows such a press (followPressAboveTheSpot). Elsewhere the shade takes every press, except
+// where the player steps aside before the press is looked at (PressComing): while the spot opens
+// at the end, a press ends the sequence and goes on to what it lands on; off the spot of a frame
+// that lets presses through, the offer is passed by and the press goes on.
 //
 // Threads: made and loaded on the level-loading thread; everything else on the main thread.
 
@@ -31,6 +35,7 @@
 #include "boards/tooltip_holder.h"
 #include "framework/widgets/button_listener.h"
 #include "framework/widgets/widget.h"
+#include "framework/widgets/widget_manager.h"
 
 #include <memory>
 #include <optional>
@@ -71,7 +76,10 @@ struct ToolTipFrames {
     std::vector<std::unique_ptr<ToolTipFrameDesc>> frames;
 };
 
-class TutorialSequence : public Kit::Widget, public Kit::ButtonListener, public TutorialSequenceInterface {
+class TutorialSequence : public Kit::Widget,
+                         public Kit::ButtonListener,
+                         public TutorialSequenceInterface,
+                         public Kit::PressWatcher {
 public:
     static constexpr int kMaxReferenceDepth = 8;
     // Above the interface's controls among the parent's children (the task panel's tabs stand
@@ -112,10 +120,18 @@ public:
     using Widget::MouseDown;
     void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
     // False inside the current step's spot where a control of the parent below this layer (and
-    // above the board's own level) takes the point: the press is the control's. False off the
-    // spot of a frame that lets presses through.
+    // above the board's own level) takes the point, and anywhere in the spot of the sequence's
+    // last frame: the press is what the spot shows. False off the spot of a frame that lets
+    // presses through.
     [[nodiscard]] bool IsPointVisible(int x, int y) override;
     void ButtonDepress(int id) override;
+    void AddedToManager(Kit::WidgetManager* manager) override;
+    void RemovedFromManager(Kit::WidgetManager* manager) override;
+    // Before a press is looked at: while the spot opens it ends the sequence (what a click on the
+    // opening does), and off the spot of a frame that lets presses through, unless it lands on
+    // the frame's own tip, the offer is passed by (stop). Either way the press then reaches what
+    // lies under the shade.
+    void PressComing(int x, int y, int clickCount) override;
 
     void nextFrame();
     void finish();
@@ -167,10 +183,16 @@ private:
     [[nodiscard]] const ToolTipFrameDesc* currentFrameDesc() const;
     [[nodiscard]] bool groupPending() const;
     void runClickEvent();
-    // A press on the current spot that a widget drawn above the shade took (the task panel's
-    // tab, the phone): the player followed the spotlight, so the frame moves on as if the press
-    // had reached the shade.
+    // A press on the current spot that went through the shade to what the spot shows (the task
+    // panel's tab, the phone, the board): the player followed the spotlight, so the frame moves
+    // on as if the press had reached the shade.
     void followPressAboveTheSpot();
+    // The current frame is the last frame of the last group.
+    [[nodiscard]] bool onLastFrame() const;
+    // A point of the manager in this widget's coordinates.
+    [[nodiscard]] Kit::Point fromManager(Kit::Point at) const;
+    // Whether a point of the manager lies on one of the shown tips (frame or arrow).
+    [[nodiscard]] bool onOwnTip(int x, int y);
     void showSkipButton();
     void clearTutorialFlag(BaseBoard* board);
     static bool flagAt(const std::vector<bool>& flags, int index);

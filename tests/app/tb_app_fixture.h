@@ -17,6 +17,7 @@
 #include "menus/dialogs/loading_board.h"
 #include "menus/pre_exit_window.h"
 #include "story/dialogs/dialog_sequence.h"
+#include "story/tutorial/tooltip_shadow_widget.h"
 #include "story/tutorial/tutorial_sequence.h"
 #include "tests/app/test_board.h"
 #include "tests/framework/app_test_support.h"
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -248,11 +250,12 @@ protected:
         pump(app);
     }
 
-    // Clicks a running tutorial or help sequence through, one click and one update at a time:
-    // in the spot of the group shown (so frames that want a spot click take it), the first click
-    // on a typing frame completing its text; the spot's opening after the last group is waited
-    // out without clicks, up to the update in which the player leaves the board. Whether it
-    // ended within the bound.
+    // Clicks a running tutorial or help sequence through, one click and one update at a time, as
+    // a player clicks to continue: on the shade away from the spot, whose last step gives the
+    // board what it shows; in the spot for frames that want a spot click or that are an offer
+    // (a pet's invitation); the first click on a typing frame completing its text. The spot's
+    // opening after the last group is waited out without clicks, up to the update in which the
+    // player leaves the board. Whether it ended within the bound.
     bool clickThroughSequence(TbApp& app, const TutorialSequenceInterface* sequence, int bound = 300) {
         const auto* player = dynamic_cast<const TutorialSequence*>(sequence);
         const auto showing = [player] {
@@ -262,12 +265,31 @@ protected:
             const auto& groups = player->groups(player->currentSequence());
             const int group = player->currentGroup();
             if (group >= 0 && group < static_cast<int>(groups.size())) {
-                const Kit::Rect& spot = groups[static_cast<std::size_t>(group)]->spot;
-                injectClick(app, spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2);
+                const ToolTipFrames& shown = *groups[static_cast<std::size_t>(group)];
+                const int frame = player->currentFrame();
+                const ToolTipFrameDesc* desc = frame >= 0 && frame < static_cast<int>(shown.frames.size())
+                                                   ? shown.frames[static_cast<std::size_t>(frame)].get()
+                                                   : nullptr;
+                const Kit::Rect& spot = shown.spot;
+                Kit::Point at(spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2);
+                if (desc != nullptr && !desc->needSpotClick && !desc->letThrough)
+                    if (const std::optional<Kit::Point> shade = onTheShade(app, *player)) at = *shade;
+                injectClick(app, at.mX, at.mY);
             }
             stepGame(app, i);
         }
         return !showing();
+    }
+    // A point of the screen that the sequence's shade takes, off its spot.
+    static std::optional<Kit::Point> onTheShade(TbApp& app, const TutorialSequence& player) {
+        for (int y = 16; y < app.mHeight; y += 32)
+            for (int x = 16; x < app.mWidth; x += 32) {
+                int wx = 0;
+                int wy = 0;
+                if (app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == player.shadow())
+                    return Kit::Point(x, y);
+            }
+        return std::nullopt;
     }
 
     // Runs updates (10 ms each) until `done`. Once `bound` updates have passed, stepping goes

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include <string>
@@ -58,6 +59,37 @@ TEST_F(ManagerTest, PressOnEmptySpaceHoldsNothingUntilItsRelease) {
     EXPECT_EQ(manager.mOverWidget, nullptr);
     manager.MouseUp(10, 10, 1);
     EXPECT_EQ(TakeLog(), (Names{"a enter", "a move 10 10"}));
+}
+
+// A widget that stands over another only for a moment hears of a fresh press before the manager
+// looks for the widget under it, and may step aside: the press then reaches what lies under it.
+// A second button while one is held goes to the pressed widget without a word to the watchers.
+TEST_F(ManagerTest, APressWatcherThatStepsAsideLetsThePressReachTheWidgetUnderIt) {
+    struct Cover : Kit::PressWatcher {
+        void PressComing(int x, int y, int clickCount) override {
+            heard.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(clickCount));
+            if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+        }
+        Kit::Widget* widget = nullptr;
+        Names heard;
+    };
+    Cover cover;
+    cover.widget = Named("cover", 0, 0, 100, 100); // over a
+    manager.WatchPresses(&cover);
+    manager.WatchPresses(&cover); // once only
+    TakeLog();
+    manager.MouseDown(10, 20, 1);
+    manager.MouseDown(10, 20, -1);
+    EXPECT_EQ(cover.heard, Names{"10 20 1"});
+    const Names log = TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "a down 10 20 1 1"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "a down 10 20 0 1"), log.end());
+    manager.MouseUp(10, 20, 1);
+    manager.MouseUp(10, 20, -1);
+    manager.StopWatchingPresses(&cover);
+    manager.MouseDown(10, 20, 1);
+    EXPECT_EQ(cover.heard.size(), 1u);
+    manager.MouseUp(10, 20, 1);
 }
 
 TEST_F(ManagerTest, DraggingOutAndBackInLeavesAndReentersThePressedWidget) {

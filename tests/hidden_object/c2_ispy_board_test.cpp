@@ -886,6 +886,32 @@ TEST_F(C2ISpyBoardTest, AClickOnAnOldBubbleInThePlayAreaClosesItAndGoesNoFurther
     }
 }
 
+// An object's remark has no time of its own: it goes when the pointer leaves the object, also
+// when the pointer leaves the board with it (over the interface), rather than staying until a
+// click. On its way out it needs no dismissing: a click in the play area is the scene's.
+TEST_F(C2ISpyBoardTest, ARemarkGoesWhenThePointerLeavesTheBoardAndTakesNoClickOnItsWayOut) {
+    TestISpyBoard& b = load();
+    auto* shower = dynamic_cast<tb::TbMessageShower*>(b.getInterface()->getMessageShower());
+    ASSERT_NE(shower, nullptr);
+    b.MouseMove(330, 330);
+    ASSERT_EQ(b.getInterface()->getHoveredObject(), b.getLevel()->findObject("box"));
+    b.getInterface()->showMessage(b.getLevel()->findObject("box"), "HINT_PHONE_CALLING");
+    while (!shower->hasTips()) {
+        kit_test::AdvanceClock(10);
+        shower->update(0.01f);
+    }
+    kit_test::AdvanceClock(2000);
+    b.MouseLeave();
+    const int clicksBefore = b.getInterface()->getWrongClicks();
+    b.MouseDown(500, 400, 1);
+    b.MouseUp(500, 400, 1);
+    EXPECT_EQ(b.getInterface()->getWrongClicks(), clicksBefore + 1) << "the click reached the scene";
+    for (int i = 0; i < 50 && shower->hasTips(); ++i)
+        shower->update(0.01f);
+    EXPECT_FALSE(shower->hasTips());
+    removeBoard();
+}
+
 TEST_F(C2ISpyBoardTest, OnlyLeftReleasesReachTheScene) {
     struct Case {
         const char* name;

@@ -13,6 +13,7 @@
 #include "boards/tb_button.h"
 #include "effects/selection_mask_drawer.h"
 #include "effects/text_graphics.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/app_images.h"
 #include "game/base_app.h"
 #include "game/game_profile.h"
@@ -198,6 +199,9 @@ void WordSeekBoard::runReminder() {
         reminderTicks <= 0 || foundCount >= 2)
         return;
     if (const CellPhone* phone = cellPhone(); phone != nullptr && phone->callState() == 1) return;
+    // The help never comes up under a held button: its shade would cut into the drag under way.
+    // Its last tick waits for the release.
+    if (reminderTicks == 1 && mWidgetManager != nullptr && mWidgetManager->GetDownButtons() != 0) return;
     if (--reminderTicks == 0) {
         reminderArmed = false;
         BaseApp* app = gameApp();
@@ -319,10 +323,6 @@ void WordSeekBoard::MouseDown(int x, int y, int signedClickCount) {
     if (!locked && x >= area.mX && y >= area.mY && x < right && y < bottom) {
         selection->startColumn = selection->endColumn = field->columnAt(x);
         selection->startRow = selection->endRow = field->rowAt(y);
-        // A player at work on the letters is not stuck: the help waits for five seconds without
-        // a press, so it does not come up over a player who is dragging (its shade would take
-        // the next press).
-        if (reminderArmed) reminderTicks = kReminderTicks;
     } else {
         selection->startColumn = -1;
         selection->startRow = -1;

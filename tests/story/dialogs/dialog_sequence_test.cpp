@@ -897,3 +897,55 @@ TEST_F(DialogSequenceTest, DamagedStoryPartsAreLeftOutWithOneLineNamingTheFile) 
     EXPECT_EQ(mHandler.finished, std::vector<int>{0});
     EXPECT_EQ(mPlayer->loadDialog("Harbour_END"), 3);
 }
+
+// While lines show, a press through the widget tree is the dialog's. Once the last line has gone
+// and the figures walk out, a press ends the dialog at once (the walk, the voice panel's slide),
+// its handler is told, and then the press reaches the widget it lands on.
+TEST_F(DialogSequenceTest, APressWhileTheDialogEndsReachesWhatItLandsOnAfterTheHandler) {
+    struct Under : Kit::Widget {
+        using Widget::MouseDown;
+        void MouseDown(int x, int y, int, int) override {
+            events->push_back("press " + std::to_string(x) + "," + std::to_string(y));
+        }
+        std::vector<std::string>* events = nullptr;
+    };
+    struct Handler : ToolTipSequenceHandler {
+        void sequenceFinished(int) override { events->push_back("finished"); }
+        std::vector<std::string>* events = nullptr;
+    };
+    std::vector<std::string> events;
+    Under under;
+    under.events = &events;
+    under.Resize(0, 0, 1024, 768);
+    Handler handler;
+    handler.events = &events;
+    Kit::WidgetManager& tree = *mApp->GetWidgetManager();
+    tree.AddWidget(&under);
+    makePlayer();
+    const int index = mPlayer->loadDialog("Long");
+    mPlayer->startDialog(&under, index, &handler, false, true);
+    settle();
+    for (int line = 0; line < 2; ++line) {
+        tree.MouseDown(500, 500, 1);
+        tree.MouseUp(500, 500, 1);
+        settle();
+    }
+    EXPECT_TRUE(events.empty()) << "the lines took their clicks";
+    tree.MouseDown(500, 500, 1); // the last line goes: everybody walks out
+    tree.MouseUp(500, 500, 1);
+    tick(5);
+    ASSERT_TRUE(mPlayer->cast()->isLeaving());
+    ASSERT_TRUE(mPlayer->isActive());
+    EXPECT_TRUE(events.empty());
+
+    tree.MouseDown(300, 200, 1);
+    tree.MouseUp(300, 200, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"finished", "press 300,200"}));
+    EXPECT_FALSE(mPlayer->isActive());
+    EXPECT_TRUE(mPlayer->isFinished());
+    EXPECT_EQ(mPlayer->findSlide(mPlayer->voiceControl()), nullptr);
+    tick(200);
+    EXPECT_EQ(events.size(), 2u) << "the handler is told once";
+    mPlayer.reset();
+    tree.RemoveWidget(&under);
+}

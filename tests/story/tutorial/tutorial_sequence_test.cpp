@@ -309,6 +309,75 @@ TEST_F(TutorialTest, ALetThroughFrameGivesTheSceneItsClickAndEndsUntaken) {
     }
 }
 
+// A board that notes the presses it gets and whether a sequence still ran at each.
+struct PressedBoard : board_test::TestBoard {
+    using BaseBoard::MouseDown;
+    using TestBoard::TestBoard;
+    void MouseDown(int x, int y, int signedClickCount) override {
+        BaseBoard::MouseDown(x, y, signedClickCount);
+        board_test::calls().push_back(
+            "board " + std::to_string(x) + "," + std::to_string(y) +
+            (player != nullptr && player->mParent != nullptr ? " under the shade" : ""));
+    }
+    const TutorialSequence* player = nullptr;
+};
+
+// The shade takes presses off the spot, and in the spot of steps that are followed by more: their
+// click moves the sequence on first. On the last frame a press in the spot is the board's (what the
+// tip said to click) and the player follows it; while the spot then opens, a press ends the
+// sequence before it reaches the board.
+TEST_F(TutorialTest, TheLastFramesSpotAndTheOpeningGiveTheBoardItsPress) {
+    auto owned = std::make_unique<PressedBoard>(mApp.get(), "", "");
+    PressedBoard& board = *owned;
+    mApp->setCurrentWidget(std::move(owned));
+    TutorialSequence& p = player(kTwoGroups);
+    board.player = &p;
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    Kit::WidgetManager& tree = *mApp->GetWidgetManager();
+    const auto press = [&](int x, int y) {
+        p.holder().finishTyping();
+        tree.MouseDown(x, y, 1);
+        tree.MouseUp(x, y, 1);
+        tick();
+        return takeCalls();
+    };
+    takeCalls();
+    EXPECT_EQ(press(120, 120), std::vector<std::string>{}); // group 0's spot: the shade's
+    EXPECT_EQ(p.currentFrame(), 1);
+    EXPECT_EQ(press(120, 120), std::vector<std::string>{});
+    ASSERT_EQ(p.currentGroup(), 1);
+    EXPECT_EQ(press(500, 500), std::vector<std::string>{}) << "off the spot of a frame that wants it";
+    EXPECT_EQ(press(330, 330), std::vector<std::string>{"board 330,330 under the shade"});
+    EXPECT_EQ(mHandler.lines, (std::vector<std::string>{"0.0.0", "0.0.1", "0.1.0"}));
+    ASSERT_TRUE(p.isRunning()) << "the spot opens";
+    EXPECT_TRUE(mHandler.finished.empty());
+    EXPECT_EQ(press(500, 500), std::vector<std::string>{"board 500,500"});
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+    EXPECT_EQ(p.mParent, nullptr);
+}
+
+// An offer passed by goes before the press reaches the board or the button it lands on, which
+// would refuse a press while a sequence runs (the "?" button does); its own line still takes it.
+TEST_F(TutorialTest, AnOfferPassedByIsGoneBeforeThePressArrives) {
+    auto owned = std::make_unique<PressedBoard>(mApp.get(), "", "");
+    PressedBoard& board = *owned;
+    mApp->setCurrentWidget(std::move(owned));
+    TutorialSequence& p = player(R"(<Tutorial><Sequence name="invite"><Frames>
+        <spot x="800" y="560" w="120" h="150"/>
+        <Frame x="780" y="600" w="200" h="60" text="The pet is calling" let_through="1"/>
+      </Frames></Sequence></Tutorial>)");
+    board.player = &p;
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    takeCalls();
+    Kit::WidgetManager& tree = *mApp->GetWidgetManager();
+    tree.MouseDown(300, 300, 1);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"board 300,300"});
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+    tree.MouseUp(300, 300, 1);
+}
+
 // While a tip types, each update draws a threshold r = 3 + a number below 6 from the framework's
 // generator; the sound plays when the counter, read before it is counted up, has reached r, and
 // the counter starts again at 0. A second generator on the same seed tells on which updates.

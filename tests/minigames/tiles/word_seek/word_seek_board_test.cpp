@@ -7,6 +7,7 @@
 
 #include "base/mersenne_twister.h"
 #include "effects/effectors.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/game_profile.h"
 #include "minigames/tiles/word_seek/general_hint.h"
 #include "platform/crt_random.h"
@@ -358,7 +359,7 @@ TEST_F(WordSeekBoardTest, TheHintLightsTheFirstUnfoundWordUntilAFind) {
     EXPECT_FALSE(hint->isShown());
 }
 
-TEST_F(WordSeekBoardTest, TheReminderFiresOnceAfterFiveSecondsWithoutAPressAndFewerThanTwoFinds) {
+TEST_F(WordSeekBoardTest, TheReminderFiresOnceAfterFiveSecondsOfPlayWithFewerThanTwoFinds) {
     const std::string story =
         R"(<Help><Sequence name="wordseek"/></Help><Tutorial><Sequence name="intro"/></Tutorial>)";
     auto board = make(BoardFile{}, story);
@@ -377,21 +378,27 @@ TEST_F(WordSeekBoardTest, TheReminderFiresOnceAfterFiveSecondsWithoutAPressAndFe
         board->Update();
     EXPECT_TRUE(takeCalls().empty()) << "once only";
 
-    // A press on the letters starts the five seconds again: a player at work is not stuck, and
-    // the help would come up under the press that starts a drag and take it.
-    auto busy = make(BoardFile{}, story);
-    if (auto* help = dynamic_cast<board_test::FakeTutorial*>(busy->help())) help->role = "help";
+    // Presses that find nothing do not put it off: the player who keeps failing is the one it is
+    // for. Only a button held when the five seconds are up holds it, until the release.
+    auto trying = make(BoardFile{}, story);
+    if (auto* help = dynamic_cast<board_test::FakeTutorial*>(trying->help())) help->role = "help";
+    Kit::WidgetManager& tree = *mApp->GetWidgetManager();
+    tree.AddWidget(trying.get());
     (void)takeCalls();
-    for (int i = 0; i < 400; ++i)
-        busy->Update();
-    busy->MouseDown(120, 120, 1);
-    busy->MouseUp(120, 120, 1);
-    for (int i = 0; i < 499; ++i)
-        busy->Update();
-    EXPECT_TRUE(takeCalls().empty()) << "the help came within five seconds of a press";
-    busy->Update();
-    EXPECT_FALSE(busy->isReminderArmed());
-    ASSERT_EQ(takeCalls().size(), 1u);
+    for (int i = 0; i < 400; ++i) {
+        if (i % 100 == 50) drag(*trying, 0, 0, 0, 1); // two letters: no word
+        trying->Update();
+    }
+    tree.MouseDown(cellX(0), cellY(0), 1); // a drag under way when the five seconds run out
+    for (int i = 0; i < 300; ++i)
+        trying->Update();
+    EXPECT_TRUE(trying->isReminderArmed());
+    EXPECT_TRUE(takeCalls().empty()) << "the help came up under a held button";
+    tree.MouseUp(cellX(0), cellY(1), 1);
+    trying->Update();
+    EXPECT_FALSE(trying->isReminderArmed());
+    EXPECT_EQ(takeCalls().size(), 1u);
+    tree.RemoveWidget(trying.get());
 
     auto quick = make(BoardFile{}, story);
     dragPlacement(*quick, *placementOf(*quick, L"SUN"));
