@@ -27,10 +27,10 @@
 #include "menus/menu_lists.h"
 #include "menus/menu_widget_opener.h"
 #include "scene/effect_layer.h"
+#include "scene/embedded_ispy.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
-#include "scene/sublocation_base.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/tutorial/tutorial_sequence.h"
 
@@ -239,6 +239,17 @@ protected:
         stepUpdates(app, 50);
     }
 
+    template <class Box> static Box* topmost(TbApp& app) {
+        Box* found = nullptr;
+        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
+            if (auto* box = dynamic_cast<Box*>(widget)) found = box;
+        return found;
+    }
+    static bool slidIn(TbApp& app, CommonMenuWidget& box) {
+        return stepUntil(
+            app, [&] { return !box.isAppearing(); }, 200);
+    }
+
     // What the scene says now: the bubble at an object, else the small-hint band; empty when
     // nothing shows.
     static std::string said(C2ISpyBoard& board) {
@@ -342,6 +353,127 @@ TEST_F(ExtrasRun, TheLockedRoomSaysWhatToDoAndEndsBackAtTheList) {
     ASSERT_TRUE(stepUntil(
         *app, [&] { return flags.checkCondition("door_open"); }, 100));
     endAndBackToTheList(*app, *board, kLockedRoom);
+}
+
+// The workshop: the cabinet has no label floating over the window (the bell push keeps the one
+// on it); the clock and the bell push say something when pressed; the gear is dragged from the
+// floor onto the pegboard's peg, the box in the cabinet opened, the horseshoe and the hammer
+// found, and the level ends.
+TEST_F(ExtrasRun, TheWorkshopSaysWhatToDoAndEndsBackAtTheList) {
+    auto app = startAsAPlayerWhoHasEarnedThem();
+    C2ISpyBoard* board = enterFromTheList(*app, kWorkshop);
+    ASSERT_NE(board, nullptr);
+    ispy::Level* level = board->getLevel();
+    EXPECT_EQ(level->findTextEffect("cabinet"), nullptr);
+    EXPECT_NE(level->findTextEffect("bell_normal"), nullptr);
+    openingGoalAndHelp(*app, *board, kWorkshop);
+    const ispy::Flags& flags = level->getFlags();
+
+    // The clock and the bell push, pressed, say what they are.
+    click(*app, pointOn(level->findObject("clock")));
+    EXPECT_TRUE(says(*app, *board, app->resolveText("DEMO_B_CLOCK")));
+    {
+        const Kit::Rect push = level->findLayer("bell_normal")->getBounds();
+        click(*app, push.mX + push.mWidth / 2, push.mY + push.mHeight / 2);
+    }
+    EXPECT_TRUE(flags.checkCondition("bell_rung"));
+    EXPECT_TRUE(says(*app, *board, app->resolveText("DEMO_B_BELL")));
+    keepFrame(*app, kWorkshop, "4-bell");
+
+    // The gear, dragged from the floor onto the peg, hangs there: its task is done.
+    ispy::Object* gear = level->findObject("gear");
+    ASSERT_NE(gear, nullptr);
+    ASSERT_NE(gear->drag, nullptr);
+    const Kit::Point peg(gear->drag->destination.first, gear->drag->destination.second);
+    drag(*app, pointOn(gear), peg, 12);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return flags.checkCondition("[demo_b_gear_completed]"); }, 300));
+    EXPECT_TRUE(flags.checkCondition("gear_fitted"));
+
+    // The cabinet's close-up: its box opened, then a click outside closes it; the box's task
+    // is done once the workshop has the flag.
+    click(*app, pointOn(level->findObject("cabinet")));
+    auto* cabinet = dynamic_cast<ispy::EmbeddedISpy*>(level->findSublocation("cabinet"));
+    ASSERT_NE(cabinet, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->getInterface()->topSublocation() == cabinet && cabinet->isOpen(); }, 200));
+    seconds(*app, 0.5f);
+    ispy::Level* inside = board->getInterface()->getCurrentLevel();
+    ASSERT_NE(inside, level);
+    click(*app, pointOn(inside->findObject("box")));
+    EXPECT_TRUE(says(*app, *board, app->resolveText("DEMO_B_BOX")));
+    keepFrame(*app, kWorkshop, "5-box-open");
+    click(*app, 60, 120);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->getInterface()->getCurrentLevel() == level && !cabinet->isOpen(); }, 200));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return flags.checkCondition("[demo_b_box_completed]"); }, 100));
+
+    // The two finds.
+    click(*app, pointOn(level->findObject("horseshoe")));
+    EXPECT_TRUE(flags.checkCondition("horseshoe_found"));
+    click(*app, pointOn(level->findObject("hammer")));
+    EXPECT_TRUE(flags.checkCondition("hammer_found"));
+    endAndBackToTheList(*app, *board, kWorkshop);
+}
+
+// The meadow: left half-way through the pause menu, which brings the list back too; picked
+// again, its bottle and firefly are clicked, the fountain falls quiet and the evening ends.
+TEST_F(ExtrasRun, TheMeadowSaysWhatToDoAndEndsBackAtTheListOrIsLeftForItMidWay) {
+    auto app = startAsAPlayerWhoHasEarnedThem();
+    C2ISpyBoard* board = enterFromTheList(*app, kMeadow);
+    ASSERT_NE(board, nullptr);
+    openingGoalAndHelp(*app, *board, kMeadow);
+
+    // The pause menu's way to the main menu, confirmed, comes back to the list.
+    TbButton* menuButton = nullptr;
+    for (const std::unique_ptr<TbButton>& button : board->buttons())
+        if (button && button->mId == C2ISpyBoard::kButtonMenu) menuButton = button.get();
+    ASSERT_NE(menuButton, nullptr);
+    click(*app, screenCentre(*menuButton));
+    auto* pause = topmost<GameMenuBoard>(*app);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(slidIn(*app, *pause));
+    click(*app, centreOf(*pause->button(GameMenuBoard::kMainMenu)));
+    auto* question = topmost<ConfirmDialog>(*app);
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(slidIn(*app, *question));
+    click(*app, centreOf(*question->okButton()));
+    ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return listOpen(*app); }, 500));
+    EXPECT_TRUE(app->returnLevel.empty());
+    EXPECT_FALSE(app->profiles->getActive()->isLevelCompleted(kMeadow.level));
+
+    // Picked again: played from its start to its end.
+    board = enterFromTheList(*app, kMeadow);
+    ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(
+        *app, [&] { return board->isGameplayStarted(); }, 2000);
+    ispy::Level* level = board->getLevel();
+    const ispy::Flags& flags = level->getFlags();
+    click(*app, pointOn(level->findObject("bottle")));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return flags.checkCondition("[meadow_bottle_completed]"); }, 100));
+    keepFrame(*app, kMeadow, "4-bottle-hops");
+    // The firefly wanders for ten seconds, then rests above the bottle, where the player clicks
+    // it.
+    ispy::Object* firefly = level->findObject("firefly");
+    ASSERT_NE(firefly, nullptr);
+    seconds(*app, 10.0f);
+    click(*app, pointOn(firefly));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return flags.checkCondition("[meadow_firefly_completed]"); }, 100));
+    keepFrame(*app, kMeadow, "5-firefly-off");
+    // The evening ends: the fountain's spray stops and dies away, so the meadow comes to rest.
+    auto* fountain = dynamic_cast<ispy::EffectLayer*>(level->findLayer("fountain"));
+    ASSERT_NE(fountain, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->isFinished(); }, 300));
+    EXPECT_FALSE(fountain->isIdle());
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return fountain->isIdle(); }, 1000));
+    endAndBackToTheList(*app, *board, kMeadow);
 }
 
 } // namespace
