@@ -1,8 +1,10 @@
-// The ambience scene of data/ ("Ambience", levels/ambience.xml) played on the game's own
-// start-up path, headless: entered from the main menu, it runs ten seconds of fixed 10 ms
-// updates with both random generators seeded, and the frame then shown matches the reviewed
-// picture tests/data/app/ambience_10s.png within a small tolerance. Setting
-// QUENDAL_UPDATE_REFERENCES writes that picture instead (it is reviewed before it is committed).
+// The ambience scene of data/ ("Ambience", levels/ambience.xml, the Extras' meadow) played on the
+// game's own start-up path, headless: entered from the main menu on the game's hidden-object
+// board, the guide's opening line clicked through, it runs ten seconds of fixed 10 ms updates
+// with both random generators seeded, and the frame then shown (the scene under the in-game
+// interface) matches the reviewed picture tests/data/app/ambience_10s.png within a small
+// tolerance. Setting QUENDAL_UPDATE_REFERENCES writes that picture instead (it is reviewed
+// before it is committed).
 
 #include "tests/app/tb_app_fixture.h"
 
@@ -61,6 +63,9 @@ TEST_F(AmbienceScene, TenSecondsOfTheSceneMatchTheReviewedPicture) {
     ASSERT_TRUE(stepUntilJournalGone(app)); // the book closes over the shown scene
     auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
+    // The scene starts once the guide's opening line is done.
+    (void)clickThroughDialog(app, [&] { return board->isGameplayStarted(); });
+    ASSERT_TRUE(board->isGameplayStarted());
     ispy::Level* level = board->getLevel();
     ASSERT_NE(level, nullptr);
 

@@ -1,16 +1,20 @@
-// The second sample scene "Demo_B" of data/ (type "ISpy_New_Test") entered from the main menu
-// on the plain hidden-object board and its scene interface, headless, with the mouse moved and
+// The second sample scene "Demo_B" of data/ (the Extras' workshop) entered from the main menu
+// on the game's hidden-object board and its scene interface, headless, once the guide's opening
+// line has been clicked through, with the mouse moved and
 // clicked through the window system's input queue: the object under the mouse gets its current
 // highlight started and finished again when the mouse leaves it, the layer that wants the
 // mouse (the bell push) gets the moves and presses over it, and the close-ups (the cabinet's,
 // the toolbox's and the window's) open through their gates, take the scene interface's input
 // and updates while open, and close on a press outside. The screen above the window plays its
 // video in a loop on the game's clock, and a press on it pauses and resumes it. The workshop is
-// played to its end: the gear dragged onto its peg, the box opened, the two finds made. Run on the game's own
-// start-up path, so the highlight profiles are the late data's.
+// played to its end: the gear dragged onto its peg, the box opened, the two finds made, continue
+// and the guide's closing line. Run on the game's own start-up path, so the highlight profiles
+// are the late data's.
 
 #include "tests/app/scripted_run.h"
 
+#include "effects/four_state_button.h"
+#include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/ispy_base_board.h"
 #include "scene/embedded_ispy.h"
@@ -51,17 +55,26 @@ protected:
         waitForVideo(player);
         return player.engine()->frontTime();
     }
+    // The workshop shown, the guide's opening line clicked through: its board.
+    ISpyBaseBoard* enterTheWorkshop(TbApp& app) {
+        app.goToLevel("Demo_B", 0);
+        EXPECT_TRUE(stepUntilShown(app, "Demo_B"));
+        EXPECT_TRUE(stepUntilJournalGone(app)); // the book closes over the shown scene
+        auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
+        EXPECT_NE(board, nullptr);
+        if (board == nullptr) return nullptr;
+        (void)clickThroughDialog(app, [&] { return board->isGameplayStarted(); });
+        EXPECT_TRUE(board->isGameplayStarted());
+        return board;
+    }
 };
 
-TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
+TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnTheGamesBoard) {
     TbApp app("", mWiring);
     app.Init();
     app.LoadingThreadCompleted();
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
-    app.goToLevel("Demo_B", 0);
-    ASSERT_TRUE(stepUntilShown(app, "Demo_B"));
-    ASSERT_TRUE(stepUntilJournalGone(app)); // the book closes over the shown scene
-    auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
+    ISpyBaseBoard* board = enterTheWorkshop(app);
     ASSERT_NE(board, nullptr);
     ispy::Interface* ui = board->getInterface();
     ispy::Level& level = *board->getLevel();
@@ -72,8 +85,9 @@ TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
     };
     steps(1);
 
-    // The labels sit on their layers; the rope hangs between the posts' tops.
-    ASSERT_NE(level.findTextEffect("cabinet"), nullptr);
+    // The bell push's label sits on it; the cabinet has none (it shows what it is); the rope
+    // hangs between the posts' tops.
+    EXPECT_EQ(level.findTextEffect("cabinet"), nullptr);
     ASSERT_NE(level.findTextEffect("bell_normal"), nullptr);
     auto* rope = dynamic_cast<ispy::RopeLayer*>(level.findLayer("rope"));
     ASSERT_NE(rope, nullptr);
@@ -175,27 +189,24 @@ TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
 
 // The workshop played to its end as a player does, through the input queue: the gear taken at
 // its middle (its hole, where a hand grips it) and dragged onto the peg, the box in the
-// cabinet opened (its lid comes up), the horseshoe and the hammer found; then the level ends by
-// itself and the game goes on to the main menu.
+// cabinet opened (its lid comes up), the horseshoe and the hammer found; then the level ends,
+// continue brings the guide's closing line and the game goes on to the main menu.
 TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
     TbApp app("", mWiring);
     app.Init();
     app.LoadingThreadCompleted();
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
-    app.goToLevel("Demo_B", 0);
-    ASSERT_TRUE(stepUntilShown(app, "Demo_B"));
-    ASSERT_TRUE(stepUntilJournalGone(app));
-    auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
+    ISpyBaseBoard* board = enterTheWorkshop(app);
     ASSERT_NE(board, nullptr);
     ispy::Interface* ui = board->getInterface();
     ispy::Level& level = *board->getLevel();
     const ispy::Flags& flags = level.getFlags();
 
-    // The gear (64 x 64 at 900, 650) from its middle, slowly, onto the peg's drop area.
+    // The gear (64 x 64 at 680, 616) from its middle, slowly, onto the peg's drop area.
     ispy::Layer* gear = level.findLayer("gear");
     ASSERT_NE(gear, nullptr);
-    EXPECT_EQ(level.objectAt(932, 682), level.findObject("gear"));
-    drag(app, {932, 682}, {810, 120}, 12);
+    EXPECT_EQ(level.objectAt(712, 648), level.findObject("gear"));
+    drag(app, {712, 648}, {810, 120}, 12);
     EXPECT_TRUE(stepUntil(
         app, [&] { return flags.checkCondition("gear_fitted"); }, 300));
     EXPECT_NEAR(gear->getGraphic()->getAbsoluteCenter().x, 810.0f, 1.0f);
@@ -230,22 +241,25 @@ TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
     EXPECT_FALSE(app.profiles->getActive()->isLevelCompleted("Demo_B"));
 
     // The two finds; then the level ends as soon as the workshop is at rest.
-    // The horseshoe is taken by its open middle, where a player aims at it.
+    // The horseshoe is taken by its open middle, where a player aims at it; found, it stays
+    // where it hangs.
     ispy::Object* horseshoe = level.findObject("horseshoe");
     ASSERT_NE(horseshoe, nullptr);
     EXPECT_EQ(level.objectAt(540 + 28, 170 + 26), horseshoe);
     click(app, 540 + 28, 170 + 26);
     EXPECT_TRUE(flags.checkCondition("horseshoe_found"));
-    // Found, it pulses where it hangs: twice its size a second after the click.
-    graphic::Graphic* shoe = horseshoe->currentLayer()->getGraphic();
-    EXPECT_FALSE(shoe->mEffectors.empty());
-    seconds(app, 1.1f);
-    EXPECT_GT(shoe->mXScale, 1.5f);
-    seconds(app, 0.5f);
-    EXPECT_FLOAT_EQ(shoe->mXScale, 1.0f);
+    seconds(app, 1.6f);
+    EXPECT_TRUE(horseshoe->currentLayer()->Visible);
     click(app, pointOn(level.findObject("hammer")));
     EXPECT_TRUE(flags.checkCondition("horseshoe_found & hammer_found"));
-    runUpdates(app, [&] { return app.profiles->getActive()->isLevelCompleted("Demo_B"); });
+    // Every task done, the level ends: continue, the guide's closing line, the main menu.
+    auto* game = dynamic_cast<C2ISpyBoard*>(board);
+    ASSERT_NE(game, nullptr);
+    FourStateButton* cont = continueShown(app, *game);
+    ASSERT_NE(cont, nullptr);
+    EXPECT_FALSE(app.profiles->getActive()->isLevelCompleted("Demo_B"));
+    click(app, screenCentre(*cont));
+    (void)clickThroughDialog(app, [&] { return app.currentLevelName != "Demo_B"; });
     EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted("Demo_B"));
     EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
 }
@@ -257,9 +271,8 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
     app.Init();
     app.LoadingThreadCompleted();
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
-    app.goToLevel("Demo_B", 0);
-    ASSERT_TRUE(stepUntilShown(app, "Demo_B"));
-    auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
+    // The scene, and its clock, runs once the guide's opening line is done.
+    ISpyBaseBoard* board = enterTheWorkshop(app);
     ASSERT_NE(board, nullptr);
     ispy::Level& level = *board->getLevel();
     auto* screen = dynamic_cast<ispy::VideoLayer*>(level.findLayer("screen"));

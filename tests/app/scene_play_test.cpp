@@ -1,19 +1,21 @@
 // The sample scene of data/ played on the game's own start-up path, headless: the level
-// "Demo_A" (type "ISpy_New_Test") entered from the main menu is built by the factory as the
-// plain hidden-object board, loaded once with the interface file "interface/ispy_new.xml";
-// clicks injected through the window system's input queue run the scene's scripts from its
-// "[start]" list on (the door, the lamp's fades and light group, its timer, the copied coin,
-// the window's zoom), the level's flags end as stored in tests/data/app/demo_a_flags.txt, and
-// "FinishLevel" on the open door hands the level over and leads on to the level after it.
+// "Demo_A" (the Extras' locked room) entered from the main menu is built by the factory as the
+// game's hidden-object board, loaded once; after the guide's opening line, clicks injected
+// through the window system's input queue run the scene's scripts from its "[start]" list on
+// (the door, the lamp's fades and light group, its timer, the copied coin, the window's zoom),
+// the key's find and the door's opening end its two tasks, the level's flags end as stored in
+// tests/data/app/demo_a_flags.txt, and the level hands over once, through continue and the
+// guide's closing line, to the level after it.
 
 #include "tests/app/scripted_run.h"
 
+#include "effects/four_state_button.h"
 #include "game/finishable_board.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/tb_app.h"
+#include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
-#include "hidden_object/ispy_base_board.h"
 #include "scene/layer_group.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -52,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
+TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnTheGamesBoardToItsEnd) {
     TbApp app("", mWiring);
     app.Init();
     app.LoadingThreadCompleted();
@@ -60,24 +62,22 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     app.goToLevel("Demo_A", 0);
     ASSERT_TRUE(stepUntilShown(app, "Demo_A"));
     ASSERT_TRUE(stepUntilJournalGone(app)); // the book closes over the shown scene
-    auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
+    auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->levelName(), "Demo_A");
     // "FinishLevel" reaches the board through the kept board.
     EXPECT_EQ(dynamic_cast<FinishableBoard*>(app.getKeptBoard()), static_cast<FinishableBoard*>(board));
-    tbapp_test::stepGame(app, 0);
+    // The guide's opening line first; the scene starts after it.
+    (void)clickThroughDialog(app, [&] { return board->isGameplayStarted(); });
+    ASSERT_TRUE(board->isGameplayStarted());
     ispy::Level* level = board->getLevel();
     ASSERT_NE(level, nullptr);
     ispy::Interface* scene = board->getInterface();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->getCurrentLevel(), level);
     EXPECT_EQ(level->getSceneInterface(), scene);
-    // Loaded once, with the plain board's interface file: its mask shuts the bottom band out of
-    // the play area.
+    // Loaded once.
     EXPECT_EQ(sceneLines(), (std::vector<std::string>{"load levels/demo_a.xml, levels/demo_a_meta.xml"}));
-    EXPECT_TRUE(scene->hasMask());
-    EXPECT_TRUE(scene->isInPlayArea(494, 595));
-    EXPECT_FALSE(scene->isInPlayArea(494, 740));
     // The layers with effectors or particles still running, by name (a failure shows which).
     const auto busyLayers = [&] {
         std::vector<std::string> busy;
@@ -86,10 +86,11 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
         return busy;
     };
     // Loaded and started: the nine layers of the layout file, the lamp's light group and
-    // "[top]"; the four objects and "[top]"; the two tasks; the start list's flag.
+    // "[top]"; the four objects and "[top]"; the door's task record (the key's task is its
+    // clicker's); the start list's flag.
     ASSERT_EQ(level->getLayers().size(), 11u);
     EXPECT_EQ(level->getObjects().size(), 5u);
-    EXPECT_EQ(level->getTasks().size(), 2u);
+    EXPECT_EQ(level->getTasks().size(), 1u);
     EXPECT_TRUE(level->getFlags().checkCondition("scene_started"));
     ispy::Layer* glow = level->findLayer("lamp_glow");
     ispy::Layer* pool = level->findLayer("lamp_pool");
@@ -110,14 +111,15 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     ASSERT_NE(zoom, nullptr);
     EXPECT_NE(zoom->mHandler, nullptr);
 
-    // The scene is drawn: the room's wall and the closed door, as their pictures hold them.
+    // The scene is drawn: the room's wall and the closed door in its casing, as their pictures
+    // hold them.
     app.mForceRedraw = true;
     app.DrawDirty();
     const platform::Frame& shown = platform::GetHeadlessFrameSink().LastFrame();
     ASSERT_EQ(shown.width, 1024);
     const auto room = ImageLib::ReadPNG("levels/demo_a/room.png");
-    const auto door = ImageLib::ReadPNG("levels/demo_a/door_closed.png");
-    ASSERT_TRUE(room && door);
+    const auto doorPicture = ImageLib::ReadPNG("levels/demo_a/door_closed.png");
+    ASSERT_TRUE(room && doorPicture);
     // The display's blit may round a channel by a step.
     const auto near = [&](int x, int y, std::uint32_t want) {
         const std::uint32_t got = shown.pixels[static_cast<std::size_t>(y) * shown.width + x];
@@ -128,8 +130,9 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
         return true;
     };
     EXPECT_TRUE(near(500, 100, room->mBits[100 * 1024 + 500]));
-    EXPECT_TRUE(near(760, 300, door->mBits[(300 - 230) * 200 + (760 - 700)]));
-    EXPECT_FALSE(near(760, 300, room->mBits[300 * 1024 + 760]));
+    const int doorWidth = doorPicture->GetWidth();
+    EXPECT_TRUE(near(600, 300, doorPicture->mBits[(300 - 216) * doorWidth + (600 - 540)]));
+    EXPECT_FALSE(near(600, 300, room->mBits[300 * 1024 + 600]));
 
     const ispy::Flags& flags = level->getFlags();
     const auto steps = [&](int count) {
@@ -183,7 +186,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
 
     // The coin is picked up. The window zooms into the night sky and waits there for a press
     // on the star; then it zooms back and the star is remembered.
-    click(app, 554, 594);
+    click(app, pointOn(coin));
     EXPECT_TRUE(flags.checkCondition("coin_found"));
     click(app, 230, 200);
     EXPECT_NE(board->zoom(), nullptr);
@@ -196,55 +199,60 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     EXPECT_TRUE(flags.checkCondition("star_seen"));
 
     // The wall, then the door without the key, the key (on its ring), the door again.
+    ispy::Object* door = level->findObject("door");
+    ispy::Object* key = level->findObject("key");
+    ASSERT_TRUE(door != nullptr && key != nullptr);
+    const Kit::Point onDoor = pointOn(door);
     click(app, 500, 100);
-    click(app, 800, 400);
+    click(app, onDoor);
+    EXPECT_TRUE(flags.checkCondition("door_tried"));
     EXPECT_FALSE(flags.checkCondition("door_unlocked"));
     // The key's look alternates on its glint timer, whose phase depends on when the scene was
     // shown: a player who misses clicks again a moment later.
     for (int i = 0; i < 12 && !flags.checkCondition("has_key"); ++i) {
-        click(app, 250, 660);
+        click(app, pointOn(key));
         if (!flags.checkCondition("has_key")) steps(20);
     }
     EXPECT_TRUE(flags.checkCondition("has_key"));
-    click(app, 800, 400);
-    // The watcher opens the door in the flag pass of the next update.
+    // The key's words are up for a while: the first click on the door closes them.
+    for (int i = 0; i < 3 && !flags.checkCondition("door_unlocked"); ++i)
+        click(app, onDoor);
+    EXPECT_TRUE(flags.checkCondition("door_unlocked"));
+    // The watcher opens the door in the flag pass of the next update, which is its task done.
     tbapp_test::stepGame(app, 0);
     EXPECT_TRUE(flags.checkCondition("door_open"));
+    EXPECT_TRUE(flags.checkCondition("[open_door_completed]"));
     // The door's opening moves the journal half a chapter on.
     GameProfile* active = app.profiles ? app.profiles->getActive() : nullptr;
     ASSERT_NE(active, nullptr);
     EXPECT_FLOAT_EQ(active->journalValue, 0.5f);
-    steps(60);
 
-    // The open door leaves the level only once nothing in the scene moves: not while the
-    // lamp's light fades.
-    click(app, 494, 595);
-    click(app, 800, 400);
-    EXPECT_FALSE(board->isFinished());
-    EXPECT_FALSE(flags.checkCondition("scene_finished"));
-    steps(70);
-    // The key's flight (2.15 s from its press) has ended too.
-    steps(90);
+    // Both tasks done, the scene is finished: its finish list runs at once, and the board hands
+    // over only once nothing in the scene moves any more (the key's flight, the door's fade),
+    // through continue.
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return board->isFinished(); }, 300));
+    EXPECT_TRUE(flags.checkCondition("scene_finished"));
+    EXPECT_FALSE(board->hasHandedOver());
+    FourStateButton* cont = continueShown(app, *board);
+    ASSERT_NE(cont, nullptr);
     EXPECT_EQ(busyLayers(), std::vector<std::string>{});
     EXPECT_TRUE(scene->getFoundFlights().empty());
     EXPECT_TRUE(scene->canFinish());
-    // The press runs "FinishLevel": the finish list runs at once and the board hands over:
-    // the last part of its episode, so through the level-completed step.
-    windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {800, 400}));
-    app.WindowSys().PumpMessages();
-    while (app.DispatchQueuedMessage()) {
-    }
-    EXPECT_TRUE(board->isFinished());
-    EXPECT_TRUE(board->hasHandedOver());
-    EXPECT_TRUE(board->isCompletionStarted());
     EXPECT_EQ(flags.describe(), readFile(std::string(TEST_DATA_DIR) + "/app/demo_a_flags.txt"));
     EXPECT_EQ(sceneLines(), (std::vector<std::string>{"load levels/demo_a.xml, levels/demo_a_meta.xml"}));
     EXPECT_FALSE(app.cursors->isLocked());
-    // A second "FinishLevel" after the hand-over does nothing.
+    click(app, screenCentre(*cont));
+    EXPECT_TRUE(board->hasHandedOver());
+    EXPECT_TRUE(board->isCompletionStarted());
+    // A "FinishLevel" after the hand-over does nothing.
     board->tryFinishLevel();
-    EXPECT_TRUE(flags.checkCondition("scene_finished"));
 
-    // The level ends, and its "level_after" is shown: the main menu.
+    // The guide's closing line, then the level ends and its "level_after" is shown: the main
+    // menu.
+    const std::vector<std::string> closing =
+        clickThroughDialog(app, [&] { return app.currentLevelName != "Demo_A"; });
+    EXPECT_EQ(closing, std::vector<std::string>{app.resolveText("DEMO_A_DIALOG_END")});
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     const std::string log = readFile("quendal.log");
     EXPECT_NE(log.find("QD: level finished"), std::string::npos);

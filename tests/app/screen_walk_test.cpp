@@ -84,12 +84,7 @@ struct KnownFault {
     const char* what;
 };
 const KnownFault kKnownFaults[] = {
-    // The demo scenes play on the plain hidden-object board, which has no message shower (only
-    // the game's board and its in-game interface give the scene one): their objects' remarks are
-    // never shown. Mending it means moving them to the game's board or giving the plain board a
-    // shower of its own.
-    {"Demo_A", "nothing to show them with", "the plain board shows no remarks"},
-    {"Demo_B", "nothing to show them with", "the plain board shows no remarks"},
+    {"", "", ""}, // none known today
 };
 
 // What "?" plays on levels whose own help says how to play them: its sequence and the text id of
@@ -113,6 +108,9 @@ const OwnHelp kOwnHelps[] = {
     {"Sample Jigsaw", "jigsaw_help", "SAMPLE_JIGSAW_HELP"},
     {"Sample Workshop", "workshop_help", "SAMPLE_WORKSHOP_HELP_FUSES"},
     {"Sample Atelier", "atelier_help", "SAMPLE_ATELIER_HELP_POSTCARD"},
+    {"Demo_A", "demo_a_help", "DEMO_A_HELP_KEY"},
+    {"Demo_B", "demo_b_help", "DEMO_B_HELP_GEAR"},
+    {"Ambience", "ambience_help", "AMBIENCE_HELP_MEADOW"},
 };
 const OwnHelp* ownHelpOf(const std::string& level) {
     for (const OwnHelp& help : kOwnHelps)

@@ -237,10 +237,15 @@ TEST_F(SampleData, LevelListHasTheStoryChainItsBoardsAndTheHub) {
             EXPECT_EQ(record.type, "PreExitScreen");
             continue;
         }
-        if (record.name == "Demo_A" || record.name == "Demo_B") { // the sample scenes, off the story chain
-            EXPECT_EQ(record.type, "ISpy_New_Test");
-            EXPECT_EQ(record.xml_cfg_path,
-                      record.name == "Demo_A" ? "levels/demo_a.xml" : "levels/demo_b.xml");
+        // The Extras' scenes, off the story chain, on the game's hidden-object board with a story
+        // file each.
+        if (record.name == "Demo_A" || record.name == "Demo_B" || record.name == "Ambience") {
+            const std::string file = record.name == "Demo_A"   ? "levels/demo_a"
+                                     : record.name == "Demo_B" ? "levels/demo_b"
+                                                               : "levels/ambience";
+            EXPECT_EQ(record.type, "C2ISpy");
+            EXPECT_EQ(record.xml_cfg_path, file + ".xml");
+            EXPECT_EQ(record.story_path, file + "_story.xml");
             continue;
         }
         if (record.name == "(01)_Tollamberine_01_Fruits") { // the first story level, the fruit market
@@ -331,11 +336,6 @@ TEST_F(SampleData, LevelListHasTheStoryChainItsBoardsAndTheHub) {
             EXPECT_EQ(record.xml_cfg_path, "minigames/juicer/sample_juicer.xml");
             continue;
         }
-        if (record.name == "Ambience") { // the ambience scene, off the story chain too
-            EXPECT_EQ(record.type, "ISpy_New_Test");
-            EXPECT_EQ(record.xml_cfg_path, "levels/ambience.xml");
-            continue;
-        }
         if (record.name == "Sample Movie") { // the cut-scene, off the story chain
             EXPECT_EQ(record.type, "Movie");
             EXPECT_EQ(record.xml_cfg_path, "movies/sample_movie.xml");
@@ -405,15 +405,14 @@ TEST_F(SampleData, LevelListHasTheStoryChainItsBoardsAndTheHub) {
         EXPECT_EQ(test->slotName, "ISpy");
         EXPECT_EQ(test->levelName, name);
     }
-    // The scenes come from the base factory's "ISpy_New_Test" slot with the plain board's
-    // interface file.
+    // So do the Extras' scenes, with the game's scene interface file.
     for (const char* name : {"Demo_A", "Demo_B", "Ambience"}) {
         const auto scene = factory.createLevel(name);
         auto* test = dynamic_cast<TestBoard*>(scene.get());
         ASSERT_NE(test, nullptr) << name;
-        EXPECT_EQ(test->slotName, "ISpyNewTest");
+        EXPECT_EQ(test->slotName, "ISpy");
         EXPECT_EQ(test->levelName, name);
-        EXPECT_EQ(test->interfaceFile, "interface/ispy_new.xml");
+        EXPECT_EQ(test->interfaceFile, "interface/tb_ispy/ispy.xml");
     }
     // The exit screen comes from its own board slot.
     const auto exitScreen = factory.createLevel("PreExitScreen");

@@ -244,10 +244,16 @@ TEST_F(DemoBScene, TaskObjectsDraggedGearAndSpeakingClock) {
         EXPECT_EQ(layer->getGraphic()->getHeight(), p.height);
     }
 
-    // The two tasks: one stays where it is when found, one flies. The task list makes one task
-    // of one find of each, so a single find completes it.
+    // Four tasks: the two finds, one of which stays where it is when found while the other
+    // flies, and the gear's and the box's, which their flags complete. The task list makes one
+    // task of one find of each finding, so a single find completes it.
     ispy::ISpyTaskShower taskList(&mLevel);
-    EXPECT_EQ(taskList.loadTasks(), 2);
+    EXPECT_EQ(taskList.loadTasks(), 4);
+    for (const char* done : {"demo_b_gear", "demo_b_box"}) {
+        const auto task = taskList.findTask(done, nullptr);
+        ASSERT_NE(task, taskList.getTasks().end()) << done;
+        EXPECT_EQ((*task)->count, 1) << done;
+    }
     for (const auto& [name, stays] : {std::pair{"horseshoe", true}, std::pair{"hammer", false}}) {
         SCOPED_TRACE(name);
         ispy::Object* object = mLevel.findObject(name);

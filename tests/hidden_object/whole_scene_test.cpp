@@ -324,8 +324,8 @@ Playthrough WholeScene::play() {
             names.push_back(l->getName());
         return names;
     }();
-    host->MouseMove(912, 690);
-    host->MouseDown(912, 690, 1);
+    host->MouseMove(712, 648);
+    host->MouseDown(712, 648, 1);
     tick();
     host->MouseDrag(700, 400);
     tick(30);
@@ -337,14 +337,14 @@ Playthrough WholeScene::play() {
     tick(2);
     EXPECT_EQ(ui().getDrag().object, nullptr);
     EXPECT_FALSE(layer("gear_slot")->Visible);
-    EXPECT_NEAR(centre("gear").x, 932.0f, 0.01f);
-    EXPECT_NEAR(centre("gear").y, 682.0f, 0.01f);
+    EXPECT_NEAR(centre("gear").x, 712.0f, 0.01f);
+    EXPECT_NEAR(centre("gear").y, 648.0f, 0.01f);
     EXPECT_FALSE(gear->drag->Completed);
     EXPECT_FALSE(flag("gear_fitted"));
     EXPECT_EQ(ui().getWrongClicks(), 0);
 
     // Onto the peg: it lands on the destination, in front of the pegboard, and the drop runs.
-    drag(912, 690, 800, 110);
+    drag(712, 648, 800, 110);
     tick(5);
     EXPECT_EQ(ui().getDrag().object, nullptr);
     EXPECT_TRUE(gear->drag->Completed);

@@ -17,8 +17,10 @@ namespace {
 constexpr int kRoomWidth = 1024;
 constexpr int kRoomHeight = 768;
 constexpr int kFloorTop = 600;
-constexpr int kDoorWidth = 200;
-constexpr int kDoorHeight = 370;
+// The door with its casing round three sides: the casing's width, then the whole picture.
+constexpr int kCasing = 14;
+constexpr int kDoorWidth = 200 + 2 * kCasing;
+constexpr int kDoorHeight = 370 + kCasing;
 constexpr int kKeyWidth = 96;
 constexpr int kKeyHeight = 40;
 // Four frames of the flame, then the lamp put out.
@@ -54,8 +56,9 @@ bool Inside(int x, int y, int x0, int y0, int x1, int y1) {
 }
 
 // The room is made of axis-aligned pieces only, so it is painted pixel by pixel without
-// samples: a striped wall with a rail, a window, the door's casing, a skirting board and a
-// floor of staggered boards.
+// samples: a striped wall with a rail, a window, a skirting board and a floor of staggered
+// boards. The door brings its casing with it, so a scene sets it into the wall where its
+// layout has room for it (and a scene without it has a plain wall).
 Rgb RoomPixel(int x, int y) {
     if (y >= kFloorTop) {
         const int row = (y - kFloorTop) / 28;
@@ -63,9 +66,6 @@ Rgb RoomPixel(int x, int y) {
         if ((y - kFloorTop) % 28 < 2 || (x + row * 97) % 200 < 2) c = Scale(c, 0.7);
         return c;
     }
-    // The door's casing, with the door layers laid into it.
-    if (Inside(x, y, 686, 216, 914, kFloorTop))
-        return Inside(x, y, 700, 230, 900, kFloorTop) ? Rgb{40, 32, 40} : Rgb{84, 60, 46};
     if (y >= 584) return y < 586 ? Rgb{96, 72, 56} : Rgb{64, 46, 36};
     // The window: frame, glass with the sky, the cross bars; the sill below it.
     if (Inside(x, y, 100, 380, 360, 394)) return y < 383 ? Rgb{220, 212, 196} : Rgb{190, 180, 160};
@@ -88,30 +88,46 @@ ArtFile Room() {
     return file;
 }
 
+// The casing round the door's opening: both sides and the lintel, open at the floor.
+void AddCasing(Picture& p) {
+    p.Add(Subtract(RoundRect(0, 0, kDoorWidth, kDoorHeight, 0),
+                   RoundRect(kCasing, kCasing, kDoorWidth - kCasing, kDoorHeight + 1, 0)),
+          Colour(84, 60, 46));
+}
+
 ArtFile DoorClosed() {
     Picture p(kDoorWidth, kDoorHeight);
-    p.Add(RoundRect(0, 0, kDoorWidth, kDoorHeight, 3),
-          VerticalGradient(Colour(146, 96, 58), Colour(124, 80, 46), 0, kDoorHeight));
+    AddCasing(p);
+    constexpr double c = kCasing;
+    // The dark of the opening shows at the leaf's rounded corners.
+    p.Add(RoundRect(c, c, kDoorWidth - c, kDoorHeight, 0), Colour(40, 32, 40));
+    p.Add(RoundRect(c, c, kDoorWidth - c, kDoorHeight, 3),
+          VerticalGradient(Colour(146, 96, 58), Colour(124, 80, 46), c, kDoorHeight));
     for (const auto& [top, bottom] : {std::pair{24.0, 168.0}, std::pair{194.0, 346.0}}) {
-        p.Add(RoundRect(20, top, 166, bottom, 6), Colour(94, 60, 34));
-        p.Add(RoundRect(24, top + 4, 162, bottom - 4, 4), Colour(116, 74, 42));
+        p.Add(RoundRect(c + 20, c + top, c + 166, c + bottom, 6), Colour(94, 60, 34));
+        p.Add(RoundRect(c + 24, c + top + 4, c + 162, c + bottom - 4, 4), Colour(116, 74, 42));
     }
-    p.Add(Circle(183, 204, 10), Colour(120, 92, 30));
-    p.Add(Circle(183, 204, 8), Colour(214, 178, 84));
-    p.Add(Circle(180, 201, 3), Colour(246, 222, 150));
-    p.Add(Union(Circle(183, 228, 3), RoundRect(181.5, 228, 184.5, 238, 0.5)), Colour(30, 20, 14));
+    p.Add(Circle(c + 183, c + 204, 10), Colour(120, 92, 30));
+    p.Add(Circle(c + 183, c + 204, 8), Colour(214, 178, 84));
+    p.Add(Circle(c + 180, c + 201, 3), Colour(246, 222, 150));
+    p.Add(Union(Circle(c + 183, c + 228, 3), RoundRect(c + 181.5, c + 228, c + 184.5, c + 238, 0.5)),
+          Colour(30, 20, 14));
     return Drawn("levels/demo_a/door_closed.png", p, 3);
 }
 
 ArtFile DoorOpen() {
     Picture p(kDoorWidth, kDoorHeight);
-    p.Add(RoundRect(0, 0, kDoorWidth, kDoorHeight, 0),
-          VerticalGradient(Colour(24, 20, 30), Colour(54, 46, 62), 0, kDoorHeight));
+    AddCasing(p);
+    constexpr double c = kCasing;
+    p.Add(RoundRect(c, c, kDoorWidth - c, kDoorHeight, 0),
+          VerticalGradient(Colour(24, 20, 30), Colour(54, 46, 62), c, kDoorHeight));
     // Light from the next room falls across its floor.
-    p.Add(Polygon({{70, 370}, {200, 370}, {200, 292}, {132, 292}}), Colour(226, 204, 150, 0.4));
+    p.Add(Polygon({{c + 70, c + 370}, {c + 200, c + 370}, {c + 200, c + 292}, {c + 132, c + 292}}),
+          Colour(226, 204, 150, 0.4));
     // The door leaf, swung away into the dark.
-    p.Add(Polygon({{0, 0}, {38, 20}, {38, 350}, {0, 370}}), Colour(104, 68, 40));
-    p.Add(Polygon({{38, 20}, {44, 24}, {44, 346}, {38, 350}}), Colour(70, 46, 28));
+    p.Add(Polygon({{c, c}, {c + 38, c + 20}, {c + 38, c + 350}, {c, c + 370}}), Colour(104, 68, 40));
+    p.Add(Polygon({{c + 38, c + 20}, {c + 44, c + 24}, {c + 44, c + 346}, {c + 38, c + 350}}),
+          Colour(70, 46, 28));
     return Drawn("levels/demo_a/door_open.png", p, 3);
 }
 

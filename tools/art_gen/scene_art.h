@@ -11,8 +11,9 @@
 
 namespace artgen {
 
-// "levels/demo_a/room.png" (1024 × 768, opaque), "levels/demo_a/door_closed.png" and
-// "door_open.png" (200 × 370, opaque, laid into the room's door frame at 700, 230),
+// "levels/demo_a/room.png" (1024 × 768, opaque, a wall without a door), "levels/demo_a/door_closed.png"
+// and "door_open.png" (228 × 384: the door, 200 × 370, in its casing, opaque, set into the
+// wall by the scene's layout),
 // "levels/demo_a/key.png" and "key_glint.png" (96 × 40, transparent round the key).
 // "levels/demo_a/lamp_strip.png" (5 frames of 48 × 64 side by side, transparent round the
 // lamp: four of the flame, one of the lamp put out), "levels/demo_a/lamp_glow.png" (160 × 120, a soft warm
