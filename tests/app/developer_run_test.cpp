@@ -61,16 +61,6 @@ protected:
         pump(app);
         tbapp_test::stepGame(app, 0);
     }
-    template <class Box> static Box* topmost(TbApp& app) {
-        Box* found = nullptr;
-        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
-            if (auto* box = dynamic_cast<Box*>(widget)) found = box;
-        return found;
-    }
-    static bool slidIn(TbApp& app, CommonMenuWidget& box) {
-        return stepUntil(
-            app, [&] { return !box.isAppearing(); }, 200);
-    }
     // A drag with the left button through the input queue.
     void drag(TbApp& app, Kit::Point from, Kit::Point to) {
         moveTo(app, from.mX, from.mY);

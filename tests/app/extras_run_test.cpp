@@ -49,7 +49,6 @@ namespace {
 
 using tbapp_test::GameRunTest;
 
-constexpr int kMenuEnterKey = 13;
 constexpr int kExtrasButton = 151;
 constexpr int kMiniGamesButton = 155;
 
@@ -114,25 +113,6 @@ protected:
         return app;
     }
 
-    static C2MainMenu* menu(TbApp& app) { return dynamic_cast<C2MainMenu*>(app.getCurrentWidget()); }
-    void untilButtonsReady(TbApp& app) {
-        ASSERT_NE(menu(app), nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return menu(app)->buttonsReady(); }, 300));
-    }
-    void answerPrompt(TbApp& app, const std::string& name) {
-        PlayerNameDialog* prompt = menu(app)->playerNameDialog();
-        ASSERT_NE(prompt, nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return !prompt->isAppearing(); }, 300));
-        windows().InjectText(name);
-        pump(app);
-        windows().InjectKeyPress(kMenuEnterKey);
-        pump(app);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
-        app.DeleteQueuedWidgets();
-    }
     // The middle of a scene button's shown layer, hovered and clicked as a player does.
     void press(TbApp& app, ISpyButton* button) {
         ASSERT_NE(button, nullptr);
@@ -239,16 +219,6 @@ protected:
         stepUpdates(app, 50);
     }
 
-    template <class Box> static Box* topmost(TbApp& app) {
-        Box* found = nullptr;
-        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
-            if (auto* box = dynamic_cast<Box*>(widget)) found = box;
-        return found;
-    }
-    static bool slidIn(TbApp& app, CommonMenuWidget& box) {
-        return stepUntil(
-            app, [&] { return !box.isAppearing(); }, 200);
-    }
 
     // What the scene says now: the bubble at an object, else the small-hint band; empty when
     // nothing shows.

@@ -47,17 +47,6 @@ protected:
         pump(app);
         tbapp_test::stepGame(app, 0);
     }
-    template <class Box> static Box* topmost(TbApp& app) {
-        Box* found = nullptr;
-        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
-            if (auto* box = dynamic_cast<Box*>(widget)) found = box;
-        return found;
-    }
-    // Steps until the box has slid in (bounded).
-    static bool slidIn(TbApp& app, CommonMenuWidget& box) {
-        return stepUntil(
-            app, [&] { return !box.isAppearing(); }, 200);
-    }
 };
 
 TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYes) {

@@ -56,7 +56,6 @@ protected:
         return {at.mX, at.mY, w.mWidth, w.mHeight};
     }
 
-    static C2MainMenu* menu(TbApp& app) { return dynamic_cast<C2MainMenu*>(app.getCurrentWidget()); }
     // The topmost box of a kind on the manager's top level, or null.
     template <class Box> static Box* topBox(TbApp& app) {
         Box* found = nullptr;
@@ -104,19 +103,6 @@ protected:
         const Kit::Point p = screenCentre(*widget);
         hoverAt(app, p.mX, p.mY);
         click(app, p);
-    }
-    // The first start's name prompt answered by typing and Enter.
-    void answerPrompt(TbApp& app, const std::string& name) {
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return menu(app) != nullptr && menu(app)->buttonsReady(); }, 300));
-        PlayerNameDialog* prompt = menu(app)->playerNameDialog();
-        ASSERT_NE(prompt, nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return !prompt->isAppearing(); }, 300));
-        typeText(app, name);
-        pressKey(app, platform::VK_RETURN);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
     }
     Kit::Widget* focus(TbApp& app) { return app.GetWidgetManager()->mFocusWidget; }
 };

@@ -49,7 +49,6 @@ namespace {
 
 using tbapp_test::GameRunTest;
 
-constexpr int kEnter = 13;
 constexpr int kPlayButton = 100;
 constexpr int kExitButton = 102;
 // The game's cheat word on the command line.
@@ -60,7 +59,6 @@ const std::set<std::string> kPlayedByTasks = {"(01)_Tollamberine_01_Fruits", "(0
 
 class FrontEndRun : public GameRunTest {
 protected:
-    static C2MainMenu* menu(TbApp& app) { return dynamic_cast<C2MainMenu*>(app.getCurrentWidget()); }
     static ConfirmDialog* shownQuestion(TbApp& app) {
         ConfirmDialog* question = nullptr;
         for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
@@ -93,22 +91,6 @@ protected:
                board.animator().findSlide(widget) == nullptr;
     }
 
-    // The first start's question for the player's name, answered.
-    void answerPrompt(TbApp& app, const std::string& name) {
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return menu(app) != nullptr && menu(app)->buttonsReady(); }, 300));
-        PlayerNameDialog* prompt = menu(app)->playerNameDialog();
-        ASSERT_NE(prompt, nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return !prompt->isAppearing(); }, 300));
-        windows().InjectText(name);
-        pump(app);
-        windows().InjectKeyPress(kEnter);
-        pump(app);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
-        EXPECT_EQ(app.profiles->getActive()->playerName, name);
-    }
 
     // The level is shown with nothing of the level change left over it: the fixture's wait, which
     // also knows the boards without a scene (the match-3 boards) by their level's name.

@@ -41,8 +41,6 @@ namespace {
 using tbapp_test::GameRunTest;
 using tbapp_test::stepGame;
 
-constexpr int kMenuEnterKey = 13;
-
 class MainMenuRun : public GameRunTest {
 protected:
     std::unique_ptr<TbApp> start() {
@@ -54,7 +52,6 @@ protected:
         EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
         return app;
     }
-    static C2MainMenu* menu(TbApp& app) { return dynamic_cast<C2MainMenu*>(app.getCurrentWidget()); }
     // The confirmation box in the widget tree, or null.
     static ConfirmDialog* shownQuestion(TbApp& app) {
         ConfirmDialog* question = nullptr;
@@ -74,27 +71,6 @@ protected:
         const Kit::Point p = onButton(button);
         hoverAt(app, p.mX, p.mY);
         click(app, p);
-    }
-    // The menu is shown with its first group live (and no prompt left open).
-    void untilButtonsReady(TbApp& app) {
-        ASSERT_NE(menu(app), nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return menu(app)->buttonsReady(); }, 300));
-    }
-    // Answers the first-run prompt with a name.
-    void answerPrompt(TbApp& app, const std::string& name) {
-        PlayerNameDialog* prompt = menu(app)->playerNameDialog();
-        ASSERT_NE(prompt, nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return !prompt->isAppearing(); }, 300));
-        // The suggestion is selected: typing replaces it.
-        windows().InjectText(name);
-        pump(app);
-        windows().InjectKeyPress(kMenuEnterKey);
-        pump(app);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
-        app.DeleteQueuedWidgets();
     }
     // Whether the widget is on the manager's top level.
     static bool shown(TbApp& app, Kit::Widget* widget) {

@@ -10,6 +10,7 @@
 #include "tests/render/reference_picture.h"
 
 #include "boards/base_board.h"
+#include "boards/common_menu_widget.h"
 #include "framework/sound/ds_sound_manager.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/game_profiles.h"
@@ -18,11 +19,14 @@
 #include "hidden_object/task_entries.h"
 #include "hidden_object/task_shower.h"
 #include "hidden_object/tb_interfaces.h"
+#include "menus/c2_main_menu.h"
+#include "menus/dialogs/player_name_dialog.h"
 #include "media/player_impl2.h"
 #include "media/video_player.h"
 #include "platform/audio_mixer.h"
 #include "platform/frame_sink.h"
 #include "platform/headless_window_system.h"
+#include "platform/window_messages.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -104,6 +108,18 @@ protected:
     // fixed count is `stepUpdates`, `seconds` or `stepUpdatesUnless`.
     static bool stepUntil(TbApp& app, const std::function<bool()>& done, int bound) {
         return stepGameUntil(app, done, bound);
+    }
+    // The topmost widget of a kind on the manager's top level, or null.
+    template <class Box> static Box* topmost(TbApp& app) {
+        Box* found = nullptr;
+        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
+            if (auto* box = dynamic_cast<Box*>(widget)) found = box;
+        return found;
+    }
+    // Steps until the menu box has slid in (bounded).
+    static bool slidIn(TbApp& app, CommonMenuWidget& box) {
+        return stepUntil(
+            app, [&] { return !box.isAppearing(); }, 200);
     }
     // Whether `done` holds within `count` updates: for what the game does alone in its own time
     // (no thread takes part), where how soon it comes is what the test checks.
@@ -329,6 +345,30 @@ protected:
         app.goToLevel(level, 0);
         EXPECT_TRUE(stepUntilShown(app, level));
         EXPECT_TRUE(stepUntilJournalGone(app));
+    }
+
+    // The main menu when it is the screen shown, else null.
+    static C2MainMenu* menu(TbApp& app) { return dynamic_cast<C2MainMenu*>(app.getCurrentWidget()); }
+    // The menu shown with its first group of buttons live.
+    void untilButtonsReady(TbApp& app) {
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return menu(app) != nullptr && menu(app)->buttonsReady(); }, 300));
+    }
+    // The first start's question for the player's name, answered as a player does once it has
+    // appeared: the name typed over the selected suggestion, then Enter.
+    void answerPrompt(TbApp& app, const std::string& name) {
+        untilButtonsReady(app);
+        PlayerNameDialog* prompt = menu(app)->playerNameDialog();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return !prompt->isAppearing(); }, 300));
+        windows().InjectText(name);
+        pump(app);
+        windows().InjectKeyPress(platform::VK_RETURN);
+        pump(app);
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
+        app.DeleteQueuedWidgets();
     }
 
     // A mini-game's continue button once it has slid in (null, with a failure, when it never

@@ -97,12 +97,6 @@ protected:
         return app.levelLoader && app.levelLoader->isFinished() && app.levelLoader->getLevelName() == level &&
                app.levelLoader->getResult() != nullptr;
     }
-    template <class Box> static Box* topmost(TbApp& app) {
-        Box* found = nullptr;
-        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
-            if (auto* box = dynamic_cast<Box*>(widget)) found = box;
-        return found;
-    }
     void clickOn(TbApp& app, Kit::Widget& widget) {
         const Kit::Point at = widget.GetAbsPos();
         click(app, at.mX + widget.mWidth / 2, at.mY + widget.mHeight / 2);
