@@ -13,6 +13,8 @@
 
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,18 +23,29 @@ using tbapp_test::GameRunTest;
 
 const std::string kHarbour = "(02)_Tollamberine_02_Harbour";
 
-class DialogRun : public GameRunTest {};
+class DialogRun : public GameRunTest {
+protected:
+    // The harbour started from the main menu, alone (nothing built ahead), and shown; its board
+    // and dialog player, with a failure when either is missing.
+    std::pair<C2ISpyBoard*, DialogSequence*> startTheHarbour(TbApp& app) {
+        app.nextLevelPreload = false;
+        app.goToLevel(kHarbour, 0);
+        EXPECT_TRUE(stepUntilShown(app, kHarbour));
+        auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
+        EXPECT_NE(board, nullptr);
+        auto* player = board != nullptr ? dynamic_cast<DialogSequence*>(board->dialogs()) : nullptr;
+        EXPECT_NE(player, nullptr);
+        return {board, player};
+    }
+};
 
 TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
     std::unique_ptr<TbApp> app = startAtTheMainMenu();
-    app->nextLevelPreload = false;
-    app->goToLevel(kHarbour, 0);
-    ASSERT_TRUE(stepUntilShown(*app, kHarbour));
-    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
-    ASSERT_NE(board, nullptr);
+    C2ISpyBoard* board = nullptr;
+    DialogSequence* player = nullptr;
+    std::tie(board, player) = startTheHarbour(*app);
+    ASSERT_TRUE(board != nullptr && player != nullptr);
     EXPECT_EQ(board->ambientSetName(), "tollamberine_02_harbour");
-    auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
-    ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->hasSettings());
     // Both speakers have figures from the name table; the keeper's is an animated one.
     ASSERT_NE(player->cast(), nullptr);
@@ -165,13 +178,10 @@ namespace {
 // "_BEGIN_NO" dialog), not the silence "yes" gets, and then the level starts all the same.
 TEST_F(DialogRun, NoToTheKeepersQuestionHasTheGuideAnswerBeforeThePlay) {
     std::unique_ptr<TbApp> app = startAtTheMainMenu();
-    app->nextLevelPreload = false;
-    app->goToLevel(kHarbour, 0);
-    ASSERT_TRUE(stepUntilShown(*app, kHarbour));
-    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
-    ASSERT_NE(board, nullptr);
-    auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
-    ASSERT_NE(player, nullptr);
+    C2ISpyBoard* board = nullptr;
+    DialogSequence* player = nullptr;
+    std::tie(board, player) = startTheHarbour(*app);
+    ASSERT_TRUE(board != nullptr && player != nullptr);
     const auto questionShown = [&] {
         const DialogLine* line = player->currentLine();
         const FourStateButton* no = player->lineButton(DialogSequence::kNoButtonId);
@@ -196,13 +206,10 @@ TEST_F(DialogRun, NoToTheKeepersQuestionHasTheGuideAnswerBeforeThePlay) {
 // cast still lists its figures, so nothing may update or draw them after that (ASan watches).
 TEST_F(DialogRun, QuittingDuringADialogIsClean) {
     std::unique_ptr<TbApp> app = startAtTheMainMenu();
-    app->nextLevelPreload = false;
-    app->goToLevel(kHarbour, 0);
-    ASSERT_TRUE(stepUntilShown(*app, kHarbour));
-    auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
-    ASSERT_NE(board, nullptr);
-    auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
-    ASSERT_NE(player, nullptr);
+    C2ISpyBoard* board = nullptr;
+    DialogSequence* player = nullptr;
+    std::tie(board, player) = startTheHarbour(*app);
+    ASSERT_TRUE(board != nullptr && player != nullptr);
     ASSERT_TRUE(stepUntil(
         *app, [&] { return !player->bubbles().empty(); }, 400));
     app->Shutdown();

@@ -39,15 +39,6 @@ using tbapp_test::GameRunTest;
 
 constexpr const char* kMahjongLevel = "Sample Mahjong";
 
-void writeFrame(const platform::Frame& shown, const std::string& path) {
-    ImageLib::Image frame(shown.width, shown.height);
-    std::copy(shown.pixels.begin(), shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()),
-              frame.mBits.begin());
-    for (std::uint32_t& pixel : frame.mBits)
-        pixel |= 0xFF000000u;
-    static_cast<void>(ImageLib::WritePNGImage(path, frame));
-}
-
 class MahjongRun : public GameRunTest {
 protected:
     void enterSample(TbApp& app) {
@@ -164,7 +155,7 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
                     largest = std::max({largest, anim->mXScale, anim->mYScale});
                 if (const char* folder = std::getenv("QUENDAL_MAHJONG_PICTURES");
                     folder != nullptr && updates % 10 == 0)
-                    writeFrame(drawFrame(*app),
+                    tbapp_test::WriteOpaqueFrame(drawFrame(*app),
                                std::string(folder) + "/deal2_" + std::to_string(updates) + ".png");
                 seconds(*app, 0.01f);
                 ++updates;

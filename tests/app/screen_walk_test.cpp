@@ -186,15 +186,9 @@ protected:
         app.DrawDirty();
         const platform::Frame& shown = platform::GetHeadlessFrameSink().LastFrame();
         if (shown.width <= 0 || shown.height <= 0) return;
-        ImageLib::Image frame(shown.width, shown.height);
-        std::copy(shown.pixels.begin(),
-                  shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()),
-                  frame.mBits.begin());
-        for (std::uint32_t& pixel : frame.mBits)
-            pixel |= 0xFF000000u;
         std::string name = testName(testing::TestParamInfo<std::string>(GetParam(), 0));
         name += "_" + std::to_string(mPictures++) + "_" + what + ".png";
-        static_cast<void>(ImageLib::WritePNGImage(std::string(folder) + "/" + name, frame));
+        tbapp_test::WriteOpaqueFrame(shown, std::string(folder) + "/" + name);
     }
 
     // One update, looked at.

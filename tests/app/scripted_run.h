@@ -27,6 +27,7 @@
 #include "platform/frame_sink.h"
 #include "platform/headless_window_system.h"
 #include "platform/window_messages.h"
+#include "render/images/image_lib.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +67,17 @@ inline const std::string kTestMarket = "Test Market";
 }
 
 // Runs on the small level list of TbAppTest; GameRunTest below runs on the game's own data.
+// The frame kept as an opaque PNG file, for a look at what a player saw (the frame's alpha is
+// not what the window shows).
+inline void WriteOpaqueFrame(const platform::Frame& shown, const std::string& path) {
+    ImageLib::Image frame(shown.width, shown.height);
+    std::copy(shown.pixels.begin(), shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()),
+              frame.mBits.begin());
+    for (std::uint32_t& pixel : frame.mBits)
+        pixel |= 0xFF000000u;
+    static_cast<void>(ImageLib::WritePNGImage(path, frame));
+}
+
 class ScriptedRunTest : public TbAppTest {
 protected:
     // A left click at a point of the client area through the input queue, then one update.

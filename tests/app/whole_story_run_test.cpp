@@ -177,15 +177,6 @@ std::string pictureName(const std::string& level) {
     return name;
 }
 
-void writeFrame(const platform::Frame& shown, const std::string& path) {
-    ImageLib::Image frame(shown.width, shown.height);
-    std::copy(shown.pixels.begin(), shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()),
-              frame.mBits.begin());
-    for (std::uint32_t& pixel : frame.mBits)
-        pixel |= 0xFF000000u;
-    static_cast<void>(ImageLib::WritePNGImage(path, frame));
-}
-
 // Under a dialog that covers its board with a darkened capture of the screen, only the dialog's
 // own pictures are drawn at full brightness: its bubbles, arrow and buttons, its skip button and
 // voice panel, its figures, its magic window and its click hint (and the cursor). Anything else
@@ -311,7 +302,7 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
             game.GetWidgetManager()->MarkAllDirty();
             const platform::Frame& shown = drawFrame(game);
             if (const char* folder = std::getenv("QUENDAL_STORY_PICTURES"))
-                writeFrame(shown, std::string(folder) + "/" + pictureName(level) + "_closing.png");
+                tbapp_test::WriteOpaqueFrame(shown, std::string(folder) + "/" + pictureName(level) + "_closing.png");
             undimmed = brightOutsideTheDialog(game, *dialog, shown);
             if (const auto clear = keptClear().find(level); clear != keptClear().end())
                 if (const std::string who = coveringThe(*dialog, clear->second.rect); !who.empty())
