@@ -698,8 +698,10 @@ TEST_F(FeedingTutorialTest, TheShippedLaboratoryFileHoldsTheSequencesAndTheirTex
                 EXPECT_TRUE(texts.count(frame.getString("text"))) << frame.getString("text");
         EXPECT_GT(frames, 0) << sequence.getString("name");
     }
-    // A tip that names a tab opens it and points at its header, where the laboratory's level file
-    // puts that header (the sheet's place plus the header's rectangle).
+    // A tip that names a tab opens it and points at it, where the laboratory's level file puts
+    // it (the sheet's place plus the header's rectangle): the food tip at the Food header's left
+    // end; the toys tip at the sheet's left edge below the headers, as its box, standing left of
+    // the Toys header, would cover the Food header there.
     const XmlDocument meta(std::string(PROJECT_DATA_DIR) + "/tb/laboratory_meta.xml");
     std::map<std::string, Kit::Rect> headers;
     for (XmlNode sheet = meta.child("TamaInv"); sheet.isValid(); sheet.next()) {
@@ -708,12 +710,17 @@ TEST_F(FeedingTutorialTest, TheShippedLaboratoryFileHoldsTheSequencesAndTheirTex
             Kit::Rect(sheet.getInt("x") + rect.getInt("x"), sheet.getInt("y") + rect.getInt("y"),
                       rect.getInt("w"), rect.getInt("h"));
     }
+    ASSERT_EQ(headers.count("hunger"), 1u);
+    const Kit::Rect& food = headers["hunger"];
+    // The sheet's left edge, from below the headers down the height of the tab's spotlight.
+    const Kit::Rect sheetEdge(food.mX, food.mY + food.mHeight, 8, 240);
     const struct {
         const char* text;
         const char* event;
         const char* type;
-    } tabTips[] = {{"TB_TAMA_TUT_FOOD_TAB", "tab=tamatab_food", "hunger"},
-                   {"TB_TAMA_TUT_TOY_TAB", "tab=tamatab_game", "play"}};
+        bool atHeader;
+    } tabTips[] = {{"TB_TAMA_TUT_FOOD_TAB", "tab=tamatab_food", "hunger", true},
+                   {"TB_TAMA_TUT_TOY_TAB", "tab=tamatab_game", "play", false}};
     for (const auto& tip : tabTips) {
         SCOPED_TRACE(tip.text);
         int found = 0;
@@ -725,7 +732,8 @@ TEST_F(FeedingTutorialTest, TheShippedLaboratoryFileHoldsTheSequencesAndTheirTex
                     ++found;
                     EXPECT_EQ(std::string(frame.getString("event")), tip.event);
                     ASSERT_EQ(headers.count(tip.type), 1u);
-                    EXPECT_TRUE(headers[tip.type].Contains(frame.getInt("x"), frame.getInt("y")))
+                    const Kit::Rect& target = tip.atHeader ? headers[tip.type] : sheetEdge;
+                    EXPECT_TRUE(target.Contains(frame.getInt("x"), frame.getInt("y")))
                         << "the tip points at (" << frame.getInt("x") << ", " << frame.getInt("y") << ")";
                 }
         EXPECT_EQ(found, 1);
