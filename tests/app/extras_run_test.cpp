@@ -196,9 +196,11 @@ protected:
         click(app, screenCentre(*panel->button()));
         EXPECT_EQ(board.tabControl().mCurrent, panel->button());
         // Every task listed reads as the table words it.
-        for (const tb_ispy::BaseTaskView* entry : panel->shown)
-            if (entry->task != nullptr && entry->getGraphic() != nullptr)
+        for (const tb_ispy::BaseTaskView* entry : panel->shown) {
+            if (entry->task != nullptr && entry->getGraphic() != nullptr) {
                 EXPECT_EQ(entry->getGraphic()->getText().find("Undefined"), std::string::npos) << entry->name;
+            }
+        }
 
         TbButton* help = board.interfaceHelpButton();
         ASSERT_NE(help, nullptr);
@@ -218,7 +220,6 @@ protected:
         EXPECT_TRUE(clickThroughSequence(app, player, 1000));
         stepUpdates(app, 50);
     }
-
 
     // What the scene says now: the bubble at an object, else the small-hint band; empty when
     // nothing shows.

@@ -91,7 +91,6 @@ protected:
                board.animator().findSlide(widget) == nullptr;
     }
 
-
     // The level is shown with nothing of the level change left over it: the fixture's wait, which
     // also knows the boards without a scene (the match-3 boards) by their level's name.
     static bool isShown(TbApp& app, const std::string& name) {

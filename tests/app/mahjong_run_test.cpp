@@ -155,8 +155,8 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
                     largest = std::max({largest, anim->mXScale, anim->mYScale});
                 if (const char* folder = std::getenv("QUENDAL_MAHJONG_PICTURES");
                     folder != nullptr && updates % 10 == 0)
-                    tbapp_test::WriteOpaqueFrame(drawFrame(*app),
-                               std::string(folder) + "/deal2_" + std::to_string(updates) + ".png");
+                    tbapp_test::WriteOpaqueFrame(drawFrame(*app), std::string(folder) + "/deal2_" +
+                                                                      std::to_string(updates) + ".png");
                 seconds(*app, 0.01f);
                 ++updates;
             }

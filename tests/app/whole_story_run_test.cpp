@@ -302,7 +302,8 @@ TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
             game.GetWidgetManager()->MarkAllDirty();
             const platform::Frame& shown = drawFrame(game);
             if (const char* folder = std::getenv("QUENDAL_STORY_PICTURES"))
-                tbapp_test::WriteOpaqueFrame(shown, std::string(folder) + "/" + pictureName(level) + "_closing.png");
+                tbapp_test::WriteOpaqueFrame(shown,
+                                             std::string(folder) + "/" + pictureName(level) + "_closing.png");
             undimmed = brightOutsideTheDialog(game, *dialog, shown);
             if (const auto clear = keptClear().find(level); clear != keptClear().end())
                 if (const std::string who = coveringThe(*dialog, clear->second.rect); !who.empty())
