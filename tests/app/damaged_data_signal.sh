@@ -29,16 +29,14 @@ export QUENDAL_HEADLESS=1
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 bound=300
+# shellcheck source=SCRIPTDIR/../support/game_data.sh
+source "$(dirname "$0")/../support/game_data.sh"
+# shellcheck source=SCRIPTDIR/../support/headless_game.sh
+source "$(dirname "$0")/../support/headless_game.sh"
 
 # Positions in the 1024 × 768 window: the pause menu's "Main menu" (its 280 × 320 panel centred,
 # the button at 40, 196 on it).
 pause_main_menu="512 444"
-# The developer's level list: rows of 13 pixels from y = 19.
-level_row() {
-  local row
-  row=$(grep -o '<Level name="[^"]*"' "$data/levels.xml" | grep -n -F "\"$1\"" | cut -d: -f1)
-  echo "512 $((19 + 13 * (row - 1) + 6))"
-}
 
 run_dir=
 fail() {
@@ -49,8 +47,6 @@ fail() {
   echo "--- game.log"; tail -n 15 "$(user_dir)/profiles/game.log" || true
   exit 1
 }
-user_dir() { echo "$run_dir/data/Harrowpitcher/Moorglimse"; }
-stats() { echo "$(user_dir)/profiles/statistics.xml"; }
 game_log() { echo "$(user_dir)/profiles/game.log"; }
 
 # prepare NAME: the run's folder with its own copy of the game's data (without what an earlier
@@ -58,8 +54,7 @@ game_log() { echo "$(user_dir)/profiles/game.log"; }
 prepare() {
   run_dir=$work/$1
   mkdir -p "$run_dir/game" "$(user_dir)/profiles" "$run_dir/runtime"
-  cp -r "$data/." "$run_dir/game/"
-  find "$run_dir/game" \( -name '*.log' -o -name game_log.html -o -name statistics.xml \) -delete
+  copy_game_data "$data" "$run_dir/game"
   echo '<PlayerName value="Tester" />' > "$(user_dir)/profiles/0.profile"
   printf '[settings]\ntpt=dw:100\nfstart=dw:0\n' > "$(user_dir)/settings.ini"
 }
@@ -70,15 +65,6 @@ launch() {
      QUENDAL_HEADLESS_INPUT="$run_dir/input" "$exe" "$@") > "$run_dir/out" 2>&1 3>&- &
   game_pid=$!
 }
-alive() { kill -0 "$game_pid" 2> /dev/null; }
-wait_for() {
-  local started=$SECONDS
-  until grep -q -F -- "$2" "$1" 2> /dev/null; do
-    alive || fail "the game ended before \"$2\" in $(basename "$1")"
-    (( SECONDS - started < bound )) || fail "no \"$2\" in $(basename "$1") after $bound s"
-    sleep 0.05
-  done
-}
 # wait_for_after FILE FIRST TEXT: until the file holds the text after the line holding FIRST.
 wait_for_after() {
   local started=$SECONDS
@@ -86,17 +72,6 @@ wait_for_after() {
     alive || fail "the game ended before \"$3\" in $(basename "$1")"
     (( SECONDS - started < bound )) || fail "no \"$3\" in $(basename "$1") after $bound s"
     sleep 0.05
-  done
-}
-input() { printf '%s\n' "$@" >> "$run_dir/input"; }
-# click_until AT FILE TEXT: clicks until the file holds the text.
-click_until() {
-  local started=$SECONDS
-  until grep -q -F -- "$3" "$2" 2> /dev/null; do
-    alive || fail "the game ended before \"$3\""
-    (( SECONDS - started < bound )) || fail "no \"$3\" after $bound s of clicks"
-    input "click $1"
-    sleep 0.5
   done
 }
 # snapped: a snapshot asked for through the input script is written, so the game has pumped its

@@ -34,6 +34,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=${SIGNAL_STATES_JOBS:-3}
 # shellcheck source=SCRIPTDIR/../support/game_data.sh
 source "$(dirname "$0")/../support/game_data.sh"
+# shellcheck source=SCRIPTDIR/../support/headless_game.sh
+source "$(dirname "$0")/../support/headless_game.sh"
 # A wait on the game longer than this (seconds) is a hang, also for a sanitized game on a loaded
 # machine.
 bound=180
@@ -44,12 +46,6 @@ main_menu_exit="512 520"
 confirm_yes="404 480"
 journal_close="920 96"
 hall_journal_button="880 32"
-# The developer's level list: rows of 13 pixels from y = 19 (MenuBoard, the font "Windsor8").
-level_row() {
-  local row
-  row=$(grep -o '<Level name="[^"]*"' "$data/levels.xml" | grep -n -F "\"$1\"" | cut -d: -f1)
-  echo "512 $((19 + 13 * (row - 1) + 6))"
-}
 
 # --- one run ---------------------------------------------------------------------------------
 # A run's folder holds its copy of the game's data (the game writes its log there), its data
@@ -65,8 +61,6 @@ fail() {
   echo "--- statistics.xml"; cat "$(stats)" || true
   exit 1
 }
-user_dir() { echo "$run_dir/data/Harrowpitcher/Moorglimse"; }
-stats() { echo "$(user_dir)/profiles/statistics.xml"; }
 qlog() { echo "$run_dir/game/quendal.log"; }
 
 # start NAME TPT WORDS...: a new run with a profile "Tester" and TPT seconds of play before it.
@@ -93,31 +87,10 @@ start() {
   wait_for "$(qlog)" "QD: Init finished"
   counted_from=$(date +%s)
 }
-alive() { kill -0 "$game_pid" 2> /dev/null; }
-# wait_for FILE TEXT: until the file holds the text (a fixed string).
-wait_for() {
-  local started=$SECONDS
-  until grep -q -F -- "$2" "$1" 2> /dev/null; do
-    alive || fail "the game ended before \"$2\" in $(basename "$1")"
-    (( SECONDS - started < bound )) || fail "no \"$2\" in $(basename "$1") after $bound s"
-    sleep 0.05
-  done
-}
-input() { printf '%s\n' "$@" >> "$run_dir/input"; }
 # A level's board is on the screen once its LevelStart line is written.
 level_shown() { wait_for "$(stats)" "name=\"$1\""; }
 # A character dialog is on the screen once its first bubble is (its own line in the log).
 dialog_shown() { wait_for "$(qlog)" "\" shows its first line"; }
-# Clicks until the file holds the text: a button that takes clicks only from some moment on.
-click_until() {
-  local at=$1 file=$2 text=$3 started=$SECONDS
-  until grep -q -F -- "$text" "$file" 2> /dev/null; do
-    alive || fail "the game ended before \"$text\""
-    (( SECONDS - started < bound )) || fail "no \"$text\" after $bound s of clicks"
-    input "click $at"
-    sleep 0.5
-  done
-}
 
 # The run ends by itself (after an input that ends it) or by the signal given; then its end is
 # checked.
