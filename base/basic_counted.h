@@ -17,8 +17,10 @@ public:
     basic_counted& operator=(const basic_counted&) { return *this; }
     virtual ~basic_counted() = default;
 
-    // The number of handles that hold the object (0 for an object no handle has taken).
-    [[nodiscard]] std::int32_t use_count() const { return mCount.load(std::memory_order_relaxed); }
+    // The number of handles that hold the object (0 for an object no handle has taken). Read
+    // with acquire: a thread that reuses an object once it alone holds it (the video engine's
+    // picture pool) must see every use by a holder that let go before it (the release is acq_rel).
+    [[nodiscard]] std::int32_t use_count() const { return mCount.load(std::memory_order_acquire); }
 
 private:
     friend void intrusive_ptr_add_ref(const basic_counted* object);
