@@ -38,12 +38,6 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-std::string FormatReal(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 // Bounds and defaults as written in the data: whole numbers in full ("16777216", not
 // "1.67772e+07").
 std::string FormatBound(double value) {
@@ -66,6 +60,12 @@ void LogClamped(std::string_view text, const DataSource& where, const std::strin
 }
 
 } // namespace
+
+std::string FormatReal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 void SetDataLogFunction(DataLogFunction function) {
     gDataLogFunction.store(function != nullptr ? function : LogToGameLog);

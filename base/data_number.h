@@ -27,6 +27,8 @@ inline constexpr double kMaxDataReal = static_cast<double>(kMaxDataInt);
 using DataLogFunction = void (*)(const std::string& line);
 void SetDataLogFunction(DataLogFunction function);
 void LogDataProblem(const std::string& line);
+// The shortest form of a number for a log line ("0.5", "0.006", "1": printf's %g).
+[[nodiscard]] std::string FormatReal(double value);
 
 // What the log line names: the value's name (an attribute, a key) and the file it is in; for an
 // XML attribute also the element that carries it.

@@ -5,7 +5,6 @@
 #include "game/text_parsing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -73,18 +72,8 @@ std::string inFile(std::string_view file) {
 IntPair readPosition(const std::wstring& tag, std::string_view file) {
     const std::string text = wideToUtf8(tag);
     const Kit::DataSource where{"dialog position tag", file};
-    std::vector<std::string> items;
-    SplitString(items, text, kNumberDelimiters);
-    bool numbers = items.size() >= 2;
-    for (std::size_t i = 0; numbers && i < 2; ++i) {
-        double value = 0;
-        const std::string& item = items[i];
-        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
-        numbers =
-            error != std::errc::invalid_argument && end == item.data() + item.size() && !std::isnan(value);
-    }
     const IntPair position = parseIntPair(text, where);
-    if (!numbers)
+    if (!startsWithTwoNumbers(text))
         Kit::LogDataProblem("value \"" + shown(tag) + "\" of \"dialog position tag\"" + inFile(file) +
                             " is not two numbers: read as " + std::to_string(position.first) + ", " +
                             std::to_string(position.second));

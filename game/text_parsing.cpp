@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <locale.h>
@@ -116,6 +117,20 @@ IntPair parseIntPair(std::string_view text, const Kit::DataSource& where) {
     SplitString(pieces, text, kNumberDelimiters);
     if (pieces.size() < 2) return {};
     return {Kit::ReadDataInt(pieces[0], where), Kit::ReadDataInt(pieces[1], where)};
+}
+
+bool startsWithTwoNumbers(std::string_view text) {
+    std::vector<std::string> pieces;
+    SplitString(pieces, text, kNumberDelimiters);
+    if (pieces.size() < 2) return false;
+    for (std::size_t i = 0; i < 2; ++i) {
+        double value = 0;
+        const std::string& piece = pieces[i];
+        const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        if (error == std::errc::invalid_argument || end != piece.data() + piece.size() || std::isnan(value))
+            return false;
+    }
+    return true;
 }
 
 FloatPair parseFloatPair(std::string_view text) {

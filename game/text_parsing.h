@@ -53,6 +53,9 @@ struct FloatPair {
 [[nodiscard]] IntPair parseIntPair(std::string_view text);
 // The same, the log line naming `where` (its name and file).
 [[nodiscard]] IntPair parseIntPair(std::string_view text, const Kit::DataSource& where);
+// Whether the text's first two pieces are both whole numbers (not NaN): what parseIntPair reads
+// as meant, rather than atoi's reading of words ("nan,inf", "2abc").
+[[nodiscard]] bool startsWithTwoNumbers(std::string_view text);
 [[nodiscard]] FloatPair parseFloatPair(std::string_view text);
 // x, y, width, height; all 0 unless the text holds at least four numbers.
 [[nodiscard]] Kit::Rect parseRect(std::string_view text);

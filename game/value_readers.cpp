@@ -2,10 +2,6 @@
 
 #include "base/data_number.h"
 
-#include <charconv>
-#include <cmath>
-#include <vector>
-
 namespace {
 
 int hexDigit(char c) {
@@ -39,18 +35,8 @@ IntPair readIntPairAttribute(const XmlNode& node, const std::string& attribute) 
     const std::string text = node.getString(attribute);
     const std::string file = node.fileName();
     const Kit::DataSource where{attribute, file, node.name()};
-    std::vector<std::string> pieces;
-    SplitString(pieces, text, kNumberDelimiters);
-    bool numbers = pieces.size() >= 2;
-    for (std::size_t i = 0; numbers && i < 2; ++i) {
-        double value = 0;
-        const std::string& piece = pieces[i];
-        const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-        numbers =
-            error != std::errc::invalid_argument && end == piece.data() + piece.size() && !std::isnan(value);
-    }
     const IntPair pair = parseIntPair(text, where);
-    if (!numbers)
+    if (!startsWithTwoNumbers(text))
         Kit::LogDataProblem("value \"" + text.substr(0, 40) + (text.size() > 40 ? "...\"" : "\"") + " of \"" +
                             attribute + "\" of <" + node.name() + "> in \"" + file +
                             "\" is not two numbers: read as " + std::to_string(pair.first) + ", " +

@@ -16,21 +16,10 @@
 #include "render/graphics/graphics.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <string>
 
 namespace tb {
-
-namespace {
-
-std::string formatSeconds(float seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(seconds));
-    return text;
-}
-
-} // namespace
 
 FinalMovie::FinalMovie(BaseApp* app, const std::string& descriptionPath, const std::string& storyPath,
                        const std::string& name)
@@ -62,7 +51,7 @@ FinalMovie::FinalMovie(BaseApp* app, const std::string& descriptionPath, const s
         if (params.hasAttribute("loopTimeEnd"))
             Kit::LogDataProblem("value \"" + std::string(params.getString("loopTimeEnd")) +
                                 "\" of \"loopTimeEnd\" of <FinalMovieParams> in \"" + params.fileName() +
-                                "\" refused: not after loopTimeStart " + formatSeconds(mLoopTimeStart) +
+                                "\" refused: not after loopTimeStart " + Kit::FormatReal(mLoopTimeStart) +
                                 "; the video loops from loopTimeStart to its end");
         mLoopTimeEnd = std::numeric_limits<float>::infinity();
     }

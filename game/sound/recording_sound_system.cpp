@@ -1,18 +1,8 @@
 #include "game/sound/recording_sound_system.h"
 
-#include <cstdio>
+#include "base/data_number.h"
+
 #include <utility>
-
-namespace {
-
-// Shortest form of a float for the log ("0.5", "0.006", "1").
-std::string number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
-} // namespace
 
 RecordingSoundSystem::RecordingSoundSystem(bool valid) : mValid(valid) {}
 
@@ -90,18 +80,18 @@ void RecordingSoundSystem::setLooping(std::string id, bool looping) {
 
 void RecordingSoundSystem::setVolume(std::string id, float volume) {
     std::lock_guard lock(mLock);
-    record("setVolume " + id + " " + number(volume));
+    record("setVolume " + id + " " + Kit::FormatReal(volume));
     mVolumes[id] = volume;
 }
 
 void RecordingSoundSystem::setBaseVolume(std::string id, float volume) {
     std::lock_guard lock(mLock);
-    record("setBaseVolume " + id + " " + number(volume));
+    record("setBaseVolume " + id + " " + Kit::FormatReal(volume));
 }
 
 void RecordingSoundSystem::setPan(std::string id, float pan) {
     std::lock_guard lock(mLock);
-    record("setPan " + id + " " + number(pan));
+    record("setPan " + id + " " + Kit::FormatReal(pan));
 }
 
 float RecordingSoundSystem::getVolume(std::string id) {
@@ -110,13 +100,13 @@ float RecordingSoundSystem::getVolume(std::string id) {
 
 void RecordingSoundSystem::fadeIn(std::string id, float rate) {
     std::lock_guard lock(mLock);
-    record("fadeIn " + id + " " + number(rate));
+    record("fadeIn " + id + " " + Kit::FormatReal(rate));
     if (mLoaded.count(id) != 0) mPlaying.insert(id);
 }
 
 void RecordingSoundSystem::fadeOut(std::string id, float rate) {
     std::lock_guard lock(mLock);
-    record("fadeOut " + id + " " + number(rate));
+    record("fadeOut " + id + " " + Kit::FormatReal(rate));
 }
 
 void RecordingSoundSystem::stopAll() {
@@ -127,13 +117,13 @@ void RecordingSoundSystem::stopAll() {
 
 void RecordingSoundSystem::setMasterVolume(float volume) {
     std::lock_guard lock(mLock);
-    record("setMasterVolume " + number(volume));
+    record("setMasterVolume " + Kit::FormatReal(volume));
     mMasterVolume = volume;
 }
 
 void RecordingSoundSystem::duckMusic(float amount, float seconds) {
     std::lock_guard lock(mLock);
-    record("duckMusic " + number(amount) + " " + number(seconds));
+    record("duckMusic " + Kit::FormatReal(amount) + " " + Kit::FormatReal(seconds));
 }
 
 std::vector<std::string> RecordingSoundSystem::calls() const {
