@@ -38,6 +38,10 @@ void MenuWidgetOpener::cancelOpenersOf(const Kit::WidgetContainer* widget) {
             opener->target = nullptr;
             opener->destination = nullptr;
             opener->mCancelled = true;
+            // It leaves now rather than at its next update: at shutdown the windows are deleted
+            // after the last update, and an opener waiting for one would be left behind.
+            // Leaving only queues its deletion, so the list walked here stays as it is.
+            if (!opener->mDone) opener->leave();
         }
     }
 }

@@ -8,7 +8,8 @@
 // manager and hands itself to the deferred widget deletion.
 //
 // Lifetime: a window or board deleted while an opener works on it (as target or destination)
-// must call cancelOpenersOf in its destructor; the opener then leaves without touching either.
+// must call cancelOpenersOf in its destructor; the opener then leaves at once (it does not wait
+// for an update, which never comes at shutdown) without touching either.
 // The menu windows of this library do so.
 //
 // captureWidgetImage is shared with the pet's phone effect: only the widget's own Draw is

@@ -138,6 +138,18 @@ TEST_F(MenuWindowsTest, AWindowDeletedDuringItsFadeCancelsTheOpener) {
                 dynamic_cast<SolidWidget*>(mManager->mFocusWidget) == nullptr);
 }
 
+TEST_F(MenuWindowsTest, AWindowDeletedAfterTheLastUpdateTakesItsOpenerWithIt) {
+    // A quit during the fade: the updates stop, then the menu deletes its windows.
+    auto window = std::make_unique<SolidWidget>(Kit::Color(1, 2, 3, 255));
+    tb::startMenuOpener(mApp.get(), window.get(), mManager, true);
+    frame();
+    mManager->StopUpdates();
+    tb::MenuWidgetOpener::cancelOpenersOf(window.get());
+    window.reset();
+    EXPECT_EQ(openers(), 0);
+    deleteQueued(); // the opener itself (LeakSanitizer reports it if it stays)
+}
+
 TEST(WelcomeText, TheNameReplacesOneStringAndNothingElseIsAFormat) {
     struct Case {
         const char* format;
