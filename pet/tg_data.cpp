@@ -85,6 +85,9 @@ void TgData::clear() {
     mSpawnStates.clear();
     mSpawnSchemes.clear();
     mCalledPets.clear();
+    mPendingCall.clear();
+    mPendingCallSeen = false;
+    mPhone = TgPhoneSettings();
     mLevelMode = PetMode::kNone;
     mCareState = kCareIdle;
     mCareNeeded = false;
@@ -159,7 +162,14 @@ void TgData::startLevel(PetMode mode, const std::string& level) {
     mPhone.alertPeriodRnd = phone.getFloat("alertPeriodRnd");
     mPhone.alertDuration = phone.getFloat("alertDuration");
     mPhone.roomViewPeriod = phone.getFloat("roomViewPeriod");
-    mPhone.countdown = mPhone.alertsPreWait;
+    // The phone's time goes on from level to level: a level start brings no call of its own
+    // sooner than the prewait, and a pet cared for just before keeps its calm into the next level.
+    mPhone.countdown = std::max(mPhone.countdown, mPhone.alertsPreWait);
+    // A call seen and passed by ends with its level; one never seen waits for a phone.
+    if (mPendingCallSeen) {
+        mPendingCall.clear();
+        mPendingCallSeen = false;
+    }
     mCalledPets.clear();
     loadWishTables(level);
     mCareState = kCareIdle;
@@ -437,6 +447,7 @@ int TgData::applyItem(const std::string& petName, const std::string& itemName) {
 
 void TgData::onMessage(Messaging::Message& message) {
     if (!featureOn()) return;
+    if (message.mId == kMsgPhoneHold) callSeen();
     if (auto* tama = dynamic_cast<TamaMsg*>(&message)) {
         if (tama->mId == kMsgMoodChanged) {
             if (tama->value() == kMoodHappy) {
