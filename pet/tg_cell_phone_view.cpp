@@ -122,6 +122,13 @@ void TgCellPhoneView::startCall(const std::string& petName, float alertDuration)
     const auto anim = mPetAnims.find(petName);
     mCurrent = loadAnimation(anim != mPetAnims.end() ? anim->second.path : std::string(), callOffset[0],
                              callOffset[1]);
+    // On a phone that shows, over a board the player plays, the call is before the player's eyes.
+    if (mVisible && currentBoardPlayable()) markSeen();
+}
+
+void TgCellPhoneView::markSeen() {
+    TgData& data = TgData::instance();
+    if (mCall && data.mPendingCall == mCall->petName) data.callSeen();
 }
 
 void TgCellPhoneView::update(float fraction) {
@@ -272,6 +279,8 @@ void TgCellPhoneView::click() {
     if (!place.ordinary || place.petScreenOpen || !clickable) return;
     // Before the first call the tutorial's place keeps the pet screen for the tutorial.
     if (place.tutorialPlace && TgData::instance().mCallCount == 0) return;
+    // A click on the calling pet answers a call the player has plainly seen.
+    markSeen();
     openPetScreen();
 }
 

@@ -169,6 +169,8 @@ private:
     loadAnimation(const std::string& path, float offsetX, float offsetY);
     // Tells the pet data a call holds its last pose.
     void sendHold();
+    // Tells the pet data the player has seen its waiting call, when the phone shows it.
+    void markSeen();
 
     bool mVisible = false;
     boost::intrusive_ptr<graphic::AnimatedImageGraphic> mCurrent;

@@ -162,9 +162,7 @@ void TgData::startLevel(PetMode mode, const std::string& level) {
     mPhone.alertPeriodRnd = phone.getFloat("alertPeriodRnd");
     mPhone.alertDuration = phone.getFloat("alertDuration");
     mPhone.roomViewPeriod = phone.getFloat("roomViewPeriod");
-    // The phone's time goes on from level to level: a level start brings no call of its own
-    // sooner than the prewait, and a pet cared for just before keeps its calm into the next level.
-    mPhone.countdown = std::max(mPhone.countdown, mPhone.alertsPreWait);
+    mPhone.countdown = mPhone.alertsPreWait;
     // A call seen and passed by ends with its level; one never seen waits for a phone.
     if (mPendingCallSeen) {
         mPendingCall.clear();

@@ -115,12 +115,12 @@ TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCare
     const int held = mHeard.count(kMsgPhoneHold);
     seconds(*app, 0.2f);
     EXPECT_GE(mHeard.count(kMsgPhoneHold), held + 15);
-    // The call ends after its time: the animation fades out and goes.
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return view->call() == nullptr; }, 1000));
-    EXPECT_EQ(view->current(), nullptr);
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return view->fading().empty(); }, 100));
+    // The call waits for the player: past its time (6 s) it is still on the phone, popping up
+    // and holding, and no other call comes over it.
+    seconds(*app, 10.0f);
+    ASSERT_NE(view->call(), nullptr) << "the call left the phone unanswered";
+    EXPECT_EQ(view->call()->petName, caller);
+    EXPECT_EQ(pets().mCallCount, 1);
 
     // --- 2. a click on the phone's pet: the phone grows into the pet screen (stages 1–4) ---
     TamaOpenEffect* effect = openEffect(*board);

@@ -180,21 +180,13 @@ TEST_F(CarePhaseTest, OnlyACallThePlayerSawMakesItsPetSad) {
     EXPECT_FLOAT_EQ(pet(seen).mShownHappiness, 0.3f);
 }
 
-// The phone's time runs on across levels: a level start brings the next call no nearer than it
-// was (only the prewait is a floor), and a care phase ended keeps it a whole period away. A pet
-// left needing care when the screen closes calls within 20 s, and is the
-// caller; a call's answer never raises a pet that is already lower.
-TEST_F(CarePhaseTest, ThePhonesTimeRunsOnAcrossLevelsAndANeedyPetCallsSoon) {
+// A care phase ended keeps the next call a whole period away. A pet left needing care when the
+// screen closes calls within 20 s, and is the caller; a call's answer never raises a pet that is
+// already lower.
+TEST_F(CarePhaseTest, AfterACareTheNextCallIsAPeriodAwayAndANeedyPetCallsSoon) {
     start(0, 1);
     pet("cavy").setHappiness(0.95f, true);
     pet("hare").setHappiness(0.95f, true);
-    data().mPhone.countdown = 150;
-    data().startLevel(PetMode::kPetScreen, "L2");
-    EXPECT_FLOAT_EQ(data().mPhone.countdown, 150);
-    data().mPhone.countdown = 2;
-    data().startLevel(PetMode::kPetScreen, "L2");
-    EXPECT_FLOAT_EQ(data().mPhone.countdown, 5) << "the prewait";
-
     data().enterTamaMode("L2");
     data().mPhone.alertPeriod = 200;
     data().mPhone.countdown = 12;
