@@ -32,9 +32,9 @@
 
 #include "base/mersenne_twister.h"
 #include "boards/c2_tooltip_holder.h"
-#include "boards/small_hint_shower.h"
 #include "boards/cell_phone.h"
 #include "boards/recharging_button.h"
+#include "boards/small_hint_shower.h"
 #include "boards/tb_button.h"
 #include "boards/tooltip_widgets.h"
 #include "framework/widgets/button_widget.h"
