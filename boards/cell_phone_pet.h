@@ -29,6 +29,8 @@ public:
     virtual void mouseUp(int x, int y, int clickCount) = 0;
     virtual void stopAnimation() = 0;
     virtual void reset() = 0;
+    // A pet's call is on the phone now.
+    [[nodiscard]] virtual bool isCalling() const { return false; }
 };
 
 // The pet data as the phone sees it.

@@ -39,6 +39,8 @@ namespace {
 
 constexpr const char* kHintEarned = "./ps/tama/hint_earned.ps";
 constexpr const char* kPhoneCalling = "HINT_PHONE_CALLING";
+// The line that tells the player a pet calls on the phone (its click opens the pet screen).
+constexpr const char* kPetCalling = "TAMA_PHONE_CALLING";
 constexpr const char* kPetPhoneView = "./tama/tama_phone_view.xml";
 constexpr const char* kExtraPageInterface = "./interface/tb_ispy/ispy_empty.xml";
 
@@ -233,21 +235,27 @@ ispy::SmallHintShower* C2InterfaceElements::messageShower() {
 
 void C2InterfaceElements::updatePhoneReminder(float seconds) {
     const bool ringing = mCellPhone && mCellPhone->callState() == CellPhone::kRinging;
-    if (mPhoneWasRinging && !ringing) withdrawPhoneReminder();
-    mPhoneWasRinging = ringing;
+    // A pet calling on the phone is told at once, then reminded like a ringing phone: its call
+    // waits for the player, and a face in the corner alone is easily missed.
+    const CellPhonePetView* petView = mCellPhone ? mCellPhone->petView() : nullptr;
+    const bool petCalling = !ringing && petView != nullptr && petView->isVisible() && petView->isCalling();
+    const bool calling = ringing || petCalling;
+    if (mPhoneWasRinging && !calling) withdrawPhoneReminder();
+    mPhoneWasRinging = calling;
     BaseBoard* board = getBoard();
     if (!mCellPhone || board == nullptr || !board->isPlayable()) return;
-    if (!ringing) {
+    if (!calling) {
         mPhoneHintTimerRunning = false;
         return;
     }
     if (!mPhoneHintTimerRunning) {
         mPhoneHintTimerRunning = true;
-        mPhoneHintTimer = 0;
+        mPhoneHintTimer = petCalling ? CellPhone::pickupMessagePeriod() : 0;
+    } else {
+        mPhoneHintTimer += seconds;
     }
-    mPhoneHintTimer += seconds;
     if (mPhoneHintTimer < CellPhone::pickupMessagePeriod()) return;
-    const std::string text = boards::textFor(kPhoneCalling);
+    const std::string text = boards::textFor(petCalling ? kPetCalling : kPhoneCalling);
     ispy::SmallHintShower* shower = messageShower();
     if (shower == nullptr) return;
     if (shower->isShowingHint() && shower->getText() == text) return;
@@ -262,7 +270,8 @@ void C2InterfaceElements::withdrawPhoneReminder() {
     // taken (or has stopped) it would tell the player to answer a phone that no longer rings.
     std::string held = shower->getText();
     held.erase(std::remove(held.begin(), held.end(), '\n'), held.end());
-    if (!held.empty() && held == boards::textFor(kPhoneCalling)) shower->reset();
+    if (!held.empty() && (held == boards::textFor(kPhoneCalling) || held == boards::textFor(kPetCalling)))
+        shower->reset();
 }
 
 // --- skip and continue --------------------------------------------------------------------------------

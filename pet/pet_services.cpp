@@ -99,8 +99,12 @@ PetMode TgPetService::levelMode() const {
 }
 
 void TgPetService::setState(int state) {
-    // The in-game interface's numbers are the care states' own.
-    TgData::instance().mCareState = static_cast<TgData::CareState>(state);
+    // The in-game interface's numbers are the care states' own; it sets 1 as the pet screen
+    // closes.
+    if (state == TgData::kCareOver)
+        TgData::instance().petScreenClosed();
+    else
+        TgData::instance().mCareState = static_cast<TgData::CareState>(state);
 }
 
 bool TgPetService::hasActivePets() const {

@@ -11,39 +11,69 @@
 namespace TamagotchiStuff {
 
 namespace {
-// The phone never calls sooner than this after a care phase ended.
+// The phone never calls sooner than this after a care phase ended, nor sooner than a whole
+// alert period: a pet cared for to full stays content for minutes of play.
 constexpr float kMinCountdownAfterCare = 30.0f;
+// A freed pet left needing care (the pet screen closed on it) calls again this soon.
+constexpr float kNeedyPetCallWait = 20.0f;
+// Below this shown happiness a pet needs care whatever its mood level says.
+constexpr float kHalfHappy = 0.5f;
+// Where a call's answer puts its pet: sad with the pet thresholds.
+constexpr float kSadHappiness = 0.3f;
 
 int randomPick(std::size_t n) {
     return platform::Rand() % static_cast<int>(n);
+}
+
+bool needsCare(const TgPet& pet) {
+    return pet.happinessLevel(pet.mShownHappiness) == kMoodSad || pet.mShownHappiness < kHalfHappy;
 }
 } // namespace
 
 void TgData::update(float dt) {
     if (!featureOn() || mLevelMode != PetMode::kPetScreen || !hasActivePets()) return;
+    // A waiting call holds the phone: the next one is counted from its answer.
+    if (!mPendingCall.empty()) return;
     mPhone.countdown -= dt;
     if (!(mPhone.countdown < 0)) return;
     mPhone.countdown = randomFloat(mPhone.alertPeriodRnd) + mPhone.alertPeriod;
     std::vector<TgPet*> freed;
-    std::vector<TgPet*> sad;
+    std::vector<TgPet*> needy;
     for (const auto& pet : mPets) {
         if (!pet->mFreed) continue;
         freed.push_back(pet.get());
-        if (pet->happinessLevel(pet->mShownHappiness) == kMoodSad) sad.push_back(pet.get());
+        if (needsCare(*pet)) needy.push_back(pet.get());
     }
-    const std::vector<TgPet*>& pool = sad.empty() ? freed : sad;
+    const std::vector<TgPet*>& pool = needy.empty() ? freed : needy;
     TgPet* caller = pool[static_cast<std::size_t>(randomPick(pool.size()))];
-    mCalledPets.assign(1, caller->mName);
+    mPendingCall = caller->mName;
+    mPendingCallSeen = false;
     ++mCallCount;
     dispatch(new TamaMsg(caller->mName, kMsgPhoneCall, 0, &mPhone, false), true);
+}
+
+void TgData::callSeen() {
+    if (mPendingCall.empty() || mPendingCallSeen) return;
+    mPendingCallSeen = true;
+    mCalledPets.assign(1, mPendingCall);
+}
+
+void TgData::petScreenClosed() {
+    mCareState = kCareOver;
+    if (mLevelMode != PetMode::kPetScreen) return;
+    const bool needy = std::any_of(mPets.begin(), mPets.end(),
+                                   [](const auto& pet) { return pet->mFreed && needsCare(*pet); });
+    if (needy && mPhone.countdown > kNeedyPetCallWait) mPhone.countdown = kNeedyPetCallWait;
 }
 
 void TgData::enterTamaMode(const std::string& /*level*/) {
     if (!hasActivePets()) return;
     mCareState = kCareRunning;
     mCareNeeded = false;
-    // The call is answered by this opening: a later one without a new call finds the pet as the
-    // care left it.
+    // The opening answers the waiting call, seen or not; only a call the player saw makes its
+    // pet sad. A later opening without a new call finds the pet as the care left it.
+    mPendingCall.clear();
+    mPendingCallSeen = false;
     std::vector<std::string> called;
     called.swap(mCalledPets);
     for (const std::string& name : called)
@@ -71,7 +101,8 @@ void TgData::enterTamaMode(const std::string& /*level*/) {
 
 void TgData::makePetSad(TgPet& pet) {
     const std::string name = pet.mName;
-    pet.setHappiness(0.3f, true);
+    // A pet already headed lower keeps its way: its bar never jumps up to the sad level.
+    if (pet.mTargetHappiness > kSadHappiness) pet.setHappiness(kSadHappiness, true);
     auto state = mSpawnStates.find(name);
     if (state != mSpawnStates.end()) state->second.pause = 0;
 }
@@ -107,7 +138,8 @@ void TgData::updateCarePhase(float dt) {
 
 void TgData::leaveTamaMode() {
     mCareState = kCareOver;
-    if (mPhone.countdown < kMinCountdownAfterCare) mPhone.countdown = kMinCountdownAfterCare;
+    const float least = std::max(kMinCountdownAfterCare, mPhone.alertPeriod);
+    if (mPhone.countdown < least) mPhone.countdown = least;
     dispatch(new TamaMsg("", kMsgCarePhaseOver, 0), true);
 }
 

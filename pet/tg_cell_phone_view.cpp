@@ -122,10 +122,24 @@ void TgCellPhoneView::startCall(const std::string& petName, float alertDuration)
     const auto anim = mPetAnims.find(petName);
     mCurrent = loadAnimation(anim != mPetAnims.end() ? anim->second.path : std::string(), callOffset[0],
                              callOffset[1]);
+    // On a phone that shows, over a board the player plays, the call is before the player's eyes.
+    if (mVisible && currentBoardPlayable()) markSeen();
+}
+
+void TgCellPhoneView::markSeen() {
+    TgData& data = TgData::instance();
+    if (mCall && data.mPendingCall == mCall->petName) data.callSeen();
 }
 
 void TgCellPhoneView::update(float fraction) {
     const float dt = fraction * Kit::kTickSeconds;
+    // A call that waits for the player comes (back) on the phone as soon as the screen is free:
+    // one the 302 could not start (a dialog, the help, another screen) or that ended unanswered.
+    if (mMode == PetMode::kPetScreen && !mCall && acceptsCalls) {
+        const TgData& data = TgData::instance();
+        if (!data.mPendingCall.empty() && keptBoardPlayable() && currentBoardPlayable())
+            startCall(data.mPendingCall, data.mPhone.alertDuration);
+    }
     // The pet level has no calls, only the idle peek; without a pet nothing shows.
     if (mMode == PetMode::kPetScreen && mCall)
         updateCall(dt);
@@ -180,8 +194,13 @@ void TgCellPhoneView::updateIdle(float dt) {
 
 void TgCellPhoneView::updateCall(float dt) {
     Call& call = *mCall;
+    const std::string& waiting = TgData::instance().mPendingCall;
     if (call.timer > 0) call.timer -= dt;
-    if (call.timer < 0) {
+    // The pet's call stays on the phone while it waits for the player; a call answered (or
+    // dropped with its level) leaves at once.
+    const bool stillWaiting = !waiting.empty() && waiting == call.petName;
+    if (call.timer < 0 && stillWaiting) call.timer = TgData::instance().mPhone.alertDuration;
+    if (call.timer < 0 || (!waiting.empty() && !stillWaiting)) {
         if (mCurrent) {
             playDirection(*mCurrent, true);
             fadeOut(mCurrent, kFadeDuration);
@@ -260,6 +279,8 @@ void TgCellPhoneView::click() {
     if (!place.ordinary || place.petScreenOpen || !clickable) return;
     // Before the first call the tutorial's place keeps the pet screen for the tutorial.
     if (place.tutorialPlace && TgData::instance().mCallCount == 0) return;
+    // A click on the calling pet answers a call the player has plainly seen.
+    markSeen();
     openPetScreen();
 }
 

@@ -3,7 +3,9 @@
 // TamagotchiStuff::TgCellPhoneView: the pet on the screen of the in-game cell phone. Between
 // calls a small idle animation peeks into the phone now and then; while a pet calls (message
 // 302 of the pet data) that pet's call animation pops up, hides and pops up again every 3 s
-// until the call's time ("alertDuration") has run out. A click on the phone opens the pet
+// until the call's time ("alertDuration") has run out; while the pet data's call still waits for
+// the player the time starts again, and a waiting call the screen could not show (a dialog, the
+// help) comes on the phone as soon as the screen is free. A click on the phone opens the pet
 // screen through the kept board's in-game interface. The phone owns the view, feeds it frame
 // time, draw calls and clicks, and subscribes it to the pet data's messages 301..305.
 //
@@ -112,6 +114,8 @@ public:
     void stopAnimation() override;
     // Drops the current animation and every fading graphic; the idle wait starts again.
     void reset() override;
+    // A pet's call is on the phone.
+    [[nodiscard]] bool isCalling() const override { return mCall != nullptr; }
 
     // Opens the pet screen, where the kept board allows it.
     virtual void click();
@@ -165,6 +169,8 @@ private:
     loadAnimation(const std::string& path, float offsetX, float offsetY);
     // Tells the pet data a call holds its last pose.
     void sendHold();
+    // Tells the pet data the player has seen its waiting call, when the phone shows it.
+    void markSeen();
 
     bool mVisible = false;
     boost::intrusive_ptr<graphic::AnimatedImageGraphic> mCurrent;

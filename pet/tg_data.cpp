@@ -85,6 +85,9 @@ void TgData::clear() {
     mSpawnStates.clear();
     mSpawnSchemes.clear();
     mCalledPets.clear();
+    mPendingCall.clear();
+    mPendingCallSeen = false;
+    mPhone = TgPhoneSettings();
     mLevelMode = PetMode::kNone;
     mCareState = kCareIdle;
     mCareNeeded = false;
@@ -160,6 +163,11 @@ void TgData::startLevel(PetMode mode, const std::string& level) {
     mPhone.alertDuration = phone.getFloat("alertDuration");
     mPhone.roomViewPeriod = phone.getFloat("roomViewPeriod");
     mPhone.countdown = mPhone.alertsPreWait;
+    // A call seen and passed by ends with its level; one never seen waits for a phone.
+    if (mPendingCallSeen) {
+        mPendingCall.clear();
+        mPendingCallSeen = false;
+    }
     mCalledPets.clear();
     loadWishTables(level);
     mCareState = kCareIdle;
@@ -437,6 +445,7 @@ int TgData::applyItem(const std::string& petName, const std::string& itemName) {
 
 void TgData::onMessage(Messaging::Message& message) {
     if (!featureOn()) return;
+    if (message.mId == kMsgPhoneHold) callSeen();
     if (auto* tama = dynamic_cast<TamaMsg*>(&message)) {
         if (tama->mId == kMsgMoodChanged) {
             if (tama->value() == kMoodHappy) {

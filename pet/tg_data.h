@@ -155,7 +155,16 @@ public:
     void onMessage(Messaging::Message& message) override;
 
     // The care phase.
+    // The phone timer: while no call waits, the countdown runs and, run out, makes a call that
+    // waits (mPendingCall) until the player answers it by opening the pet screen.
     void update(float dt);
+    // The waiting call has been on a phone the player could see (the phone's pet view holds it
+    // while its board is playable, message 303): from now on opening the pet screen answers it
+    // and makes its caller sad. Nothing without a waiting call.
+    void callSeen();
+    // The pet screen closed (care state kCareOver). A freed pet left needing care there (sad, or
+    // below half) makes the next call come within 20 s, and is the caller.
+    void petScreenClosed();
     void enterTamaMode(const std::string& level);
     void makePetSad(TgPet& pet);
     void tick(float dt);
@@ -195,8 +204,15 @@ public:
     bool mCareNeeded = false;
     bool mLoaded = false;
     TgPhoneSettings mPhone;
-    // The pet that called since the pet screen was last opened: the opening answers the call.
+    // The pet whose call was seen since the pet screen was last opened: the opening answers the
+    // call and makes it sad. A call the player never saw makes nobody sad.
     std::vector<std::string> mCalledPets;
+    // The pet whose call waits for the player, or empty. It waits through screens without a
+    // phone and through whatever holds the board (help, a dialog, a tip); the phone's pet view
+    // shows it whenever the screen is free. Seen once, it stays until the pet screen opens or the
+    // level ends; never seen, it goes on to the next level. No new call comes while one waits.
+    std::string mPendingCall;
+    bool mPendingCallSeen = false;
     float mLevelTime = 0;
     int mCallCount = 0;
     float mHintRefillSpeed = 2.0f;

@@ -428,11 +428,14 @@ void TgFeedingView::UpdateF(float fraction) {
             layer->blink(0, kBlinkDuration);
         }
     }
-    // 6. The hint-granted effect closes the screen once its particles are gone.
+    // 6. The hint-granted effect closes the screen once its particles are gone, and the level
+    // says why: the care earned a hint.
     if (mHintEffect) {
         mHintEffect->update(dt);
         if (mHintEffect->empty()) {
+            C2InterfaceElements* kept = keptInterface();
             closeThroughKeptBoard();
+            if (kept != nullptr) tellCareRewarded(*kept);
             return;
         }
     }
@@ -508,6 +511,17 @@ void TgFeedingView::MouseMove(int x, int y) {
 }
 
 void TgFeedingView::MouseDown(int x, int y, int signedClickCount) {
+    // An item in the hand goes back to its tab at a click anywhere off a pet, as it does on its
+    // own slot: a pet that refused it leaves it in the hand, and the player who turns elsewhere
+    // has changed their mind. The press ends there, its release with it.
+    ispy::Interface* scene = getInterface();
+    if (scene != nullptr && scene->getHeldItem() != nullptr && signedClickCount > 0 &&
+        signedClickCount != kMiddleClick && canInteract() && petRecordAt(x, y, false) == nullptr) {
+        BaseBoard::MouseDown(x, y, signedClickCount);
+        scene->dropHeldItem();
+        mSwallowRelease = true;
+        return;
+    }
     C2ISpyBoard::MouseDown(x, y, signedClickCount);
     if (!mTooltipHolder || mHoveredRecord == nullptr || TgData::instance().mLevelMode != PetMode::kPetScreen)
         return;
@@ -660,6 +674,15 @@ C2InterfaceElements* TgFeedingView::keptInterface() const {
     if (app == nullptr || app->keptBoard == nullptr) return nullptr;
     if (dynamic_cast<TgFeedingView*>(app->keptBoard) != nullptr) return nullptr;
     return dynamic_cast<C2InterfaceElements*>(app->keptBoard);
+}
+
+void TgFeedingView::tellCareRewarded(C2InterfaceElements& kept) {
+    ispy::SmallHintShower* shower = kept.getShower();
+    if (ispy::Level* level = kept.getLevel())
+        if (auto* scene = dynamic_cast<ispy::Interface*>(level->getSceneInterface());
+            scene != nullptr && scene->getMessageShower() != nullptr)
+            shower = scene->getMessageShower();
+    if (shower != nullptr) shower->showMessage(boards::textFor(kCareRewardedText));
 }
 
 void TgFeedingView::closeThroughKeptBoard() {

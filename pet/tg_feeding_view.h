@@ -58,6 +58,10 @@ public:
     static constexpr int kButtonClose = 126;
     // The level of the pet tutorial and the scene condition of the place it is played at.
     static constexpr const char* kTutorialLevel = "(02)_Tollamberine_03_Verandah";
+    // The level's line after the care phase's reward has closed the screen.
+    static constexpr const char* kCareRewardedText = "TAMA_CARE_REWARDED";
+    // The press count of a middle button press.
+    static constexpr int kMiddleClick = 3;
     static constexpr const char* kTutorialPlace = "free_animal2_active * tama_mode";
     // The frame counter's blink period and one blink's length.
     static constexpr float kBlinkPeriod = 0.75f;
@@ -264,6 +268,8 @@ public:
 protected:
     // The pet screen closes through the in-game interface of the board kept under it.
     virtual void closeThroughKeptBoard();
+    // The level's message band says the care earned the hint the screen closed for.
+    void tellCareRewarded(C2InterfaceElements& kept);
     // That interface; null without a kept board or when it is itself a laboratory.
     [[nodiscard]] virtual C2InterfaceElements* keptInterface() const;
 

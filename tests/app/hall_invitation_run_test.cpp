@@ -202,7 +202,8 @@ TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) 
 }
 
 // A click on the scene while the invitation shows is the scene's: its object is found, the pet
-// screen stays shut and the invitation, passed by, does not come back.
+// screen stays shut and the invitation, passed by, does not come back; the pet's call stays on
+// the phone until the player answers it.
 TEST_F(HallInvitationRun, AClickOnTheSceneUnderTheInvitationFindsItsObjectAndPassesItBy) {
     auto app = startInTheHall();
     auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
@@ -221,18 +222,19 @@ TEST_F(HallInvitationRun, AClickOnTheSceneUnderTheInvitationFindsItsObjectAndPas
     EXPECT_FALSE(inviting(*hall));
     EXPECT_TRUE(tutorial->holder().tips().empty()) << "the invitation's line is left on the hall";
 
+    // The call itself waits for its answer: the pet stays on the phone, and no other call comes
+    // over it, for as long as the player plays on.
     const int calls = pets().mCallCount;
     bool invitedAgain = false;
-    ASSERT_TRUE(stepUntil(
-        *app,
-        [&] {
-            invitedAgain |= inviting(*hall);
-            return pets().mCallCount >= calls + 1;
-        },
-        kNextCallUpdates));
-    seconds(*app, 8.0f);
-    invitedAgain |= inviting(*hall);
+    bool leftThePhone = false;
+    for (int i = 0; i < 3000; ++i) {
+        tbapp_test::stepGame(*app, i);
+        invitedAgain |= inviting(*hall);
+        leftThePhone |= phoneView(*hall) == nullptr || phoneView(*hall)->call() == nullptr;
+    }
     EXPECT_FALSE(invitedAgain);
+    EXPECT_FALSE(leftThePhone) << "the call passed by left the phone";
+    EXPECT_EQ(pets().mCallCount, calls);
     EXPECT_FALSE(hall->isPetViewOpen());
 }
 

@@ -19,6 +19,9 @@
 // a toy carried onto it (a press takes an item, a press over the pet uses it); closing the pet
 // screen ends it.
 //
+// A call passed by with "?" on the study: after the help it is back on the phone with its line
+// and waits for its answer, which alone makes its pet sad.
+//
 // There too, the phone hovered until its tip shows and then clicked: the tip goes as the
 // laboratory opens, though the tutorial's text holds its own holder.
 //
@@ -31,6 +34,7 @@
 #include "boards/c2_tooltip_holder.h"
 #include "boards/cell_phone.h"
 #include "boards/recharging_button.h"
+#include "boards/small_hint_shower.h"
 #include "boards/tb_button.h"
 #include "boards/tooltip_widgets.h"
 #include "framework/widgets/button_widget.h"
@@ -38,6 +42,7 @@
 #include "hidden_object/c2_interface_elements.h"
 #include "hidden_object/c2_inventory.h"
 #include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/interface.h"
 #include "hidden_object/interface_pet_data.h"
 #include "pet/feeding_view.h"
 #include "pet/pet_messages.h"
@@ -115,12 +120,12 @@ TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCare
     const int held = mHeard.count(kMsgPhoneHold);
     seconds(*app, 0.2f);
     EXPECT_GE(mHeard.count(kMsgPhoneHold), held + 15);
-    // The call ends after its time: the animation fades out and goes.
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return view->call() == nullptr; }, 1000));
-    EXPECT_EQ(view->current(), nullptr);
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return view->fading().empty(); }, 100));
+    // The call waits for the player: past its time (6 s) it is still on the phone, popping up
+    // and holding, and no other call comes over it.
+    seconds(*app, 10.0f);
+    ASSERT_NE(view->call(), nullptr) << "the call left the phone unanswered";
+    EXPECT_EQ(view->call()->petName, caller);
+    EXPECT_EQ(pets().mCallCount, 1);
 
     // --- 2. a click on the phone's pet: the phone grows into the pet screen (stages 1–4) ---
     TamaOpenEffect* effect = openEffect(*board);
@@ -195,6 +200,71 @@ TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCare
     EXPECT_NE(view->current(), idle.get());
     EXPECT_EQ(idle->use_count(), 1) << "the view let go of the idle pet";
     EXPECT_TRUE(view->fading().empty()) << "an idle pet leaves at once, without fading";
+}
+
+// A call passed by: the first call comes on the study's phone and the player, instead of
+// answering, presses "?" and reads the level's help through. The call waits: once the help is
+// over it is on the phone again with its line in the message band, still there well past its
+// alert time, and the pet is as it was. Only the player's click on it, the answer, makes the
+// pet that called sad in the pet screen.
+TEST_F(PetPhoneRun, ACallPassedByWithTheHelpComesBackAndWaitsForItsAnswer) {
+    auto app = startThroughTheSplash();
+    C2ISpyBoard* board = enterAndStart(*app, kStudy);
+    ASSERT_NE(board, nullptr);
+    TgCellPhoneView* view = phoneView(*board);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return view->call() != nullptr; }, 1500));
+    const std::string caller = view->call()->petName;
+    TgPet* pet = pets().findPet(caller);
+    ASSERT_NE(pet, nullptr);
+    const float before = pet->mShownHappiness;
+    EXPECT_GT(before, 0.5f);
+
+    // --- 1. "?" as the pet pops up: the help plays over the level and is read through ---
+    TbButton* help = board->interfaceHelpButton();
+    ASSERT_NE(help, nullptr);
+    click(*app, screenCentre(*help));
+    ASSERT_NE(board->help(), nullptr);
+    ASSERT_TRUE(board->help()->isRunning()) << "the help did not start";
+    seconds(*app, 8.0f); // read slowly, longer than the call's alert time
+    ASSERT_TRUE(clickThroughSequence(*app, board->help(), 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->isPlayable(); }, 300));
+
+    // --- 2. the call is back (it never left) with its line, and it waits ---
+    ispy::SmallHintShower* band = board->getInterface()->getMessageShower();
+    ASSERT_NE(band, nullptr);
+    const std::string line = app->resolveText("TAMA_PHONE_CALLING");
+    const auto lineShows = [&] {
+        std::string text = band->getText();
+        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+        return text == line;
+    };
+    EXPECT_TRUE(stepUntil(*app, lineShows, 300)) << "no line tells of the call";
+    seconds(*app, 10.0f);
+    ASSERT_NE(view->call(), nullptr) << "the call passed by is gone";
+    EXPECT_EQ(view->call()->petName, caller);
+    EXPECT_EQ(pets().mCallCount, 1) << "no other call over it";
+    EXPECT_FLOAT_EQ(pet->mShownHappiness, before) << "the pet is as it was until the answer";
+
+    // --- 3. answered: the pet screen opens and the pet that called wants care ---
+    click(*app, onPhonePet(*board));
+    ASSERT_TRUE(board->isPetViewOpen());
+    EXPECT_EQ(pet->mMoodLevel, kMoodSad);
+    EXPECT_FLOAT_EQ(pet->mShownHappiness, 0.3f);
+    TamaOpenEffect* effect = openEffect(*board);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return effect->stage == 4; }, 400));
+    Kit::Widget* close = closeButton(*app->GetWidgetManager());
+    ASSERT_NE(close, nullptr);
+    click(*app, screenCentre(*close));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return effect->stage == 8; }, 400));
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return !lineShows(); }, 100))
+        << "the line outlives its answered call";
 }
 
 TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy) {

@@ -97,6 +97,10 @@ TEST_F(PetSession, ACareSessionOnTheGameDataMatchesItsLog) {
     // The phone rings after its prewait; then the player opens the pet screen.
     for (int i = 0; i < 10 && data.mCallCount == 0; ++i)
         pet->advanceClock(1);
+    // The phone's pet holds the call where the player sees it (its 303), and only a call seen
+    // makes its pet sad.
+    Messaging::Message hold(kMsgPhoneHold, 0, nullptr, false);
+    data.deliver(hold);
     pet->enterTamaMode("Sample Hall");
     // A toy meant for the cavy, given to the marten: not for it, a small penalty.
     log.lines.push_back("apply prize_basket to marten: " +

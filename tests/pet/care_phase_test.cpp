@@ -52,6 +52,11 @@ protected:
         data().startLevel(PetMode::kPetScreen, "L2");
         mListener.mReceived.clear();
     }
+    // The phone's pet view holds the waiting call where the player sees it (its 303).
+    void seeCall() {
+        Messaging::Message hold(kMsgPhoneHold, 0, nullptr, false);
+        data().deliver(hold);
+    }
     [[nodiscard]] std::vector<std::string> messagesOf(int id) {
         std::vector<std::string> out;
         for (const Received& r : mListener.mReceived)
@@ -69,14 +74,22 @@ TEST_F(CarePhaseTest, PhoneCallsComeAfterThePrewaitThenEveryPeriod) {
     const Received& call = mListener.mReceived[0];
     EXPECT_EQ(call.object, &data().mPhone);
     EXPECT_EQ(call.value, 0);
-    EXPECT_THAT(data().mCalledPets, ElementsAre(call.text));
+    EXPECT_EQ(data().mPendingCall, call.text);
+    EXPECT_THAT(data().mCalledPets, IsEmpty()) << "not seen yet";
     EXPECT_FLOAT_EQ(data().mPhone.countdown, 20);
     EXPECT_EQ(data().mCallCount, 1);
 
-    data().update(19.9f);
+    // The call waits for its answer: no other call comes meanwhile, and the next period counts
+    // from the answer.
+    data().update(100);
     EXPECT_EQ(mListener.mReceived.size(), 1u);
+    data().enterTamaMode("L2");
+    data().petScreenClosed();
+    mListener.mReceived.clear();
+    data().update(19.9f);
+    EXPECT_EQ(mListener.mReceived.size(), 0u);
     data().update(0.2f);
-    EXPECT_EQ(mListener.mReceived.size(), 2u);
+    EXPECT_EQ(mListener.mReceived.size(), 1u);
 
     // The laboratory's own level has no phone.
     data().startLevel(PetMode::kPetLevel, "L2");
@@ -89,8 +102,10 @@ TEST_F(CarePhaseTest, ASadFreedPetIsAlwaysTheCaller) {
     start(2, 1);
     pet("hare").setHappiness(0.2f, true);
     mListener.mReceived.clear();
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         data().update(30);
+        data().mPendingCall.clear();
+    }
     EXPECT_EQ(messagesOf(302), std::vector<std::string>(8, "hare"));
 }
 
@@ -110,6 +125,7 @@ TEST_F(CarePhaseTest, EndingTheCarePhaseKeepsTheNextCallAtLeast30SecondsAway) {
 TEST_F(CarePhaseTest, OpeningWithNoSadPetsAllowedMakesOnlyTheCallerSad) {
     start(0, 1);
     data().update(6);
+    seeCall();
     const std::string caller = data().mCalledPets.at(0);
     mListener.mReceived.clear();
     data().enterTamaMode("L2");
@@ -123,6 +139,71 @@ TEST_F(CarePhaseTest, OpeningWithNoSadPetsAllowedMakesOnlyTheCallerSad) {
     EXPECT_EQ(pet(other).mPenaltyFloor, 1);
     EXPECT_EQ(pet("mole").mPenaltyFloor, 1);
     EXPECT_EQ(pet(caller).mPenaltyFloor, 0);
+}
+
+// A call makes its pet sad only once the player has seen it on the phone: the opening answers
+// the waiting call either way. A call seen and passed by ends with its level; one never seen
+// (no phone, the screen held all along) waits for the next level.
+TEST_F(CarePhaseTest, OnlyACallThePlayerSawMakesItsPetSad) {
+    start(0, 1);
+    data().update(6);
+    const std::string caller = data().mPendingCall;
+    ASSERT_FALSE(caller.empty());
+    data().enterTamaMode("L2");
+    EXPECT_EQ(data().countSadPets(), 0) << "an unseen call makes nobody sad";
+    EXPECT_TRUE(data().mPendingCall.empty()) << "the opening answered it";
+    data().petScreenClosed();
+
+    // Unseen, the call goes on to the next level; seen there, it ends with that level.
+    data().mPhone.countdown = 0;
+    data().update(0.1f);
+    const std::string waiting = data().mPendingCall;
+    ASSERT_FALSE(waiting.empty());
+    data().startLevel(PetMode::kPetScreen, "L2");
+    EXPECT_EQ(data().mPendingCall, waiting);
+    seeCall();
+    EXPECT_THAT(data().mCalledPets, ElementsAre(waiting));
+    data().startLevel(PetMode::kPetScreen, "L2");
+    EXPECT_TRUE(data().mPendingCall.empty());
+    EXPECT_THAT(data().mCalledPets, IsEmpty());
+    data().enterTamaMode("L2");
+    EXPECT_EQ(data().countSadPets(), 0);
+
+    // Seen and answered: the caller is sad.
+    data().petScreenClosed();
+    data().mPhone.countdown = 0;
+    data().update(0.1f);
+    seeCall();
+    const std::string seen = data().mPendingCall;
+    data().enterTamaMode("L2");
+    EXPECT_EQ(pet(seen).mMoodLevel, kMoodSad);
+    EXPECT_FLOAT_EQ(pet(seen).mShownHappiness, 0.3f);
+}
+
+// A care phase ended keeps the next call a whole period away. A pet left needing care when the
+// screen closes calls within 20 s, and is the caller; a call's answer never raises a pet that is
+// already lower.
+TEST_F(CarePhaseTest, AfterACareTheNextCallIsAPeriodAwayAndANeedyPetCallsSoon) {
+    start(0, 1);
+    pet("cavy").setHappiness(0.95f, true);
+    pet("hare").setHappiness(0.95f, true);
+    data().enterTamaMode("L2");
+    data().mPhone.alertPeriod = 200;
+    data().mPhone.countdown = 12;
+    data().leaveTamaMode();
+    EXPECT_FLOAT_EQ(data().mPhone.countdown, 200) << "a whole period after a care";
+
+    pet("hare").setHappiness(0.2f, true);
+    data().enterTamaMode("L2");
+    data().petScreenClosed();
+    EXPECT_FLOAT_EQ(data().mPhone.countdown, 20);
+    mListener.mReceived.clear();
+    data().update(20.1f);
+    EXPECT_EQ(messagesOf(302), std::vector<std::string>{"hare"});
+    seeCall();
+    data().enterTamaMode("L2");
+    EXPECT_FLOAT_EQ(pet("hare").mShownHappiness, 0.2f) << "the answer never raises a lower pet";
+    EXPECT_EQ(pet("hare").mMoodLevel, kMoodSad);
 }
 
 TEST_F(CarePhaseTest, OpeningMakesUpToMaxSadPetsSad) {
@@ -159,6 +240,7 @@ TEST_F(CarePhaseTest, AnOpeningAnswersItsCallAndContentPetsEarnNoReward) {
     start(0, 0);
     petStateHapFillSpeed = 10;
     data().update(6);
+    seeCall();
     const std::string caller = data().mCalledPets.at(0);
     data().enterTamaMode("L2");
     EXPECT_EQ(pet(caller).mMoodLevel, kMoodSad);
@@ -180,6 +262,7 @@ TEST_F(CarePhaseTest, AnOpeningAnswersItsCallAndContentPetsEarnNoReward) {
 
     data().mCareState = TgData::kCareOver;
     data().update(data().mPhone.countdown + 0.1f);
+    seeCall();
     const std::string next = data().mCalledPets.at(0);
     data().enterTamaMode("L2");
     EXPECT_EQ(pet(next).mMoodLevel, kMoodSad);
@@ -190,6 +273,7 @@ TEST_F(CarePhaseTest, WithoutBalancingOnlyTheCallerTurnsSadAndOnlyClosingEndsThe
     data().startLevel(PetMode::kPetScreen, "L2");
     ASSERT_EQ(data().balancing(), nullptr);
     data().update(6);
+    seeCall();
     const std::string caller = data().mCalledPets.at(0);
     const std::string other = caller == "cavy" ? "hare" : "cavy";
     data().enterTamaMode("L2");

@@ -351,6 +351,33 @@ TEST_F(CellPhoneViewTest, CallsAreIgnoredInModeTwoWithoutAcceptsCallsAndWhileThe
     EXPECT_FLOAT_EQ(lab.current()->getOffset().x, 4.0f);
 }
 
+// The pet data's call waits for the player: the phone shows it once the screen is free (the 302
+// came while the board was held), keeps it on past its alert time while it waits, and lets it go
+// at the end of its alert time once it has been answered. Its holds tell the pet data the player has seen it.
+TEST_F(CellPhoneViewTest, AWaitingCallComesOnceTheScreenIsFreeAndStaysUntilAnswered) {
+    TestPhoneView& v = make(1);
+    v.keptPlayable = false;
+    data().mPendingCall = "marten";
+    call("marten");
+    ticks(200);
+    EXPECT_EQ(v.call(), nullptr) << "the board is held: nothing shows";
+    v.keptPlayable = true;
+    ticks(1);
+    ASSERT_NE(v.call(), nullptr) << "the screen is free: the call comes";
+    EXPECT_EQ(v.call()->petName, "marten");
+    ticks(1500);
+    ASSERT_NE(v.call(), nullptr) << "still waiting after twice its alert time";
+    EXPECT_GT(holds(), 0);
+    EXPECT_TRUE(data().mPendingCallSeen);
+    EXPECT_EQ(data().mCalledPets, std::vector<std::string>{"marten"});
+
+    data().mPendingCall.clear();
+    ASSERT_GT(tickUntil([&] { return v.call() == nullptr; }, 800), 0) << "answered: the call ends";
+    EXPECT_EQ(v.fading().size(), 1u);
+    ticks(200);
+    EXPECT_EQ(v.call(), nullptr) << "and does not come back";
+}
+
 TEST_F(CellPhoneViewTest, ACallOfAPetWithoutAnAnimationIsStillTimed) {
     TestPhoneView& v = make(1);
     data().mPhone.alertDuration = 4.0f;

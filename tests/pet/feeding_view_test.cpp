@@ -679,4 +679,38 @@ TEST_F(FeedingViewTest, AnItemDraggedFromItsSheetOntoAPetIsGivenOnRelease) {
     EXPECT_NE(v.getInterface()->getHeldItem(), nullptr) << "the second seed comes into the hand";
 }
 
+// An item in the hand goes back to its sheet at a click anywhere off a pet: after a pet refused
+// it (here the caged marten) and on the bare floor alike. A click on a pet keeps it for the pet.
+TEST_F(FeedingViewTest, AClickOffAPetPutsTheHeldItemBack) {
+    TestView& v = load(PetMode::kPetScreen);
+    show();
+    v.onTamaOpen();
+    pet("marten").mFreed = false;
+    ASSERT_TRUE(v.addPetItemTo(item("seed"), data().findItemByName("seed")));
+    Kit::WidgetManager& screen = *mApp->GetWidgetManager();
+    if (tb_ispy::TaskShower* tasks = v.taskPanel()) tasks->SetVisible(false);
+    const auto clickAt = [&](Kit::Point at) {
+        screen.MouseMove(at.mX, at.mY);
+        screen.MouseDown(at.mX, at.mY, 1);
+        screen.MouseUp(at.mX, at.mY, 1);
+    };
+    const Kit::Point marten(460, 360);
+    const Kit::Point floor(600, 600);
+    for (const bool refusedFirst : {true, false}) {
+        SCOPED_TRACE(refusedFirst ? "refused by the marten" : "straight to the floor");
+        v.executeClickCommand("takeFoodItem=seed");
+        ASSERT_NE(v.getInterface()->getHeldItem(), nullptr);
+        if (refusedFirst) {
+            clickAt(marten);
+            ASSERT_NE(pet("marten").idea(), nullptr) << "the marten refuses";
+            EXPECT_NE(v.getInterface()->getHeldItem(), nullptr) << "a refused item stays in the hand";
+        }
+        clickAt(floor);
+        EXPECT_EQ(v.getInterface()->getHeldItem(), nullptr) << "back in its sheet";
+        EXPECT_EQ(v.petInventory(0)->getHeldObject(), nullptr);
+        EXPECT_EQ(v.petInventory(0)->entries().size(), 1u) << "the seed is still there to take";
+        pet("marten").clearIdea();
+    }
+}
+
 } // namespace
