@@ -1,5 +1,6 @@
 #include "effects/natural_cubic_spline.h"
 
+#include "game/text_parsing.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace im {
 
@@ -404,13 +406,26 @@ void NaturalCubicSpline::drawSegment(Kit::Graphics* g, int index) const {
 // --- files
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// "isClosed" as save writes it ("true", "false") or as a number (non-zero closed), the form the
+// older files hold; anything else reads open, with the number reader's line.
+bool readClosed(const XmlNode& node) {
+    const std::string_view text = node.getString("isClosed");
+    if (compareNoCase(text, "true") == 0) return true;
+    if (compareNoCase(text, "false") == 0) return false;
+    return node.getInt("isClosed") != 0;
+}
+
+} // namespace
+
 void NaturalCubicSpline::load(const XmlNode& node) {
     clear();
     // A granularity outside 0..kMaxGranularity is held at the nearest bound, one that is no
     // number keeps the default; a point with a coordinate that is no number is left out like
     // one without it. Each leaves one log line.
     mGranularity = node.getIntWithin("granularity", kGranularityRange, mGranularity);
-    if (node.hasAttribute("isClosed")) mClosed = node.getInt("isClosed") != 0;
+    if (node.hasAttribute("isClosed")) mClosed = readClosed(node);
     for (XmlNode point = node.child("Point"); point.isValid(); point.next()) {
         const std::optional<double> x = point.findDouble("x", kPointRange);
         const std::optional<double> y = x ? point.findDouble("y", kPointRange) : std::nullopt;

@@ -108,8 +108,8 @@ public:
     virtual void drawPoint(Kit::Graphics* g, int index, int size) const;
     virtual void drawSegment(Kit::Graphics* g, int index) const;
     virtual void load(const XmlNode& node);
-    // "isClosed" is written as "true" or "false"; reading takes only a non-zero number as
-    // closed, so a saved closed spline reads back open. Stored files rely on that.
+    // "isClosed" is written as "true" or "false"; reading takes those and numbers (non-zero is
+    // closed), so a saved spline reads back as it was saved.
     virtual void save(XmlNode& node) const;
     virtual void saveAsChild(XmlNode& parent) const;
     virtual void saveAsChild(XmlDocument& document) const;

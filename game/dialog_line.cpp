@@ -67,16 +67,17 @@ std::string inFile(std::string_view file) {
 }
 
 // A position tag: its first two items as atoi reads them, held inside the data range. A tag whose
-// first two items are not both numbers ("nan,inf", or a "snd", "usr," or "swapnext" tag written
-// before the position, which a writer meant as something else) says so in one line naming it.
+// first two items are not both numbers as written ("nan,inf", "1e3,250", or a "snd", "usr," or
+// "swapnext" tag written before the position, which a writer meant as something else) says so in
+// one line naming it.
 IntPair readPosition(const std::wstring& tag, std::string_view file) {
     const std::string text = wideToUtf8(tag);
     const Kit::DataSource where{"dialog position tag", file};
     const IntPair position = parseIntPair(text, where);
     if (!startsWithTwoNumbers(text))
         Kit::LogDataProblem("value \"" + shown(tag) + "\" of \"dialog position tag\"" + inFile(file) +
-                            " is not two numbers: read as " + std::to_string(position.first) + ", " +
-                            std::to_string(position.second));
+                            " is not two numbers as written: read as " + std::to_string(position.first) +
+                            ", " + std::to_string(position.second));
     return position;
 }
 

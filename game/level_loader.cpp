@@ -2,6 +2,7 @@
 
 #include "game/game_owner.h"
 #include "game/level_factory.h"
+#include "game/load_abandon.h"
 
 #include "platform/clock.h"
 
@@ -56,6 +57,7 @@ bool LevelLoader::start(const std::string& levelName, std::uint8_t option, int p
     if (!known) return false;
     mRunning = true;
     mCancelRequested = false;
+    mAbandon = false;
     mResult.reset();
     mLevelName = levelName;
     mDelaySeconds = delaySeconds;
@@ -134,7 +136,17 @@ void LevelLoader::run() {
     const std::string name = mLevelName;
     lock.unlock();
     LevelFactory* factory = mOwner != nullptr ? mOwner->getLevelFactory() : nullptr;
-    std::unique_ptr<BoardInterface> board = factory != nullptr ? factory->createLevel(name) : nullptr;
+    std::unique_ptr<BoardInterface> board;
+    std::string cutFile;
+    {
+        // A quit (cancel) cuts the build's long reads short: the board is thrown away anyway.
+        const LoadAbandonScope abandon(mAbandon);
+        board = factory != nullptr ? factory->createLevel(name) : nullptr;
+        cutFile = LoadAbandonScope::cutFile();
+    }
+    if (mAbandon)
+        log("Loading thread abandoned at quit: " + name +
+            (cutFile.empty() ? std::string() : " (reading \"" + cutFile + "\" cut short)"));
     lock.lock();
 
     // A board built for a load that was replaced meanwhile is never stored. It is deleted on
@@ -201,6 +213,8 @@ std::unique_ptr<BoardInterface> LevelLoader::stop() {
 }
 
 void LevelLoader::cancel() {
+    // Before the lock: a build under way gives up its long reads, so the waits below are short.
+    mAbandon = true;
     Lock lock(mLock);
     if (mRunning) {
         mCancelRequested = true;

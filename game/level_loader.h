@@ -17,6 +17,7 @@
 #include "game/board_interface.h"
 #include "platform/thread.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,7 +51,8 @@ public:
     // Forgets the current load and hands its result to the caller, who shows or drops it.
     std::unique_ptr<BoardInterface> stop();
     // Ends the current load (waiting for a board being built), deletes its result, and joins
-    // every loading thread. Called at shutdown.
+    // every loading thread. Called at shutdown: a board being built gives up its long reads
+    // (game/load_abandon.h) and the loader logs the file it cut short.
     void cancel();
     void setLateDataPending();
     // A thread in its start delay begins building at its next look.
@@ -77,6 +79,8 @@ private:
     // The current load's start delay was ended (endDelay), perhaps before its thread first ran.
     bool mDelayEnded = false;
     bool mCancelRequested = false;
+    // Raised by cancel, read by the building thread's XML walks without the lock.
+    std::atomic<bool> mAbandon{false};
     GameOwner* mOwner;
     int mPriority = 3;
     Kit::CriticalSection mLock;

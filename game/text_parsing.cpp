@@ -3,6 +3,7 @@
 #include "base/data_number.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <clocale>
@@ -124,11 +125,18 @@ bool startsWithTwoNumbers(std::string_view text) {
     SplitString(pieces, text, kNumberDelimiters);
     if (pieces.size() < 2) return false;
     for (std::size_t i = 0; i < 2; ++i) {
-        double value = 0;
         const std::string& piece = pieces[i];
-        const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-        if (error == std::errc::invalid_argument || end != piece.data() + piece.size() || std::isnan(value))
-            return false;
+        // from_chars takes no leading '+', which atoi does.
+        const std::size_t start = piece.size() > 1 && piece[0] == '+' ? 1 : 0;
+        double value = 0;
+        const auto [end, error] = std::from_chars(piece.data() + start, piece.data() + piece.size(), value);
+        if (error != std::errc() || end != piece.data() + piece.size() || !std::isfinite(value)) return false;
+        // atoi stops at the first character that is no digit: "1e3" reads 1 and "inf" 0. Such a
+        // piece is a number, but not the one the pair holds. A fraction is cut off as intended,
+        // and a value beyond the data range is held to it (with a line of its own).
+        const double written = std::clamp(std::trunc(value), -Kit::kMaxDataReal, Kit::kMaxDataReal);
+        const int read = std::clamp(cAtoi(piece), -Kit::kMaxDataInt, Kit::kMaxDataInt);
+        if (written != static_cast<double>(read)) return false;
     }
     return true;
 }

@@ -53,8 +53,9 @@ struct FloatPair {
 [[nodiscard]] IntPair parseIntPair(std::string_view text);
 // The same, the log line naming `where` (its name and file).
 [[nodiscard]] IntPair parseIntPair(std::string_view text, const Kit::DataSource& where);
-// Whether the text's first two pieces are both whole numbers (not NaN): what parseIntPair reads
-// as meant, rather than atoi's reading of words ("nan,inf", "2abc").
+// Whether the text's first two pieces are numbers that parseIntPair reads as written (a fraction
+// cut off): not words ("nan", "2abc"), and not numbers that atoi reads as something else ("inf"
+// reads 0, "1e3" reads 1).
 [[nodiscard]] bool startsWithTwoNumbers(std::string_view text);
 [[nodiscard]] FloatPair parseFloatPair(std::string_view text);
 // x, y, width, height; all 0 unless the text holds at least four numbers.

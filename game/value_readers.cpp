@@ -39,7 +39,7 @@ IntPair readIntPairAttribute(const XmlNode& node, const std::string& attribute) 
     if (!startsWithTwoNumbers(text))
         Kit::LogDataProblem("value \"" + text.substr(0, 40) + (text.size() > 40 ? "...\"" : "\"") + " of \"" +
                             attribute + "\" of <" + node.name() + "> in \"" + file +
-                            "\" is not two numbers: read as " + std::to_string(pair.first) + ", " +
+                            "\" is not two numbers as written: read as " + std::to_string(pair.first) + ", " +
                             std::to_string(pair.second));
     return pair;
 }

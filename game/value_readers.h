@@ -19,8 +19,8 @@
                                            const std::string& second);
 [[nodiscard]] Kit::Color readColor(const XmlNode& node, const std::string& attribute);
 // Two numbers in one attribute ("-14 0", "10;20"), as parseIntPair reads them; a text that is there
-// but does not hold two numbers ("nan") reads what atoi makes of it, with one line naming the
-// attribute, the element and the file.
+// but does not hold two numbers as written ("nan", "1e3,250") reads what atoi makes of it, with
+// one line naming the attribute, the element and the file.
 [[nodiscard]] IntPair readIntPairAttribute(const XmlNode& node, const std::string& attribute);
 
 // Eight hexadecimal digits in the order red, green, blue, alpha ("FF000080" is

@@ -1,6 +1,7 @@
 #include "game/xml_node.h"
 
 #include "base/data_number.h"
+#include "game/load_abandon.h"
 #include "game/text_parsing.h"
 
 #include <charconv>
@@ -8,20 +9,60 @@
 #include <string>
 #include <string_view>
 
+XmlNode::XmlNode(TiXmlHandle parent, std::string name) : mParent(parent), mName(std::move(name)) {
+    mElement = findByIndex();
+}
+
 XmlNode::XmlNode(TiXmlHandle parent, std::string name, const TiXmlElement* target)
     : mParent(parent), mName(std::move(name)) {
-    for (const TiXmlElement* current = element(); current != nullptr && current != target;
-         current = element())
+    TiXmlNode* parentNode = mParent.ToNode();
+    if (target != nullptr && parentNode != nullptr && target->Parent() == parentNode &&
+        target->ValueStr() == mName) {
+        // Counted only when asked: appending many children stays linear.
+        mElement = const_cast<TiXmlElement*>(target);
+        mIndex = kIndexUnknown;
+        return;
+    }
+    // Not among them: one past the last of them.
+    mIndex = 0;
+    for (const TiXmlElement* current = findByIndex(); current != nullptr;
+         current = current->NextSiblingElement(mName.c_str()))
         ++mIndex;
 }
 
-TiXmlElement* XmlNode::element() const {
+TiXmlElement* XmlNode::findByIndex() const {
     TiXmlNode* parent = mParent.ToNode();
     if (parent == nullptr || mIndex < 0) return nullptr;
     TiXmlElement* current = parent->FirstChildElement(mName.c_str());
     for (int i = 0; i < mIndex && current != nullptr; ++i)
         current = current->NextSiblingElement(mName.c_str());
     return current;
+}
+
+TiXmlElement* XmlNode::element() const {
+    return mElement != nullptr ? mElement : findByIndex();
+}
+
+int XmlNode::index() const {
+    if (mIndex != kIndexUnknown) return mIndex;
+    int index = 0;
+    for (const TiXmlNode* node = mElement->PreviousSibling(); node != nullptr; node = node->PreviousSibling())
+        if (node->ToElement() != nullptr && node->ValueStr() == mName) ++index;
+    return index;
+}
+
+void XmlNode::next() {
+    if (isLoadAbandoned()) {
+        // The quit cuts the walk short: the node addresses nothing from here on.
+        noteAbandonedRead(fileName());
+        mParent = TiXmlHandle(nullptr);
+        mElement = nullptr;
+        return;
+    }
+    const int current = index();
+    TiXmlElement* self = element();
+    mIndex = current + 1;
+    mElement = self != nullptr ? self->NextSiblingElement(mName.c_str()) : nullptr;
 }
 
 XmlNode XmlNode::addChild(const std::string& name) {

@@ -1,9 +1,15 @@
 #pragma once
 
 // A light handle on one element of an XmlDocument: the index-th child element named exactly
-// `name` under `parent` (only elements of that name count, in document order). Nothing is
-// cached; every operation resolves the address again, so a node stays correct when elements
-// of other names are added, and addresses nothing once the index runs past the last one.
+// `name` under `parent` (only elements of that name count, in document order). The element is
+// found when the node is made and kept, and next() steps to the following one of the name, so a
+// walk over n siblings reads in O(n) whatever is read of each; the document's elements are only
+// ever appended, so a kept element stays the index-th. A node that runs past the last one
+// addresses nothing and looks again on every use: an element of its name appended later is
+// found. A node must not outlive its document, nor a reload of it.
+//
+// While a level load is being abandoned (a quit; game/load_abandon.h), next() on that loading
+// thread ends every walk: readers of long lists come to their end at once.
 //
 // Lookups never fail loudly: a missing element or attribute reads as 0, 0.0, false or "".
 // Setters and addChild on a node that addresses nothing do nothing (addChild then returns a
@@ -19,7 +25,7 @@
 class XmlNode {
 public:
     XmlNode() : mParent(nullptr) {}
-    XmlNode(TiXmlHandle parent, std::string name) : mParent(parent), mName(std::move(name)) {}
+    XmlNode(TiXmlHandle parent, std::string name);
     // Positioned on `element`: the index is raised until the node addresses it; when it is not
     // among the parent's children of that name, the node ends one past the last of them.
     XmlNode(TiXmlHandle parent, std::string name, const TiXmlElement* element);
@@ -27,11 +33,11 @@ public:
     [[nodiscard]] bool isValid() const { return element() != nullptr; }
     [[nodiscard]] bool exists() const { return isValid(); }
     // Moves to the next sibling of the same name.
-    void next() { ++mIndex; }
+    void next();
 
     [[nodiscard]] TiXmlHandle handle() const { return TiXmlHandle(element()); }
     [[nodiscard]] TiXmlElement* element() const;
-    [[nodiscard]] int index() const { return mIndex; }
+    [[nodiscard]] int index() const;
     [[nodiscard]] const std::string& name() const { return mName; }
 
     [[nodiscard]] XmlNode child(const std::string& name) const { return XmlNode(handle(), name); }
@@ -103,7 +109,14 @@ private:
     };
     [[nodiscard]] CheckedRead checkedRead(const std::string& attribute) const;
 
+    // The index-th element of the name under the parent, searched from the first.
+    [[nodiscard]] TiXmlElement* findByIndex() const;
+
+    // kIndexUnknown for a node positioned on an element and not yet counted: index() counts.
+    static constexpr int kIndexUnknown = -1;
     int mIndex = 0;
     TiXmlHandle mParent;
     std::string mName;
+    // The element addressed, or null past the last one.
+    TiXmlElement* mElement = nullptr;
 };

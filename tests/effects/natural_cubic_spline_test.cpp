@@ -239,19 +239,47 @@ TEST(NaturalCubicSplineFile, ValuesOutsideTheirRangeAreHeldOrRefusedWithOneLineE
     }
 }
 
-TEST(NaturalCubicSplineFile, SavedClosedSplineReadsBackOpen) {
-    NaturalCubicSpline s = straightLine(true);
-    s.setGranularity(10);
-    ASSERT_TRUE(s.saveToFile("path.xml"));
-    std::ifstream in("path.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("isClosed=\"true\""), std::string::npos);
-    EXPECT_NE(text.str().find("<Point x=\"200\" y=\"0\""), std::string::npos);
-    const NaturalCubicSpline back("path.xml");
-    EXPECT_FALSE(back.isClosed());
-    EXPECT_EQ(back.getGranularity(), 10);
-    EXPECT_EQ(back.getPoints(), s.getPoints());
+// What save writes ("true", "false") reads back as it was, closed or open, without a line.
+TEST(NaturalCubicSplineFile, SavedSplineReadsBackClosedOrOpen) {
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        NaturalCubicSpline s = straightLine(closed);
+        s.setGranularity(10);
+        ASSERT_TRUE(s.saveToFile("path.xml"));
+        std::ifstream in("path.xml");
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find(closed ? "isClosed=\"true\"" : "isClosed=\"false\""), std::string::npos);
+        EXPECT_NE(text.str().find("<Point x=\"200\" y=\"0\""), std::string::npos);
+        data_test::DataLogCapture log;
+        const NaturalCubicSpline back("path.xml");
+        EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+        EXPECT_EQ(back.isClosed(), closed);
+        EXPECT_EQ(back.getGranularity(), 10);
+        EXPECT_EQ(back.getPoints(), s.getPoints());
+        EXPECT_EQ(back.getSegmentCount(), s.getSegmentCount());
+    }
+}
+
+// Both forms of "isClosed" the data holds: the words save writes and the numbers of older files.
+TEST(NaturalCubicSplineFile, IsClosedReadsWordsAndNumbers) {
+    const struct {
+        const char* text;
+        bool closed;
+        std::size_t lines;
+    } cases[] = {
+        {"true", true, 0}, {"TRUE", true, 0}, {"false", false, 0}, {"False", false, 0},
+        {"1", true, 0},    {"2", true, 0},    {"0", false, 0},     {"yes", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        data_test::DataLogCapture log;
+        const NaturalCubicSpline s = loadText(std::string("<NaturalCubicSpline isClosed=\"") + c.text +
+                                              "\"><Point x=\"0\" y=\"0\"/><Point x=\"1\" y=\"1\"/>"
+                                              "<Point x=\"2\" y=\"0\"/></NaturalCubicSpline>");
+        EXPECT_EQ(s.isClosed(), c.closed);
+        EXPECT_EQ(log.Lines().size(), c.lines) << testing::PrintToString(log.Lines());
+    }
 }
 
 TEST(NaturalCubicSplineFile, MissingFileOrElementLeavesAnEmptySpline) {

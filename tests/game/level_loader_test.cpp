@@ -1,6 +1,7 @@
 #include "game/level_loader.h"
 
 #include "game/level_factory2.h"
+#include "game/xml_document.h"
 #include "game_test_support.h"
 #include "test_files.h"
 
@@ -216,6 +217,42 @@ TEST_F(LoaderTest, CancelWaitsForTheBoardBeingBuiltAndDeletesIt) {
     EXPECT_TRUE(loader.isFinished());
     EXPECT_EQ(loader.getResult(), nullptr);
     EXPECT_EQ(loader.getPriority(), 1);
+}
+
+// A quit (cancel) does not wait for a build's long reads: the XML walk on the loading thread
+// ends at its next step once the cancel has begun, the board is thrown away, and one line names
+// the level and the file whose reading was cut short.
+TEST_F(LoaderTest, CancelCutsTheBuildsLongReadsShort) {
+    int walked = 0;
+    creators.set(BoardSlot::Movie, [this, &walked](const BoardRequest& request) {
+        std::string text;
+        for (int i = 0; i < 1000; ++i)
+            text += "<Frame/>";
+        XmlDocument story;
+        EXPECT_TRUE(story.loadFromText(text, "long_story.xml"));
+        for (XmlNode frame = story.child("Frame"); frame.isValid(); frame.next())
+            if (++walked == 2) gate.pass(request.record.name);
+        return std::make_unique<TestBoard>("long", request);
+    });
+    factory = std::make_unique<LevelFactory2>(&owner, fixturePath("levels.xml"), creators);
+    owner.factory = factory.get();
+    gate.isOpen = false;
+    LevelLoader loader(&owner);
+    ASSERT_TRUE(loader.start("Intro", 0, 1, 0.0f));
+    gate.waitForArrivals(1);
+    // The cancel (on this thread, which steps the clock) has begun once it raised the loading
+    // thread's priority under the loader's lock; the build goes on from then.
+    std::thread release([&] {
+        while (loader.getPriority() != 5)
+            std::this_thread::yield();
+        gate.open();
+    });
+    loader.cancel();
+    release.join();
+    EXPECT_EQ(walked, 2);
+    EXPECT_EQ(loader.getResult(), nullptr);
+    EXPECT_EQ(
+        owner.countLog("Loading thread abandoned at quit: Intro (reading \"long_story.xml\" cut short)"), 1);
 }
 
 TEST_F(LoaderTest, PrioritiesMapToThreadPriorities) {

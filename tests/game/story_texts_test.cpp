@@ -241,6 +241,12 @@ TEST(StoryTexts, EachRefusedEmptyCutOrOddFileSaysSoInTheLog) {
          "A\nGuide[nan,inf]: 1\n",
          {"\"nan,inf\" of \"dialog position tag\""},
          1},
+        // Numbers, but not the ones atoi reads (1 and 0).
+        {"a position in exponent form",
+         "A\nGuide[1e3,250]: 1\n",
+         {"\"1e3,250\" of \"dialog position tag\""},
+         1},
+        {"an infinite position", "A\nGuide[inf,250]: 1\n", {"\"inf,250\" of \"dialog position tag\""}, 1},
         {"a voice before the position",
          "A\nGuide[snd,'a.ogg'][350,250]: 1\n",
          {"\"snd,'a.ogg'\" of \"dialog position tag\""},

@@ -39,6 +39,25 @@ TEST(TextParsing, NumberPairsAndRectangles) {
     EXPECT_EQ(list, (std::vector<int>{9, 1, 2, 3, 0}));
 }
 
+// The check behind the pair readers' line: a text is taken as meant only when atoi reads both
+// pieces as they are written.
+TEST(TextParsing, StartsWithTwoNumbersOnlyWhenAtoiReadsThemAsWritten) {
+    struct Case {
+        const char* text;
+        bool numbers;
+    };
+    const Case cases[] = {
+        {"350,250", true},    {" -5 ; +7 ", true}, {"2.75,3", true},   {"99999999999,1", true},
+        {"350", false},       {"nan,inf", false},  {"2abc,3", false},  {"snd,'a.ogg'", false},
+        {"inf,250", false},   {"250,-inf", false}, {"1e3,250", false}, {"250,1E2", false},
+        {"1e400,250", false}, {"0x10,1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(startsWithTwoNumbers(c.text), c.numbers);
+    }
+}
+
 // Numbers in lists are held in the data range like attributes, one log line per clamp.
 TEST(TextParsing, NumberListsHoldExtremesInTheDataRange) {
     const int max = Kit::kMaxDataInt;

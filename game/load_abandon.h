@@ -1,0 +1,28 @@
+#pragma once
+
+// A level load given up because the game is quitting. For the time it builds a board, the
+// loading thread names the flag that says so (LoadAbandonScope); the XML reader asks on every
+// step of a walk over a list and, once the flag is up, ends the walk. A board with long lists (a
+// story file of thousands of frames) then comes out of its build at once, incomplete, and is
+// thrown away by the quit. Threads without a scope never see a flag.
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+class LoadAbandonScope {
+public:
+    // The calling thread's load is abandoned once `flag` is true, until the scope ends.
+    explicit LoadAbandonScope(const std::atomic<bool>& flag);
+    ~LoadAbandonScope();
+    LoadAbandonScope(const LoadAbandonScope&) = delete;
+    LoadAbandonScope& operator=(const LoadAbandonScope&) = delete;
+
+    // The first file whose reading was cut short on this thread in the scope, "" when none.
+    [[nodiscard]] static std::string cutFile();
+};
+
+// Whether the calling thread's load is being abandoned.
+[[nodiscard]] bool isLoadAbandoned();
+// Notes the file being read when the abandonment cut it short (the first one is kept).
+void noteAbandonedRead(std::string_view file);
