@@ -165,7 +165,10 @@ bool C2ISpyBoard::showHint(ispy::Object* target, const std::string& kind, bool r
     if (target == nullptr || scene == nullptr) return false;
     ispy::SmallHintShower* bubble = scene->getMessageShower();
 
-    if (target->sublocationName != scene->currentSublocation()) {
+    // An object a close-up loads from its own file names no sublocation, yet it lies in the
+    // close-up's level: it is here when the level shown is its own.
+    if (target->sublocationName != scene->currentSublocation() &&
+        target->getLevel() != scene->getCurrentLevel()) {
         showTextId(bubble, kTextCheckOtherLocations);
         return true;
     }

@@ -207,7 +207,8 @@ void C2MinigameBoard::startCharDialog(int index, ToolTipSequenceHandler* handler
     releaseDialogScreenshot(false);
     if (ispy::SmallHintShower* hints = getShower()) hints->reset();
     if (canInteract() && mDialogs) {
-        mDialogs->startDialog(this, index, handler, false, false);
+        // Dimmed as on every other board: mode 0 a darkened capture, mode 1 a dark fill.
+        mDialogs->startDialog(this, index, handler, mode == 0, mode == 1);
         if (mDialogs->currentDialog() == -1 || (!mDialogs->isHolding() && mDialogs->isFinished()))
             onCharDialogFinished();
         return;

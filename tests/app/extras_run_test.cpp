@@ -10,6 +10,7 @@
 
 #include "tests/app/scripted_run.h"
 
+#include "boards/hint_button.h"
 #include "boards/objectives.h"
 #include "boards/tb_button.h"
 #include "boards/tb_message_shower.h"
@@ -17,6 +18,7 @@
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/hints.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/ispy_button.h"
 #include "hidden_object/task_shower.h"
@@ -361,8 +363,9 @@ TEST_F(ExtrasRun, TheWorkshopSaysWhatToDoAndEndsBackAtTheList) {
         *app, [&] { return flags.checkCondition("[demo_b_gear_completed]"); }, 300));
     EXPECT_TRUE(flags.checkCondition("gear_fitted"));
 
-    // The cabinet's close-up: its box opened, then a click outside closes it; the box's task
-    // is done once the workshop has the flag.
+    // The cabinet's close-up: the hint asked there for the box points at the box; the box
+    // opened says so and its task is ticked at once, in the close-up; pressed again it says it
+    // stands open; then a click outside closes the close-up.
     click(*app, pointOn(level->findObject("cabinet")));
     auto* cabinet = dynamic_cast<ispy::EmbeddedISpy*>(level->findSublocation("cabinet"));
     ASSERT_NE(cabinet, nullptr);
@@ -371,20 +374,56 @@ TEST_F(ExtrasRun, TheWorkshopSaysWhatToDoAndEndsBackAtTheList) {
     seconds(*app, 0.5f);
     ispy::Level* inside = board->getInterface()->getCurrentLevel();
     ASSERT_NE(inside, level);
-    click(*app, pointOn(inside->findObject("box")));
-    EXPECT_TRUE(says(*app, *board, app->resolveText("DEMO_B_BOX")));
+    ispy::Object* box = inside->findObject("box");
+    ASSERT_NE(box, nullptr);
+    HintButton* hint = board->findButtonById(C2ISpyBoard::kButtonHint);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return hint->isReady(); }, 3200));
+    click(*app, centreOf(*hint));
+    if (board->help() != nullptr && board->help()->isRunning()) {
+        EXPECT_TRUE(clickThroughSequence(*app, board->help()));
+    }
+    tb_ispy::TaskShower* panel = board->taskPanel();
+    ASSERT_TRUE(panel != nullptr && panel->hintMode);
+    tb_ispy::BaseTaskView* boxEntry = nullptr;
+    for (tb_ispy::BaseTaskView* entry : panel->shown)
+        if (entry->name == "demo_b_box") boxEntry = entry;
+    ASSERT_NE(boxEntry, nullptr);
+    click(*app, onEntry(*panel, boxEntry));
+    EXPECT_NE(said(*board), app->resolveText("HINT_CHECK_OTHER_LOCATIONS"));
+    auto* claw = dynamic_cast<tb::ShowObjectAnimHint*>(board->getInterface()->getHint());
+    EXPECT_TRUE(claw != nullptr && claw->getParams().mTarget == box)
+        << "the hint in the cabinet is not on its box";
+    click(*app, pointOn(box));
+    EXPECT_TRUE(says(*app, *board, app->resolveText("DEMO_B_BOX"))) << said(*board);
+    // Ticked on the panel while the close-up still shows.
+    EXPECT_FALSE(panel->isNeeded("demo_b_box", nullptr));
+    EXPECT_EQ(board->getInterface()->topSublocation(), cabinet);
     keepFrame(*app, kWorkshop, "5-box-open");
+    seconds(*app, 4.5f);
+    click(*app, pointOn(box));
+    EXPECT_TRUE(says(*app, *board, app->resolveText("DEMO_B_BOX_OPEN")));
     click(*app, 60, 120);
     ASSERT_TRUE(stepUntil(
         *app, [&] { return board->getInterface()->getCurrentLevel() == level && !cabinet->isOpen(); }, 200));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return flags.checkCondition("[demo_b_box_completed]"); }, 100));
+    EXPECT_TRUE(flags.checkCondition("[demo_b_box_completed]"));
 
-    // The two finds.
-    click(*app, pointOn(level->findObject("horseshoe")));
-    EXPECT_TRUE(flags.checkCondition("horseshoe_found"));
-    click(*app, pointOn(level->findObject("hammer")));
-    EXPECT_TRUE(flags.checkCondition("hammer_found"));
+    // The two finds: each leaves its place once found.
+    for (const char* name : {"horseshoe", "hammer"}) {
+        ispy::Object* find = level->findObject(name);
+        ASSERT_NE(find, nullptr);
+        click(*app, pointOn(find));
+        EXPECT_TRUE(flags.checkCondition(std::string(name) + "_found"));
+        EXPECT_TRUE(stepUntil(
+            *app,
+            [&] {
+                const ispy::Layer* drawn = level->findLayer(name);
+                return drawn == nullptr || !drawn->Visible;
+            },
+            600))
+            << name << " stays drawn where it was found";
+    }
     endAndBackToTheList(*app, *board, kWorkshop);
 }
 

@@ -218,6 +218,11 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     // --- 5. dragged home: four fixes with particles; the trail runs 2 s; then the win ---
     dragPiece(*app, *b, b->piece(0), {b->piece(0).home.x + 4, b->piece(0).home.y - 5});
     EXPECT_TRUE(b->isComplete());
+    // The message is done with: neither its band nor the tab that would open it again stays.
+    EXPECT_EQ(b->getShower()->getText(), "");
+    auto* band = dynamic_cast<tb::TbSmallHintShower*>(b->getShower());
+    ASSERT_NE(band, nullptr);
+    EXPECT_FALSE(band->hasHintGraphic());
     EXPECT_EQ(count(takePlays(*app), "clue_found"), 4); // "piece_fixed"
     EXPECT_EQ(b->fixEffectCount(), 4u);
     ASSERT_NE(b->finaleGraphic(), nullptr);

@@ -80,7 +80,14 @@ public:
         capture->buildFrom(pixels.data(), 2, 2);
     }
     [[nodiscard]] graphic::Graphic* backgroundGraphic() override { return capture.get(); }
+    void startDialog(Kit::Widget* parent, int index, ToolTipSequenceHandler* handler, bool useScreenshot,
+                     bool useDarkFill) override {
+        dims.emplace_back(useScreenshot, useDarkFill);
+        FakeDialogs::startDialog(parent, index, handler, useScreenshot, useDarkFill);
+    }
     boost::intrusive_ptr<graphic::ScreenshotImage> capture;
+    // Each start's (darkened capture, dark fill).
+    std::vector<std::pair<bool, bool>> dims;
 };
 
 class MinigameBoardTest : public BoardTest {
@@ -517,6 +524,24 @@ TEST_F(MinigameBoardTest, DialogStartAndEndDialogReleaseTheScreenCapture) {
     player->capture->buildFrom(std::vector<std::uint32_t>(4, 0xFF000000u).data(), 2, 2);
     b.startEndDialog();
     EXPECT_EQ(player->capture->getImage(), nullptr);
+}
+
+// A mini-game's lines dim the board behind them as every other board's do: a darkened capture
+// of the screen in mode 0 (the opening and closing lines, a call), a dark fill in mode 1.
+TEST_F(MinigameBoardTest, DialogsDimTheBoardAsOnEveryOtherBoard) {
+    CaptureDialogs* player = nullptr;
+    boardSeamCreators().createDialogSequence = [&player] {
+        auto dialogs = std::make_unique<CaptureDialogs>();
+        player = dialogs.get();
+        return std::unique_ptr<DialogSequenceInterface>(std::move(dialogs));
+    };
+    MiniTestBoard& b = load("<Other/>", kMinigameInterface, "minigame", true, R"(<Characters/>)");
+    ASSERT_NE(player, nullptr);
+    player->names = {"mini_END", "talk"};
+    b.startCharDialog(1, nullptr, 1);
+    player->finish();
+    b.startEndDialog();
+    EXPECT_EQ(player->dims, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}));
 }
 
 TEST_F(MinigameBoardTest, PetViewStopsInteractionAndHelpClearsTheRequestedName) {

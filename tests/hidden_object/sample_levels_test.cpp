@@ -748,4 +748,30 @@ TEST_F(SampleLevels, TheRoomsLevelAndTheInterfaceFiles) {
     EXPECT_TRUE(penaltyCursor);
 }
 
+// The mini-games share one interface file: what its tips say holds on every screen that shows
+// them, so none of them names a particular puzzle.
+TEST_F(SampleLevels, TheSharedMiniGameInterfaceTipsNameNoPuzzle) {
+    const XmlDocument shared("interface/iface_xmls/iface_minigame_default.xml");
+    ASSERT_TRUE(shared.isLoaded());
+    std::vector<std::string> tipIds;
+    const auto collect = [&tipIds](const TiXmlNode* element, const auto& self) -> void {
+        for (const TiXmlElement* child = element->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement()) {
+            if (child->ValueStr() == "Tooltip" && child->Attribute("textId") != nullptr)
+                tipIds.emplace_back(child->Attribute("textId"));
+            self(child, self);
+        }
+    };
+    collect(shared.root().ToNode(), collect);
+    ASSERT_FALSE(tipIds.empty());
+    for (const std::string& id : tipIds) {
+        std::string text = mApp->texts->getText(id);
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const char* puzzle :
+             {"car park", "parking", "flask", "molecule", "maze", "jigsaw", "juicer", "swap", "robot"})
+            EXPECT_EQ(text.find(puzzle), std::string::npos) << id << " names \"" << puzzle << "\": " << text;
+    }
+}
+
 } // namespace

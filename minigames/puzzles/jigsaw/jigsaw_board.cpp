@@ -346,8 +346,20 @@ bool TbJigSaw::isFinished() {
 
 void TbJigSaw::checkPlaceCorrectly(const std::set<JigSaw::Piece*>&, JigSaw::Piece*) {
     if (!allFullyConnected() || !mBoard->fixToPlace() || countFixed() != 0) return;
-    if (ispy::SmallHintShower* shower = mBoard->getShower())
+    if (ispy::SmallHintShower* shower = mBoard->getShower()) {
         shower->showMessage(boards::textFor("JIGSAW_PLACE_CORRECTLY"));
+        mPlaceMessage = shower->getText();
+    }
+}
+
+void TbJigSaw::dropPlaceMessage() {
+    if (mPlaceMessage.empty()) return;
+    // Once the picture is in its place the message is stale: its band and the tab that would
+    // open it again go, unless another message has taken the band since.
+    if (ispy::SmallHintShower* shower = mBoard->getShower();
+        shower != nullptr && shower->getText() == mPlaceMessage)
+        shower->reset();
+    mPlaceMessage.clear();
 }
 
 void TbJigSaw::solve(float d) {
@@ -666,6 +678,7 @@ void JigSawIspy::skipPuzzle() {
 }
 
 void JigSawIspy::onPieceFixed(Piece* piece) {
+    dropPlaceMessage();
     if (!mFixEffectsEnabled) return;
     boards::playSound("piece_fixed");
     if (!mFixParticles) return;

@@ -139,6 +139,9 @@ public:
     virtual void update(float dt);
     [[nodiscard]] virtual bool isFinished();
     virtual void checkPlaceCorrectly(const std::set<JigSaw::Piece*>& connected, JigSaw::Piece* piece);
+    // Takes the "put the picture in its place" message off the band, its tab too, once a piece
+    // is fixed: the message is done with.
+    void dropPlaceMessage();
 
     // Every piece glides home over d seconds; once it has, the model fixes and joins them all.
     void solve(float d);
@@ -170,6 +173,8 @@ protected:
     bool mGlideStarted = false;
     Kit::Point mGlideTarget{kDefaultTargetX, kDefaultTargetY};
     float mAssembledDuration = 1.0f;
+    // The place message as the shower holds it; empty when none was shown.
+    std::string mPlaceMessage;
 };
 
 class JigSawIspy : public JigSaw, public C2MinigameBoard, public IspyLevelContainer, public TbJigSaw {
