@@ -728,6 +728,37 @@ TEST(WinCurWrapperDeathTest, ModifiersLeftAtExitAreDeletedWithTheWrapper) {
 namespace platform {
 namespace {
 
+// The loss of the display (the SDL back end reports the X server's end) runs the handler once,
+// from the thread that reported it, however often the broken connection reports it again; a loss
+// before the handler is set runs it as it is set; a cleared handler is not run.
+TEST_F(WindowSystemTest, TheDisplaysLossRunsItsHandlerOnce) {
+    int calls = 0;
+    ws.SetDisplayLostHandler([&] { ++calls; });
+    EXPECT_FALSE(ws.IsDisplayLost());
+    std::thread([&] {
+        ws.ReportDisplayLost();
+        ws.ReportDisplayLost();
+    }).join();
+    ws.ReportDisplayLost();
+    EXPECT_TRUE(ws.IsDisplayLost());
+    EXPECT_EQ(calls, 1);
+    ws.SetDisplayLostHandler([&] { calls += 10; });
+    EXPECT_EQ(calls, 1) << "a loss handled is not handled again";
+
+    HeadlessWindowSystem early{[this] { return tick; }};
+    early.ReportDisplayLost();
+    int lateCalls = 0;
+    early.SetDisplayLostHandler([&] { ++lateCalls; });
+    EXPECT_EQ(lateCalls, 1) << "a loss during start-up ends the run once someone listens";
+
+    HeadlessWindowSystem cleared{[this] { return tick; }};
+    int clearedCalls = 0;
+    cleared.SetDisplayLostHandler([&] { ++clearedCalls; });
+    cleared.SetDisplayLostHandler(nullptr);
+    cleared.ReportDisplayLost();
+    EXPECT_EQ(clearedCalls, 0);
+}
+
 // Waiting for events: headless it is a sleep on the clock; a message already queued ends it at
 // once, so a minimised loop never sleeps through its restore.
 TEST_F(WindowSystemTest, WaitForEventsSleepsUnlessSomethingIsQueued) {
