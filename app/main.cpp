@@ -6,6 +6,7 @@
 // Back end: headless when QUENDAL_HEADLESS is set (to anything but "0") or when no display can
 // be opened; otherwise the real window. The choice takes no command-line switch.
 
+#include "app/run_end.h"
 #include "app/wiring.h"
 #include "framework/app/kit_app_base.h"
 #include "game/app_wiring.h"
@@ -50,11 +51,12 @@ std::unique_ptr<platform::WindowSystem> ChooseWindowSystem(const char*& name) {
 #endif
 }
 
-// SIGINT and SIGTERM end the run with the settings saved: a thread of its own waits for them
-// and hands the request to the application, which keeps it until start-up can end (a signal
+// SIGINT, SIGTERM and SIGHUP end the run with everything saved: a thread of its own waits for
+// them and hands the request to the application, which keeps it until start-up can end (a signal
 // that comes while the game is still starting is never lost) and then quits without the exit
 // screen. The signals are blocked in every thread from the first line of main on, so none of
-// them can take one and drop it.
+// them can take one and drop it. SIGUSR2 only wakes the watcher at the end of a run that no
+// signal ended.
 void WatchTerminationSignals(sigset_t signals, TbApp* app) {
     int received = 0;
     if (sigwait(&signals, &received) == 0 && received != SIGUSR2) app->requestQuit();
@@ -76,10 +78,7 @@ std::string GameCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Before anything can start a thread, so every thread inherits the block and only the
     // watcher below ever takes the signals.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    sigset_t signals = quendal::RunEndingSignals();
     sigaddset(&signals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
@@ -98,6 +97,9 @@ int main(int argc, char** argv) {
         TbApp app(GameCommandLine(argc, argv));
         std::thread watcher =
             platform::StartThread([signals, &app] { WatchTerminationSignals(signals, &app); });
+        // The display going away (the X server ended) ends the run as the signals do, with
+        // everything saved; without it the native layer would end the process at once.
+        const quendal::EndRunOnDisplayLoss displayLoss(*windows, app);
         // Presented frames go to the real window; headless, the device keeps them. The sink
         // ends with the run, while the application's window still exists.
         std::unique_ptr<platform::FrameSink> frames;

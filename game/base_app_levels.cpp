@@ -235,6 +235,10 @@ void BaseApp::completeCurrentLevel() {
     if (GameProfile* active = profiles ? profiles->getActive() : nullptr)
         active->setLevelCompleted(currentLevelName, true);
     saveActiveProfile();
+    // The level is won from here on, as the profile now says: its statistics record says so
+    // too, also when the run ends before the level is left (a quit during its closing line),
+    // which would otherwise leave the "result" of a level never finished.
+    if (BoardInterface* board = getCurrentBoard()) board->statsParams().set(3, 1);
 }
 
 void BaseApp::levelFinished() {

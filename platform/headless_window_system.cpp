@@ -57,7 +57,12 @@ struct HeadlessWindowSystem::InputScript {
     bool waiting = false;
     std::uint32_t budgetTick = 0; // the millisecond the lines below were acted on in
     int linesThisTick = 0;
-    std::uint32_t waitUntil = 0;
+    // A wait is counted in elapsed milliseconds rather than as a tick to reach: the tick count
+    // wraps every 2^32 ms, and a compare by signed difference takes a tick 2^31 ms or more ahead
+    // for one already passed. The unsigned step since the last poll is exact as long as polls
+    // come less than 2^32 ms apart.
+    std::uint64_t waitLeft = 0;
+    std::uint32_t waitTick = 0; // the tick the wait was last counted down at
     InputScript() = default;
     InputScript(const InputScript&) = delete;
     InputScript& operator=(const InputScript&) = delete;
@@ -150,7 +155,12 @@ void HeadlessWindowSystem::BackendPollEvents() {
     while (!script.lines.empty() && script.linesThisTick < kInputScriptLinesPerTick &&
            QueuedMessageCount() < kInputScriptQueueLimit) {
         const std::uint32_t now = GetTickCount();
-        if (script.waiting && static_cast<std::int32_t>(now - script.waitUntil) < 0) return;
+        if (script.waiting) {
+            const std::uint32_t step = now - script.waitTick;
+            script.waitTick = now;
+            script.waitLeft -= std::min<std::uint64_t>(script.waitLeft, step);
+            if (script.waitLeft > 0) return;
+        }
         script.waiting = false;
         ++script.linesThisTick;
         const std::string line = std::move(script.lines.front());
@@ -158,10 +168,12 @@ void HeadlessWindowSystem::BackendPollEvents() {
         std::istringstream words(line);
         std::string command;
         if (words >> command && command == "wait") {
-            long milliseconds = 0;
+            // A number past the type's range reads as its largest value: a wait without end.
+            long long milliseconds = 0;
             words >> milliseconds;
             script.waiting = true;
-            script.waitUntil = now + static_cast<std::uint32_t>(milliseconds > 0 ? milliseconds : 0);
+            script.waitTick = now;
+            script.waitLeft = milliseconds > 0 ? static_cast<std::uint64_t>(milliseconds) : 0;
             continue;
         }
         RunInputLine(line);

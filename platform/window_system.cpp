@@ -48,6 +48,27 @@ WindowSystem::WindowSystem(TickSource ticks)
 
 WindowSystem::~WindowSystem() = default;
 
+// --- Loss of the display -------------------------------------------------------------------------
+
+void WindowSystem::SetDisplayLostHandler(DisplayLostHandler handler) {
+    std::lock_guard<std::mutex> hold(mDisplayLostLock);
+    mDisplayLostHandler = std::move(handler);
+    // A loss before anyone listened (during start-up) ends the run all the same.
+    if (mDisplayLost.load() && !mDisplayLossHandled && mDisplayLostHandler) {
+        mDisplayLossHandled = true;
+        mDisplayLostHandler();
+    }
+}
+
+void WindowSystem::ReportDisplayLost() {
+    // Once: every later call on the broken connection reports the loss again.
+    if (mDisplayLost.exchange(true)) return;
+    std::lock_guard<std::mutex> hold(mDisplayLostLock);
+    if (!mDisplayLostHandler) return;
+    mDisplayLossHandled = true;
+    mDisplayLostHandler();
+}
+
 // --- Classes -----------------------------------------------------------------------------------
 
 bool WindowSystem::RegisterClass(const WindowClass& windowClass) {

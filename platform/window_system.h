@@ -18,6 +18,7 @@
 #include "platform/cursor.h"
 #include "platform/window.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -206,6 +207,17 @@ public:
     // broadcasts `message` (wParam 0, lParam 0) when one came. Null stops watching.
     void WatchSingleInstance(SingleInstance* instance, std::uint32_t message);
 
+    // --- Loss of the display -----------------------------------------------------------------
+    // The display the windows are shown on went away (the X server ended, its connection
+    // broke): the back end reports it, from whichever thread noticed it, and the handler runs
+    // once, on that thread (or in SetDisplayLostHandler, for a loss before it was set), so it
+    // must only ask for the end of the run: it runs inside the native layer's error path. Any
+    // thread; the handler is cleared before what it refers to goes. Null clears it.
+    using DisplayLostHandler = std::function<void()>;
+    void SetDisplayLostHandler(DisplayLostHandler handler);
+    void ReportDisplayLost();
+    [[nodiscard]] bool IsDisplayLost() const { return mDisplayLost.load(); }
+
 protected:
     // What the back end reports about the screen.
     struct DesktopInfo {
@@ -357,6 +369,13 @@ private:
     std::uint32_t mInstanceMessage = 0;
     // When the watched instance's requests were last read; none yet after a new watch.
     std::optional<std::uint32_t> mLastInstancePoll;
+
+    // Apart from mLock: a loss is reported from inside the native layer, which may be reached
+    // while mLock is held.
+    std::mutex mDisplayLostLock;
+    DisplayLostHandler mDisplayLostHandler;
+    bool mDisplayLossHandled = false;
+    std::atomic<bool> mDisplayLost{false};
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_text.h"
+#include "platform/sdl/x11_display_loss.h"
 #include "platform/sdl/x11_screen_saver.h"
 #include "platform/shell.h"
 #include "platform/window_messages.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 
@@ -90,34 +92,49 @@ SdlWindowSystem::SdlWindowSystem(TickSource ticks) : WindowSystem(std::move(tick
 
 void SdlWindowSystem::OpenXConnection() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) mX = X11ScreenSaver::Open();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    mOnX11 = true;
+    // The X server going away ends the run with its end save (the application's display-loss
+    // handler), not the process from inside Xlib.
+    ReportX11DisplayLossTo(this);
+    mX = X11ScreenSaver::Open();
 }
 
 int SdlWindowSystem::GetScreenSaverTimeout() const {
-    return mX ? mX->TimeoutSeconds() : WindowSystem::GetScreenSaverTimeout();
+    return mX && !IsDisplayLost() ? mX->TimeoutSeconds() : WindowSystem::GetScreenSaverTimeout();
 }
 
 bool SdlWindowSystem::IsScreenSaverActive() const {
     // The X server's saver is on whenever it has a time-out.
-    return mX ? mX->TimeoutSeconds() > 0 : WindowSystem::IsScreenSaverActive();
+    return mX && !IsDisplayLost() ? mX->TimeoutSeconds() > 0 : WindowSystem::IsScreenSaverActive();
 }
 
 bool SdlWindowSystem::IsScreenSaverRunning() const {
-    return mX ? mX->Running() : WindowSystem::IsScreenSaverRunning();
+    return mX && !IsDisplayLost() ? mX->Running() : WindowSystem::IsScreenSaverRunning();
 }
 
 std::uint32_t SdlWindowSystem::GetLastInputTime() const {
     // The server's idle time also counts input outside our windows.
-    if (mX) {
+    if (mX && !IsDisplayLost()) {
         if (const std::optional<std::uint32_t> idle = mX->IdleMilliseconds()) return GetTickCount() - *idle;
     }
     return WindowSystem::GetLastInputTime();
 }
 
 SdlWindowSystem::~SdlWindowSystem() {
+    if (mOnX11) ReportX11DisplayLossTo(nullptr);
     mX.reset();
     SetMessageBoxSink(nullptr);
     SetShell(nullptr);
+    if (IsDisplayLost()) {
+        // SDL's window teardown waits for the server's answer to hiding the window, which never
+        // comes: the windows, cursors and SDL's video part are left to the process's end.
+        for (auto& entry : mCursorCache)
+            (void)entry.second.release();
+        mCursorCache.clear();
+        mNative.clear();
+        return;
+    }
     mCursorCache.clear();
     for (auto& [handle, native] : mNative)
         if (native.window) SDL_DestroyWindow(native.window);
@@ -156,6 +173,9 @@ WindowSystem::DesktopInfo SdlWindowSystem::QueryDesktop() const {
 }
 
 SDL_Window* SdlWindowSystem::NativeWindow(WindowHandle window) const {
+    // Once the display is gone nothing is asked of the native windows (which the callers skip
+    // when there is none): the server never answers.
+    if (IsDisplayLost()) return nullptr;
     auto it = mNative.find(window);
     return it == mNative.end() ? nullptr : it->second.window;
 }
@@ -232,6 +252,9 @@ bool SdlWindowSystem::BackendCreateWindow(WindowHandle window, const WindowState
     }
     native.window = SDL_CreateWindow(NarrowToUtf8(state.caption).c_str(), x, y, width, height, flags);
     if (!native.window) return false;
+    // SDL's own connection to the server survives the server going away (a window is where SDL
+    // tells which connection it is).
+    if (mOnX11) SurviveX11DisplayLossOf(native.window);
     if (state.maximizeBox) SDL_SetWindowMinimumSize(native.window, state.client.width, state.client.height);
     mNative.emplace(window, native);
     return true;
@@ -240,7 +263,7 @@ bool SdlWindowSystem::BackendCreateWindow(WindowHandle window, const WindowState
 void SdlWindowSystem::BackendDestroyWindow(WindowHandle window) {
     auto it = mNative.find(window);
     if (it == mNative.end()) return;
-    if (it->second.window) SDL_DestroyWindow(it->second.window);
+    if (it->second.window && !IsDisplayLost()) SDL_DestroyWindow(it->second.window);
     mNative.erase(it);
 }
 
@@ -270,7 +293,7 @@ void SdlWindowSystem::BackendShowWindow(WindowHandle window, const WindowState& 
 
 void SdlWindowSystem::BackendMoveWindow(WindowHandle window, const WindowState& state) {
     auto it = mNative.find(window);
-    if (it == mNative.end() || !it->second.window) return;
+    if (it == mNative.end() || !it->second.window || IsDisplayLost()) return;
     if (state.kind == WindowKind::FullScreen) {
         // The native window keeps covering the desktop; only the client area it shows changes.
         // A client of the desktop's own size is shown unscaled.
@@ -295,10 +318,12 @@ void SdlWindowSystem::BackendRaiseWindow(WindowHandle window) {
 }
 
 void SdlWindowSystem::BackendSetCapture(WindowHandle window) {
+    if (IsDisplayLost()) return;
     SDL_CaptureMouse(window != WindowHandle::None ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlWindowSystem::BackendWarpCursor(Point screen) {
+    if (IsDisplayLost()) return;
     // Over a full-screen window the screen is that window's (scaled) client area.
     for (const auto& [handle, native] : mNative) {
         if (native.window && native.kind == WindowKind::FullScreen && IsWindowVisible(handle)) {
@@ -347,6 +372,7 @@ SDL_Cursor* SdlWindowSystem::CursorFor(CursorHandle cursor, const CursorShape* s
 }
 
 void SdlWindowSystem::BackendApplyCursor(CursorHandle cursor, const CursorShape* shape, bool shown) {
+    if (IsDisplayLost()) return;
     SDL_ShowCursor(shown && cursor != CursorHandle::None ? SDL_ENABLE : SDL_DISABLE);
     if (cursor == CursorHandle::None) return;
     if (SDL_Cursor* c = CursorFor(cursor, shape)) SDL_SetCursor(c);
@@ -354,7 +380,7 @@ void SdlWindowSystem::BackendApplyCursor(CursorHandle cursor, const CursorShape*
 
 void SdlWindowSystem::BackendDestroyCursor(CursorHandle cursor) {
     auto it = mCursorCache.find(cursor);
-    if (it == mCursorCache.end()) return;
+    if (it == mCursorCache.end() || IsDisplayLost()) return;
     if (SDL_GetCursor() == it->second.get())
         SDL_SetCursor(CursorFor(static_cast<CursorHandle>(IDC_ARROW), nullptr));
     mCursorCache.erase(it);
@@ -379,6 +405,8 @@ void SdlWindowSystem::TranslateKey(WindowHandle window, int scancode, int keycod
 }
 
 void SdlWindowSystem::BackendPollEvents() {
+    // Once the display is gone no event can come, and the run is ending.
+    if (IsDisplayLost()) return;
     // The loop peeks several times a frame; a pump of SDL's X11 events costs several calls into
     // the X connection. Pumped at most every 4 ms, input waits no longer than that (a quarter of
     // a frame at 60 Hz), and a frame with its draw and present pumps once. The queue SDL keeps
@@ -499,6 +527,11 @@ void SdlWindowSystem::BackendPollEvents() {
 }
 
 void SdlWindowSystem::BackendWaitEvents(std::uint32_t milliseconds) {
+    if (IsDisplayLost()) {
+        // No event can come any more; the wait is a plain one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(milliseconds, 100)));
+        return;
+    }
     // Leaves the event queued for the pump.
     (void)SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(milliseconds, 0x7FFFFFFF)));
     // The wait pumped: whatever came is in SDL's queue for the next peek.
@@ -508,15 +541,15 @@ void SdlWindowSystem::BackendWaitEvents(std::uint32_t milliseconds) {
 // --- Clipboard: the system's, as Windows-1252 text ------------------------------------------
 
 bool SdlWindowSystem::EmptyClipboard() {
-    return SDL_SetClipboardText("") == 0;
+    return !IsDisplayLost() && SDL_SetClipboardText("") == 0;
 }
 
 bool SdlWindowSystem::SetClipboardText(std::string_view text) {
-    return SDL_SetClipboardText(WideToUtf8(Cp1252ToWide(text)).c_str()) == 0;
+    return !IsDisplayLost() && SDL_SetClipboardText(WideToUtf8(Cp1252ToWide(text)).c_str()) == 0;
 }
 
 std::string SdlWindowSystem::GetClipboardText() {
-    if (!SDL_HasClipboardText()) return {};
+    if (IsDisplayLost() || !SDL_HasClipboardText()) return {};
     char* utf8 = SDL_GetClipboardText();
     if (!utf8) return {};
     std::string text = WideToCp1252(Utf8ToWide(utf8));

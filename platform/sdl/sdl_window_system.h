@@ -98,6 +98,8 @@ private:
     std::atomic<bool> mPointerOverUs{false};
     // The X server's screen saver; null on other video drivers or without the extension.
     std::unique_ptr<X11ScreenSaver> mX;
+    // SDL's driver is X11: the loss of the X server is reported (x11_display_loss.h).
+    bool mOnX11 = false;
     std::unique_ptr<SdlMessageBoxSink> mMessageBoxes;
     std::unique_ptr<SpawnShell> mShell;
     std::uint64_t mExposes = 0;

@@ -1,5 +1,7 @@
 #include "platform/sdl/x11_screen_saver.h"
 
+#include "platform/sdl/x11_display_loss.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -17,6 +19,8 @@ Display* AsDisplay(void* display) {
 std::unique_ptr<X11ScreenSaver> X11ScreenSaver::Open() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return nullptr;
+    // Asked every so often, it may be the first to meet the server gone.
+    SurviveX11DisplayLoss(display);
     int eventBase = 0, errorBase = 0;
     if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase)) {
         XCloseDisplay(display);

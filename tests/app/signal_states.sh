@@ -6,13 +6,17 @@
 #   loading screen), the journal over the story's first load, a character dialog (the first story
 #   level's opening dialog, reached from the main menu as a player reaches it), the journal opened
 #   over a dialog, a cut-scene, a mini-game, a level of the developer's list in a run with "-save";
+#   a SIGHUP (the terminal closed, the user logged out), which ends the run the same way, in the
+#   character dialog, the mini-game and the level of a run with "-save";
 # - the other ends of a run in the dialog state: the window's close box (the exit screen, which
 #   ends the run when its clip ends; in a game without the clip it ends at once, as if the clip
 #   had ended), Alt+F4 after more than an hour of play (no exit screen), a SIGTERM and a close box
 #   while minimised; the main menu's Exit after more than an hour of play; and Alt+F4 in the
 #   developer's run with "-save".
 # Every run must end with exit status 0, leave no crash report and no sanitizer report, and write
-# what a clean end writes: the play time in the settings ("tpt" grown by the run's length), the
+# what a clean end writes: the play time in the settings ("tpt" grown by the run's length: the
+# game counts whole seconds of the calendar clock from its start to its end save, so the length
+# is counted from a moment after its start to a moment before the end was asked for), the
 # profile's play time (its "TimePassed" grown by the run's length: the profile is saved at the
 # end; in developer mode only with "-save"), and the statistics' closing lines (one LevelEnd after the last LevelStart, then GameEnd).
 # The pet laboratory is reached only through the story with the pet's screens built during the
@@ -62,6 +66,12 @@ fail() {
   exit 1
 }
 qlog() { echo "$run_dir/game/quendal.log"; }
+# end_by_input LINE...: the lines that end the run, then its end.
+end_by_input() {
+  ended_at=$(date +%s)
+  input "$@"
+  end_by none
+}
 
 # start NAME TPT WORDS...: a new run with a profile "Tester" and TPT seconds of play before it.
 start() {
@@ -92,12 +102,17 @@ level_shown() { wait_for "$(stats)" "name=\"$1\""; }
 # A character dialog is on the screen once its first bubble is (its own line in the log).
 dialog_shown() { wait_for "$(qlog)" "\" shows its first line"; }
 
-# The run ends by itself (after an input that ends it) or by the signal given; then its end is
-# checked.
+# The run ends by the signal given, or by itself after an input that ends it (end_by_input; a run
+# that ends itself otherwise takes `ended_at` before its input); then its end is checked. The
+# moment of the end is taken before the game can act on it: taken after, it could fall a second
+# or two after the game's own end save (a `date` slow to start on a loaded machine), and the check
+# would ask for more play time than the run had.
 ended_at=
 end_by() {
-  ended_at=$(date +%s)
-  [ "$1" = none ] || kill -"$1" "$game_pid"
+  if [ "$1" != none ]; then
+    ended_at=$(date +%s)
+    kill -"$1" "$game_pid"
+  fi
   local started=$SECONDS
   while alive; do
     (( SECONDS - started < bound )) || fail "the game ran on after the end ($1)"
@@ -190,10 +205,10 @@ story_dialog() {
 }
 story_dialog_end() {
   case $1 in
-    close) input "close"; end_by none ;;
-    altf4) input "keydown 18" "key 115" "keyup 18"; end_by none ;;
+    close) end_by_input "close" ;;
+    altf4) end_by_input "keydown 18" "key 115" "keyup 18" ;;
     minimised-*) input "minimize"; sleep 1
-      if [ "$1" = minimised-close ]; then input "close"; end_by none; else end_by "${1#minimised-}"; fi ;;
+      if [ "$1" = minimised-close ]; then end_by_input "close"; else end_by "${1#minimised-}"; fi ;;
     *) end_by "$1" ;;
   esac
 }
@@ -226,8 +241,7 @@ saving_level() {
   level_shown "Sample Hall"
   sleep 2
   if [ "$1" = altf4 ]; then
-    input "keydown 18" "key 115" "keyup 18"
-    end_by none
+    end_by_input "keydown 18" "key 115" "keyup 18"
   else
     end_by "$1"
   fi
@@ -255,6 +269,9 @@ for signal in INT TERM; do
   for state in main_menu level_load story_journal story_dialog journal_over_dialog cut_scene mini_game saving_level; do
     runs+=("$state $signal $state-$signal")
   done
+done
+for state in story_dialog mini_game saving_level; do
+  runs+=("$state HUP $state-HUP")
 done
 runs+=("story_dialog close dialog-close" "story_dialog close dialog-exit-screen-no-clip-close"
        "story_dialog close dialog-exit-screen-bad-clip-close" "story_dialog altf4 dialog-altf4-hour 4000"

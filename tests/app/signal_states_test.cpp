@@ -1,15 +1,18 @@
-// The game ended from another thread, as the executable's SIGINT and SIGTERM watcher ends it
-// (TbApp::requestQuit), in states a script cannot reach in the real executable: the pet
-// laboratory over "Sample Hall" (its screens are built on the loading thread during the splash,
-// and its way passes the pet's first call), and, beside it, the hall's opening dialog, the state
-// that crashed. The request is carried out by the loop's own steps (UpdateAppStep, as MainLoop
-// runs them); from the shutdown on no update of the game runs (what PreShutdown cleared, the
-// character table and the pet data, stays unused: the sanitizers see any use), and the end writes
-// what a clean end writes: the play time in the settings and in the profile, grown by the run,
-// and the statistics' one closing LevelEnd and GameEnd. tests/app/signal_states.sh ends the real executable
-// by its signals in the states a player's input reaches.
+// The game ended from another thread, as the executable's SIGINT, SIGTERM and SIGHUP watcher ends
+// it (TbApp::requestQuit) and as the loss of the display ends it (app/run_end.h), in states a
+// script cannot reach in the real executable: the pet laboratory over "Sample Hall" (its screens
+// are built on the loading thread during the splash, and its way passes the pet's first call),
+// and, beside it, the hall's opening dialog, the state that crashed. The request is carried out by
+// the loop's own steps (UpdateAppStep, as MainLoop runs them); from the shutdown on no update of
+// the game runs (what PreShutdown cleared, the character table and the pet data, stays unused:
+// the sanitizers see any use), and the end writes what a clean end writes: the play time in the
+// settings and in the profile, grown by the run, and the statistics' one closing LevelEnd and
+// GameEnd. tests/app/signal_states.sh ends the real executable by its signals in the states a
+// player's input reaches.
 
 #include "tests/app/pet_run.h"
+
+#include "app/run_end.h"
 
 #include "platform/data_folder.h"
 
@@ -40,7 +43,16 @@ protected:
     // The watcher's request from a thread of its own, then the loop's steps until it has ended the
     // run, and more steps after it, which must update nothing.
     void quitFromAnotherThread(WatchedApp& app) {
-        std::thread([&] { app.requestQuit(); }).join();
+        endFromAnotherThread(app, [&] { app.requestQuit(); });
+    }
+    // The display lost, as the SDL back end reports the X server's end, with the executable's
+    // handler installed: the run ends as by a signal.
+    void loseTheDisplay(WatchedApp& app) {
+        const quendal::EndRunOnDisplayLoss displayLoss(app.WindowSys(), app);
+        endFromAnotherThread(app, [&] { app.WindowSys().ReportDisplayLost(); });
+    }
+    template <class End> void endFromAnotherThread(WatchedApp& app, End end) {
+        std::thread(end).join();
         for (int i = 0; i < 200 && !app.mShutdown; ++i) {
             bool updated = false;
             (void)app.UpdateAppStep(updated);
@@ -103,6 +115,20 @@ TEST_F(SignalStatesRun, TheHallsOpeningDialogEndsCleanly) {
     ASSERT_FALSE(hall->gameplayStartDone()) << "the opening dialog holds the hall";
     const PlayTimes before = playTimesOnDisk();
     quitFromAnotherThread(*app);
+    app.reset();
+    expectACleanEnd("Sample Hall", before);
+}
+
+// The X server's end (the display lost) in the same state ends the run as a signal does.
+TEST_F(SignalStatesRun, TheHallsOpeningDialogEndsCleanlyWhenTheDisplayGoes) {
+    auto app = startThroughTheSplash<WatchedApp>();
+    enterLevelAlone(*app, "Sample Hall");
+    auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(hall, nullptr);
+    seconds(*app, 2.0f);
+    ASSERT_FALSE(hall->gameplayStartDone()) << "the opening dialog holds the hall";
+    const PlayTimes before = playTimesOnDisk();
+    loseTheDisplay(*app);
     app.reset();
     expectACleanEnd("Sample Hall", before);
 }

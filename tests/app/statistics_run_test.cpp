@@ -107,7 +107,7 @@ protected:
             app, [&] { return app.mShutdown.load(); }, 3000);
     }
 
-    enum class Leave { Continue, PauseMenu, WindowClose, QuitFromAnotherThread };
+    enum class Leave { Continue, PauseMenu, WindowClose, QuitFromAnotherThread, WonThenQuit };
     // The played level's one end line holds `result`.
     void playAndLeave(Leave leave, const char* result);
 
@@ -184,6 +184,34 @@ void StatisticsRun::playAndLeave(Leave leave, const char* result) {
         if (!app->mShutdown) app->quitNow();
         break;
     }
+    case Leave::WonThenQuit: {
+        // Skipped and continued: the level is won, and the run ends during its closing line,
+        // before the level is left.
+        RechargeSkipButton* skip = board->skipButton();
+        ASSERT_NE(skip, nullptr);
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return skip->isReady(); }, 300));
+        clickOn(*app, *skip);
+        FourStateButton* cont = board->continueButton();
+        ASSERT_NE(cont, nullptr);
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return cont->mVisible; }, 300));
+        seconds(*app, 1.2f); // its slide in
+        clickOn(*app, *cont);
+        ASSERT_TRUE(stepUntil(
+            *app,
+            [&] {
+                return readFile("quendal.log").find("dialog \"Sample Maze_END\" shows its first line") !=
+                       std::string::npos;
+            },
+            600));
+        ASSERT_TRUE(board->isCompletionStarted());
+        ASSERT_EQ(mini(*app), board) << "the level is not left yet";
+        std::thread watcher([&] { app->requestQuit(); });
+        watcher.join();
+        ASSERT_TRUE(stepUntilEnded(*app));
+        break;
+    }
     case Leave::QuitFromAnotherThread: {
         std::thread watcher([&] { app->requestQuit(); });
         watcher.join();
@@ -224,6 +252,18 @@ TEST_F(StatisticsRun, ALevelEndedByClosingTheWindowWritesOneEndLine) {
 
 TEST_F(StatisticsRun, ALevelEndedByAQuitFromAnotherThreadWritesOneEndLine) {
     playAndLeave(Leave::QuitFromAnotherThread, "result=\"0\"");
+}
+
+// Won, the level counts as won in the statistics as in the profile, also when the run ends before
+// the level is left (while its closing line is on the screen).
+TEST_F(StatisticsRun, ALevelWonAndEndedDuringItsClosingLineIsRecordedAsWon) {
+    // The mini-game with the maze's story file: the guide's closing line once it is won.
+    std::string levels = readFile("levels.xml");
+    const std::string config = R"(xml_cfg_path="mini_stats_level.xml")";
+    levels.replace(levels.find(config), config.size(),
+                   config + R"( story_path="minigames/maze/sample_maze_story.xml")");
+    writeFile("levels.xml", levels);
+    playAndLeave(Leave::WonThenQuit, "result=\"1\"");
 }
 
 // A close-up's record stands in its own level's block: "Sample Rooms" played on data/ with its

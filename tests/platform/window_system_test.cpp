@@ -728,6 +728,37 @@ TEST(WinCurWrapperDeathTest, ModifiersLeftAtExitAreDeletedWithTheWrapper) {
 namespace platform {
 namespace {
 
+// The loss of the display (the SDL back end reports the X server's end) runs the handler once,
+// from the thread that reported it, however often the broken connection reports it again; a loss
+// before the handler is set runs it as it is set; a cleared handler is not run.
+TEST_F(WindowSystemTest, TheDisplaysLossRunsItsHandlerOnce) {
+    int calls = 0;
+    ws.SetDisplayLostHandler([&] { ++calls; });
+    EXPECT_FALSE(ws.IsDisplayLost());
+    std::thread([&] {
+        ws.ReportDisplayLost();
+        ws.ReportDisplayLost();
+    }).join();
+    ws.ReportDisplayLost();
+    EXPECT_TRUE(ws.IsDisplayLost());
+    EXPECT_EQ(calls, 1);
+    ws.SetDisplayLostHandler([&] { calls += 10; });
+    EXPECT_EQ(calls, 1) << "a loss handled is not handled again";
+
+    HeadlessWindowSystem early{[this] { return tick; }};
+    early.ReportDisplayLost();
+    int lateCalls = 0;
+    early.SetDisplayLostHandler([&] { ++lateCalls; });
+    EXPECT_EQ(lateCalls, 1) << "a loss during start-up ends the run once someone listens";
+
+    HeadlessWindowSystem cleared{[this] { return tick; }};
+    int clearedCalls = 0;
+    cleared.SetDisplayLostHandler([&] { ++clearedCalls; });
+    cleared.SetDisplayLostHandler(nullptr);
+    cleared.ReportDisplayLost();
+    EXPECT_EQ(clearedCalls, 0);
+}
+
 // Waiting for events: headless it is a sleep on the clock; a message already queued ends it at
 // once, so a minimised loop never sleeps through its restore.
 TEST_F(WindowSystemTest, WaitForEventsSleepsUnlessSomethingIsQueued) {
@@ -772,6 +803,49 @@ TEST_F(WindowSystemTest, InputScriptLinesBecomeInputAsTheyComeAndAfterTheirWaits
     // "keydown 65", the unknown line skipped, and the close box (the default processing destroys
     // the window).
     EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CLOSE, WM_DESTROY}));
+}
+
+// A wait lasts its whole length whatever it is: 2^31 ms and more (which a compare by signed tick
+// difference took for a time already passed), past the tick count's wrap, past 2^32 ms (counted
+// over polls), and a number past any range as the longest wait. A wait of 0 or less is none.
+TEST_F(WindowSystemTest, InputScriptWaitsOfAnyLengthLastTheirLength) {
+    constexpr std::uint64_t k2p31 = 1ull << 31;
+    struct Case {
+        const char* name;
+        std::uint32_t start;
+        const char* wait;
+        std::vector<std::uint64_t> stepsBefore; // ticks passing without the key, poll by poll
+    };
+    const Case kCases[] = {
+        {"2^31 ms", 1000, "2147483648", {k2p31 - 1}},
+        {"2^31 ms over the wrap", 0xFFFFFF00u, "2147483648", {200, k2p31 - 201}},
+        {"3e9 ms", 1000, "3000000000", {k2p31, 3000000000ull - k2p31 - 1}},
+        {"2^32 + 5 ms", 1000, "4294967301", {k2p31, k2p31, 4}},
+        {"past any range", 1000, "99999999999999999999999", {k2p31, k2p31, k2p31, k2p31}},
+        {"none", 1000, "0", {}},
+        {"negative", 1000, "-20", {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        platform_test::TempFolder folder;
+        tick = c.start;
+        // A new script replaces the one before, its wait included.
+        ASSERT_TRUE(ws.ReadInputScript(folder.Write("input", std::string("wait ") + c.wait + "\nkey 27\n")));
+        const auto keys = [&] {
+            int count = 0;
+            for (const Seen& m : Drain())
+                count += m.message == WM_KEYDOWN ? 1 : 0;
+            return count;
+        };
+        EXPECT_EQ(keys(), c.stepsBefore.empty() ? 1 : 0);
+        for (std::uint64_t step : c.stepsBefore) {
+            tick += static_cast<std::uint32_t>(step);
+            EXPECT_EQ(keys(), 0) << "the key waits";
+        }
+        if (c.stepsBefore.empty() || std::string(c.name) == "past any range") continue;
+        tick += 1;
+        EXPECT_EQ(keys(), 1) << "and comes once the wait is over";
+    }
 }
 
 // What is not a script is refused with a line naming it: a directory (it reads nothing) and a
