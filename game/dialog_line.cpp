@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace story {
@@ -158,16 +159,20 @@ DialogLine DialogLine::parse(std::wstring_view line, std::string_view file) {
             SwapNextInfo& swap = result.mSwapNext;
             swap.mSet = true;
             if (items.size() >= 2) swap.mFirstName = unquoted(items[1]);
-            // Held inside the data range like every number from a data file; a value that is
-            // no number leaves the 0 with a line.
+            // Held inside the data range like every number from a data file. A value in a form
+            // the plain reader does not take ("1e30") is still a number: read in full and held
+            // (the line says it was out of range); one that is no number keeps the value, with a
+            // line.
             if (items.size() >= 3) {
                 double value = 0;
                 const Kit::DataSource where{"swapnext", file};
                 if (Kit::StringToDouble(items[2], value))
                     swap.mValue = static_cast<float>(Kit::BoundDataReal(value, items[2], where));
-                else
-                    (void)Kit::CheckDataReal(std::nan(""), items[2], where,
-                                             {-Kit::kMaxDataReal, Kit::kMaxDataReal}, 0.0);
+                else if (const std::optional<double> read = Kit::ReadDataRealIn(
+                             items[2], where,
+                             {-Kit::kMaxDataReal, Kit::kMaxDataReal, Kit::DataRange::Outside::Clamp},
+                             swap.mValue))
+                    swap.mValue = static_cast<float>(*read);
             }
             if (items.size() >= 4) swap.mSecondName = unquoted(items[3]);
         }

@@ -26,6 +26,7 @@
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -134,7 +135,13 @@ void C2ISpyBoard::loadGraph(const std::string& /*type*/, const XmlDocument& meta
     if (const XmlNode element = meta.child("ISpyLevelGraph"); element.isValid()) {
         mGraph.load(element, ISpyBaseBoard::getLevel());
         report = mGraph.describeUnlistedSublocations(current);
-    } else if (current != nullptr && !current->getSublocations().empty()) {
+    } else if (current != nullptr &&
+               std::any_of(current->getSublocations().begin(), current->getSublocations().end(),
+                           [](const auto& sublocation) {
+                               return tb_ispy::ISpyGraph::embeddedLevelOf(sublocation.get()) != nullptr;
+                           })) {
+        // Only an embedded hidden-object sublocation can hold a hint's target, so only one of
+        // those needs the graph; a puzzle played as a sublocation does not.
         report = tb_ispy::ISpyGraph::kMissingGraphLine;
     }
     if (!report.empty()) {

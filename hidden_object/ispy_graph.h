@@ -94,7 +94,8 @@ public:
     // embedded hidden-object sublocation of `current` whose level no location holds, in the
     // level's order; empty when all are listed or there is no level.
     [[nodiscard]] std::string describeUnlistedSublocations(const ispy::Level* current) const;
-    // The report line of a level with sublocations and no graph element.
+    // The report line of a level with an embedded hidden-object sublocation and no graph
+    // element.
     static constexpr const char* kMissingGraphLine =
         "ISpyLevelGraph for this level is not created, hints won't work PROPERLY\n";
 

@@ -11,6 +11,9 @@
 #include "menus/dialogs/dialog_text.h"
 #include "render/graphics/image.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 std::string labelOr(const XmlDocument& doc, const std::string& element, const char* fallback) {
@@ -41,6 +44,8 @@ ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWi
             if (!mCancelButton)
                 logDialogProblem(game, "Dialog file " + path + " has no cancel_button: Escape answers no");
         }
+        keepOnScreen(mOkButton.get(), mOkButtonPos, "ok_button", path);
+        keepOnScreen(mCancelButton.get(), mCancelButtonPos, "cancel_button", path);
         mQuestion.readQuestion(game, doc.child("QuestionText"));
     } else {
         mQuestion.read(game, XmlNode());
@@ -50,6 +55,30 @@ ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWi
 }
 
 ConfirmDialog::~ConfirmDialog() = default;
+
+void ConfirmDialog::keepOnScreen(const FourStateButton* button, Kit::Point& position, const char* element,
+                                 const std::string& path) {
+    if (button == nullptr) return;
+    const Kit::Image* image = button->mButtonImage.get();
+    const long long width = image != nullptr ? image->GetWidth() : 0;
+    const long long height = image != nullptr ? image->GetHeight() : 0;
+    // Where the panel's top-left corner lies once the box has slid in, centred on the screen.
+    const long long originX = mScreenWidth / 2 - mContentWidth / 2;
+    const long long originY = mScreenHeight / 2 - mContentHeight / 2;
+    const long long x = originX + position.mX;
+    const long long y = originY + position.mY;
+    const bool off = x >= mScreenWidth || y >= mScreenHeight || x + std::max(width, 1LL) <= 0 ||
+                     y + std::max(height, 1LL) <= 0;
+    if (!off) return;
+    const long long placedX = std::clamp(x, 0LL, std::max(0LL, mScreenWidth - width));
+    const long long placedY = std::clamp(y, 0LL, std::max(0LL, mScreenHeight - height));
+    const Kit::Point placed(static_cast<int>(placedX - originX), static_cast<int>(placedY - originY));
+    logDialogProblem(boards::orRunningApp(mApp),
+                     "Dialog file " + path + ": " + element + " at " + std::to_string(position.mX) + ", " +
+                         std::to_string(position.mY) + " lies off the screen: placed at " +
+                         std::to_string(placed.mX) + ", " + std::to_string(placed.mY));
+    position = placed;
+}
 
 std::string ConfirmDialog::fileProblem(const std::string& path) {
     const XmlDocument doc(path);

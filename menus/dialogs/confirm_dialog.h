@@ -68,6 +68,12 @@ protected:
     void setOwner(CommonMenuWidget* owner);
 
 private:
+    // A button the file places wholly off the screen (the panel centred on it) could never be
+    // clicked: the question could not be answered yes, and a level could never be left. It is
+    // moved the least way that puts it wholly on the screen, with one line naming the file.
+    void keepOnScreen(const FourStateButton* button, Kit::Point& position, const char* element,
+                      const std::string& path);
+
     std::unique_ptr<FourStateButton> mOkButton;
     std::unique_ptr<FourStateButton> mCancelButton;
     Kit::Point mOkButtonPos;

@@ -10,6 +10,7 @@
 #include "tests/app/pet_run.h"
 #include "tests/app/scripted_run.h"
 #include "tests/app/story_players.h"
+#include "tests/support/game_log.h"
 
 #include "boards/game_menu_seam.h"
 #include "boards/tabs.h"
@@ -64,6 +65,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -906,6 +908,20 @@ TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
     EXPECT_EQ(seen.journals.front().shownPage, seen.journals.front().newestPage);
     // Play time grew.
     EXPECT_GT(app->getTotalPlayTime(), playTimeAtStart);
+
+    // --- 5. the game's own data played through without a complaint ---
+    // Every warning or error row of the game log is a file of data/ read as damaged (or a fault
+    // of the game): the whole story logs none.
+    const std::string log = test_support::GameLogText();
+    ASSERT_NE(log.find("<tr>"), std::string::npos) << "no game log rows";
+    std::string complaints;
+    std::istringstream rows(log);
+    for (std::string row; std::getline(rows, row);)
+        if (row.find("<td>Warning</td>") != std::string::npos ||
+            row.find("<td>Error</td>") != std::string::npos ||
+            row.find("<td>Fatal</td>") != std::string::npos)
+            complaints += row + "\n";
+    EXPECT_TRUE(complaints.empty()) << complaints;
 }
 
 } // namespace

@@ -233,9 +233,12 @@ TEST(StoryTexts, EachRefusedEmptyCutOrOddFileSaysSoInTheLog) {
          "A\nx[swapnext,A,-99999999999]: 1\n",
          {"\"-99999999999\" of \"swapnext\"", "\"swapnext,A,-99999999999\" of \"dialog position tag\""},
          1},
-        {"a swap value that is no number",
-         "A\nx[9,9][swapnext,A,1e40]: 1\n",
-         {"\"1e40\" of \"swapnext\""},
+        {"a swap value that is no number", "A\nx[9,9][swapnext,A,1e4x]: 1\n", {"refused: not a number"}, 1},
+        // A number in exponent form is a number: beyond the range it is held, and said so.
+        {"a swap value beyond the range in exponent form",
+         "A\nx[9,9][swapnext,A,1e30]: 1\n",
+         {"\"1e30\" of \"swapnext\" in \"" + folder.Path() +
+          "/a swap value beyond the range in exponent form.txt\" out of range: clamped to 16777216"},
          1},
         {"a position that is no number",
          "A\nGuide[nan,inf]: 1\n",

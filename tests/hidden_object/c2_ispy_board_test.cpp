@@ -20,6 +20,7 @@
 #include "framework/widgets/widget_manager.h"
 #include "game/app_log.h"
 #include "game/board_creators.h"
+#include "game/creator_registry.h"
 #include "game/level_factory.h"
 #include "game/level_record.h"
 #include "hidden_object/c2_ispy_board_seams.h"
@@ -339,6 +340,9 @@ TEST_F(C2ISpyBoardTest, TheLocationGraphIsLoadedAndItsGapsAreLogged) {
         {"no sublocations, no graph", "", true, false, ""},
         {"a sublocation, no graph", kCabinet, true, false,
          "ISpyLevelGraph for this level is not created, hints won't work PROPERLY\n"},
+        // A puzzle played as a sublocation holds no hint target: no graph is needed for it.
+        {"a puzzle sublocation, no graph", R"(<SubLocation name="flask" type="test_puzzle"/>)", true, false,
+         ""},
         {"a graph without the sublocation",
          R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/></ISpyLevelGraph>)", true,
          true, "Sublocation cabinet is not listed in ISpyGraph\n"},
@@ -349,6 +353,7 @@ TEST_F(C2ISpyBoardTest, TheLocationGraphIsLoadedAndItsGapsAreLogged) {
          R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/></ISpyLevelGraph>)", false,
          false, ""},
     };
+    getClassRegistry().registerClass<ispy::SubLocationBase>("test_puzzle");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A fresh log for each case.

@@ -141,6 +141,54 @@ TEST_F(DialogTest, EscapeAnswersAQuestionWithNoEvenWithoutACancelButton) {
     }
 }
 
+// A button placed wholly off the screen (inside the data bound) could never be clicked: the level's
+// "Leave this scene now?" could never be answered yes. It is moved onto the screen, with one line;
+// a button on the screen, even in part, stays where the file puts it.
+TEST_F(DialogTest, AButtonOffTheScreenIsMovedOntoIt) {
+    const struct {
+        int x;
+        int y;
+        bool moved;
+    } cases[] = {{16777216, 20, true},
+                 {-16777216, -16777216, true},
+                 {10, 16777216, true},
+                 {10, 20, false},
+                 {-20, -10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        write("far.xml", "<Background path=\"interface/dialog_panel\"/>" + button("ok_button", c.x, c.y) +
+                             button("cancel_button", 300, 20));
+        (void)interface_test::takeAppLog(*mApp);
+        RecordingOwner owner(mApp.get());
+        auto* box = add(new ConfirmDialog(mApp.get(), "far.xml", &owner, false));
+        const std::string log = interface_test::takeAppLog(*mApp);
+        EXPECT_EQ(log.find("Dialog file far.xml: ok_button at " + std::to_string(c.x) + ", " +
+                           std::to_string(c.y) + " lies off the screen") != std::string::npos,
+                  c.moved)
+            << log;
+        slideIn(*box);
+        const FourStateButton* ok = box->okButton();
+        ASSERT_NE(ok, nullptr);
+        ASSERT_GT(ok->mWidth, 0);
+        if (c.moved) {
+            EXPECT_GE(ok->mX, 0);
+            EXPECT_GE(ok->mY, 0);
+            EXPECT_LE(ok->mX + ok->mWidth, 1024);
+            EXPECT_LE(ok->mY + ok->mHeight, 768);
+            // The player clicks it and the question is answered yes.
+            box->ButtonDepress(ok->mId);
+            EXPECT_EQ(owner.answers, std::vector<std::string>{"yes"});
+        } else {
+            EXPECT_EQ(ok->mX, box->panelOrigin().mX + c.x);
+            EXPECT_EQ(ok->mY, box->panelOrigin().mY + c.y);
+            box->ButtonDepress(ok->mId);
+        }
+        for (int i = 0; i < 200 && box->mWidgetManager != nullptr; ++i)
+            box->Update();
+        deleteQueued();
+    }
+}
+
 // Positions and sizes of the dialog file that are no number are read as a missing one, each with
 // one line naming the value, the attribute and the file; the question keeps the message's place.
 TEST_F(DialogTest, PositionsThatAreNoNumberLeaveALineEach) {

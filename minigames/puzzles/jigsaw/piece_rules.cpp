@@ -1,9 +1,12 @@
 #include "minigames/puzzles/jigsaw/piece_rules.h"
 
+#include "base/data_number.h"
 #include "base/logger.h"
+#include "framework/app/kit_app_base.h"
 #include "game/text_parsing.h"
 
 #include <optional>
+#include <string>
 
 namespace jigsaw {
 
@@ -91,8 +94,31 @@ Kit::Rect readWorkingRect(const XmlNode& area, const Kit::Rect& fallback, bool r
     }
     if (refused) return fallback;
     // Inside the data range, so each converts; the int reads truncate toward zero.
-    return Kit::Rect(static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                     static_cast<int>(values[3]));
+    const Kit::Rect rect(static_cast<int>(values[0]), static_cast<int>(values[1]),
+                         static_cast<int>(values[2]), static_cast<int>(values[3]));
+    // An area wholly off the logical screen scatters every piece where no mouse reaches: the
+    // puzzle could only be skipped. It is refused like a damaged one.
+    if (Kit::gAppBase != nullptr) {
+        const long long width = Kit::gAppBase->GetWidth();
+        const long long height = Kit::gAppBase->GetHeight();
+        // A rectangle of no size (no element) is not placed anywhere: it keeps its own rule.
+        const bool offScreen =
+            rect.mWidth > 0 && rect.mHeight > 0 &&
+            (static_cast<long long>(rect.mX) >= width || static_cast<long long>(rect.mY) >= height ||
+             static_cast<long long>(rect.mX) + rect.mWidth <= 0 ||
+             static_cast<long long>(rect.mY) + rect.mHeight <= 0);
+        if (offScreen) {
+            Kit::LogDataProblem("working area " + std::to_string(rect.mX) + ", " + std::to_string(rect.mY) +
+                                ", " + std::to_string(rect.mWidth) + " x " + std::to_string(rect.mHeight) +
+                                " of <" + area.name() + "> in \"" + area.fileName() +
+                                "\" lies wholly off the " + std::to_string(width) + " x " +
+                                std::to_string(height) + " screen: refused, " + std::to_string(fallback.mX) +
+                                ", " + std::to_string(fallback.mY) + ", " + std::to_string(fallback.mWidth) +
+                                " x " + std::to_string(fallback.mHeight) + " used");
+            return fallback;
+        }
+    }
+    return rect;
 }
 
 } // namespace jigsaw

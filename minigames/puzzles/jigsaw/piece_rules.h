@@ -218,7 +218,8 @@ void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPi
 // four 0). Each value
 // present is read in full: a place that is no number or lies beyond the data range, or a size
 // below 1 pixel, would pile every piece at one corner and let none be dragged, so it refuses the
-// whole rectangle (one line each, naming the value and the file) and `fallback` is answered.
+// whole rectangle (one line each, naming the value and the file) and `fallback` is answered. So
+// does a rectangle that lies wholly off the application's logical screen (one line).
 [[nodiscard]] Kit::Rect readWorkingRect(const XmlNode& area, const Kit::Rect& fallback, bool rectText);
 
 // Solved: every piece fixed when pieces snap home, else every link joined.

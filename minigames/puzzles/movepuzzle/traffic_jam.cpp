@@ -107,6 +107,8 @@ bool TrafficJam::load(const XmlNode& parking) {
     int leftOut = 0;
     std::string firstLeftOut;
     int underTarget = 0;
+    int shortCars = 0;
+    std::string firstShortCar;
     for (XmlNode node = parking.child("Car"); node.isValid(); node.next()) {
         if (static_cast<int>(mCars.size()) >= maxCars) {
             logProblem("more than " + std::to_string(maxCars) + " \"Car\" elements, the rest are left out");
@@ -119,8 +121,16 @@ bool TrafficJam::load(const XmlNode& parking) {
                        std::to_string(mCars.size()) + ")");
             continue;
         }
+        // A car shorter than one cell holds no cell: drawn, it would be driven through (the
+        // target too, solving the puzzle in one drag), so it is left out.
+        if (const int length = node.getInt("length"); length < 1) {
+            if (shortCars++ == 0)
+                firstShortCar = "car " + std::to_string(node.index()) + " at column " + std::to_string(c) +
+                                ", row " + std::to_string(r) + ", length " + std::to_string(length);
+            continue;
+        }
         CarPtr car(new Car(node));
-        car->extent = std::clamp(car->extent, -1, mSize);
+        car->extent = std::clamp(car->extent, 0, mSize);
         if (node.hasAttribute("sndMove")) car->moveSound = node.getString("sndMove");
         const bool target = node.getBool("target");
         const std::vector<std::size_t> cells = coveredCells(*car, c, r);
@@ -154,6 +164,9 @@ bool TrafficJam::load(const XmlNode& parking) {
         logProblem(std::to_string(leftOut) + (leftOut == 1 ? " car lies" : " cars lie") +
                    " wholly over earlier cars and " + (leftOut == 1 ? "is" : "are") +
                    " left out (the first: " + firstLeftOut + ")");
+    if (shortCars > 0)
+        logProblem(std::to_string(shortCars) + (shortCars == 1 ? " car is" : " cars are") +
+                   " shorter than one cell and left out (the first: " + firstShortCar + ")");
     if (underTarget > 0)
         logProblem(std::to_string(underTarget) + (underTarget == 1 ? " car lies" : " cars lie") +
                    " wholly under the target car and " + (underTarget == 1 ? "is" : "are") + " left out");

@@ -213,6 +213,34 @@ TEST_F(JigSawBoardTest, ADamagedWorkingAreaScattersOverTheScreenAndPiecesMove) {
     EXPECT_TRUE(b.piece(0).getPosition() != before[0] || b.piece(1).getPosition() != before[1]);
 }
 
+// An area inside the data bound but wholly off the screen would scatter every piece out of the
+// mouse's reach: it is refused for the screen, with one line; one that reaches onto it is kept.
+TEST_F(JigSawBoardTest, AWorkingAreaOffTheScreenIsRefused) {
+    const struct {
+        const char* area;
+        Kit::Rect expected;
+        std::size_t lines;
+    } cases[] = {
+        {R"(x="16777216" y="16777216" w="600" h="200")", Kit::Rect(0, 0, 1024, 768), 1},
+        {R"(x="1024" y="20" w="600" h="200")", Kit::Rect(0, 0, 1024, 768), 1},
+        {R"(x="-600" y="20" w="600" h="200")", Kit::Rect(0, 0, 1024, 768), 1},
+        {R"(x="10" y="-16777216" w="600" h="200")", Kit::Rect(0, 0, 1024, 768), 1},
+        {R"(x="-599" y="767" w="600" h="200")", Kit::Rect(-599, 767, 600, 200), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area);
+        data_test::DataLogCapture log;
+        TestJigSaw& b = load(level("", std::string(kTwoPieces) + "<WorkingArea " + c.area + "/>"));
+        EXPECT_EQ(b.workingRect(), c.expected);
+        std::size_t lines = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("lies wholly off the 1024 x 768 screen") != std::string::npos &&
+                line.find("jt/level.xml") != std::string::npos)
+                ++lines;
+        EXPECT_EQ(lines, c.lines) << testing::PrintToString(log.Lines());
+    }
+}
+
 TEST_F(JigSawBoardTest, TheHintLayerMovesOnlyWhileVisibleAndAlwaysToItsTarget) {
     TestJigSaw& b =
         load(level("", std::string(kTwoPieces) + R"(<Hint layer="card" x="300" y="50"/>)" + corner(0, 0)));

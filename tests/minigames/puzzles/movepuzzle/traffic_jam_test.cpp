@@ -171,6 +171,12 @@ TEST_F(TrafficJamTest, CarsLyingWhollyOverEarlierOnesAreLeftOutWithOneLine) {
          {0},
          -1,
          {"1 car lies wholly over"}},
+        // A car of no length holds no cell: the target would drive through it.
+        {"cars shorter than one cell",
+         car(0, 2, 0, 2, "target=\"1\"") + car(3, 2, 0, 0) + car(4, 2, 0, -3) + car(1, 4, 0, 1),
+         {0, 3},
+         0,
+         {"2 cars are shorter than one cell and left out (the first: car 1 at column 3, row 2, length 0)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
