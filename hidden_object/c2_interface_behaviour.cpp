@@ -251,9 +251,8 @@ void C2InterfaceElements::updatePhoneReminder(float seconds) {
     if (!mPhoneHintTimerRunning) {
         mPhoneHintTimerRunning = true;
         mPhoneHintTimer = petCalling ? CellPhone::pickupMessagePeriod() : 0;
-    } else {
-        mPhoneHintTimer += seconds;
     }
+    mPhoneHintTimer += seconds;
     if (mPhoneHintTimer < CellPhone::pickupMessagePeriod()) return;
     const std::string text = boards::textFor(petCalling ? kPetCalling : kPhoneCalling);
     ispy::SmallHintShower* shower = messageShower();

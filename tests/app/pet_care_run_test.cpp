@@ -5,7 +5,8 @@
 // On "(02)_Tollamberine_03_Verandah" the cavy calls 6 s in and the feeding tutorial runs in the
 // laboratory. A pear dragged onto the marten, still caged, is refused at once with the marten's
 // word. Once the happy cavy's last words have been read the laboratory's "?" plays the
-// laboratory's own help, and the screen then closes by itself with the hint the care earned.
+// laboratory's own help, and the screen then closes by itself with the hint the care earned, the
+// verandah's message band saying so.
 // Three minutes of play go by without a call; the laboratory opened then shows the cavy as the
 // care left it, content, and rewards nothing for it. The next call comes three and a half to
 // five minutes after the last; the cavy that made it is sad when the player answers, its wish
@@ -15,14 +16,17 @@
 #include "tests/app/pet_run.h"
 
 #include "boards/recharging_button.h"
+#include "boards/small_hint_shower.h"
 #include "boards/tb_button.h"
 #include "effects/progress_graphic.h"
+#include "hidden_object/interface.h"
 #include "pet/pet_record.h"
 #include "pet/pet_state_layer.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -158,6 +162,11 @@ TEST_F(PetCareRun, ACavyCaredForOnTheVerandahStaysContentUntilItCallsAgain) {
     BaseRechargingButton* hint = board->getShowObjectRecharger();
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->isReady()) << "caring earned a hint";
+    ispy::SmallHintShower* band = board->getInterface()->getMessageShower();
+    ASSERT_NE(band, nullptr);
+    std::string said = band->getText();
+    said.erase(std::remove(said.begin(), said.end(), '\n'), said.end());
+    EXPECT_EQ(said, app->resolveText("TAMA_CARE_REWARDED")) << "the screen closed without a word of why";
     EXPECT_FALSE(lab->tutorialRunning());
     const int callsBefore = pets().mCallCount;
     const float closedAt = now();

@@ -783,7 +783,9 @@ public:
     void mouseUp(int, int, int) override {}
     void stopAnimation() override { calls().push_back("phone view stop"); }
     void reset() override { calls().push_back("phone view reset"); }
+    [[nodiscard]] bool isCalling() const override { return calling; }
     bool shown = false;
+    bool calling = false;
 };
 
 class FakePhonePets : public CellPhonePetData {
@@ -841,6 +843,40 @@ TEST_F(InterfaceElementsTest, StartPetLevelSetsUpThePhonesPetView) {
     calls().clear();
     off.startPetLevel("Pool");
     EXPECT_TRUE(calls().empty());
+    dropBoard();
+    setCellPhonePetData(nullptr);
+}
+
+// A pet calling on the phone is told in the band at once, reminded every period while it calls
+// and withdrawn when its call leaves the phone.
+TEST_F(InterfaceElementsTest, APetCallingOnThePhoneIsToldAtOnceAndWithdrawnWhenItLeaves) {
+    FakePetData pet;
+    FakePhonePets phonePets;
+    setCellPhonePetData(&phonePets);
+    setInterfacePetData(&pet);
+    InterfaceBoard& board = load(R"(<CellPhone x="16" y="556" w="120" h="200"/><Tama/>
+        <SmallHints time="30" hide_time="30" font="fonts/Windsor15.txt"/>)",
+                                 "pool");
+    pet.mode = PetMode::kPetScreen;
+    pet.active = true;
+    board.startPetLevel("Pool");
+    auto* view = dynamic_cast<FakePhoneView*>(board.cellPhone()->petView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(board.getShower(), nullptr);
+    board.update(0.1f);
+    EXPECT_EQ(board.getShower()->getText(), "") << "no call, no line";
+    view->calling = true;
+    board.update(0.01f);
+    const std::string line = boards::textFor("TAMA_PHONE_CALLING");
+    EXPECT_TRUE(board.getShower()->isShowingHint());
+    EXPECT_EQ(board.getShower()->getText(), line);
+    board.update(15.0f);
+    EXPECT_TRUE(board.phoneReminderRunning());
+    view->calling = false;
+    board.update(0.01f);
+    EXPECT_FALSE(board.phoneReminderRunning());
+    EXPECT_EQ(board.getShower()->getText(), "") << "the line outlives its call";
+    setInterfacePetData(nullptr);
     dropBoard();
     setCellPhonePetData(nullptr);
 }
