@@ -9,7 +9,8 @@
 // the hall and the verandah shows the help, and the phone clicked while the invitation still
 // types opens the pet screen and ends the invitation; the crowbar clicked after the chest's
 // remark, the pointer having gone over the interface, is taken, and the locked room's door
-// clicked while the key's words show opens; in the word seek the drag after the resting help
+// clicked while the key's words show opens; the harbour's line with a Next button goes on at a
+// click on its bubble; in the word seek the drag after the resting help
 // finds its word, and a drag held across the help's five seconds is not cut into by it.
 
 #include "tests/app/pet_run.h"
@@ -311,6 +312,44 @@ TEST_F(LostPressesRun, TheKeyAndTheDoorTheHelpNamesAreTakenAtTheFirstClick) {
     click(*app, onDoor);
     EXPECT_TRUE(flags.checkCondition("door_unlocked")) << "the press on the door only moved the help on";
     EXPECT_EQ(help->currentGroup(), 2);
+}
+
+// The harbour's dialog: a line with a Next button goes on at a click on its bubble too, as the
+// lines without one do.
+TEST_F(LostPressesRun, TheHarboursLineWithANextButtonGoesOnAtAClickOnItsBubble) {
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, "(02)_Tollamberine_02_Harbour");
+    C2ISpyBoard* board = sceneBoard(*app);
+    ASSERT_NE(board, nullptr);
+    auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
+    ASSERT_NE(player, nullptr);
+    // Played as a player plays it up to the first line with a Next button, its button shown.
+    const auto nextLineUp = [&] {
+        const DialogLine* line = player->currentLine();
+        FourStateButton* next = player->lineButton(DialogSequence::kNextButtonId);
+        return line != nullptr && line->mButtons == "next" && !player->bubbles().empty() &&
+               !player->bubbles().back()->isTyping() && next != nullptr && next->mParent != nullptr;
+    };
+    for (int i = 0; i < 3000 && !nextLineUp(); ++i) {
+        stepGame(*app, i);
+        if (nextLineUp() || i % 15 != 0 || !player->isShowing() || player->bubbles().empty()) continue;
+        if (player->currentLine() != nullptr && !player->currentLine()->mButtons.empty()) continue;
+        click(*app, screenCentre(*player->bubbles().back()));
+    }
+    ASSERT_TRUE(nextLineUp());
+    const DialogLine* line = player->currentLine();
+    // The bubble's middle, clear of its button.
+    Kit::Widget& bubble = *player->bubbles().back();
+    const Kit::Point at = bubble.GetAbsPos();
+    const Kit::Point onBubble{at.mX + bubble.mWidth / 4, at.mY + bubble.mHeight / 3};
+    int wx = 0;
+    int wy = 0;
+    ASSERT_NE(app->GetWidgetManager()->GetWidgetAt(onBubble.mX, onBubble.mY, &wx, &wy),
+              player->lineButton(DialogSequence::kNextButtonId));
+    click(*app, onBubble);
+    EXPECT_TRUE(holdsWithin(
+        *app, [&] { return player->currentLine() != line; }, 200))
+        << "the click on the bubble was lost";
 }
 
 // The pets' invitation points at the phone; a player who presses the "?" instead passes it by and
