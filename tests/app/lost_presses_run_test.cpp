@@ -9,7 +9,8 @@
 // the hall and the verandah shows the help, and the phone clicked while the invitation still
 // types opens the pet screen and ends the invitation; the crowbar clicked after the chest's
 // remark, the pointer having gone over the interface, is taken, and the locked room's door
-// clicked while the key's words show opens; the harbour's line with a Next button goes on at a
+// clicked while the key's words show opens, and the market's basket clicked as the guide walks out
+// after the line on the fruit is taken (pet on); the harbour's line with a Next button goes on at a
 // click on its bubble; in the word seek the drag after the resting help
 // finds its word, and a drag held across the help's five seconds is not cut into by it.
 
@@ -38,6 +39,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -350,6 +352,35 @@ TEST_F(LostPressesRun, TheHarboursLineWithANextButtonGoesOnAtAClickOnItsBubble) 
     EXPECT_TRUE(holdsWithin(
         *app, [&] { return player->currentLine() != line; }, 200))
         << "the click on the bubble was lost";
+}
+
+// With the pet on, the market's fruit found brings the guide's line on it and the prize basket. The
+// player presses Next and clicks the basket 0.3 s later, as the guide walks out: it is found.
+TEST_F(LostPressesRun, TheMarketsBasketIsFoundAtTheFirstClickAsTheGuideWalksOut) {
+    setPetFeature(true);
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, "(01)_Tollamberine_01_Fruits");
+    C2ISpyBoard* board = sceneBoard(*app);
+    ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
+    EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
+    auto* dialogs = dynamic_cast<DialogSequence*>(board->dialogs());
+    ASSERT_NE(dialogs, nullptr);
+    std::set<const ispy::Object*> clicked;
+    for (int i = 0; i < 40 && !dialogs->isShowing(); ++i) {
+        if (board->isPlayable())
+            if (const std::optional<Kit::Point> at = nextTaskClick(*app, *board, clicked)) click(*app, *at);
+        tbapp_test::stepUpdatesUnless(*app, 20, [&] { return dialogs->isShowing(); });
+    }
+    ASSERT_TRUE(dialogs->isShowing()) << "no line on the fruit";
+    ASSERT_TRUE(pressTheLastLine(*app, *board));
+    seconds(*app, 0.3f);
+    ASSERT_TRUE(endingDialog(*board));
+    click(*app, pointOn(board->getLevel()->findObject("basket")));
+    EXPECT_TRUE(board->getLevel()->getFlags().checkCondition("[prize_basket_completed]"))
+        << "the basket was not taken";
 }
 
 // The pets' invitation points at the phone; a player who presses the "?" instead passes it by and
