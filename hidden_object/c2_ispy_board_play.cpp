@@ -155,16 +155,20 @@ void C2ISpyBoard::MouseDown(int x, int y, int signedClickCount) {
     }
     ispy::Interface* scene = getInterface();
     if (scene == nullptr) return;
-    // A bubble that has been up a while closes at a click in the play area, and the click ends
-    // there: the player was dismissing it, not searching under it. A bubble already on its way
-    // out (the pointer has left what it speaks of) needs no dismissing: the click is the scene's.
+    // A bubble that has been up a while closes at a click in the play area, and a click on
+    // nothing ends there: the player was dismissing it, not searching under it. A click on
+    // something the scene takes (the door the key's words speak of) is the player going on: the
+    // bubble closes and the scene has the click. A bubble already on its way out (the pointer has
+    // left what it speaks of) needs no dismissing: the click is the scene's.
     if (auto* shower = dynamic_cast<tb::TbMessageShower*>(scene->getMessageShower());
         shower != nullptr && shower->hasTips() && shower->mHideCountdown < 0 && scene->isInPlayArea(x, y) &&
         platform::CalendarSeconds() - shower->tips().back().shownAt >= kBubbleCloseAge) {
         shower->hideMessage();
-        // The scene acts on the release: it must not see this click's release either.
-        mSwallowRelease = true;
-        return;
+        if (!scene->takesPressAt(x, y)) {
+            // The scene acts on the release: it must not see this click's release either.
+            mSwallowRelease = true;
+            return;
+        }
     }
     scene->mouseDown(x, y, signedClickCount);
 }

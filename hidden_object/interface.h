@@ -253,6 +253,11 @@ public:
     [[nodiscard]] virtual std::unique_ptr<FoundData> makeFoundAnimation(Object* object);
     virtual void clickedNothing(int x, int y, bool consumed);
     virtual void refreshHover(int x, int y);
+    // Whether a press at (x, y) would do something in the scene: a layer there that takes the
+    // mouse, or an active object there that reacts to a click (a held item applied to it, a task
+    // or inventory object, a drag, click actions or a click remark). False outside the play area
+    // and while a modal handler has the scene.
+    [[nodiscard]] bool takesPressAt(int x, int y);
     virtual void countWrongClick(int x, int y);
     virtual void wrongClick(int x, int y);
     virtual void resetWrongClicks() { mWrongClicks = 0; }

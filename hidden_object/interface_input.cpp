@@ -90,6 +90,17 @@ void Interface::refreshHover(int x, int y) {
     changeHoveredObject(object);
 }
 
+bool Interface::takesPressAt(int x, int y) {
+    if (mLevel == nullptr || mModalHandler != nullptr || !isInPlayArea(x, y)) return false;
+    if (Layer* layer = mLevel->layerAt(x, y); layer != nullptr && layer->wantsMouse()) return true;
+    Object* object = objectUnder(x, y);
+    if (object == nullptr || !object->isClickable(false)) return false;
+    // Something happens: an item is applied, the object is found or taken, dragged, or runs its
+    // click actions or says its click remark. A plain object there would only count a wrong click.
+    return mHeldItem != nullptr || object->hasClicker || object->hasInventoryData() || object->drag ||
+           !object->ClickActions.empty() || !object->clickMessages.empty();
+}
+
 // --- the click road -------------------------------------------------------------------------------
 
 void Interface::mouseDown(int x, int y, int clickCount) {

@@ -301,7 +301,8 @@ void WidgetManager::StopWatchingPresses(PressWatcher* watcher) {
 
 void WidgetManager::MouseDown(int x, int y, int clickCount) {
     mLastInputUpdateCnt = mUpdateCnt;
-    if (mLastDownWidget == nullptr && !mPressWatchers.empty()) {
+    const bool fresh = mLastDownWidget == nullptr;
+    if (fresh && !mPressWatchers.empty()) {
         // A watcher that steps aside may end others or start new ones: each one still watching
         // is told, once.
         const std::vector<PressWatcher*> watchers = mPressWatchers;
@@ -330,6 +331,12 @@ void WidgetManager::MouseDown(int x, int y, int clickCount) {
     if (widget->WantsFocus()) SetFocus(widget);
     widget->mIsDown = true;
     widget->MouseDown(widgetX, widgetY, clickCount);
+    if (fresh && !mPressWatchers.empty()) {
+        const std::vector<PressWatcher*> watchers = mPressWatchers;
+        for (PressWatcher* watcher : watchers)
+            if (std::find(mPressWatchers.begin(), mPressWatchers.end(), watcher) != mPressWatchers.end())
+                watcher->PressTaken(widget);
+    }
 }
 
 void WidgetManager::MouseUp(int x, int y, int clickCount) {

@@ -23,11 +23,15 @@ class Widget;
 // A widget that stands over the others only for a moment (figures walking out at a dialog's end,
 // a tutorial's spot opening, an offer the player may pass by) hears of a fresh press before the
 // manager looks for the widget under it, and may step aside there: the press then reaches what
-// it lands on instead of only ending that moment.
+// it lands on instead of only ending that moment. Once the widget under the press has had it, the
+// watcher hears which widget that was, so it can follow a press that went past it at once, even
+// when that widget's press stops the updates the watcher would otherwise have looked in.
 class PressWatcher {
 public:
     // (x, y) in the manager's coordinates; signed click count as MouseDown has it.
     virtual void PressComing(int x, int y, int clickCount) = 0;
+    // After the press reached `target` (compared only: it may be gone by now). Nothing by default.
+    virtual void PressTaken(const Widget* /*target*/) {}
 
 protected:
     ~PressWatcher() = default;

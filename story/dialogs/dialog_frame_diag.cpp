@@ -249,6 +249,10 @@ void DialogFrameDiag::MouseMove(int x, int y) {
 
 void DialogFrameDiag::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     Dialog::MouseDown(x, y, buttonIndex, clickCount);
+    if (auto* listener = dynamic_cast<PressListener*>(mOwner)) {
+        listener->BubblePressed(x, y, buttonIndex, clickCount);
+        return;
+    }
     if (mOwner != nullptr) {
         mOwner->MouseDown(x, y, buttonIndex, clickCount);
         return;

@@ -32,6 +32,15 @@ public:
         // (width, height) the line's buttons need; (0, 0) without buttons.
         [[nodiscard]] virtual Kit::Point buttonsSize() = 0;
     };
+    // An owner that tells a press on the bubble itself from one on the screen around it (a
+    // line's Next button has a larger target in its bubble). Without it the owner's MouseDown
+    // has the press.
+    class PressListener {
+    public:
+        virtual ~PressListener() = default;
+        // (x, y) in the bubble's coordinates.
+        virtual void BubblePressed(int x, int y, int buttonIndex, int clickCount) = 0;
+    };
 
     // What word-wrapping a text in a width gives.
     struct TextMeasure {

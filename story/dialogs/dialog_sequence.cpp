@@ -712,6 +712,16 @@ void DialogSequence::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     if (line != nullptr && line->mButtons.empty()) nextLine();
 }
 
+void DialogSequence::BubblePressed(int x, int y, int buttonIndex, int clickCount) {
+    const DialogLine* line = currentLine();
+    if (!mSwap.pending && line != nullptr && line->mButtons == "next" && !mBubbles.empty() &&
+        !mBubbles.back()->isTyping() && mNextButton && mNextButton->mParent != nullptr) {
+        ButtonDepress(kNextButtonId);
+        return;
+    }
+    MouseDown(x, y, buttonIndex, clickCount);
+}
+
 void DialogSequence::finishDialog() {
     if (mScreenshotLock == ScreenshotLock::kLocked) {
         if (BaseBoard* owner = board()) owner->lockDrawing(false);

@@ -101,6 +101,7 @@ class DialogSequence : public Kit::Widget,
                        public Kit::ButtonListener,
                        public CharactersHandler,
                        public DialogFrameDiag::ReadyForButtonsHandler,
+                       public DialogFrameDiag::PressListener,
                        public WidgetAnimator,
                        public WidgetAnimationTemplate<Kit::Widget>,
                        public DialogSequenceInterface,
@@ -154,6 +155,10 @@ public:
     void MouseMove(int x, int y) override;
     using Kit::Widget::MouseDown;
     void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+    // A press on the bubble of a line with a Next button, once its text is typed, presses Next:
+    // the bubble is where a player clicks to go on, as on the lines without buttons. Elsewhere,
+    // and on a question's bubble, the click is MouseDown's.
+    void BubblePressed(int x, int y, int buttonIndex, int clickCount) override;
     void ButtonDepress(int id) override;
     void AddedToManager(Kit::WidgetManager* manager) override;
     void RemovedFromManager(Kit::WidgetManager* manager) override;

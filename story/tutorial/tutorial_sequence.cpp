@@ -123,6 +123,7 @@ void TutorialSequence::readDefinition(const XmlNode& sequence) {
                 !f.hasAttribute("needClickToContinue") || f.getBool("needClickToContinue");
             frame->absolutePlacing = f.getBool("absolutePlacing");
             frame->letThrough = f.getBool("let_through");
+            frame->pressThrough = f.getBool("press_through");
             group->frames.push_back(std::move(frame));
         }
         groups.push_back(std::move(group));
@@ -402,13 +403,14 @@ void TutorialSequence::followPressAboveTheSpot() {
         if (frame->letThrough) stop();
         return;
     }
-    // As a click on the shade: the text still typing is only completed.
-    if (mHolder->isTyping() && !frame->letThrough) {
-        mHolder->finishTyping();
-        return;
-    }
+    // The press did what the spot shows, which is what the tip asks for: the tip has said enough,
+    // even while it still types (finishing its text only would leave it and the shade over the
+    // board until one more press, which the board would take as a wrong click).
     runClickEvent();
     nextFrame();
+    // An offer taken through what it points at (the phone opens the pet screen over the board)
+    // ends there: the board stops meanwhile, and its spot would stand half open over it.
+    if (frame->letThrough && !groupPending()) finish();
 }
 
 void TutorialSequence::AddedToManager(Kit::WidgetManager* manager) {
@@ -440,6 +442,11 @@ void TutorialSequence::PressComing(int x, int y, int /*clickCount*/) {
     stop();
 }
 
+void TutorialSequence::PressTaken(const Kit::Widget* /*target*/) {
+    // The manager's last press is this one.
+    followPressAboveTheSpot();
+}
+
 bool TutorialSequence::onLastFrame() const {
     const auto& list = groups(mCurrentSequence);
     return !list.empty() && mCurrentGroup == static_cast<int>(list.size()) - 1 &&
@@ -451,11 +458,15 @@ bool TutorialSequence::IsPointVisible(int x, int y) {
     const Kit::Rect& spot = groups(mCurrentSequence)[static_cast<std::size_t>(mCurrentGroup)]->spot;
     const ToolTipFrameDesc* frame = currentFrameDesc();
     if (!insideSpot(spot, x, y)) return frame == nullptr || !frame->letThrough;
-    // The last step has nothing more to show: a press on what it lights is the player doing
-    // what it said (the fruit to click, the letters to drag), and the board has it. Earlier
-    // steps keep the board's own presses: their click moves the sequence on first. The spot of
-    // an offer the player may pass by is the offer itself.
-    if (onLastFrame() && (frame == nullptr || !frame->letThrough)) return false;
+    // The last step has nothing more to show, and a step marked press_through names what its spot
+    // lights as the thing to press: a press there is the player doing what the tip says (the fruit
+    // to click, the letters to drag, the red button, the key), and the board has it. Other steps
+    // keep the board's own presses: their click moves the sequence on first (a drag on the letters
+    // while the word seek's tip explains them finds nothing). The spot of an offer the player may
+    // pass by is the offer itself.
+    if ((frame == nullptr || !frame->letThrough) &&
+        (onLastFrame() || (frame != nullptr && frame->pressThrough)))
+        return false;
     // The point in the parent's coordinates; the controls raised above the board are the
     // parent's children between the board's own level (0) and this layer.
     const int px = x + mX;

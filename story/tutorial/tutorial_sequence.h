@@ -21,9 +21,10 @@
 // of their parent (kLayerZOrder), so the shade dims the interface's controls that are drawn
 // above the board (the phone, the task panel's tabs) as well. A press inside the spot on such a
 // control passes through the shade to the control, as a press on it did when it stood above
-// the shade; on the sequence's last frame a press anywhere in the spot reaches what it shows,
-// the board too (the fruit its tip asks to click, the letters the help says to drag). The player
-// follows such a press (followPressAboveTheSpot). Elsewhere the shade takes every press, except
+// the shade; on the sequence's last frame, and on a frame marked press_through, a press anywhere
+// in the spot reaches what it shows, the board too (the fruit its tip asks to click, the letters
+// the help says to drag, the button or the key it names). The player follows such a press
+// (followPressAboveTheSpot), also while the tip still types. Elsewhere the shade takes every press, except
 // where the player steps aside before the press is looked at (PressComing): while the spot opens
 // at the end, a press ends the sequence and goes on to what it lands on; off the spot of a frame
 // that lets presses through, the offer is passed by and the press goes on.
@@ -67,6 +68,10 @@ struct ToolTipFrameDesc {
     // shade takes no press: the press is the scene's, and it ends the sequence without the
     // click event; a press on the spot or on the tip takes the offer.
     bool letThrough = false;
+    // "press_through": the tip names what its spot lights as the thing to press (the red button,
+    // the key): a press in the spot reaches it, and the player follows, as on a sequence's last
+    // frame.
+    bool pressThrough = false;
 };
 
 // One spotlight step: the spot rectangle and its frames.
@@ -121,8 +126,8 @@ public:
     void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
     // False inside the current step's spot where a control of the parent below this layer (and
     // above the board's own level) takes the point, and anywhere in the spot of the sequence's
-    // last frame: the press is what the spot shows. False off the spot of a frame that lets
-    // presses through.
+    // last frame or of a press_through frame: the press is what the spot shows. False off the spot
+    // of a frame that lets presses through.
     [[nodiscard]] bool IsPointVisible(int x, int y) override;
     void ButtonDepress(int id) override;
     void AddedToManager(Kit::WidgetManager* manager) override;
@@ -132,6 +137,10 @@ public:
     // the frame's own tip, the offer is passed by (stop). Either way the press then reaches what
     // lies under the shade.
     void PressComing(int x, int y, int clickCount) override;
+    // A press that went past the shade to what the spot shows is followed at once: the control it
+    // reached may stop the board's updates (the phone opens the pet screen over it), and the tip
+    // and its shade would stay up meanwhile.
+    void PressTaken(const Kit::Widget* target) override;
 
     void nextFrame();
     void finish();
@@ -187,10 +196,10 @@ private:
     // panel's tab, the phone, the board): the player followed the spotlight, so the frame moves
     // on as if the press had reached the shade.
     void followPressAboveTheSpot();
-    // The current frame is the last frame of the last group.
-    [[nodiscard]] bool onLastFrame() const;
     // A point of the manager in this widget's coordinates.
     [[nodiscard]] Kit::Point fromManager(Kit::Point at) const;
+    // The current frame is the last frame of the last group.
+    [[nodiscard]] bool onLastFrame() const;
     // Whether a point of the manager lies on one of the shown tips (frame or arrow).
     [[nodiscard]] bool onOwnTip(int x, int y);
     void showSkipButton();

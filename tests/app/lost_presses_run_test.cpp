@@ -2,33 +2,44 @@
 // executable's wiring through the input queue: each press does what it lands on the first time.
 // A press right after a dialog's last line (the figures still walking out) opens the study's
 // flask and finds the harbour's fish; a press on the fruit the market's tutorial lights and asks
-// to click finds it, and the "?" pressed as the tutorial's spot opens shows the help; the "?"
-// pressed under the pets' invitation on the hall and the verandah shows the help; the crowbar
-// clicked after the chest's remark, the pointer having gone over the interface, is taken; in the
-// word seek the drag after the resting help finds its word, and a drag held across the help's
-// five seconds is not cut into by it.
+// to click finds it, also while its tip still types (the tip and its shade go with it), and the
+// "?" pressed as the tutorial's spot opens shows the help; the things a help's tip names as the
+// thing to press (the photo robot's red button, the locked room's key and door) do what they do
+// at the press in the spot, and the help goes on; the "?" pressed under the pets' invitation on
+// the hall and the verandah shows the help, and the phone clicked while the invitation still
+// types opens the pet screen and ends the invitation; the crowbar clicked after the chest's
+// remark, the pointer having gone over the interface, is taken, and the locked room's door
+// clicked while the key's words show opens, and the market's basket clicked as the guide walks out
+// after the line on the fruit is taken (pet on); the harbour's line with a Next button goes on at a
+// click on its bubble; in the word seek the drag after the resting help
+// finds its word, and a drag held across the help's five seconds is not cut into by it.
 
 #include "tests/app/pet_run.h"
 #include "tests/app/scripted_run.h"
 
 #include "base/mersenne_twister.h"
+#include "boards/cell_phone.h"
 #include "boards/tb_button.h"
 #include "boards/tb_message_shower.h"
 #include "hidden_object/c2_inventory.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
+#include "minigames/puzzles/photorobot/photo_robot_board.h"
 #include "minigames/tiles/word_seek/word_seek_board.h"
 #include "platform/crt_random.h"
 #include "platform/headless_window_system.h"
+#include "scene/flags.h"
 #include "scene/level.h"
 #include "story/dialogs/characters.h"
 #include "story/dialogs/dialog_sequence.h"
+#include "story/tutorial/tooltip_shadow_widget.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -144,6 +155,45 @@ TEST_F(LostPressesRun, TheSpotlitAppleIsFoundAtTheFirstClickAndTheHelpShowsAsThe
     EXPECT_TRUE(board->help()->isRunning());
 }
 
+// A player quick to follow the tip: the apple the last spot lights is clicked while the tip still
+// types. The board finds it, and the tip and its shade go with the press: left up, they held the
+// board until one more click, which was a wrong click on the scene.
+TEST_F(LostPressesRun, TheSpotlitAppleClickedWhileTheTipTypesEndsTheTip) {
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, "(01)_Tollamberine_01_Fruits");
+    C2ISpyBoard* board = sceneBoard(*app);
+    ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
+    auto* tutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return tutorial->currentGroup() == 0 && !tutorial->holder().isTyping(); }, 500));
+    const std::optional<Kit::Point> onShade = onTheShade(*app, *tutorial);
+    ASSERT_TRUE(onShade.has_value());
+    click(*app, *onShade);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return tutorial->currentGroup() == 1 && !tutorial->holder().tips().empty(); }, 300));
+    ASSERT_TRUE(tutorial->holder().isTyping());
+    ispy::Object* apple = board->getLevel()->findObject("apple_1");
+    (void)takePlays(*app);
+    click(*app, pointOn(apple));
+    const std::vector<std::string> plays = takePlays(*app);
+    EXPECT_TRUE(played(plays, "object_found"));
+    EXPECT_TRUE(apple->Found);
+    EXPECT_TRUE(tutorial->holder().tips().empty()) << "the tip stays up";
+    EXPECT_EQ(tutorial->currentGroup(), 2) << "the spot does not open";
+    ASSERT_TRUE(holdsWithin(
+        *app, [&] { return tutorial->mParent == nullptr; }, 100))
+        << "the shade stays";
+    // The next click finds the next fruit, with no wrong click on the way.
+    ispy::Object* pear = board->getLevel()->findObject("pear");
+    (void)takePlays(*app);
+    click(*app, pointOn(pear));
+    const std::vector<std::string> next = takePlays(*app);
+    EXPECT_TRUE(played(next, "object_found"));
+    EXPECT_FALSE(played(next, "wrong_click"));
+}
+
 // After the chest's remark the pointer goes over the interface and back to the crowbar:
 // the remark has gone with the pointer, and the first click takes the crowbar.
 TEST_F(LostPressesRun, TheCrowbarIsTakenAtTheFirstClickAfterTheChestsRemark) {
@@ -179,6 +229,158 @@ TEST_F(LostPressesRun, TheCrowbarIsTakenAtTheFirstClickAfterTheChestsRemark) {
     ASSERT_TRUE(holdsWithin(
         *app, [&] { return board->inventory()->findItem("crowbar") != nullptr; }, 400));
     EXPECT_FALSE(remark->hasTips());
+}
+
+// In the locked room the key, once taken, says what it is for a while. The door clicked then, with
+// its words still up, opens: the click does not go on closing them alone.
+TEST_F(LostPressesRun, TheLockedRoomsDoorOpensAtTheFirstClickWhileTheKeysWordsShow) {
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, "Demo_A");
+    C2ISpyBoard* board = sceneBoard(*app);
+    ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
+    ispy::Level* level = board->getLevel();
+    const ispy::Flags& flags = level->getFlags();
+    auto* remark = dynamic_cast<tb::TbMessageShower*>(board->getInterface()->getMessageShower());
+    ASSERT_NE(remark, nullptr);
+    // The key glints now and then; a player who misses it clicks again a moment later.
+    for (int i = 0; i < 12 && !flags.checkCondition("has_key"); ++i) {
+        click(*app, pointOn(level->findObject("key")));
+        if (!flags.checkCondition("has_key")) seconds(*app, 0.2f);
+    }
+    ASSERT_TRUE(flags.checkCondition("has_key"));
+    const std::string words = app->resolveText("DEMO_A_KEY_TAKEN");
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return remark->hasTips() && remark->tips().back().text == words; }, 300));
+    seconds(*app, 1.5f); // read
+    ASSERT_TRUE(remark->hasTips());
+    const Kit::Point onDoor = pointOn(level->findObject("door"));
+    hoverAt(*app, onDoor.mX, onDoor.mY);
+    click(*app, onDoor);
+    EXPECT_TRUE(flags.checkCondition("door_unlocked")) << "the click only closed the key's words";
+}
+
+// The "?" help of the photo robot says to press the red button, and lights it: the press on it
+// turns the projector on, and the help goes on to its next step.
+TEST_F(LostPressesRun, TheRedButtonTheHelpNamesIsPressedAtTheFirstClick) {
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, "Sample Photo Robot");
+    auto* board = dynamic_cast<GamePhotoRobot::C2PhotoRobotBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    auto* help = dynamic_cast<TutorialSequence*>(board->help());
+    ASSERT_NE(help, nullptr);
+    TbButton* question = board->interfaceHelpButton();
+    ASSERT_NE(question, nullptr);
+    click(*app, screenCentre(*question));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return help->currentGroup() == 0 && !help->holder().isTyping(); }, 300));
+    const Vec2f red = board->findButton(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton)
+                          ->shownLayer()
+                          ->getGraphic()
+                          ->getAbsoluteCenter();
+    click(*app, static_cast<int>(red.x), static_cast<int>(red.y));
+    EXPECT_TRUE(board->isProjectorOn()) << "the press only moved the help on";
+    EXPECT_EQ(help->currentGroup(), 1) << "the help stays on the red button";
+}
+
+// The locked room's help lights the key, then the door: the key clicked in its spot is taken,
+// and the door clicked in the next one opens; the help follows each press.
+TEST_F(LostPressesRun, TheKeyAndTheDoorTheHelpNamesAreTakenAtTheFirstClick) {
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, "Demo_A");
+    C2ISpyBoard* board = sceneBoard(*app);
+    ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
+    auto* help = dynamic_cast<TutorialSequence*>(board->help());
+    ASSERT_NE(help, nullptr);
+    TbButton* question = board->interfaceHelpButton();
+    ASSERT_NE(question, nullptr);
+    click(*app, screenCentre(*question));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return help->currentGroup() == 0 && !help->holder().isTyping(); }, 300));
+    ispy::Level* level = board->getLevel();
+    const ispy::Flags& flags = level->getFlags();
+    const Kit::Point onKey = pointOn(level->findObject("key"));
+    ASSERT_TRUE(help->groups(help->currentSequence())[0]->spot.Contains(onKey.mX, onKey.mY));
+    hoverAt(*app, onKey.mX, onKey.mY);
+    click(*app, onKey);
+    EXPECT_TRUE(flags.checkCondition("has_key")) << "the press on the key only moved the help on";
+    ASSERT_EQ(help->currentGroup(), 1);
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return !help->holder().isTyping(); }, 300));
+    const Kit::Point onDoor = pointOn(level->findObject("door"));
+    ASSERT_TRUE(help->groups(help->currentSequence())[1]->spot.Contains(onDoor.mX, onDoor.mY));
+    hoverAt(*app, onDoor.mX, onDoor.mY);
+    click(*app, onDoor);
+    EXPECT_TRUE(flags.checkCondition("door_unlocked")) << "the press on the door only moved the help on";
+    EXPECT_EQ(help->currentGroup(), 2);
+}
+
+// The harbour's dialog: a line with a Next button goes on at a click on its bubble too, as the
+// lines without one do.
+TEST_F(LostPressesRun, TheHarboursLineWithANextButtonGoesOnAtAClickOnItsBubble) {
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, "(02)_Tollamberine_02_Harbour");
+    C2ISpyBoard* board = sceneBoard(*app);
+    ASSERT_NE(board, nullptr);
+    auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
+    ASSERT_NE(player, nullptr);
+    // Played as a player plays it up to the first line with a Next button, its button shown.
+    const auto nextLineUp = [&] {
+        const DialogLine* line = player->currentLine();
+        FourStateButton* next = player->lineButton(DialogSequence::kNextButtonId);
+        return line != nullptr && line->mButtons == "next" && !player->bubbles().empty() &&
+               !player->bubbles().back()->isTyping() && next != nullptr && next->mParent != nullptr;
+    };
+    for (int i = 0; i < 3000 && !nextLineUp(); ++i) {
+        stepGame(*app, i);
+        if (nextLineUp() || i % 15 != 0 || !player->isShowing() || player->bubbles().empty()) continue;
+        if (player->currentLine() != nullptr && !player->currentLine()->mButtons.empty()) continue;
+        click(*app, screenCentre(*player->bubbles().back()));
+    }
+    ASSERT_TRUE(nextLineUp());
+    const DialogLine* line = player->currentLine();
+    // The bubble's middle, clear of its button.
+    Kit::Widget& bubble = *player->bubbles().back();
+    const Kit::Point at = bubble.GetAbsPos();
+    const Kit::Point onBubble{at.mX + bubble.mWidth / 4, at.mY + bubble.mHeight / 3};
+    int wx = 0;
+    int wy = 0;
+    ASSERT_NE(app->GetWidgetManager()->GetWidgetAt(onBubble.mX, onBubble.mY, &wx, &wy),
+              player->lineButton(DialogSequence::kNextButtonId));
+    click(*app, onBubble);
+    EXPECT_TRUE(holdsWithin(
+        *app, [&] { return player->currentLine() != line; }, 200))
+        << "the click on the bubble was lost";
+}
+
+// With the pet on, the market's fruit found brings the guide's line on it and the prize basket. The
+// player presses Next and clicks the basket 0.3 s later, as the guide walks out: it is found.
+TEST_F(LostPressesRun, TheMarketsBasketIsFoundAtTheFirstClickAsTheGuideWalksOut) {
+    setPetFeature(true);
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, "(01)_Tollamberine_01_Fruits");
+    C2ISpyBoard* board = sceneBoard(*app);
+    ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
+    EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
+    auto* dialogs = dynamic_cast<DialogSequence*>(board->dialogs());
+    ASSERT_NE(dialogs, nullptr);
+    std::set<const ispy::Object*> clicked;
+    for (int i = 0; i < 40 && !dialogs->isShowing(); ++i) {
+        if (board->isPlayable())
+            if (const std::optional<Kit::Point> at = nextTaskClick(*app, *board, clicked)) click(*app, *at);
+        tbapp_test::stepUpdatesUnless(*app, 20, [&] { return dialogs->isShowing(); });
+    }
+    ASSERT_TRUE(dialogs->isShowing()) << "no line on the fruit";
+    ASSERT_TRUE(pressTheLastLine(*app, *board));
+    seconds(*app, 0.3f);
+    ASSERT_TRUE(endingDialog(*board));
+    click(*app, pointOn(board->getLevel()->findObject("basket")));
+    EXPECT_TRUE(board->getLevel()->getFlags().checkCondition("[prize_basket_completed]"))
+        << "the basket was not taken";
 }
 
 // The pets' invitation points at the phone; a player who presses the "?" instead passes it by and
@@ -219,6 +421,34 @@ TEST_F(LostPressesPetRun, TheHelpButtonUnderTheHallsInvitationShowsTheHelp) {
 
 TEST_F(LostPressesPetRun, TheHelpButtonUnderTheVerandahsInvitationShowsTheHelp) {
     helpUnderTheInvitation("(02)_Tollamberine_03_Verandah");
+}
+
+// The phone, lit by the invitation's spot, clicked while the invitation still types: the pet
+// screen opens, and the invitation, followed, goes with its line and its shade.
+TEST_F(LostPressesPetRun, ThePhoneClickedWhileTheInvitationTypesEndsTheInvitation) {
+    auto app = startThroughTheSplash();
+    C2ISpyBoard* board = enterAndStart(*app, "Sample Hall");
+    ASSERT_NE(board, nullptr);
+    auto* tutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            return tutorial->mParent != nullptr &&
+                   tutorial->sequenceName(tutorial->currentSequence()) == "animal_needs_help" &&
+                   !tutorial->holder().tips().empty();
+        },
+        3000))
+        << "no invitation came";
+    ASSERT_TRUE(tutorial->holder().isTyping());
+    CellPhone* phone = board->cellPhone();
+    ASSERT_NE(phone, nullptr);
+    click(*app, screenCentre(*phone));
+    EXPECT_TRUE(board->isPetViewOpen()) << "the phone took no click";
+    EXPECT_TRUE(tutorial->holder().tips().empty()) << "the invitation's line stays";
+    EXPECT_TRUE(holdsWithin(
+        *app, [&] { return tutorial->mParent == nullptr && tutorial->shadow()->mParent == nullptr; }, 100))
+        << "the invitation's shade stays";
 }
 
 // The word seek of a newcomer: its tutorial clicked through, the drag tip read.

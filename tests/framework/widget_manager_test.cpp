@@ -62,25 +62,31 @@ TEST_F(ManagerTest, PressOnEmptySpaceHoldsNothingUntilItsRelease) {
 }
 
 // A widget that stands over another only for a moment hears of a fresh press before the manager
-// looks for the widget under it, and may step aside: the press then reaches what lies under it.
-// A second button while one is held goes to the pressed widget without a word to the watchers.
+// looks for the widget under it, and may step aside: the press then reaches what lies under it;
+// once that widget has had the press, the watcher hears which one it was. A second button while
+// one is held goes to the pressed widget without a word to the watchers.
 TEST_F(ManagerTest, APressWatcherThatStepsAsideLetsThePressReachTheWidgetUnderIt) {
     struct Cover : Kit::PressWatcher {
         void PressComing(int x, int y, int clickCount) override {
             heard.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(clickCount));
             if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
         }
+        void PressTaken(const Kit::Widget* target) override {
+            heard.push_back(target == under ? "taken by a" : "taken by another");
+        }
         Kit::Widget* widget = nullptr;
+        const Kit::Widget* under = nullptr;
         Names heard;
     };
     Cover cover;
     cover.widget = Named("cover", 0, 0, 100, 100); // over a
+    cover.under = a;
     manager.WatchPresses(&cover);
     manager.WatchPresses(&cover); // once only
     TakeLog();
     manager.MouseDown(10, 20, 1);
     manager.MouseDown(10, 20, -1);
-    EXPECT_EQ(cover.heard, Names{"10 20 1"});
+    EXPECT_EQ(cover.heard, (Names{"10 20 1", "taken by a"}));
     const Names log = TakeLog();
     EXPECT_NE(std::find(log.begin(), log.end(), "a down 10 20 1 1"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "a down 10 20 0 1"), log.end());
@@ -88,7 +94,7 @@ TEST_F(ManagerTest, APressWatcherThatStepsAsideLetsThePressReachTheWidgetUnderIt
     manager.MouseUp(10, 20, -1);
     manager.StopWatchingPresses(&cover);
     manager.MouseDown(10, 20, 1);
-    EXPECT_EQ(cover.heard.size(), 1u);
+    EXPECT_EQ(cover.heard.size(), 2u);
     manager.MouseUp(10, 20, 1);
 }
 

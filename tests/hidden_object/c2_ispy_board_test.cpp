@@ -859,14 +859,22 @@ TEST_F(C2ISpyBoardTest, KeypadPlusAsksForAShowObjectHint) {
 // --- input
 // ----------------------------------------------------------------------------------------------------
 
+// A click on nothing while an old bubble stands closes it and goes no further; a click on an object
+// that takes clicks closes it too, and the scene has that click (the player went on playing).
 TEST_F(C2ISpyBoardTest, AClickOnAnOldBubbleInThePlayAreaClosesItAndGoesNoFurther) {
     struct Case {
         const char* name;
         std::uint32_t ageMs;
+        Kit::Point at;
         bool closes;
+        bool reachesScene;
     };
     const Case cases[] = {
-        {"fresh bubble", 0, false}, {"shown a second ago", 1000, true}, {"older", 5000, true}};
+        {"fresh bubble", 0, {500, 400}, false, true},
+        {"shown a second ago", 1000, {500, 400}, true, false},
+        {"older", 5000, {500, 400}, true, false},
+        {"older, a click on an object to find", 5000, {120, 120}, true, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestISpyBoard& b = load();
@@ -882,11 +890,17 @@ TEST_F(C2ISpyBoardTest, AClickOnAnOldBubbleInThePlayAreaClosesItAndGoesNoFurther
         kit_test::AdvanceClock(c.ageMs);
         ASSERT_EQ(platform::CalendarSeconds() - shownAt >= 1, c.closes);
         const int clicksBefore = b.getInterface()->getWrongClicks();
-        b.MouseDown(500, 400, 1);
-        b.MouseUp(500, 400, 1);
+        // The coin takes clicks, as it does once the panel lists its task.
+        b.getLevel()->findObject("coin1")->Enabled = true;
+        b.MouseMove(c.at.mX, c.at.mY);
+        b.MouseDown(c.at.mX, c.at.mY, 1);
+        b.MouseUp(c.at.mX, c.at.mY, 1);
         EXPECT_EQ(shower->hasTips(), !c.closes);
-        // A closing click reaches no scene, release included: no wrong click was counted.
-        EXPECT_EQ(b.getInterface()->getWrongClicks() == clicksBefore, c.closes);
+        // A closing click on nothing reaches no scene, release included: no wrong click was
+        // counted; one on the coin finds it (its flight starts).
+        const bool reached = b.getInterface()->getWrongClicks() != clicksBefore ||
+                             !b.getInterface()->getFoundFlights().empty();
+        EXPECT_EQ(reached, c.reachesScene);
         removeBoard();
     }
 }

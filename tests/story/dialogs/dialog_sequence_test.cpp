@@ -182,7 +182,9 @@ TEST_F(DialogSequenceTest, OneLineDialogWalksInShowsItsBubbleAndEndsOnAClick) {
     EXPECT_TRUE(mPlayer->isFinished());
 }
 
-TEST_F(DialogSequenceTest, NextLinesAdvanceOnlyByTheirButtonAndNeverSlideTheSkipButtonIn) {
+// A line with a Next button goes on by its button or by a press on its bubble, not by a click
+// elsewhere.
+TEST_F(DialogSequenceTest, NextLinesAdvanceByTheirButtonOrBubbleAndNeverSlideTheSkipButtonIn) {
     makePlayer();
     RecordingButtonsHandler buttons;
     mPlayer->setButtonsHandler(&buttons);
@@ -205,8 +207,9 @@ TEST_F(DialogSequenceTest, NextLinesAdvanceOnlyByTheirButtonAndNeverSlideTheSkip
     click();
     click();
     EXPECT_EQ(mPlayer->currentGroup(), group) << "clicks do not advance a line with buttons";
-    mPlayer->ButtonDepress(DialogSequence::kNextButtonId);
-    EXPECT_EQ(buttons.calls, std::vector<std::string>{"next"});
+    ASSERT_FALSE(mPlayer->bubbles()[0]->isTyping());
+    mPlayer->bubbles()[0]->MouseDown(10, 10, 0, 1);
+    EXPECT_EQ(buttons.calls, std::vector<std::string>{"next"}) << "the press on the bubble was lost";
     settle();
     EXPECT_EQ(mHandler.finished, std::vector<int>{index});
     // Once per line as the dialog moves past it, also for Lia's first line, after which Rob's

@@ -235,8 +235,9 @@ TEST_F(TutorialTest, TheShadeCoversTheRaisedControlsAndLetsThroughWhatItsSpotSho
 
 // A frame that lets presses through (a pet's invitation): off its spot the shade takes no press,
 // so the scene under it has it, and the sequence ends without its click event, even while the tip
-// still types; a press on the spot or on the tip takes the offer. The shade's "click anywhere"
-// line, which would say otherwise, is not shown.
+// still types; a press on the spot or on the tip takes the offer, and so does a press on the
+// control the spot shows (the phone), which ends the offer at once, typing or not. The shade's
+// "click anywhere" line, which would say otherwise, is not shown.
 TEST_F(TutorialTest, ALetThroughFrameGivesTheSceneItsClickAndEndsUntaken) {
     struct SceneBoard : board_test::TestBoard {
         using BaseBoard::MouseDown;
@@ -253,24 +254,42 @@ TEST_F(TutorialTest, ALetThroughFrameGivesTheSceneItsClickAndEndsUntaken) {
         <spot x="800" y="560" w="120" h="150"/>
         <Frame x="780" y="600" w="200" h="60" text="The pet is calling" click_event="enter" let_through="1"/>
       </Frames></Sequence></Tutorial>)";
+    // A control the interface raises above the board under the spot (the phone).
+    struct Control : Kit::Widget {
+        Control() { mZOrder = 5; }
+        using Widget::MouseDown;
+        void MouseDown(int, int, int, int) override { board_test::calls().push_back("control"); }
+    };
     struct Case {
         const char* name;
         bool onTip;
         Kit::Point at;
         bool typed;
         std::vector<std::string> calls;
+        // The shade goes with the click; else the spot opens first.
+        bool endsAtOnce;
     };
     const Case kCases[] = {
-        {"a click on the scene", false, {300, 300}, true, {"scene 300,300"}},
-        {"a click on the scene while the tip types", false, {300, 300}, false, {"scene 300,300"}},
-        {"a click on the spot", false, {850, 650}, true, {"click enter"}},
-        {"a click on the tip", true, {0, 0}, true, {"click enter"}},
+        {"a click on the scene", false, {300, 300}, true, {"scene 300,300"}, true},
+        {"a click on the scene while the tip types", false, {300, 300}, false, {"scene 300,300"}, true},
+        {"a click on the spot", false, {850, 650}, true, {"click enter"}, false},
+        {"a click on the tip", true, {0, 0}, true, {"click enter"}, false},
+        {"a click on the control under the spot", false, {830, 600}, true, {"control", "click enter"}, true},
+        {"a click on the control under the spot while the tip types",
+         false,
+         {830, 600},
+         false,
+         {"control", "click enter"},
+         true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         auto owned = std::make_unique<SceneBoard>(mApp.get(), "", "");
         SceneBoard& board = *owned;
         mApp->setCurrentWidget(std::move(owned));
+        Control control;
+        control.Resize(810, 570, 60, 60);
+        board.AddWidget(&control);
         TutorialSequence& p = player(kInvitation);
         p.startSequence(0, &board, &mHandler);
         tick();
@@ -295,6 +314,12 @@ TEST_F(TutorialTest, ALetThroughFrameGivesTheSceneItsClickAndEndsUntaken) {
         tree.MouseMove(at.mX, at.mY);
         tree.MouseDown(at.mX, at.mY, 1);
         tree.MouseUp(at.mX, at.mY, 1);
+        // Heard at once: what the press reached may stop the updates.
+        EXPECT_TRUE(p.holder().tips().empty()) << "the tip waits for an update";
+        if (c.endsAtOnce) {
+            EXPECT_EQ(p.mParent, nullptr) << "the offer is still up";
+            EXPECT_EQ(p.shadow()->mParent, nullptr) << "the shade stays on the board";
+        }
         tick();
         EXPECT_EQ(takeCalls(), c.calls);
         // Passed by or taken, the offer's tip goes with the click: left behind, it would ask for
@@ -305,6 +330,7 @@ TEST_F(TutorialTest, ALetThroughFrameGivesTheSceneItsClickAndEndsUntaken) {
         tickUntilIdle(p);
         EXPECT_EQ(p.mParent, nullptr);
         p.stop();
+        board.RemoveWidget(&control);
         mHandler.finished.clear();
     }
 }
@@ -355,6 +381,39 @@ TEST_F(TutorialTest, TheLastFramesSpotAndTheOpeningGiveTheBoardItsPress) {
     EXPECT_EQ(press(500, 500), std::vector<std::string>{"board 500,500"});
     EXPECT_EQ(mHandler.finished, std::vector<int>{0});
     EXPECT_EQ(p.mParent, nullptr);
+}
+
+// A step whose tip names what its spot lights as the thing to press ("press_through") gives the
+// board the press in its spot, as the last frame does, and the player follows it; so does the last
+// frame while its tip still types: the tip has been done, not only its text completed.
+TEST_F(TutorialTest, APressThroughStepAndTheLastFrameAreFollowedAlsoWhileTheirTipTypes) {
+    auto owned = std::make_unique<PressedBoard>(mApp.get(), "", "");
+    PressedBoard& board = *owned;
+    mApp->setCurrentWidget(std::move(owned));
+    TutorialSequence& p = player(R"(<Tutorial><Sequence name="help">
+      <Frames><spot x="100" y="100" w="50" h="40"/><Frame text="press the red button" press_through="1"/></Frames>
+      <Frames><spot x="300" y="300" w="60" h="60"/><Frame text="and now the lever"/></Frames>
+    </Sequence></Tutorial>)");
+    board.player = &p;
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    Kit::WidgetManager& tree = *mApp->GetWidgetManager();
+    const auto press = [&](int x, int y) {
+        tree.MouseDown(x, y, 1);
+        tree.MouseUp(x, y, 1);
+        tick();
+        return takeCalls();
+    };
+    takeCalls();
+    ASSERT_TRUE(p.holder().isTyping());
+    EXPECT_EQ(press(120, 120), std::vector<std::string>{"board 120,120 under the shade"});
+    ASSERT_EQ(p.currentGroup(), 1) << "the red button's step is done";
+    EXPECT_EQ(p.frameCount(), 1);
+    ASSERT_TRUE(p.holder().isTyping());
+    EXPECT_EQ(press(330, 330), std::vector<std::string>{"board 330,330 under the shade"});
+    EXPECT_EQ(p.currentGroup(), 2) << "the last step waits for one more press";
+    EXPECT_EQ(p.frameCount(), 0) << "the last tip stays up";
+    EXPECT_EQ(mHandler.lines, (std::vector<std::string>{"0.0.0", "0.1.0"}));
 }
 
 // An offer passed by goes before the press reaches the board or the button it lands on, which
