@@ -317,8 +317,8 @@ TEST_F(ExtrasRun, TheLockedRoomSaysWhatToDoAndEndsBackAtTheList) {
         *app, [&] { return !listed("find_key"); }, 600));
     EXPECT_TRUE(listed("open_door"));
 
-    // The door, clicked with the key found, opens: its task is done and the level ends. (A click
-    // while the key's words are still up closes them first, and goes no further.)
+    // The door, clicked with the key found, opens: its task is done and the level ends. (The
+    // lost-press runs check that the first click does it while the key's words are still up.)
     for (int i = 0; i < 3 && !flags.checkCondition("door_unlocked"); ++i)
         click(*app, pointOn(door));
     EXPECT_TRUE(flags.checkCondition("door_unlocked"));

@@ -316,7 +316,7 @@ TEST_F(LevelSnapshots, EveryScenePlayedSavedAndLoadedComesBackTheSame) {
 }
 
 // The scene levels of the story chain beside the hall: the three story levels (the fruit
-// market's last fruit asks for the pet's call and fades its basket in; the harbour's key fades
+// market's last fruit asks for the pet's call and shows its basket; the harbour's key fades
 // in after its four finds) and the scenes that hold a room, a close-up or a mini-game. The
 // atelier and the mahjong's task list cannot be saved (below).
 TEST_F(LevelSnapshots, EveryStoryChainScenePlayedSavedAndLoadedComesBackTheSame) {
