@@ -679,11 +679,13 @@ void TaskShower::setHintMode(bool on, bool showTooltip) {
     if (on) {
         hintModeName = kHintKind;
         if (messageShower != nullptr) {
-            if (countTasks(true) == 1) {
+            // A task done a moment ago still shows while its strike runs; it is no choice.
+            const auto open = [this](const BaseTaskView* e) {
+                return isTaskEntry(e) && e->state == BaseTaskView::kLive && e->task != nullptr;
+            };
+            if (std::count_if(shown.begin(), shown.end(), open) == 1) {
                 // One task to choose from: no choice to offer, the hint comes at once.
-                const auto only = std::find_if(shown.begin(), shown.end(), [this](const BaseTaskView* e) {
-                    return isTaskEntry(e) && e->state == BaseTaskView::kLive;
-                });
+                const auto only = std::find_if(shown.begin(), shown.end(), open);
                 if (hintHandler != nullptr)
                     (void)hintHandler->onTaskPicked((*only)->name, hintModeName, true);
                 return;

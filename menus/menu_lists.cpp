@@ -9,9 +9,12 @@
 #include "game/level_factory.h"
 #include "game/sound/music_player.h"
 #include "game/tb_app.h"
+#include "game/texts.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "hidden_object/interface.h"
+#include "hidden_object/ispy_button.h"
+#include "menus/dialogs/confirm_dialog.h"
 #include "scene/level.h"
 
 namespace {
@@ -19,6 +22,24 @@ namespace {
 constexpr int kCloseButton = 100;
 // The main menu's level name: the hub, which no player completes.
 constexpr const char* kHubLevel = "Main Menu";
+
+// A locked entry pressed says why nothing opens: the player learns the entry opens later.
+constexpr const char* kLockedText = "EXTRAS_LOCKED";
+
+// True (and the locked message shown) when the point is on a locked entry of the window.
+bool sayLockedAt(const ISpyButtonContainer& window, int x, int y) {
+    for (const std::unique_ptr<ISpyButton>& button : window.buttons()) {
+        if (button == nullptr || !button->isDisabled() || button->shownLayer() == nullptr) continue;
+        const Kit::Rect r = button->shownLayer()->getBounds();
+        if (!r.Contains(x, y)) continue;
+        if (BaseApp* app = boards::gameApp()) {
+            const std::string text = app->texts ? app->texts->getText(kLockedText) : std::string(kLockedText);
+            showMessageDialog(*app, text, std::string());
+        }
+        return true;
+    }
+    return false;
+}
 
 GameProfile* activeProfile() {
     BaseApp* app = boards::gameApp();
@@ -103,6 +124,7 @@ void MinigamesLevel::ButtonDepress(int id) {
 }
 
 void MinigamesLevel::MouseDown(int x, int y, int signedClickCount) {
+    if (signedClickCount > 0 && sayLockedAt(*this, x, y)) return;
     ispy::Level* level = ISpyBaseBoard::getLevel();
     if (level != nullptr && level->layerAt(x, y) == nullptr) close();
     tb::TbMenuSubWindow::MouseDown(x, y, signedClickCount);
@@ -182,6 +204,7 @@ void MovieList::ButtonDepress(int id) {
 }
 
 void MovieList::MouseDown(int x, int y, int signedClickCount) {
+    if (signedClickCount > 0 && sayLockedAt(*this, x, y)) return;
     ispy::Interface* scene = getInterface();
     ispy::Level* level = ISpyBaseBoard::getLevel();
     if ((scene == nullptr || scene->currentSublocation().empty()) && level != nullptr &&

@@ -10,7 +10,8 @@
 // active profile has completed its "levelToPass" (its own "level" when absent). A press plays
 // the movie board over everything; its end returns to the list with the menu music.
 //
-// Entries that name no scene button of the file are skipped with one log line.
+// Entries that name no scene button of the file are skipped with one log line. A locked entry
+// pressed in either list opens a message box ("EXTRAS_LOCKED") saying it opens later.
 
 #include "menus/ispy_based_common_widget.h"
 

@@ -14,6 +14,7 @@
 #include "game/xml_node.h"
 #include "menus/c2_main_menu.h"
 #include "menus/dialogs/confirm_dialog.h"
+#include "menus/dialogs/dialog_focus.h"
 #include "menus/dialogs/dialog_text.h"
 #include "menus/dialogs/player_name_dialog.h"
 #include "render/fonts/image_font.h"
@@ -105,6 +106,27 @@ void SelectPlayerDialog::AddedToManager(Kit::WidgetManager* manager) {
         mRows.push_back(std::move(row));
     }
     placeRows();
+    mFocusBefore = menus_focus::takeFocus(manager, this);
+}
+
+void SelectPlayerDialog::onDisappeared() {
+    Kit::WidgetManager* manager = mWidgetManager;
+    const bool hadFocus = manager != nullptr && manager->mFocusWidget == this;
+    Kit::Widget* before = mFocusBefore;
+    removeAndDelete();
+    menus_focus::giveFocusBack(manager, hadFocus, before);
+}
+
+void SelectPlayerDialog::KeyDown(int key) {
+    if (key == menus_focus::kKeyEnter) {
+        ButtonDepress(kOk);
+        return;
+    }
+    if (key == menus_focus::kKeyEscape) {
+        if (!isAppearing() && !isDisappearing()) startDisappear();
+        return;
+    }
+    CommonMenuWidget::KeyDown(key);
 }
 
 void SelectPlayerDialog::RemovedFromManager(Kit::WidgetManager* manager) {

@@ -41,8 +41,12 @@ public:
     void Resize(int x, int y, int width, int height) override;
     // The deletion is confirmed: the chosen profile goes and the first row is chosen.
     void onDialogYes() override;
-    void onDisappeared() override { removeAndDelete(); }
+    // Gone: deleted, the keyboard focus given back where it was.
+    void onDisappeared() override;
     void ButtonDepress(int id) override;
+    using CommonMenuWidget::KeyDown;
+    // Escape closes the list with the active player kept; Enter is its OK.
+    void KeyDown(int key) override;
 
     [[nodiscard]] FourStateButton* button(int id) const;
     [[nodiscard]] const std::vector<std::unique_ptr<Kit::HyperlinkWidget>>& rows() const { return mRows; }
@@ -68,4 +72,5 @@ private:
     Kit::Color mRowSelectedColor{255, 255, 255, 255};
     std::vector<std::unique_ptr<Kit::HyperlinkWidget>> mRows;
     Kit::Widget* mChildDialog = nullptr; // not owned; compared, never used
+    Kit::Widget* mFocusBefore = nullptr; // not owned; given the focus back when it is still there
 };

@@ -1,9 +1,9 @@
 // "Sample Jigsaw" of data/ played headless on the executable's wiring, through the input queue:
 // built by the factory's "C2JigSaw" creator with the pieces scattered and the greeting stamped
 // on them; an idle pulse; the connect hint from the hint button, ended by a press on a hinted
-// piece; the four pieces joined away from the tray, then the joined picture dragged home, the
-// trail, the continue button, the guide's closing line and the next level; then again, ended by the skip's
-// animated solve. Drag points are read from the loaded puzzle.
+// piece; the four pieces joined away from the tray (one dropped overlapping its neighbour), then the joined
+// picture dragged home, the trail, the continue button, the guide's closing line and the next level; then
+// again, ended by the skip's animated solve. Drag points are read from the loaded puzzle.
 
 #include "tests/app/scripted_run.h"
 
@@ -203,8 +203,11 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     const Vec2f cell[4] = {{0, 0}, {200, 0}, {0, 150}, {200, 150}};
     dragPiece(*app, *b, b->piece(0), away);
     (void)takePlays(*app);
+    // The second piece dropped onto the first, over a fifth of its width: it joins as the
+    // others, dropped near their places, do.
+    const Vec2f slip[4] = {{0, 0}, {-26, 8}, {5, -4}, {5, -4}};
     for (std::size_t i = 1; i < 4; ++i) {
-        dragPiece(*app, *b, b->piece(i), {away.x + cell[i].x + 5, away.y + cell[i].y - 4});
+        dragPiece(*app, *b, b->piece(i), {away.x + cell[i].x + slip[i].x, away.y + cell[i].y + slip[i].y});
         EXPECT_TRUE(b->piece(i).hasConnection()) << i;
         EXPECT_EQ(count(takePlays(*app), "puzzlematch"), 1) << i; // "paper_fix"
         EXPECT_GE(b->seamEffectCount(), 1u);

@@ -442,6 +442,21 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         EXPECT_LE(tail.mX + tail.mWidth / 2, screen.mX + screen.mWidth);
         EXPECT_LE(tail.mY + tail.mHeight, screen.mY + 10);
         EXPECT_GE(tail.mY + tail.mHeight, screen.mY - 40);
+        // The bubble leaves the task counter in sight.
+        tb_ispy::TaskShower* tasks = board->taskPanel();
+        ASSERT_TRUE(tasks != nullptr && tasks->tasksLeft != nullptr);
+        const Kit::Point counterAt = tasks->tasksLeft->GetAbsPos();
+        const Kit::Rect counter(counterAt.mX, counterAt.mY, tasks->tasksLeft->mWidth,
+                                tasks->tasksLeft->mHeight);
+        for (const auto& shown : player->bubbles()) {
+            if (shown == nullptr || shown->mParent == nullptr || !shown->mVisible) continue;
+            const Kit::Point at = shown->GetAbsPos();
+            const Kit::Rect box(at.mX, at.mY, shown->mWidth, shown->mHeight);
+            const Kit::Rect over = box.Intersection(counter);
+            EXPECT_TRUE(over.mWidth <= 0 || over.mHeight <= 0)
+                << "the call's bubble " << box.mX << ", " << box.mY << " " << box.mWidth << " x "
+                << box.mHeight << " covers the task counter " << counter.mX << ", " << counter.mY;
+        }
     }
     // Read for a while before the click on "next", the pointer still on the phone.
     for (int i = 0; i < 200; ++i) {

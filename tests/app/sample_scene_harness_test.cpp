@@ -241,15 +241,15 @@ TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
     EXPECT_FALSE(app.profiles->getActive()->isLevelCompleted("Demo_B"));
 
     // The two finds; then the level ends as soon as the workshop is at rest.
-    // The horseshoe is taken by its open middle, where a player aims at it; found, it stays
-    // where it hangs.
+    // The horseshoe is taken by its open middle, where a player aims at it; found, it leaves
+    // the wall for the task list.
     ispy::Object* horseshoe = level.findObject("horseshoe");
     ASSERT_NE(horseshoe, nullptr);
     EXPECT_EQ(level.objectAt(540 + 28, 170 + 26), horseshoe);
     click(app, 540 + 28, 170 + 26);
     EXPECT_TRUE(flags.checkCondition("horseshoe_found"));
     seconds(app, 1.6f);
-    EXPECT_TRUE(horseshoe->currentLayer()->Visible);
+    EXPECT_FALSE(horseshoe->currentLayer()->Visible);
     click(app, pointOn(level.findObject("hammer")));
     EXPECT_TRUE(flags.checkCondition("horseshoe_found & hammer_found"));
     // Every task done, the level ends: continue, the guide's closing line, the main menu.

@@ -294,6 +294,22 @@ TEST_F(TrafficJamRoomRun, TheHelpInTheGarageSaysTheCarsAreDragged) {
         EXPECT_TRUE(spot.Contains(cell.mX, cell.mY)) << column << ", " << row;
         EXPECT_FALSE(Kit::Rect(tip.mX, tip.mY, tip.mWidth, tip.mHeight).Contains(cell.mX, cell.mY));
     }
+    // The whole box shows, its border and its "Click to continue" too: on the screen and inside
+    // every widget it is drawn in (each clips what it draws to its own rectangle).
+    seconds(*app, 1.5f);
+    const Kit::Point at = const_cast<Kit::Widget&>(tip).GetAbsPos();
+    const Kit::Rect box(at.mX, at.mY, tip.mWidth, tip.mHeight);
+    EXPECT_EQ(box.Intersection(Kit::Rect(0, 0, 1024, 768)), box)
+        << box.mX << ", " << box.mY << " " << box.mWidth << " x " << box.mHeight;
+    for (Kit::WidgetContainer* holder = tip.mParent; holder != nullptr && holder->mParent != nullptr;
+         holder = holder->mParent) {
+        auto* widget = dynamic_cast<Kit::Widget*>(holder);
+        if (widget == nullptr) continue;
+        const Kit::Point from = widget->GetAbsPos();
+        const Kit::Rect clip(from.mX, from.mY, widget->mWidth, widget->mHeight);
+        EXPECT_EQ(box.Intersection(clip), box) << "cut by a holder at " << clip.mX << ", " << clip.mY << " "
+                                               << clip.mWidth << " x " << clip.mHeight;
+    }
     EXPECT_TRUE(clickThroughSequence(*app, board->help()));
     EXPECT_EQ(board->getInterface()->topSublocation(), garage);
     ASSERT_TRUE(solveByHand(*app, *garage));

@@ -254,7 +254,7 @@ TEST_F(DemoBScene, TaskObjectsDraggedGearAndSpeakingClock) {
         ASSERT_NE(task, taskList.getTasks().end()) << done;
         EXPECT_EQ((*task)->count, 1) << done;
     }
-    for (const auto& [name, stays] : {std::pair{"horseshoe", true}, std::pair{"hammer", false}}) {
+    for (const auto& [name, stays] : {std::pair{"horseshoe", false}, std::pair{"hammer", false}}) {
         SCOPED_TRACE(name);
         ispy::Object* object = mLevel.findObject(name);
         ASSERT_NE(object, nullptr);

@@ -616,6 +616,31 @@ TEST_F(TaskPanelTest, HintModeWithOneTaskGivesTheHintAtOnce) {
     EXPECT_TRUE(panel.hintParticles->getWrapper()->isStopped());
 }
 
+// Tasks done a moment ago still show while their strike runs, but there is nothing to choose
+// among them: with one task left to do, the hint goes to it at once.
+TEST_F(TaskPanelTest, HintModeCountsNoStruckTaskAsAChoice) {
+    TaskShower& panel = makePanel("five_tasks");
+    ispy::SmallHintShower messages;
+    panel.setMessageShower(&messages);
+    run(0.6f);
+    const auto open = [&] {
+        std::vector<std::string> names;
+        for (const BaseTaskView* entry : panel.shown)
+            if (entry->task != nullptr && !entry->name.empty()) names.push_back(entry->name);
+        return names;
+    };
+    for (int guard = 0; open().size() > 1 && guard < 20; ++guard)
+        (void)panel.objectFound(open().front(), nullptr);
+    ASSERT_EQ(open().size(), 1u);
+    ASSERT_GT(panel.countTasks(true), 1); // the struck ones are still on the panel
+    const std::string last = open().front();
+    panel.setHintMode(true, true);
+    EXPECT_EQ(mHandler.calls,
+              (std::vector<std::tuple<std::string, std::string, bool>>{{last, "ShowObject", true}}));
+    EXPECT_FALSE(panel.hintMode);
+    EXPECT_TRUE(tips().empty());
+}
+
 TEST_F(TaskPanelTest, HintModeOffersTheTasksAndHandsOverThePick) {
     TaskShower& panel = makePanel("five_tasks");
     ispy::SmallHintShower messages;

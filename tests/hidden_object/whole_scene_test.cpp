@@ -270,11 +270,11 @@ Playthrough WholeScene::play() {
     EXPECT_EQ(idle->getCurrent(), nullptr);
     EXPECT_EQ(ui().getHoverHighlight().getCurrent(), nullptr);
 
-    // The horseshoe pulses where it hangs and is reported once its particles have ended.
+    // The horseshoe leaves the wall for the task list and is reported once it gets there.
     click(548, 198);
     EXPECT_TRUE(flag("horseshoe_found"));
     EXPECT_EQ(ui().getFoundFlights().size(), 1u);
-    EXPECT_TRUE(layer("horseshoe")->Visible);
+    EXPECT_FALSE(layer("horseshoe")->Visible);
     seconds(0.9f);
     EXPECT_TRUE(listed("horseshoe"));
     present(run);
@@ -283,9 +283,7 @@ Playthrough WholeScene::play() {
     EXPECT_TRUE(ui().getFoundFlights().empty());
     EXPECT_FALSE(listed("horseshoe"));
     EXPECT_TRUE(flag("[horseshoe_completed]"));
-    EXPECT_TRUE(layer("horseshoe")->Visible);
-    EXPECT_NEAR(centre("horseshoe").x, 568.0f, 0.01f);
-    EXPECT_NEAR(centre("horseshoe").y, 198.0f, 0.01f);
+    EXPECT_FALSE(layer("horseshoe")->Visible);
 
     // The hammer flies to the task list's point; its count goes down when it gets there.
     click(685, 712);

@@ -2,8 +2,11 @@
 // cross-fading opener, the common window on a small scene of the test's own, the credits column
 // and the welcome text's formatting.
 
+#include "game/texts.h"
+#include "hidden_object/ispy_button.h"
 #include "menus/c2_main_menu.h"
 #include "menus/credits.h"
+#include "menus/dialogs/confirm_dialog.h"
 #include "menus/ispy_based_common_widget.h"
 #include "menus/menu_lists.h"
 #include "menus/menu_widget_opener.h"
@@ -261,6 +264,42 @@ TEST_F(CommonWindowTest, ExtrasEntriesThatCanNeverUnlockOrPlaySayWhy) {
             EXPECT_TRUE(log.OneLineWith({c.logged})) << testing::PrintToString(log.Lines());
         else
             EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+    }
+}
+
+// A locked extras entry pressed says why it does not open, in a message box; an open one says
+// nothing.
+TEST_F(CommonWindowTest, ALockedExtrasEntrySaysItIsNotOpenYet) {
+    writeText("win/w_meta.xml", R"(<ISpyButton id="100" layer="btn"/><ISpyButton id="101" layer="btn2"/>
+<Minigame check_id="Sample Hall" minigame_name="Demo_A"><Button id="101"/></Minigame>
+<MovieList><Movie level="Sample Movie" levelToPass="Sample Hall" btnId="101"/></MovieList>)");
+    const auto messages = [&] {
+        std::vector<std::string> shown;
+        for (Kit::Widget* widget : mApp->GetWidgetManager()->mWidgets)
+            if (auto* box = dynamic_cast<MessageDlg*>(widget)) shown.push_back(box->question().text);
+        return shown;
+    };
+    const auto pressOn = [](tb::TbMenuSubWindow& list, ISpyButton* entry) {
+        ASSERT_TRUE(entry != nullptr && entry->shownLayer() != nullptr);
+        const Kit::Rect r = entry->shownLayer()->getBounds();
+        list.MouseDown(r.mX + r.mWidth / 2, r.mY + r.mHeight / 2, 1);
+    };
+    const std::string locked = mApp->texts->getText("EXTRAS_LOCKED");
+    for (const bool movies : {false, true}) {
+        SCOPED_TRACE(movies ? "movies" : "mini-games");
+        std::unique_ptr<tb::TbMenuSubWindow> list;
+        if (movies)
+            list = std::make_unique<MovieList>(mApp.get(), "", "win/w.xml",
+                                               ISpyBasedCommonWidget::kEmptyInterface);
+        else
+            list = std::make_unique<MinigamesLevel>(mApp.get(), "", "win/w.xml",
+                                                    ISpyBasedCommonWidget::kEmptyInterface);
+        list->loadWindow("win/w.xml", ISpyBasedCommonWidget::kEmptyInterface);
+        list->refresh();
+        ASSERT_TRUE(list->findButton(101)->isDisabled());
+        pressOn(*list, list->findButton(101));
+        EXPECT_EQ(messages(), std::vector<std::string>{locked});
+        menu_test::dropOpenBoxes(*mApp);
     }
 }
 

@@ -10,7 +10,9 @@
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/tb_app.h"
+#include "game/texts.h"
 #include "platform/ini_file.h"
+#include "render/fonts/font.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/menus/menu_test_support.h"
 
@@ -84,6 +86,29 @@ protected:
     }
     OptionsApp* mOptionsApp = nullptr;
 };
+
+// On a 4:3 run the widescreen box changes nothing in sight, so the box says what it does: a line
+// under its label, on the panel above the OK button, its words on one line of its own width.
+TEST_F(OptionsTest, TheWidescreenBoxSaysWhatItDoes) {
+    OptionsDialog* box = open();
+    const std::string label = mApp->texts->getText("OPTIONS_WIDESCREEN");
+    const CommonMenuWidget::Label* own = nullptr;
+    const CommonMenuWidget::Label* note = nullptr;
+    for (const CommonMenuWidget::Label& line : box->labels()) {
+        if (line.text == label)
+            own = &line;
+        else if (own != nullptr && note == nullptr)
+            note = &line;
+    }
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(note, nullptr) << "no line under the widescreen box's label";
+    EXPECT_NE(note->text.find("wide"), std::string::npos) << note->text;
+    EXPECT_GE(note->rect.mY, own->rect.mY + own->rect.mHeight);
+    EXPECT_LE(note->rect.mX + note->rect.mWidth, 512);
+    EXPECT_LE(note->rect.mY + note->rect.mHeight, 262); // the OK button's top
+    ASSERT_NE(note->font, nullptr);
+    EXPECT_LE(note->font->StringWidth(note->text), note->rect.mWidth) << note->text;
+}
 
 TEST_F(OptionsTest, ClosingUnchangedStillSwitchesToTheCurrentModeAndTheSwitchesReachEveryProfile) {
     (void)mApp->profiles->addProfile("Second");

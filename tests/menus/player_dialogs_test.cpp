@@ -219,6 +219,27 @@ TEST_F(PlayerDialogsTest, TheListShowsOneRowPerProfileAndDeletesAfterAConfirmati
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Anna", "Bert"}));
 }
 
+// The list answers keys as the other boxes do: it holds the keyboard once open; Escape closes it
+// with the active player kept, Enter as its OK; the focus goes back where it was.
+TEST_F(PlayerDialogsTest, EscapeClosesTheListKeepingThePlayerAndEnterTakesTheChosenRow) {
+    useProfiles({"Anna", "Bert"});
+    for (const int key : {27, 13}) {
+        SCOPED_TRACE(key);
+        profiles().selectByIndex(0);
+        auto* list = add(new SelectPlayerDialog(mApp.get(), "interface/players.xml"));
+        ASSERT_EQ(mManager->mFocusWidget, list);
+        list->ButtonDepress(3 + 1); // the second row
+        mManager->mFocusWidget->KeyDown(key);
+        EXPECT_TRUE(list->isDisappearing());
+        for (int i = 0; i < 200 && list->mWidgetManager != nullptr; ++i)
+            list->Update();
+        EXPECT_EQ(list->mWidgetManager, nullptr);
+        EXPECT_NE(mManager->mFocusWidget, list);
+        deleteQueued();
+        EXPECT_EQ(profiles().getActive()->playerName, key == 27 ? "Anna" : "Bert");
+    }
+}
+
 TEST_F(PlayerDialogsTest, TheRowsOfTheFileAreHeldToTheEightProfilesThereCanBe) {
     std::ifstream in("interface/players.xml");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
