@@ -371,20 +371,27 @@ TEST_F(FinalMovieTest, TheGamesClosingVideoShowsALitPictureUnderTheCredits) {
             light += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
         }
     };
+    // The picture of the moment reached: the engine's front picture is of that moment (its time
+    // at the clock or after it, within a frame of 25 per second). Not yet, on a loaded machine:
+    // the decoder runs on threads of its own, and the picture shown may still be none or one of
+    // an earlier moment (the night the clip opens with). The clock stands still while the test
+    // waits (no update), so the decoder reaches it, and from then on the front picture stays;
+    // the wait is bound by a real time only a hang reaches.
+    VideoPlayer* video = board.player();
+    const auto showsTheMomentReached = [&] {
+        movie::PlayerImpl2* engine = video->engine();
+        return engine != nullptr && engine->frontTime() >= video->getTime() - 0.04;
+    };
     for (int second = 0; second < 3; ++second) {
         SCOPED_TRACE(second);
         frames(100);
-        measure();
-        // The decoder runs on threads of its own: on a loaded machine the picture of the time
-        // reached may not be decoded yet. The wait is on the decoder's picture, bound by a real
-        // time only a hang reaches; the clip loops, so the updates on the way keep it under the
-        // credits.
         const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (covered == 0 && std::chrono::steady_clock::now() < hang) {
+        while (!showsTheMomentReached() && std::chrono::steady_clock::now() < hang)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            frame();
-            measure();
-        }
+        ASSERT_TRUE(showsTheMomentReached())
+            << "the decoder reached the clock within a minute: front picture " << video->engine()->frontTime()
+            << " s, clock " << video->getTime() << " s";
+        measure();
         EXPECT_GE(covered, 1024u * 768u / 3) << "the picture covers a third of the screen at least";
         ASSERT_GT(covered, 0u);
         EXPECT_GE(light / covered / 3, 90u) << "the picture under the credits is lit";
