@@ -30,6 +30,7 @@
 #include "hidden_object/task_shower.h"
 
 #include "base/geometry.h"
+#include "game/vectors.h"
 
 #include <memory>
 #include <string>
@@ -94,8 +95,12 @@ public:
     virtual int useHint(const std::string& kind, float unused, bool restart);
     // The hint without a location graph; true when only a text was shown.
     virtual bool showHint(ispy::Object* target, const std::string& kind, bool restart);
-    // The hint through the location graph. Answers 0.
+    // The hint through the location graph. Answers 0. A hint with nothing to point at gives the
+    // button back unspent.
     virtual int showHintViaGraph(ispy::Object* target, const std::string& kind, bool restart);
+    // The object's own answer when it names places (a mini-game's move): a claw at each, the
+    // recharge restarted; false, with nothing done, when it names none.
+    bool showPointsHint(ispy::Object* target, const std::string& kind, bool restart);
     // The HUD's skip button: shown or not with that recharge time.
     virtual void setSkipButton(bool show, float time);
     // The kind of the penalty due now: the slow cursor, or the cursor throw while the spotlight
@@ -120,6 +125,8 @@ public:
     bool onTaskPicked(const std::string& taskName, const std::string& hintKind, bool restart) override;
     // The claw over an object ("hint_showobject").
     [[nodiscard]] std::unique_ptr<tb::ShowObjectAnimHint> makeClawHint(ispy::Object* object);
+    // The claw at each of the places (screen, at least one), together; no pulse.
+    [[nodiscard]] std::unique_ptr<tb::ShowObjectAnimHint> makeClawHint(const std::vector<Vec2f>& points);
     // The claw or arrow towards another place ("hint_goto"): over the object, or at (x, y)
     // turned by the position's direction; forceClaw draws the claw without an object.
     [[nodiscard]] std::unique_ptr<tb::ShowObjectAnimHint>

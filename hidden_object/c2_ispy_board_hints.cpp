@@ -18,10 +18,12 @@
 #include "scene/game_interface_hooks.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/spec_layer.h"
 #include "scene/sublocation_base.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +147,7 @@ int C2ISpyBoard::requestHint(ispy::Object* target, const std::string& kind, bool
     // A message without an object goes, unless its own display time still runs.
     if (bubble != nullptr) bubble->objectGone(nullptr);
 
+    if (target != nullptr && showPointsHint(target, kind, restart)) return 0;
     if (target != nullptr) {
         ispy::Level* level = getLevel();
         const bool noSublocations = level == nullptr || level->getSublocations().empty();
@@ -158,6 +161,23 @@ int C2ISpyBoard::requestHint(ispy::Object* target, const std::string& kind, bool
     // (a claw needs an object).
     showTextId(bubble, noObjectTextId(2));
     return 0;
+}
+
+bool C2ISpyBoard::showPointsHint(ispy::Object* target, const std::string& kind, bool restart) {
+    ispy::Interface* scene = getInterface();
+    if (scene == nullptr || target->getLevel() != scene->getCurrentLevel()) return false;
+    // A mini-game's object passes the request to its game, which answers with the places to
+    // show (a mahjong pair, say) in its level's coordinates; an ordinary object names none.
+    ispy::HintRequest answer;
+    if (!target->getHint(answer) || answer.mPoints.empty()) return false;
+    std::vector<Vec2f> points = answer.mPoints;
+    for (Vec2f& point : points)
+        target->getLevel()->levelToScreen(point);
+    scene->dropHint();
+    scene->setHint(makeClawHint(points).release());
+    if (restart) restartHintRecharge(kind);
+    stats().add(kStatHintsUsed, 1);
+    return true;
 }
 
 bool C2ISpyBoard::showHint(ispy::Object* target, const std::string& kind, bool restart) {
@@ -183,7 +203,9 @@ bool C2ISpyBoard::showHint(ispy::Object* target, const std::string& kind, bool r
         if (restart) restartHintRecharge(kind);
         return false;
     }
+    // Only the text that there is nothing to point at: the hint is not spent.
     showTextId(bubble, noObjectTextId(3));
+    setHintButtonEnabled(kind, true);
     return false;
 }
 
@@ -233,7 +255,12 @@ int C2ISpyBoard::showHintViaGraph(ispy::Object* target, const std::string& kind,
         return 0; // a claw or arrow made above goes with `made`
     }
     if (!made) {
-        if (object == nullptr || object->currentLayer() == nullptr || kind != kShowObject) return 0;
+        if (object == nullptr || object->currentLayer() == nullptr || kind != kShowObject) {
+            // Nothing to point at (an object without a picture, a mini-game with no move to
+            // show): the hint shows nothing, so it is not spent and the button stays usable.
+            setHintButtonEnabled(kind, true);
+            return 0;
+        }
         made = makeClawHint(object);
     }
     scene->setHint(made.release());
@@ -257,6 +284,20 @@ std::unique_ptr<tb::ShowObjectAnimHint> C2ISpyBoard::makeClawHint(ispy::Object* 
     params.mShrinkTime = settings.blinkDurEnd;
     params.mPause = settings.blinkPause;
     auto hint = std::make_unique<tb::ShowObjectAnimHint>(getInterface(), object);
+    hint->start(params);
+    boards::playSound(kSoundShowObject);
+    return hint;
+}
+
+std::unique_ptr<tb::ShowObjectAnimHint> C2ISpyBoard::makeClawHint(const std::vector<Vec2f>& points) {
+    tb::ShowObjectAnimHint::Params params;
+    params.mPosition = points.front();
+    params.mMorePositions.assign(points.begin() + 1, points.end());
+    params.mAnimation = kClawPath;
+    params.mFadeOutTime = hintBlinkSettings().hintFadeOut;
+    params.mRotation = randomFloat(kClawTurn);
+    params.mPulse = false;
+    auto hint = std::make_unique<tb::ShowObjectAnimHint>(getInterface(), nullptr);
     hint->start(params);
     boards::playSound(kSoundShowObject);
     return hint;

@@ -119,16 +119,35 @@ void ShowObjectAnimHint::start(const Params& params) {
     }
     mGraphic->setOffset(params.mOffset.x, params.mOffset.y);
     mGraphic->mAnchor = params.mAnchor;
+
+    mMoreGraphics.clear();
+    for (const Vec2f& at : params.mMorePositions) {
+        boost::intrusive_ptr<SharedAnimatedImageGraphic> copy(new SharedAnimatedImageGraphic());
+        copy->loadFile(params.mAnimation, "");
+        copy->play();
+        copy->setRotation(params.mRotation);
+        copy->setCenter(at.x, at.y);
+        copy->setOffset(params.mOffset.x, params.mOffset.y);
+        copy->mAnchor = params.mAnchor;
+        mMoreGraphics.push_back(std::move(copy));
+    }
 }
 
 void ShowObjectAnimHint::update(float seconds) {
     if (!mGraphic) return;
     mGraphic->update(seconds);
+    // The copies play the same animation from the same start, so they follow the first one's
+    // state: they fade with it and go with it.
+    for (const auto& copy : mMoreGraphics)
+        copy->update(seconds);
     if (mState == 0) {
         if (mGraphic->isStopped()) {
             mState = 1;
             mGraphic->addEffector(new graphic::AlphaEffector(0, mFadeOutTime, false,
                                                              static_cast<float>(mGraphic->mColor.mAlpha), 0));
+            for (const auto& copy : mMoreGraphics)
+                copy->addEffector(new graphic::AlphaEffector(0, mFadeOutTime, false,
+                                                             static_cast<float>(copy->mColor.mAlpha), 0));
         }
         return;
     }
@@ -137,6 +156,8 @@ void ShowObjectAnimHint::update(float seconds) {
 
 void ShowObjectAnimHint::draw(Kit::Graphics* g) {
     if (mGraphic) mGraphic->draw(g);
+    for (const auto& copy : mMoreGraphics)
+        copy->draw(g);
 }
 
 } // namespace tb

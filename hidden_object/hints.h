@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kit {
 class Graphics;
@@ -132,6 +133,9 @@ public:
         // When null, the animation plays at mPosition.
         ispy::Object* mTarget = nullptr;
         Vec2f mPosition;
+        // Further places (screen) where a copy of the animation plays and fades with the first:
+        // a hint that shows more than one thing at once, such as a pair of tiles.
+        std::vector<Vec2f> mMorePositions;
         std::string mAnimation;
         float mFadeOutTime = 0;
         float mRotation = 0;
@@ -159,6 +163,11 @@ public:
     void draw(Kit::Graphics* g) override;
 
     [[nodiscard]] graphic::AnimatedImageGraphic* getGraphic() const { return mGraphic.get(); }
+    // The copies at the further places, in their order.
+    [[nodiscard]] const std::vector<boost::intrusive_ptr<SharedAnimatedImageGraphic>>&
+    getMoreGraphics() const {
+        return mMoreGraphics;
+    }
     [[nodiscard]] int getState() const { return mState; }
     // The record the hint was last started with.
     [[nodiscard]] const Params& getParams() const { return mParams; }
@@ -169,6 +178,7 @@ private:
     std::unique_ptr<ispy::Object> mExtraObject;
     Params mParams;
     boost::intrusive_ptr<SharedAnimatedImageGraphic> mGraphic;
+    std::vector<boost::intrusive_ptr<SharedAnimatedImageGraphic>> mMoreGraphics;
     int mState = 0;
     float mFadeOutTime = 0;
 };

@@ -3,16 +3,20 @@
 // "mahjong"; clicks refused during the fly-in; a scripted player that moves onto each tile of a
 // free pair and clicks it until both fields are cleared; the mini-game object's "OnComplete",
 // the story task, "[finish]" and the continue button; then the level again, skipped once the skip
-// has recharged. Every point is a tile of the loaded layer, never a fixed pixel.
+// has recharged. The hint on the second deal marks a free pair. Every point is a tile of the
+// loaded layer, never a fixed pixel.
 
 #include "tests/app/scripted_run.h"
 
+#include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
 #include "effects/four_state_button.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/texts.h"
 #include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/hints.h"
+#include "hidden_object/interface.h"
 #include "minigames/tiles/mahjong/mahjong_layer.h"
 #include "scene/flags.h"
 #include "scene/level.h"
@@ -75,6 +79,79 @@ protected:
     }
     static int tileCount(const MahjongLayer& layer) { return layer.getCurrentField().tileCount(); }
 };
+
+// The hint pressed on the second deal marks a pair the player can take: a claw over each of two
+// free tiles of one kind, and the button recharges. Once taken, that pair is gone from the table.
+TEST_F(MahjongRun, TheHintOnTheSecondDealMarksAFreePair) {
+    auto app = startActiveAtTheMainMenu();
+    enterSample(*app);
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    MahjongLayer* layer = layerOf(*b);
+    ASSERT_NE(layer, nullptr);
+    ispy::Interface* scene = b->getInterface();
+    ASSERT_NE(scene, nullptr);
+    HintButton* hint = b->findButtonById(C2ISpyBoard::kButtonHint);
+    ASSERT_NE(hint, nullptr);
+
+    // The first field cleared by hand, then the second dealt and landed.
+    while (layer->getFieldCursor() == 0) {
+        ASSERT_TRUE(stepUntil(
+            *app,
+            [&] {
+                return layer->getFieldCursor() != 0 ||
+                       (!layer->isBusy() && freePair(*layer).first != nullptr);
+            },
+            600));
+        if (layer->getFieldCursor() != 0) break;
+        const auto [first, second] = freePair(*layer);
+        clickTile(*app, *first);
+        clickTile(*app, *second);
+    }
+    ASSERT_TRUE(stepUntil(
+        *app,
+        [&] {
+            return layer->getFieldCursor() == 1 && !layer->isBusy() &&
+                   layer->getState() == MahjongLayer::kPlaying && freePair(*layer).first != nullptr;
+        },
+        600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return hint->isReady() && b->animator().findSlide(hint) == nullptr; }, 3300));
+    const int hintsBefore = b->stats().get(BaseBoard::kStatHintsUsed);
+    (void)takePlays(*app);
+    click(*app, screenCentre(*hint));
+
+    auto* claw = dynamic_cast<tb::ShowObjectAnimHint*>(scene->getHint());
+    ASSERT_NE(claw, nullptr) << "the hint marks nothing";
+    std::vector<Vec2f> marked{claw->getParams().mPosition};
+    marked.insert(marked.end(), claw->getParams().mMorePositions.begin(),
+                  claw->getParams().mMorePositions.end());
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_EQ(claw->getMoreGraphics().size(), 1u);
+    std::vector<MahjongTile*> tiles;
+    for (const Vec2f& at : marked)
+        for (const auto& depth : layer->getCurrentField().depthLayers)
+            for (const auto& tile : depth->tiles) {
+                const Kit::Point c = centre(*tile);
+                if (tile->isFree() && std::abs(static_cast<float>(c.mX) - at.x) <= 1.0f &&
+                    std::abs(static_cast<float>(c.mY) - at.y) <= 1.0f)
+                    tiles.push_back(tile.get());
+            }
+    ASSERT_EQ(tiles.size(), 2u) << "the claws are not over two free tiles";
+    EXPECT_NE(tiles[0], tiles[1]);
+    EXPECT_EQ(tiles[0]->kind, tiles[1]->kind);
+    const std::vector<std::string> plays = takePlays(*app);
+    EXPECT_NE(std::find(plays.begin(), plays.end(), "sounds/use_hint"), plays.end()) << "hint_showobject";
+    EXPECT_FALSE(hint->isReady());
+    EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), hintsBefore + 1);
+
+    // The marked pair is one the click rule takes.
+    const int before = tileCount(*layer);
+    clickTile(*app, *tiles[0]);
+    clickTile(*app, *tiles[1]);
+    EXPECT_EQ(tileCount(*layer), before - 2);
+    app->Shutdown();
+}
 
 TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
     auto app = startActiveAtTheMainMenu();

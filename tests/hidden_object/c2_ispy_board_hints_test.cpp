@@ -25,8 +25,10 @@
 #include "platform/crt_random.h"
 #include "scene/layer.h"
 #include "scene/level.h"
+#include "scene/minigame_object.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
+#include "scene/spec_layer.h"
 #include "tests/boards/interface_test_support.h"
 
 #include <gtest/gtest.h>
@@ -557,9 +559,63 @@ TEST_F(BoardHintsTest, GraphErrorIsLoggedWithoutHintOrRecharge) {
     (void)board.requestHint(object("key"), "ShowObject", true);
     EXPECT_EQ(scene()->getHint(), nullptr);
     EXPECT_TRUE(button()->isReady());
+    EXPECT_FALSE(button()->mDisabled); // nothing shown, nothing spent
     EXPECT_EQ(hintsUsed(), 0);
     EXPECT_TRUE(mApp->takeSounds().empty());
     EXPECT_EQ(logText(), "ISpyGraph, failed to find a path, error code -6\n");
+}
+
+// A mini-game layer that answers with the places it names, or with nothing.
+class PlacesGame : public ispy::SpecLayer {
+public:
+    bool getHint(ispy::HintRequest& request) override {
+        request.mPoints = places;
+        return !places.empty();
+    }
+    std::vector<Vec2f> places;
+};
+
+// A task whose object is a mini-game's (no picture of its own): the game's answer is shown, a
+// claw over each place it names; a game with nothing to show leaves the hint unspent.
+TEST_F(BoardHintsTest, MiniGameObjectShowsItsGamesPlacesOrLeavesTheHintUnspent) {
+    HintBoard& board = load();
+    PlacesGame game;
+    ispy::MinigameObject watcher;
+    watcher.setLevel(level());
+    watcher.mMinigame = &game;
+
+    game.places = {Vec2f(120, 140), Vec2f(320, 160)};
+    (void)mApp->takeSounds();
+    (void)board.requestHint(&watcher, "ShowObject", true);
+    ASSERT_NE(claw(), nullptr);
+    const tb::ShowObjectAnimHint::Params& params = claw()->getParams();
+    EXPECT_EQ(params.mTarget, nullptr);
+    EXPECT_FLOAT_EQ(params.mPosition.x, 120.0f);
+    EXPECT_FLOAT_EQ(params.mPosition.y, 140.0f);
+    ASSERT_EQ(params.mMorePositions.size(), 1u);
+    EXPECT_FLOAT_EQ(params.mMorePositions[0].x, 320.0f);
+    EXPECT_FLOAT_EQ(params.mMorePositions[0].y, 160.0f);
+    ASSERT_EQ(claw()->getMoreGraphics().size(), 1u);
+    EXPECT_FLOAT_EQ(claw()->getMoreGraphics()[0]->mCenter.x, 320.0f);
+    EXPECT_EQ(params.mAnimation, "./interface/tb_ispy/anim_claws/clawhint.xml");
+    EXPECT_EQ(mApp->takeSounds(), std::vector<std::string>{"play hint_showobject"});
+    EXPECT_FALSE(button()->isReady());
+    EXPECT_EQ(hintsUsed(), 1);
+
+    // Both claws fade together and the hint goes once they have.
+    for (int i = 0; i < 600 && scene()->getHint() != nullptr; ++i)
+        scene()->updateHint(0.05f);
+    EXPECT_EQ(scene()->getHint(), nullptr);
+
+    // No move to show: no claw, no sound, and the button is given back as it was.
+    readyButton();
+    game.places.clear();
+    (void)board.requestHint(&watcher, "ShowObject", true);
+    EXPECT_EQ(scene()->getHint(), nullptr);
+    EXPECT_TRUE(mApp->takeSounds().empty());
+    EXPECT_TRUE(button()->isReady());
+    EXPECT_FALSE(button()->mDisabled);
+    EXPECT_EQ(hintsUsed(), 1);
 }
 
 TEST_F(BoardHintsTest, WithoutAButtonOfTheKindNothingHappens) {

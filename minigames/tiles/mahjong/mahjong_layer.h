@@ -156,7 +156,7 @@ public:
     [[nodiscard]] bool isFinished() override;
     [[nodiscard]] bool isFailed() override { return failed; }
     // A pair starting from the selected tile: kind 20, the first tile's centre (only without a
-    // selection) and the second's. Nothing in the game asks for it yet.
+    // selection) and the second's. The hidden-object board's hint shows them.
     bool getHint(ispy::HintRequest& request) override;
 
     // --- the game's operations ------------------------------------------------------------------
