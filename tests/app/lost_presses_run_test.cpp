@@ -86,6 +86,21 @@ protected:
         return player != nullptr && player->isActive() && player->bubbles().empty() &&
                player->cast() != nullptr && player->cast()->isLeaving();
     }
+    // The market entered alone, its opening line clicked through, and its tutorial's first step
+    // (the task panel) clicked on once typed: the tutorial goes on to the spot on the first stall.
+    void passTheMarketsFirstTip(TbApp& app, C2ISpyBoard*& board, TutorialSequence*& tutorial) {
+        enterLevelAlone(app, "(01)_Tollamberine_01_Fruits");
+        board = sceneBoard(app);
+        ASSERT_NE(board, nullptr);
+        (void)clickThroughDialog(app, [&] { return board->gameplayStartDone(); });
+        tutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
+        ASSERT_NE(tutorial, nullptr);
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return tutorial->currentGroup() == 0 && !tutorial->holder().isTyping(); }, 500));
+        const std::optional<Kit::Point> onShade = onTheShade(app, *tutorial);
+        ASSERT_TRUE(onShade.has_value());
+        click(app, *onShade);
+    }
 };
 
 // A press as the guide walks out after the study's opening line opens the flask on the shelf.
@@ -122,17 +137,9 @@ TEST_F(LostPressesRun, TheHarboursFishIsFoundAtTheFirstClickAsTheKeeperLeaves) {
 // shows the help.
 TEST_F(LostPressesRun, TheSpotlitAppleIsFoundAtTheFirstClickAndTheHelpShowsAsTheSpotOpens) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, "(01)_Tollamberine_01_Fruits");
-    C2ISpyBoard* board = sceneBoard(*app);
-    ASSERT_NE(board, nullptr);
-    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
-    auto* tutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
-    ASSERT_NE(tutorial, nullptr);
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return tutorial->currentGroup() == 0 && !tutorial->holder().isTyping(); }, 500));
-    const std::optional<Kit::Point> onShade = onTheShade(*app, *tutorial);
-    ASSERT_TRUE(onShade.has_value());
-    click(*app, *onShade); // the task panel's step, clicked on
+    C2ISpyBoard* board = nullptr;
+    TutorialSequence* tutorial = nullptr;
+    ASSERT_NO_FATAL_FAILURE(passTheMarketsFirstTip(*app, board, tutorial));
     ASSERT_TRUE(stepUntil(
         *app, [&] { return tutorial->currentGroup() == 1 && !tutorial->holder().isTyping(); }, 300));
     ispy::Object* apple = board->getLevel()->findObject("apple_1");
@@ -160,17 +167,9 @@ TEST_F(LostPressesRun, TheSpotlitAppleIsFoundAtTheFirstClickAndTheHelpShowsAsThe
 // board until one more click, which was a wrong click on the scene.
 TEST_F(LostPressesRun, TheSpotlitAppleClickedWhileTheTipTypesEndsTheTip) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, "(01)_Tollamberine_01_Fruits");
-    C2ISpyBoard* board = sceneBoard(*app);
-    ASSERT_NE(board, nullptr);
-    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
-    auto* tutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
-    ASSERT_NE(tutorial, nullptr);
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return tutorial->currentGroup() == 0 && !tutorial->holder().isTyping(); }, 500));
-    const std::optional<Kit::Point> onShade = onTheShade(*app, *tutorial);
-    ASSERT_TRUE(onShade.has_value());
-    click(*app, *onShade);
+    C2ISpyBoard* board = nullptr;
+    TutorialSequence* tutorial = nullptr;
+    ASSERT_NO_FATAL_FAILURE(passTheMarketsFirstTip(*app, board, tutorial));
     ASSERT_TRUE(stepUntil(
         *app, [&] { return tutorial->currentGroup() == 1 && !tutorial->holder().tips().empty(); }, 300));
     ASSERT_TRUE(tutorial->holder().isTyping());

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,6 +45,19 @@ protected:
     // run, and more steps after it, which must update nothing.
     void quitFromAnotherThread(WatchedApp& app) {
         endFromAnotherThread(app, [&] { app.requestQuit(); });
+    }
+    // The hall entered, its opening dialog holding it, and the run ended there by END.
+    void endTheHallsOpening(const std::function<void(WatchedApp&)>& end) {
+        auto app = startThroughTheSplash<WatchedApp>();
+        enterLevelAlone(*app, "Sample Hall");
+        auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+        ASSERT_NE(hall, nullptr);
+        seconds(*app, 2.0f);
+        ASSERT_FALSE(hall->gameplayStartDone()) << "the opening dialog holds the hall";
+        const PlayTimes before = playTimesOnDisk();
+        end(*app);
+        app.reset();
+        expectACleanEnd("Sample Hall", before);
     }
     // The display lost, as the SDL back end reports the X server's end, with the executable's
     // handler installed: the run ends as by a signal.
@@ -107,30 +121,12 @@ protected:
 };
 
 TEST_F(SignalStatesRun, TheHallsOpeningDialogEndsCleanly) {
-    auto app = startThroughTheSplash<WatchedApp>();
-    enterLevelAlone(*app, "Sample Hall");
-    auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
-    ASSERT_NE(hall, nullptr);
-    seconds(*app, 2.0f);
-    ASSERT_FALSE(hall->gameplayStartDone()) << "the opening dialog holds the hall";
-    const PlayTimes before = playTimesOnDisk();
-    quitFromAnotherThread(*app);
-    app.reset();
-    expectACleanEnd("Sample Hall", before);
+    endTheHallsOpening([this](WatchedApp& app) { quitFromAnotherThread(app); });
 }
 
 // The X server's end (the display lost) in the same state ends the run as a signal does.
 TEST_F(SignalStatesRun, TheHallsOpeningDialogEndsCleanlyWhenTheDisplayGoes) {
-    auto app = startThroughTheSplash<WatchedApp>();
-    enterLevelAlone(*app, "Sample Hall");
-    auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
-    ASSERT_NE(hall, nullptr);
-    seconds(*app, 2.0f);
-    ASSERT_FALSE(hall->gameplayStartDone()) << "the opening dialog holds the hall";
-    const PlayTimes before = playTimesOnDisk();
-    loseTheDisplay(*app);
-    app.reset();
-    expectACleanEnd("Sample Hall", before);
+    endTheHallsOpening([this](WatchedApp& app) { loseTheDisplay(app); });
 }
 
 TEST_F(SignalStatesRun, ThePetLaboratoryEndsCleanly) {

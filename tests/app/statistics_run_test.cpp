@@ -107,6 +107,22 @@ protected:
             app, [&] { return app.mShutdown.load(); }, 3000);
     }
 
+    // The mini-game skipped once its skip button is ready, then Continue pressed once it has
+    // slid in: the level is won.
+    void skipAndContinue(TbApp& app, StatsMiniBoard& board) {
+        RechargeSkipButton* skip = board.skipButton();
+        ASSERT_NE(skip, nullptr);
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return skip->isReady(); }, 300));
+        clickOn(app, *skip);
+        FourStateButton* cont = board.continueButton();
+        ASSERT_NE(cont, nullptr);
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return cont->mVisible; }, 300));
+        seconds(app, 1.2f); // its slide in
+        clickOn(app, *cont);
+    }
+
     enum class Leave { Continue, PauseMenu, WindowClose, QuitFromAnotherThread, WonThenQuit };
     // The played level's one end line holds `result`.
     void playAndLeave(Leave leave, const char* result);
@@ -135,17 +151,7 @@ void StatisticsRun::playAndLeave(Leave leave, const char* result) {
 
     switch (leave) {
     case Leave::Continue: {
-        RechargeSkipButton* skip = board->skipButton();
-        ASSERT_NE(skip, nullptr);
-        ASSERT_TRUE(stepUntil(
-            *app, [&] { return skip->isReady(); }, 300));
-        clickOn(*app, *skip);
-        FourStateButton* cont = board->continueButton();
-        ASSERT_NE(cont, nullptr);
-        ASSERT_TRUE(stepUntil(
-            *app, [&] { return cont->mVisible; }, 300));
-        seconds(*app, 1.2f); // its slide in
-        clickOn(*app, *cont);
+        ASSERT_NO_FATAL_FAILURE(skipAndContinue(*app, *board));
         ASSERT_TRUE(stepUntilShown(*app, kStatsSecond));
         // The level after it is built ahead too, and dropped unplayed when the run ends.
         ASSERT_TRUE(stepUntil(
@@ -187,17 +193,7 @@ void StatisticsRun::playAndLeave(Leave leave, const char* result) {
     case Leave::WonThenQuit: {
         // Skipped and continued: the level is won, and the run ends during its closing line,
         // before the level is left.
-        RechargeSkipButton* skip = board->skipButton();
-        ASSERT_NE(skip, nullptr);
-        ASSERT_TRUE(stepUntil(
-            *app, [&] { return skip->isReady(); }, 300));
-        clickOn(*app, *skip);
-        FourStateButton* cont = board->continueButton();
-        ASSERT_NE(cont, nullptr);
-        ASSERT_TRUE(stepUntil(
-            *app, [&] { return cont->mVisible; }, 300));
-        seconds(*app, 1.2f); // its slide in
-        clickOn(*app, *cont);
+        ASSERT_NO_FATAL_FAILURE(skipAndContinue(*app, *board));
         ASSERT_TRUE(stepUntil(
             *app,
             [&] {

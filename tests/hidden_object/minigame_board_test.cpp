@@ -102,6 +102,16 @@ protected:
         removeBoard();
         BoardTest::TearDown();
     }
+    // A mini-game board without a level of its own whose dialog player is a CaptureDialogs,
+    // handed back in `player`.
+    MiniTestBoard& loadWithCaptureDialogs(CaptureDialogs*& player) {
+        boardSeamCreators().createDialogSequence = [&player] {
+            auto dialogs = std::make_unique<CaptureDialogs>();
+            player = dialogs.get();
+            return std::unique_ptr<DialogSequenceInterface>(std::move(dialogs));
+        };
+        return load("<Other/>", kMinigameInterface, "minigame", true, R"(<Characters/>)");
+    }
     // A board loaded from a level file with `levelXml` over the interface `interfaceXml`,
     // current in the application and, with `add`, in its widget manager.
     MiniTestBoard& load(const std::string& levelXml, const std::string& interfaceXml = kMinigameInterface,
@@ -508,12 +518,7 @@ TEST_F(MinigameBoardTest, DialogEndIsCalledAtOnceOnlyWhenTheDialogIsNotRunning) 
 
 TEST_F(MinigameBoardTest, DialogStartAndEndDialogReleaseTheScreenCapture) {
     CaptureDialogs* player = nullptr;
-    boardSeamCreators().createDialogSequence = [&player] {
-        auto dialogs = std::make_unique<CaptureDialogs>();
-        player = dialogs.get();
-        return std::unique_ptr<DialogSequenceInterface>(std::move(dialogs));
-    };
-    MiniTestBoard& b = load("<Other/>", kMinigameInterface, "minigame", true, R"(<Characters/>)");
+    MiniTestBoard& b = loadWithCaptureDialogs(player);
     ASSERT_NE(player, nullptr);
     // An end dialog of its own, so the end dialog runs instead of leaving the level.
     player->names = {"mini_END"};
@@ -530,12 +535,7 @@ TEST_F(MinigameBoardTest, DialogStartAndEndDialogReleaseTheScreenCapture) {
 // of the screen in mode 0 (the opening and closing lines, a call), a dark fill in mode 1.
 TEST_F(MinigameBoardTest, DialogsDimTheBoardAsOnEveryOtherBoard) {
     CaptureDialogs* player = nullptr;
-    boardSeamCreators().createDialogSequence = [&player] {
-        auto dialogs = std::make_unique<CaptureDialogs>();
-        player = dialogs.get();
-        return std::unique_ptr<DialogSequenceInterface>(std::move(dialogs));
-    };
-    MiniTestBoard& b = load("<Other/>", kMinigameInterface, "minigame", true, R"(<Characters/>)");
+    MiniTestBoard& b = loadWithCaptureDialogs(player);
     ASSERT_NE(player, nullptr);
     player->names = {"mini_END", "talk"};
     b.startCharDialog(1, nullptr, 1);

@@ -90,15 +90,16 @@ protected:
     std::unique_ptr<MiniBoard> board;
 };
 
-// No screenshot and no dark fill behind a mini-game's dialog: the figures stand over the game.
-TEST_F(DialogBoardTest, AMiniGameDialogStartsWithoutABackground) {
+// A mini-game's dialog in mode 0 dims the game behind its figures as every other board's does:
+// the screenshot fades in and covers the game, darkened.
+TEST_F(DialogBoardTest, AMiniGameDialogDimsTheGameBehindItsFigures) {
     MiniBoard& b = load();
     ASSERT_NE(dynamic_cast<DialogSequence*>(b.dialogs()), nullptr);
     ASSERT_FALSE(player().isActive());
     b.startCharDialog(0, nullptr, 0);
     ASSERT_TRUE(player().isShowing());
-    tick(200); // the backgrounds would have faded in by now
-    EXPECT_EQ(player().screenshotLock(), DialogSequence::ScreenshotLock::kOff);
+    tick(200); // the backgrounds have faded in by now
+    EXPECT_NE(player().screenshotLock(), DialogSequence::ScreenshotLock::kOff);
     auto screen = interface_test::makeImage(1024, 768, 0xFF336699u);
     Kit::Graphics g(screen.get());
     player().drawBackground(&g);
@@ -106,8 +107,7 @@ TEST_F(DialogBoardTest, AMiniGameDialogStartsWithoutABackground) {
     for (int y = 0; y < 768; y += 4)
         for (int x = 0; x < 1024; x += 4)
             drawn += interface_test::pixelAt(*screen, x, y) != 0xFF336699u ? 1 : 0;
-    EXPECT_GT(drawn, 0) << "the figures";
-    EXPECT_LT(drawn, 1024 * 768 / 16 / 4) << "nothing covers the game";
+    EXPECT_GT(drawn, 1024 * 768 / 16 / 2) << "the game is dimmed";
     const BaseCharacter* guide = player().cast()->getCharacter(0);
     ASSERT_NE(guide, nullptr);
     ASSERT_TRUE(guide->isAtHome());
