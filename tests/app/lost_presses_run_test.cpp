@@ -386,14 +386,15 @@ TEST_F(LostPressesRun, TheMarketsBasketIsFoundAtTheFirstClickAsTheGuideWalksOut)
 // gets the help.
 class LostPressesPetRun : public pet_run::PetRun {
 protected:
-    void helpUnderTheInvitation(const std::string& level) {
-        auto app = startThroughTheSplash();
-        C2ISpyBoard* board = enterAndStart(*app, level);
+    // LEVEL entered and started, then played until the pets' invitation shows its tip.
+    void untilTheInvitation(TbApp& app, const std::string& level, C2ISpyBoard*& board,
+                            TutorialSequence*& tutorial) {
+        board = enterAndStart(app, level);
         ASSERT_NE(board, nullptr);
-        auto* tutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
+        tutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
         ASSERT_NE(tutorial, nullptr);
         ASSERT_TRUE(stepUntil(
-            *app,
+            app,
             [&] {
                 return tutorial->mParent != nullptr &&
                        tutorial->sequenceName(tutorial->currentSequence()) == "animal_needs_help" &&
@@ -401,6 +402,12 @@ protected:
             },
             3000))
             << "no invitation came";
+    }
+    void helpUnderTheInvitation(const std::string& level) {
+        auto app = startThroughTheSplash();
+        C2ISpyBoard* board = nullptr;
+        TutorialSequence* tutorial = nullptr;
+        ASSERT_NO_FATAL_FAILURE(untilTheInvitation(*app, level, board, tutorial));
         seconds(*app, 0.5f);
         TbButton* help = board->interfaceHelpButton();
         ASSERT_NE(help, nullptr);
@@ -426,19 +433,9 @@ TEST_F(LostPressesPetRun, TheHelpButtonUnderTheVerandahsInvitationShowsTheHelp) 
 // screen opens, and the invitation, followed, goes with its line and its shade.
 TEST_F(LostPressesPetRun, ThePhoneClickedWhileTheInvitationTypesEndsTheInvitation) {
     auto app = startThroughTheSplash();
-    C2ISpyBoard* board = enterAndStart(*app, "Sample Hall");
-    ASSERT_NE(board, nullptr);
-    auto* tutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
-    ASSERT_NE(tutorial, nullptr);
-    ASSERT_TRUE(stepUntil(
-        *app,
-        [&] {
-            return tutorial->mParent != nullptr &&
-                   tutorial->sequenceName(tutorial->currentSequence()) == "animal_needs_help" &&
-                   !tutorial->holder().tips().empty();
-        },
-        3000))
-        << "no invitation came";
+    C2ISpyBoard* board = nullptr;
+    TutorialSequence* tutorial = nullptr;
+    ASSERT_NO_FATAL_FAILURE(untilTheInvitation(*app, "Sample Hall", board, tutorial));
     ASSERT_TRUE(tutorial->holder().isTyping());
     CellPhone* phone = board->cellPhone();
     ASSERT_NE(phone, nullptr);
