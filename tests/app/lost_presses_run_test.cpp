@@ -86,13 +86,18 @@ protected:
         return player != nullptr && player->isActive() && player->bubbles().empty() &&
                player->cast() != nullptr && player->cast()->isLeaving();
     }
+    // LEVEL entered alone and its opening line clicked through: its board, or null.
+    C2ISpyBoard* enterAndPlay(TbApp& app, const std::string& level) {
+        enterLevelAlone(app, level);
+        C2ISpyBoard* board = sceneBoard(app);
+        if (board != nullptr) (void)clickThroughDialog(app, [&] { return board->gameplayStartDone(); });
+        return board;
+    }
     // The market entered alone, its opening line clicked through, and its tutorial's first step
     // (the task panel) clicked on once typed: the tutorial goes on to the spot on the first stall.
     void passTheMarketsFirstTip(TbApp& app, C2ISpyBoard*& board, TutorialSequence*& tutorial) {
-        enterLevelAlone(app, "(01)_Tollamberine_01_Fruits");
-        board = sceneBoard(app);
+        board = enterAndPlay(app, "(01)_Tollamberine_01_Fruits");
         ASSERT_NE(board, nullptr);
-        (void)clickThroughDialog(app, [&] { return board->gameplayStartDone(); });
         tutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
         ASSERT_NE(tutorial, nullptr);
         ASSERT_TRUE(stepUntil(
@@ -197,10 +202,8 @@ TEST_F(LostPressesRun, TheSpotlitAppleClickedWhileTheTipTypesEndsTheTip) {
 // the remark has gone with the pointer, and the first click takes the crowbar.
 TEST_F(LostPressesRun, TheCrowbarIsTakenAtTheFirstClickAfterTheChestsRemark) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, "Sample Hall");
-    C2ISpyBoard* board = sceneBoard(*app);
+    C2ISpyBoard* board = enterAndPlay(*app, "Sample Hall");
     ASSERT_NE(board, nullptr);
-    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
     ispy::Level* level = board->getLevel();
     auto* remark = dynamic_cast<tb::TbMessageShower*>(board->getInterface()->getMessageShower());
     ASSERT_NE(remark, nullptr);
@@ -234,10 +237,8 @@ TEST_F(LostPressesRun, TheCrowbarIsTakenAtTheFirstClickAfterTheChestsRemark) {
 // its words still up, opens: the click does not go on closing them alone.
 TEST_F(LostPressesRun, TheLockedRoomsDoorOpensAtTheFirstClickWhileTheKeysWordsShow) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, "Demo_A");
-    C2ISpyBoard* board = sceneBoard(*app);
+    C2ISpyBoard* board = enterAndPlay(*app, "Demo_A");
     ASSERT_NE(board, nullptr);
-    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
     ispy::Level* level = board->getLevel();
     const ispy::Flags& flags = level->getFlags();
     auto* remark = dynamic_cast<tb::TbMessageShower*>(board->getInterface()->getMessageShower());
@@ -286,10 +287,8 @@ TEST_F(LostPressesRun, TheRedButtonTheHelpNamesIsPressedAtTheFirstClick) {
 // and the door clicked in the next one opens; the help follows each press.
 TEST_F(LostPressesRun, TheKeyAndTheDoorTheHelpNamesAreTakenAtTheFirstClick) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, "Demo_A");
-    C2ISpyBoard* board = sceneBoard(*app);
+    C2ISpyBoard* board = enterAndPlay(*app, "Demo_A");
     ASSERT_NE(board, nullptr);
-    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
     auto* help = dynamic_cast<TutorialSequence*>(board->help());
     ASSERT_NE(help, nullptr);
     TbButton* question = board->interfaceHelpButton();
@@ -358,10 +357,8 @@ TEST_F(LostPressesRun, TheHarboursLineWithANextButtonGoesOnAtAClickOnItsBubble) 
 TEST_F(LostPressesRun, TheMarketsBasketIsFoundAtTheFirstClickAsTheGuideWalksOut) {
     setPetFeature(true);
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, "(01)_Tollamberine_01_Fruits");
-    C2ISpyBoard* board = sceneBoard(*app);
+    C2ISpyBoard* board = enterAndPlay(*app, "(01)_Tollamberine_01_Fruits");
     ASSERT_NE(board, nullptr);
-    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
     ASSERT_TRUE(stepUntil(
         *app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
     EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
