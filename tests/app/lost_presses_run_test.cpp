@@ -636,9 +636,9 @@ protected:
     }
 };
 
-// A player who parked the tree piece at the top of the table closes the help; its skip button
-// slides out over the top of the screen for a second. A press on the piece where the button is
-// passing takes the piece: the help is over, and its button no longer takes presses.
+// A player who parked the tree piece at the top of the table clicks the help's last tip away; its
+// skip button slides out over the top of the screen for a second. A press on the piece where the
+// button is passing, as the spot opens, takes the piece: the button no longer offers anything.
 TEST_F(LostPressesAtelierRun, TheTreePieceUnderTheLeavingSkipButtonIsTaken) {
     auto app = startActiveAtTheMainMenu();
     C2ISpyBoard* board = enterTheAtelier(*app);
