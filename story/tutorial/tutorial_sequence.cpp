@@ -222,6 +222,10 @@ BaseBoard* TutorialSequence::playingBoard() const {
 
 void TutorialSequence::clearTutorialFlag(BaseBoard* board) {
     if (board != nullptr) board->setInterfaceFlags(kTutorialFlag, false);
+    // The interface slides the button out over a second, across the top of the screen. Its
+    // sequence no longer offers a skip, so a press there goes on to what lies beneath (the "?",
+    // a piece parked at the top) instead of being spent on a button that does nothing.
+    if (mSkipButton) mSkipButton->mMouseVisible = false;
 }
 
 // --- playing -------------------------------------------------------------------------------------
@@ -519,6 +523,7 @@ void TutorialSequence::runClickEvent() {
 
 void TutorialSequence::showSkipButton() {
     if (!mSkipAllowed || !mSkipButton) return;
+    mSkipButton->mMouseVisible = true;
     BaseBoard* board = playingBoard();
     if (board != nullptr) {
         board->tutorialObject = mSkipButton.get();

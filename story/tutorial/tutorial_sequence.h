@@ -202,7 +202,10 @@ private:
     [[nodiscard]] bool onLastFrame() const;
     // Whether a point of the manager lies on one of the shown tips (frame or arrow).
     [[nodiscard]] bool onOwnTip(int x, int y);
+    // The board's interface shows the skip button (slid in by the interface); it takes presses.
     void showSkipButton();
+    // The interface flag of the skip button cleared on `board`: the interface slides the button
+    // out, and from now on it takes no press (one landing on it reaches what lies beneath).
     void clearTutorialFlag(BaseBoard* board);
     static bool flagAt(const std::vector<bool>& flags, int index);
 

@@ -12,7 +12,9 @@
 // clicked while the key's words show opens, and the market's basket clicked as the guide walks out
 // after the line on the fruit is taken (pet on); the harbour's line with a Next button goes on at a
 // click on its bubble; in the word seek the drag after the resting help
-// finds its word, and a drag held across the help's five seconds is not cut into by it.
+// finds its word, and a drag held across the help's five seconds is not cut into by it. In the
+// atelier the tree piece moves at every drag after the "?" help closes, also where the help's skip
+// button slides out over it (a button that no longer does anything must not take the press).
 
 #include "tests/app/pet_run.h"
 #include "tests/app/scripted_run.h"
@@ -24,6 +26,9 @@
 #include "hidden_object/c2_inventory.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
+#include "minigames/puzzles/jigsaw/jigsaw_board.h"
+#include "minigames/puzzles/jigsaw/jigsaw_layer.h"
+#include "minigames/puzzles/jigsaw/jigsaw_sublocation.h"
 #include "minigames/puzzles/photorobot/photo_robot_board.h"
 #include "minigames/tiles/word_seek/word_seek_board.h"
 #include "platform/crt_random.h"
@@ -37,13 +42,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
+using GameJigSaw::ISpyPiece;
+using GameJigSaw::JigSawIspy;
+using GameJigSaw::JigSawSublocation;
 using GameWordSeek::WordPlacement;
 using GameWordSeek::WordSeekBoard;
 using tbapp_test::GameRunTest;
@@ -514,6 +525,203 @@ TEST_F(LostPressesWordSeekRun, TheHelpWaitsForTheReleaseOfADragUnderWay) {
     pump(*app);
     stepGame(*app, 0);
     EXPECT_TRUE(board->help()->isRunning()) << "once the button is up, the help comes";
+}
+
+// The atelier's "?" help closed as a player closes it, then the tree piece of a postcard dragged
+// (the lower right quarter of the picture, "piece_11"), on the table and on the easel.
+class LostPressesAtelierRun : public GameRunTest {
+protected:
+    static constexpr const char* kTreePiece = "piece_11";
+    // The piece's picture has this margin round its cell (room for the tabs).
+    static constexpr int kPieceMargin = 32;
+
+    // Where the tree piece stands now, and whether the board takes it at a point.
+    struct TreePiece {
+        std::function<Vec2f()> position;
+        std::function<bool(int, int)> takenAt;
+    };
+
+    C2ISpyBoard* enterTheAtelier(TbApp& app) {
+        platform::SRand(5);
+        enterLevelAlone(app, "Sample Atelier");
+        return sceneBoard(app);
+    }
+    // A point of the piece on the line through its cell's middle: the middle, or two pixels in
+    // from its left edge (the tab's tip).
+    static std::optional<Kit::Point> pointOnTree(const TreePiece& tree, bool edge) {
+        const Vec2f at = tree.position();
+        const int y = static_cast<int>(at.y) + kPieceMargin + 75;
+        const int middle = static_cast<int>(at.x) + kPieceMargin + 100;
+        if (!edge)
+            return tree.takenAt(middle, y) ? std::optional<Kit::Point>(Kit::Point{middle, y}) : std::nullopt;
+        for (int x = static_cast<int>(at.x); x < middle; ++x)
+            if (tree.takenAt(x, y)) return Kit::Point{x + 2, y};
+        return std::nullopt;
+    }
+    // Each tip clicked once it has typed, on the shade; the last click's point, or nothing when
+    // the help did not come to its end.
+    std::optional<Kit::Point> closeTheHelp(TbApp& app, TutorialSequence& help) {
+        for (int i = 0; i < 3000; ++i) {
+            const int groups = static_cast<int>(help.groups(help.currentSequence()).size());
+            if (help.currentGroup() >= 0 && help.currentGroup() < groups && !help.holder().isTyping() &&
+                i % 20 == 0) {
+                const std::optional<Kit::Point> shade = onTheShade(app, help);
+                if (!shade) return std::nullopt;
+                hoverAt(app, shade->mX, shade->mY);
+                click(app, *shade);
+                if (help.currentGroup() >= groups) return shade;
+                continue;
+            }
+            stepGame(app, i);
+        }
+        return std::nullopt;
+    }
+    // Press, three moves and the release within 30 ms.
+    void quickDrag(TbApp& app, Kit::Point from, Kit::Point to) {
+        moveTo(app, from.mX, from.mY);
+        windows().InjectMouseButton(platform::MouseButton::Left, true);
+        pump(app);
+        for (int k = 1; k <= 3; ++k) {
+            moveTo(app, from.mX + (to.mX - from.mX) * k / 3, from.mY + (to.mY - from.mY) * k / 3);
+            stepGame(app, k);
+        }
+        windows().InjectMouseButton(platform::MouseButton::Left, false);
+        pump(app);
+        stepGame(app, 0);
+    }
+    // The "?" pressed and its help closed, the pointer gliding from the last click to the piece
+    // over 0.3 s, and the piece pressed DELAY updates after that last click, for every delay from
+    // 0.2 s to 2 s in steps of 0.1 s (the first ones while the spot still opens), once in its middle
+    // with a slow drag and once at its edge with a quick one: every drag moves it (50 pixels to one
+    // side, then back, clear of its home place).
+    void dragAfterEveryHelp(TbApp& app, C2ISpyBoard& board, const TreePiece& tree) {
+        TbButton* question = board.interfaceHelpButton();
+        ASSERT_NE(question, nullptr);
+        auto* help = dynamic_cast<TutorialSequence*>(board.help());
+        ASSERT_NE(help, nullptr);
+        int side = 1;
+        for (int delay = 20; delay <= 200; delay += 10)
+            for (const auto& [edge, quick] : {std::pair{false, false}, std::pair{true, true}}) {
+                SCOPED_TRACE(testing::Message() << "pressed " << delay * 10 << " ms after the last click, "
+                                                << (edge ? "at the edge, quickly" : "in the middle, slowly"));
+                click(app, screenCentre(*question));
+                ASSERT_TRUE(help->isRunning());
+                const std::optional<Kit::Point> last = closeTheHelp(app, *help);
+                ASSERT_TRUE(last.has_value());
+                std::optional<Kit::Point> from = pointOnTree(tree, edge);
+                ASSERT_TRUE(from.has_value());
+                for (int i = 0; i < delay; ++i) {
+                    const int k = std::min(i, 30);
+                    moveTo(app, last->mX + (from->mX - last->mX) * k / 30,
+                           last->mY + (from->mY - last->mY) * k / 30);
+                    stepGame(app, i);
+                }
+                from = pointOnTree(tree, edge);
+                ASSERT_TRUE(from.has_value());
+                // Up to half a second after the last click the spot still opens over the board,
+                // and the press ends the help on its way to the board.
+                const Kit::Widget* under =
+                    app.GetWidgetManager()->GetWidgetAt(from->mX, from->mY, nullptr, nullptr);
+                ASSERT_TRUE(under == &board || under == help->shadow())
+                    << "the piece lies under the interface";
+                const Vec2f before = tree.position();
+                const Kit::Point to{from->mX + side * 50, from->mY};
+                side = -side;
+                if (quick)
+                    quickDrag(app, *from, to);
+                else
+                    drag(app, *from, to);
+                EXPECT_NE(tree.position(), before) << "the drag was lost";
+            }
+    }
+};
+
+// A player who parked the tree piece at the top of the table clicks the help's last tip away; its
+// skip button slides out over the top of the screen for a second. A press on the piece where the
+// button is passing, as the spot opens, takes the piece: the button no longer offers anything.
+TEST_F(LostPressesAtelierRun, TheTreePieceUnderTheLeavingSkipButtonIsTaken) {
+    auto app = startActiveAtTheMainMenu();
+    C2ISpyBoard* board = enterTheAtelier(*app);
+    ASSERT_NE(board, nullptr);
+    auto* postcard = dynamic_cast<JigSawLayer*>(board->getLevel()->findLayer("postcard"));
+    ASSERT_NE(postcard, nullptr);
+    JigSawLayer::ISpyPiece* tree = nullptr;
+    for (std::size_t i = 0; i < postcard->pieces().size(); ++i)
+        if (postcard->piece(i)->mLayer->mName == kTreePiece) tree = postcard->piece(i);
+    ASSERT_NE(tree, nullptr);
+    // Taken by its lower edge and parked as high and as far right as the table lets the pointer go.
+    const Vec2f at = tree->getPosition();
+    const Kit::Point grip{static_cast<int>(at.x) + kPieceMargin + 100,
+                          static_cast<int>(at.y) + kPieceMargin + 146};
+    ASSERT_EQ(postcard->pieceAt(grip.mX, grip.mY), tree);
+    drag(*app, grip, {566, 186});
+
+    TbButton* question = board->interfaceHelpButton();
+    ASSERT_NE(question, nullptr);
+    click(*app, screenCentre(*question));
+    auto* help = dynamic_cast<TutorialSequence*>(board->help());
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isRunning());
+    FourStateButton* skip = help->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_LT(tree->getPosition().y + kPieceMargin, static_cast<float>(skip->mY + skip->mHeight - 8))
+        << "the piece stands below the skip button's way";
+    ASSERT_TRUE(closeTheHelp(*app, *help).has_value());
+    // A point of the piece under the button as it leaves.
+    std::optional<Kit::Point> under;
+    const auto buttonOverPiece = [&] {
+        under.reset();
+        if (skip->mWidgetManager == nullptr || !skip->mVisible) return false;
+        for (int y = skip->mY + 4; y < skip->mY + skip->mHeight - 4 && !under; y += 4)
+            for (int x = skip->mX + 4; x < skip->mX + skip->mWidth - 4 && !under; x += 4)
+                if (postcard->pieceAt(x, y) == tree) under = Kit::Point{x, y};
+        return under.has_value();
+    };
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return help->mParent == nullptr || buttonOverPiece(); }, 200));
+    ASSERT_TRUE(buttonOverPiece()) << "the button passes the piece by";
+    const Vec2f before = tree->getPosition();
+    drag(*app, *under, {under->mX - 40, under->mY + 120});
+    EXPECT_NE(tree->getPosition(), before) << "the leaving skip button took the press";
+}
+
+// Both postcards' tree pieces, the table's and then the easel's, dragged after every help.
+TEST_F(LostPressesAtelierRun, TheTreePieceMovesAtEveryDragAfterTheHelp) {
+    auto app = startActiveAtTheMainMenu();
+    C2ISpyBoard* board = enterTheAtelier(*app);
+    ASSERT_NE(board, nullptr);
+    ispy::Level* level = board->getLevel();
+    auto* postcard = dynamic_cast<JigSawLayer*>(level->findLayer("postcard"));
+    ASSERT_NE(postcard, nullptr);
+    JigSawLayer::ISpyPiece* onTable = nullptr;
+    for (std::size_t i = 0; i < postcard->pieces().size(); ++i)
+        if (postcard->piece(i)->mLayer->mName == kTreePiece) onTable = postcard->piece(i);
+    ASSERT_NE(onTable, nullptr);
+    {
+        SCOPED_TRACE("on the table");
+        dragAfterEveryHelp(
+            *app, *board,
+            {[onTable] { return onTable->getPosition(); },
+             [postcard, onTable](int x, int y) { return postcard->pieceAt(x, y) == onTable; }});
+    }
+    EXPECT_FALSE(onTable->fixed);
+
+    auto* easel = dynamic_cast<JigSawSublocation*>(level->findSublocation("easel"));
+    ASSERT_NE(easel, nullptr);
+    click(*app, pointOn(level->findObject("easel_card")));
+    ASSERT_EQ(board->getInterface()->topSublocation(), easel);
+    JigSawIspy* puzzle = easel->board();
+    ISpyPiece* onEasel = nullptr;
+    for (std::size_t i = 0; i < puzzle->pieces().size(); ++i)
+        if (puzzle->piece(i).layer->mName == kTreePiece) onEasel = &puzzle->piece(i);
+    ASSERT_NE(onEasel, nullptr);
+    {
+        SCOPED_TRACE("on the easel");
+        dragAfterEveryHelp(*app, *board,
+                           {[onEasel] { return onEasel->getPosition(); },
+                            [puzzle, onEasel](int x, int y) { return puzzle->pieceAt(x, y) == onEasel; }});
+    }
+    EXPECT_FALSE(onEasel->fixed);
 }
 
 } // namespace

@@ -106,6 +106,30 @@ TEST_F(TutorialTest, SkipButtonOnlyForMoreThanOneFrame) {
     }
 }
 
+// The skip button takes presses only while its sequence offers it: past the last group the
+// interface slides it out for a second, and a press landing on it meanwhile goes on to what lies
+// beneath. The sequence started again offers it again.
+TEST_F(TutorialTest, TheSkipButtonTakesPressesOnlyWhileOffered) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(kTwoGroups);
+    p.startSequence(0, &board, nullptr);
+    tick();
+    ASSERT_NE(p.skipButton(), nullptr);
+    board.AddWidget(p.skipButton()); // as the interface shows it
+    EXPECT_TRUE(p.skipButton()->mMouseVisible);
+    clickThrough(p);
+    clickThrough(p);
+    EXPECT_TRUE(p.skipButton()->mMouseVisible) << "from group to group it stays offered";
+    clickThrough(p, 330, 330);
+    ASSERT_FALSE(hasFlag8(board));
+    EXPECT_FALSE(p.skipButton()->mMouseVisible) << "the leaving button takes presses";
+    tickUntilIdle(p);
+    p.startSequence(0, &board, nullptr);
+    tick();
+    EXPECT_TRUE(hasFlag8(board));
+    EXPECT_TRUE(p.skipButton()->mMouseVisible) << "offered again, it takes no press";
+}
+
 TEST_F(TutorialTest, SkipReportsOnlyTheLastFrameOpensTheSpotAndSuppressesHelp) {
     BaseBoard& board = currentBoard();
     TutorialSequence& p = player(kTwoGroups);
