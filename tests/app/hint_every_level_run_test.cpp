@@ -594,6 +594,22 @@ TEST_F(HintEveryLevelRun, EveryLevelsHintShowsWhereItWasSpentOrCostsNothing) {
     app->Shutdown();
 }
 
+// The pet's own level, played only with the pet on: the laboratory's board is a hidden-object
+// board with tasks, and its hint goes the same way.
+TEST_F(HintEveryLevelRun, ThePetLevelsHintShowsWhereItWasSpentOrCostsNothing) {
+    setPetFeature(true);
+    auto app = startActiveAtTheMainMenu();
+    ASSERT_TRUE(app->isPetFeatureOn());
+    const std::string level = "(03)_Tamagochi_Animal_Quest";
+    platform::SRand(11);
+    ASSERT_TRUE(enter(*app, level));
+    hintEveryTask(*app, level);
+    EXPECT_FALSE(mSeen.empty());
+    for (const std::string& seen : mSeen)
+        std::cout << "hint: " << seen << '\n';
+    app->Shutdown();
+}
+
 // The hint pressed in each mini-game close-up of a hidden-object level, once opened by its
 // object; in the easel's jigsaw again once its pieces are joined away from their tray, where
 // there is no join left to show.
