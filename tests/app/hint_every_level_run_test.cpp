@@ -54,6 +54,7 @@
 
 namespace {
 
+using GamePhotoRobot::PhotoRobotPart;
 using tbapp_test::GameRunTest;
 using tbapp_test::stepGame;
 
@@ -591,6 +592,75 @@ TEST_F(HintEveryLevelRun, EveryLevelsHintShowsWhereItWasSpentOrCostsNothing) {
     }
     for (const std::string& seen : mSeen)
         std::cout << "hint: " << seen << '\n';
+    app->Shutdown();
+}
+
+// The photo robot's hint pressed at the moment the player's last turn sets the face right, while
+// that turn's slides still move: there is no wrong part left to set right, so the press costs
+// nothing (the face is found a moment later).
+TEST_F(HintEveryLevelRun, ThePhotoRobotsHintAsTheLastTurnLandsCostsNothing) {
+    using GamePhotoRobot::C2PhotoRobotBoard;
+    auto app = startActiveAtTheMainMenu();
+    ASSERT_TRUE(enter(*app, "Sample Photo Robot"));
+    auto* b = dynamic_cast<C2PhotoRobotBoard*>(app->getCurrentWidget());
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(readUntil(
+        *app, [] { return true; }, 600));
+    const auto centre = [](ispy::Layer* layer) {
+        const Vec2f c = layer->getGraphic()->getAbsoluteCenter();
+        return Kit::Point(static_cast<int>(c.x), static_cast<int>(c.y));
+    };
+    const Kit::Rect& dropArea = b->slideDropArea();
+    const Kit::Point slot{dropArea.mX + dropArea.mWidth / 2, dropArea.mY + dropArea.mHeight / 2};
+    // The projector on, every box of slides put into the slot.
+    click(*app, centre(b->findButton(C2PhotoRobotBoard::kProjectorButton)->shownLayer()));
+    ASSERT_TRUE(b->isProjectorOn());
+    seconds(*app, 1.0f);
+    for (const auto& part : b->parts()) {
+        drag(*app, centre(part->stock), slot);
+        seconds(*app, 0.5f);
+    }
+    ASSERT_TRUE(b->areAllInserted());
+    // Every part but the last turned right by the remote's arrows (the odd id of a part's pair
+    // turns back, the even one forward).
+    const auto turnRight = [&](std::size_t index) {
+        PhotoRobotPart& part = *b->parts()[index];
+        const int forward = C2PhotoRobotBoard::kFirstRemoteButton + 2 * static_cast<int>(index) + 1;
+        for (int turns = 0; turns < 10 && part.current != part.correct; ++turns) {
+            click(*app, centre(b->findButton(forward)->shownLayer()));
+            if (part.current != part.correct) seconds(*app, 0.6f);
+        }
+        ASSERT_EQ(part.current, part.correct) << index;
+    };
+    const std::size_t last = b->parts().size() - 1;
+    for (std::size_t i = 0; i < last; ++i) {
+        turnRight(i);
+        seconds(*app, 0.6f);
+    }
+    ASSERT_NE(b->parts()[last]->current, b->parts()[last]->correct);
+    ASSERT_TRUE(readUntil(
+        *app, [&] { return hintPressable(*app); }, 2000));
+    // The last part turned forward until it is one turn short, then the last turn and at once the hint.
+    PhotoRobotPart& part = *b->parts()[last];
+    const int forward = C2PhotoRobotBoard::kFirstRemoteButton + 2 * static_cast<int>(last) + 1;
+    const int count = static_cast<int>(part.slides.size());
+    for (int turns = 0; turns < 10 && (part.current + 1) % count != part.correct; ++turns) {
+        click(*app, centre(b->findButton(forward)->shownLayer()));
+        seconds(*app, 0.6f);
+    }
+    ASSERT_EQ((part.current + 1) % count, part.correct);
+    ASSERT_TRUE(hintPressable(*app));
+    click(*app, centre(b->findButton(forward)->shownLayer()));
+    ASSERT_EQ(part.current, part.correct);
+    ASSERT_EQ(b->getState(), C2PhotoRobotBoard::kStatePlaying)
+        << "the last turn's slides have already stopped";
+    const Charge before = chargeOf(*app);
+    injectClick(*app, screenCentre(*hintButtonOf(*app)).mX, screenCentre(*hintButtonOf(*app)).mY);
+    const Charge after = chargeOf(*app);
+    EXPECT_TRUE(unspent(before, after)) << "the hint was spent (" << after.used - before.used
+                                        << " counted) with every part right and nothing to show";
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return b->getState() == C2PhotoRobotBoard::kStateFound; }, 200));
     app->Shutdown();
 }
 
