@@ -6,7 +6,8 @@
 // the two elements of a juicer move, the spotlight on a word, the steps of the maze's way, the
 // projector's bubble, the two jigsaw pieces that join, the match-3's shuffle), or the press
 // costs nothing: the button stays usable and no hint is counted. On a hidden-object board the
-// hint is asked for every task on the panel in turn, as a player picks them.
+// hint is asked for every task on the panel in turn, as a player picks them, and the level goes on
+// by a find at a time, each task asked about again once a find has changed it.
 // The levels whose board offers no hint (the car park, the flask) show no button to press.
 
 #include "tests/app/scripted_run.h"
@@ -46,6 +47,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -248,14 +250,14 @@ protected:
         return {};
     }
 
-    // The live task entries of the panel, by name.
-    static std::vector<std::string> liveTasks(C2ISpyBoard& board) {
-        std::vector<std::string> names;
+    // The live task entries of the panel: each task's name and the number of its objects left.
+    static std::vector<std::pair<std::string, std::size_t>> liveTasks(C2ISpyBoard& board) {
+        std::vector<std::pair<std::string, std::size_t>> tasks;
         if (tb_ispy::TaskShower* panel = board.taskPanel())
             for (const tb_ispy::BaseTaskView* entry : panel->shown)
                 if (entry->task != nullptr && entry->state == tb_ispy::BaseTaskView::kLive)
-                    names.push_back(entry->name);
-        return names;
+                    tasks.emplace_back(entry->name, entry->task->objects.size());
+        return tasks;
     }
     static tb_ispy::BaseTaskView* entryNamed(C2ISpyBoard& board, const std::string& name) {
         if (tb_ispy::TaskShower* panel = board.taskPanel())
@@ -270,22 +272,51 @@ protected:
     void hintEveryTask(TbApp& app, const std::string& level) {
         auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
         ASSERT_NE(board, nullptr) << level;
-        std::set<std::string> asked;
-        for (int round = 0; round < 12; ++round) {
+        // Each task asked about, with the objects it had left then: asked again once a find
+        // has taken one of them.
+        std::map<std::string, std::size_t> asked;
+        std::set<const ispy::Object*> clicked;
+        for (int round = 0; round < 40; ++round) {
+            if (app.getCurrentWidget() != board || board->isFinished()) return;
+            std::string task;
+            std::size_t left = 0;
+            for (const auto& [name, objects] : liveTasks(*board))
+                if (const auto it = asked.find(name); it == asked.end() || it->second != objects) {
+                    task = name;
+                    left = objects;
+                    break;
+                }
+            if (round > 0 && task.empty()) {
+                // Every task shown has been asked about: one of them found, as a player goes on,
+                // so that the tasks it opens are asked about too.
+                const std::optional<Kit::Point> find = nextTaskClick(app, *board, clicked);
+                if (!find) return;
+                click(app, *find);
+                (void)readUntil(
+                    app, [&] { return board->getInterface()->getFoundFlights().empty(); }, 600);
+                continue;
+            }
             if (!readUntil(
                     app, [&] { return hintPressable(app); }, 4000)) {
                 ADD_FAILURE() << level << ": the hint button never became usable";
                 return;
             }
-            std::string task;
-            for (const std::string& name : liveTasks(*board))
-                if (asked.count(name) == 0) {
-                    task = name;
-                    break;
-                }
-            if (round > 0 && task.empty()) return;
             SCOPED_TRACE(level + ", task " + (task.empty() ? std::string("(none)") : task));
-            board->getInterface()->dropHint();
+            // The last claw gone first (it fades by itself; a right click sends it away), so
+            // that what the scene holds after the press is this press's hint.
+            ispy::Interface* scene = board->getInterface();
+            (void)readUntil(
+                app, [&] { return scene->getHint() == nullptr; }, 1000);
+            if (scene->getHint() != nullptr) {
+                const Kit::Point spot = emptySpot(app, board->getLevel());
+                moveTo(app, spot.mX, spot.mY);
+                windows().InjectMouseButton(platform::MouseButton::Right, true);
+                windows().InjectMouseButton(platform::MouseButton::Right, false);
+                pump(app);
+                stepGame(app, 0);
+            }
+            ASSERT_EQ(scene->getHint(), nullptr) << "the last claw stays";
+            if (!hintPressable(app)) continue;
             const Charge before = chargeOf(app);
             click(app, screenCentre(*hintButtonOf(app)));
             // The hint button's help, when the level has one, is read first.
@@ -298,7 +329,7 @@ protected:
                 ASSERT_NE(entry, nullptr);
                 click(app, onEntry(*panel, entry));
             }
-            asked.insert(task);
+            asked[task] = left;
             const Charge after = chargeOf(app);
             const std::string what = level + " / " + task + ": ";
             if (unspent(before, after)) {
