@@ -574,6 +574,7 @@ TEST_F(HintEveryLevelRun, EveryLevelsHintShowsWhereItWasSpentOrCostsNothing) {
                 expectNoHintOffered(*app, *flask);
             else
                 ADD_FAILURE() << "no car park or flask";
+            mSeen.push_back(std::string(row.level) + ": no hint offered");
             break;
         }
         case Offer::NoneHere: {
@@ -590,6 +591,7 @@ TEST_F(HintEveryLevelRun, EveryLevelsHintShowsWhereItWasSpentOrCostsNothing) {
             EXPECT_EQ(b->getInterface()->getHint(), nullptr);
             EXPECT_FALSE(b->taskPanel() != nullptr && b->taskPanel()->hintMode);
             EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), usedBefore);
+            mSeen.push_back(std::string(row.level) + ": no hint offered");
             break;
         }
         case Offer::Shuffle: {
@@ -603,8 +605,11 @@ TEST_F(HintEveryLevelRun, EveryLevelsHintShowsWhereItWasSpentOrCostsNothing) {
             const int usedBefore = b->stats().get(BaseBoard::kStatHintsUsed);
             click(*app, {shuffle->normalImage.getWidth() / 2 + MinigameInterfaceHint::kLeft,
                          shuffle->normalImage.getHeight() / 2 + MinigameInterfaceHint::kTop});
-            if (shuffle->usesLeft != usesBefore || b->stats().get(BaseBoard::kStatHintsUsed) != usedBefore)
+            const bool spent =
+                shuffle->usesLeft != usesBefore || b->stats().get(BaseBoard::kStatHintsUsed) != usedBefore;
+            if (spent)
                 EXPECT_TRUE(b->getShuffle()->active) << "the shuffle was spent and the grid stands still";
+            mSeen.push_back(std::string(row.level) + (spent ? ": spent" : ": unspent"));
             break;
         }
         case Offer::Juicer: {
