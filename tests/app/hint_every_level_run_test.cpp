@@ -607,8 +607,8 @@ TEST_F(HintEveryLevelRun, EveryLevelsHintShowsWhereItWasSpentOrCostsNothing) {
                          shuffle->normalImage.getHeight() / 2 + MinigameInterfaceHint::kTop});
             const bool spent =
                 shuffle->usesLeft != usesBefore || b->stats().get(BaseBoard::kStatHintsUsed) != usedBefore;
-            if (spent)
-                EXPECT_TRUE(b->getShuffle()->active) << "the shuffle was spent and the grid stands still";
+            EXPECT_TRUE(!spent || b->getShuffle()->active)
+                << "the shuffle was spent and the grid stands still";
             mSeen.push_back(std::string(row.level) + (spent ? ": spent" : ": unspent"));
             break;
         }
