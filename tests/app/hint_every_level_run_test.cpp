@@ -116,6 +116,12 @@ const CloseUpRow kCloseUps[] = {
     {"Sample Atelier", {"easel_card"}},
 };
 
+// The hidden-object close-ups: the level, the objects that open them.
+const CloseUpRow kSceneCloseUps[] = {
+    {"Sample Hall", {"cabinet_door"}},
+    {"Demo_B", {"cabinet"}},
+};
+
 class HintEveryLevelRun : public GameRunTest {
 protected:
     static BaseBoard* boardOf(TbApp& app) { return dynamic_cast<BaseBoard*>(app.getCurrentWidget()); }
@@ -269,7 +275,8 @@ protected:
     }
 
     // The hint asked for each task of the panel in turn, each once the button has recharged.
-    void hintEveryTask(TbApp& app, const std::string& level) {
+    // With `goOn` false the level is not played on (a close-up stays as it is).
+    void hintEveryTask(TbApp& app, const std::string& level, bool goOn = true) {
         auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
         ASSERT_NE(board, nullptr) << level;
         // Each task asked about, with the objects it had left then: asked again once a find
@@ -286,6 +293,7 @@ protected:
                     left = objects;
                     break;
                 }
+            if (round > 0 && task.empty() && !goOn) return;
             if (round > 0 && task.empty()) {
                 // Every task shown has been asked about: one of them found, as a player goes on,
                 // so that the tasks it opens are asked about too.
@@ -307,7 +315,7 @@ protected:
             ispy::Interface* scene = board->getInterface();
             (void)readUntil(
                 app, [&] { return scene->getHint() == nullptr; }, 1000);
-            if (scene->getHint() != nullptr) {
+            if (scene->getHint() != nullptr && scene->topSublocation() == nullptr) {
                 const Kit::Point spot = emptySpot(app, board->getLevel());
                 moveTo(app, spot.mX, spot.mY);
                 windows().InjectMouseButton(platform::MouseButton::Right, true);
@@ -332,17 +340,27 @@ protected:
             asked[task] = left;
             const Charge after = chargeOf(app);
             const std::string what = level + " / " + task + ": ";
+            // A spent hint recharges: a button left disabled, its charge full and no task to
+            // pick, never comes back.
+            HintButton* button = hintButtonOf(app);
+            EXPECT_FALSE(button->isReady() && button->mDisabled && !(panel != nullptr && panel->hintMode))
+                << "the hint button is left disabled with no recharge";
             if (unspent(before, after)) {
                 mSeen.push_back(what + "unspent");
                 continue;
             }
             auto* claw = dynamic_cast<tb::ShowObjectAnimHint*>(board->getInterface()->getHint());
             if (claw == nullptr) {
-                // A text in the scene's bubble is the way some tasks are hinted.
+                // A text in the scene's bubble is the way some tasks are hinted; it opens in the
+                // updates after the pick.
                 auto* bubble = dynamic_cast<tb::TbMessageShower*>(board->getInterface()->getMessageShower());
-                EXPECT_TRUE(bubble != nullptr && bubble->hasTips())
-                    << "the hint was spent (" << after.used - before.used << " counted, button "
-                    << (after.usable ? "usable" : "recharging") << ") and shows nothing";
+                const auto says = [&] {
+                    return bubble != nullptr && (bubble->hasTips() || bubble->isShowingHint());
+                };
+                tbapp_test::stepUpdatesUnless(app, 100, [&] { return bubble == nullptr || says(); });
+                EXPECT_TRUE(says()) << "the hint was spent (" << after.used - before.used
+                                    << " counted, button " << (after.usable ? "usable" : "recharging")
+                                    << ") and shows nothing";
                 mSeen.push_back(what + "text");
                 continue;
             }
@@ -711,6 +729,44 @@ TEST_F(HintEveryLevelRun, ThePetLevelsHintShowsWhereItWasSpentOrCostsNothing) {
     ASSERT_TRUE(enter(*app, level));
     hintEveryTask(*app, level);
     EXPECT_FALSE(mSeen.empty());
+    for (const std::string& seen : mSeen)
+        std::cout << "hint: " << seen << '\n';
+    app->Shutdown();
+}
+
+// The hint asked for every task of the panel inside each hidden-object close-up, once opened by
+// its object: the claw over a find in the close-up, or over its cross when the way leads out.
+TEST_F(HintEveryLevelRun, EveryHiddenObjectCloseUpsHintShowsWhereItWasSpentOrCostsNothing) {
+    auto app = startActiveAtTheMainMenu();
+    for (const CloseUpRow& row : kSceneCloseUps) {
+        SCOPED_TRACE(row.level);
+        platform::SRand(11);
+        ASSERT_TRUE(enter(*app, row.level));
+        auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(readUntil(
+            *app, [&] { return board->gameplayStartDone(); }, 2000));
+        ispy::Interface* scene = board->getInterface();
+        for (const char* name : row.gates) {
+            const std::string what = std::string(row.level) + " / " + name;
+            SCOPED_TRACE(what);
+            ispy::Object* gate = board->getLevel()->findObject(name);
+            ASSERT_NE(gate, nullptr);
+            click(*app, pointOn(gate));
+            ASSERT_TRUE(readUntil(
+                *app, [&] { return scene->topSublocation() != nullptr; }, 300))
+                << "no close-up";
+            hintEveryTask(*app, what, false);
+            ASSERT_NE(scene->topSublocation(), nullptr) << "the close-up closed";
+            ASSERT_NE(board->sublocationCloseButton, nullptr);
+            ASSERT_TRUE(readUntil(
+                *app, [&] { return board->sublocationCloseButton->mVisible; }, 300));
+            click(*app, screenCentre(*board->sublocationCloseButton));
+            ASSERT_TRUE(readUntil(
+                *app, [&] { return scene->topSublocation() == nullptr; }, 300))
+                << "the close-up stays open";
+        }
+    }
     for (const std::string& seen : mSeen)
         std::cout << "hint: " << seen << '\n';
     app->Shutdown();
