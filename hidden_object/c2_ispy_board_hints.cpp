@@ -115,7 +115,8 @@ bool C2ISpyBoard::onTaskPicked(const std::string& taskName, const std::string& h
     const bool objectWanted = type != "ShowText";
 
     bool shown = false;
-    if (objectWanted && object != nullptr) {
+    const bool objectHinted = objectWanted && object != nullptr;
+    if (objectHinted) {
         (void)requestHint(object, hintKind, restart);
         shown = true;
     }
@@ -135,7 +136,14 @@ bool C2ISpyBoard::onTaskPicked(const std::string& taskName, const std::string& h
         }
         shown = true;
     }
-    if (type == "ShowText" && restart) restartHintRecharge(hintKind);
+    if (type == "ShowText" && restart) {
+        restartHintRecharge(hintKind);
+    } else if (shown && !objectHinted && restart) {
+        // The text came alone (its object is not in the location shown): it is the whole hint.
+        // The button, disabled since the hint mode began, recharges as after any hint; nothing
+        // else would ever enable it again.
+        restartHintRecharge(hintKind);
+    }
     return !shown;
 }
 

@@ -302,6 +302,7 @@ TEST_F(BoardHintsTest, TaskHintEntryKindsDecideBetweenClawAndText) {
         bool claw;
         bool text;
         bool restarted;
+        bool textWithoutObject = false; // the entry's object is not in the location shown
     };
     const Case cases[] = {
         {"text only", R"(objTarget="vase" type="ShowText" text="VASE_TEXT" time="2")", false, true, true},
@@ -313,6 +314,10 @@ TEST_F(BoardHintsTest, TaskHintEntryKindsDecideBetweenClawAndText) {
         {"no kind is the object", R"(objTarget="vase")", true, false, true},
         {"text only without a text", R"(objTarget="vase" type="ShowText")", false, false, true},
         {"a target naming nothing", R"(type="ShowObject" objTarget="nothing")", false, false, false},
+        // The text alone is the hint: the button disabled by the hint mode recharges.
+        {"object and text, the object elsewhere",
+         R"(objTarget="nothing" type="ShowObjectAndText" text="VASE_TEXT" time="2")", false, true, true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,8 +332,8 @@ TEST_F(BoardHintsTest, TaskHintEntryKindsDecideBetweenClawAndText) {
         auto* bubble = dynamic_cast<tb::TbMessageShower*>(scene()->getMessageShower());
         ASSERT_NE(bubble, nullptr);
         if (c.text) {
-            // A timed bubble at the vase for the entry's time.
-            EXPECT_EQ(bubble->mOwner, object("vase"));
+            // A timed bubble at the vase (or about nothing) for the entry's time.
+            EXPECT_EQ(bubble->mOwner, c.textWithoutObject ? nullptr : object("vase"));
             EXPECT_FLOAT_EQ(bubble->mMessageCountdown, 2.0f);
         } else {
             EXPECT_LE(bubble->mMessageCountdown, 0.0f);

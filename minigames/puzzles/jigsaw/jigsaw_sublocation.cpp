@@ -50,8 +50,10 @@ void JigSawSublocation::skipPuzzle() {
 }
 
 bool JigSawSublocation::accepts(const std::string& name) const {
-    if (mBoard) mBoard->useHint(name);
-    return false;
+    // Only a join shown costs the HUD's hint. With none to show (the level has no connect hint,
+    // or every piece is joined and the set only waits to be carried home) the press is handed
+    // back, so the button stays usable instead of recharging over a picture that shows nothing.
+    return !(mBoard && mBoard->tryHint(name));
 }
 
 void JigSawSublocation::stepPuzzle(float seconds) {

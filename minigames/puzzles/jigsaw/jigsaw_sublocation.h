@@ -11,8 +11,8 @@
 // interface back and runs the scene's "OnComplete" actions, once (opened again, it closes at its
 // first frame). "OnFail" is read and kept: a jigsaw cannot fail.
 //
-// The scene's hint goes to the board's connect hint and always counts as used, so the HUD's
-// hint button recharges also when the board had nothing to show.
+// The scene's hint goes to the board's connect hint and counts as used only when a join was
+// shown; with nothing to show the HUD's hint button stays usable.
 //
 // Everything runs on the main thread, except init, which the level loader runs.
 
@@ -41,8 +41,8 @@ public:
     // widget manager; "modal" (absent: false); the "OnComplete" and "OnFail" lists; then the
     // game sublocation's init (goal, dialogs, skip settings).
     void init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) override;
-    // The board's connect hint, when it has one to give; false in every case, so the hint
-    // counts as used.
+    // The board's connect hint, when it has one to give: false (the hint counts as used) when it
+    // started, true (the HUD's button stays usable) when there was no join to show.
     [[nodiscard]] bool accepts(const std::string& name) const override;
 
     // --- the modal handler: moves, drags and releases go to the board unchanged --------------------

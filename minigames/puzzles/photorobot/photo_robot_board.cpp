@@ -355,14 +355,14 @@ void C2PhotoRobotBoard::useHint(const std::string& name) {
         std::vector<std::size_t> wrong;
         for (std::size_t i = 0; i < mParts.size(); ++i)
             if (!mParts[i]->showsCorrect()) wrong.push_back(i);
-        // Every part may already be right while the last turn's effects still ran.
-        if (!wrong.empty()) {
-            const std::size_t chosen = wrong[static_cast<std::size_t>(platform::Rand()) % wrong.size()];
-            PhotoRobotPart& part = *mParts[chosen];
-            changeSlide(part, part.correct);
-            showHintLayer(part);
-            setRemoteColours(static_cast<int>(chosen), false);
-        }
+        // Every part may already be right while the last turn's effects still ran: there is
+        // nothing to show, so the hint is not spent (the face is found at the next update).
+        if (wrong.empty()) return;
+        const std::size_t chosen = wrong[static_cast<std::size_t>(platform::Rand()) % wrong.size()];
+        PhotoRobotPart& part = *mParts[chosen];
+        changeSlide(part, part.correct);
+        showHintLayer(part);
+        setRemoteColours(static_cast<int>(chosen), false);
     }
     C2MinigameBoard::useHint(name);
 }

@@ -99,7 +99,8 @@ public:
     void loadBoard(const XmlDocument& level, const XmlDocument& interfaceDocument) override;
     void updateBoard(float seconds) override;
     // Projector off: where to start; not every part inserted: insert them; else one wrong part
-    // is set right. Then the base's hint (recharge, statistics, sound) in every case.
+    // is set right. Then the base's hint (recharge, statistics, sound), unless every part was
+    // already right: with nothing shown the hint is not spent.
     void useHint(const std::string& name) override;
     // The projector goes on, the remote control greys out and the updates set the wrong parts
     // right one after another; the level ends through the face-found effects. The base's skip

@@ -227,7 +227,7 @@ TEST_F(JigSawSublocationTest, ADialogPastItsLastLineHoldsTheEndUntilThePlayerLet
     EXPECT_FALSE(easel->holdsRedirect());
 }
 
-TEST_F(JigSawSublocationTest, AHintStartsTheConnectHintWhenThereIsOneAndCountsAsUsedInEveryCase) {
+TEST_F(JigSawSublocationTest, AHintStartsTheConnectHintWhenThereIsOneAndCountsAsUsedOnlyThen) {
     const struct {
         const char* name;
         const char* extra;
@@ -252,7 +252,8 @@ TEST_F(JigSawSublocationTest, AHintStartsTheConnectHintWhenThereIsOneAndCountsAs
             dropAt(board, 1, 40, 0);
             ASSERT_TRUE(board.allFullyConnected());
         }
-        EXPECT_FALSE(easels[i]->accepts("Minigame"));
+        // Taken (false) only when a join is shown; otherwise handed back to the HUD unspent.
+        EXPECT_EQ(easels[i]->accepts("Minigame"), !cases[i].hinted);
         EXPECT_EQ(board.connectHint() != nullptr && board.connectHint()->isActive(), cases[i].hinted);
         EXPECT_EQ(board.stats().get(BaseBoard::kStatHintsUsed), cases[i].hinted ? 1 : 0);
         ASSERT_TRUE(level().showSublocation(cases[i].name, false));

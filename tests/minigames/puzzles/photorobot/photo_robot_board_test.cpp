@@ -353,9 +353,13 @@ TEST_F(PhotoRobotTest, TheHintAnswersByHowFarThePlayerGot) {
     EXPECT_EQ(played(), std::vector<std::string>{"hint_minigame"});
     board->useHint("ShowObject");
     EXPECT_TRUE(part(*board, 1 - first).showsCorrect());
-    // Every part right while the effects still run: no part changes, the base's hint follows.
+    EXPECT_EQ(played(), std::vector<std::string>{"hint_minigame"});
+    // Every part right while the effects still run: nothing to show, so no part changes and the
+    // hint is not spent (no sound, not counted).
+    const int used = board->stats().get(BaseBoard::kStatHintsUsed);
     board->useHint("ShowObject");
-    EXPECT_EQ(played(), (std::vector<std::string>{"hint_minigame", "hint_minigame"}));
+    EXPECT_TRUE(played().empty());
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), used);
     frames(*board, 2);
     EXPECT_EQ(board->getState(), C2PhotoRobotBoard::kStateFound);
     board->mShower = own;
