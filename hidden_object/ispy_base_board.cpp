@@ -1,5 +1,6 @@
 #include "hidden_object/ispy_base_board.h"
 
+#include "base/logger.h"
 #include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "boards/board_seams.h"
@@ -13,12 +14,19 @@
 #include "hidden_object/hints.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/ispy_task_shower.h"
+#include "hidden_object/scene_state_seam.h"
 #include "hidden_object/sublocation_handler.h"
 #include "media/ambient_sounds.h"
 #include "platform/file.h"
+#include "platform/folder.h"
 #include "platform/message_box.h"
+#include "platform/safe_write.h"
 #include "scene/layer.h"
 #include "scene/level.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
 
 ISpyBaseBoard::ISpyBaseBoard(BaseApp* app, const std::string& boardXml, const std::string& /*tutorialXml*/,
                              const std::string& /*storyXml*/)
@@ -191,14 +199,96 @@ bool ISpyBaseBoard::handleHotKey(int key) {
     return BaseBoard::handleHotKey(key);
 }
 
+// --- saved state ----------------------------------------------------------------------------------
+
+namespace {
+
+// A state file larger than this is no state of ours: it is not read.
+constexpr long kMaxStateBytes = 64L * 1024 * 1024;
+
+// The whole file, or nothing when it cannot be read or is too large.
+std::optional<std::string> readStateFile(const std::string& path) {
+    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    std::optional<std::string> text;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size >= 0 && size <= kMaxStateBytes && std::fseek(file, 0, SEEK_SET) == 0) {
+            std::string bytes(static_cast<std::size_t>(size), '\0');
+            if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) text = std::move(bytes);
+        }
+    }
+    std::fclose(file);
+    return text;
+}
+
+void logStateLine(const std::string& text) {
+    if (BaseApp* app = boards::gameApp()) app->LogToFile(text);
+}
+
+} // namespace
+
 void ISpyBaseBoard::saveState(const std::string& path) {
-    XmlDocument document;
-    (void)document.save(path);
+    const SceneStateSeam& seam = sceneStateSeam();
+    if (!seam.save || !mLevel) {
+        XmlDocument document;
+        (void)document.save(path);
+        return;
+    }
+    std::string archive;
+    std::string error;
+    if (!seam.save(*mLevel, mInterface ? mInterface->getTaskList() : nullptr, archive, error)) {
+        // Nothing is written: an older file would be a state this scene has left.
+        (void)platform::DeleteFile(path);
+        Kit::LogWarning("LevelState", "The state of %s cannot be saved: %s", path.c_str(), error.c_str());
+        return;
+    }
+    // Written whole or not at all: the old file stays until the new one is complete.
+    if (!platform::WriteFileSafely(path, archive))
+        Kit::LogWarning("LevelState", "The state of the level could not be written to %s", path.c_str());
+    else
+        logStateLine("Level state saved: " + path);
 }
 
 void ISpyBaseBoard::loadState(const std::string& path) {
-    XmlDocument document;
-    if (document.load(path) && mLevel) mLevel->loadState(document);
+    const SceneStateSeam& seam = sceneStateSeam();
+    if (!seam.load || !seam.save) {
+        XmlDocument document;
+        if (document.load(path) && mLevel) mLevel->loadState(document);
+        return;
+    }
+    // No file: nothing was kept, the level starts as built.
+    if (!mLevel || !platform::FileExists(path)) return;
+    ispy::ISpyTaskShower* tasks = mInterface ? mInterface->getTaskList() : nullptr;
+    const std::optional<std::string> archive = readStateFile(path);
+    if (!archive) {
+        Kit::LogWarning("LevelState", "The level state %s cannot be read; the level starts afresh",
+                        path.c_str());
+        return;
+    }
+    // The scene as it was built, kept first: a damaged archive may stop half way through the
+    // level or the task list, and what it read is then put back from this.
+    std::string fresh;
+    std::string error;
+    if (!seam.save(*mLevel, tasks, fresh, error)) {
+        Kit::LogWarning("LevelState", "The level state %s is not loaded, the scene cannot be kept: %s",
+                        path.c_str(), error.c_str());
+        return;
+    }
+    if (seam.load(*mLevel, tasks, *archive, error)) {
+        if (tasks != nullptr) tasks->afterStateLoad();
+        logStateLine("Level state loaded: " + path);
+        return;
+    }
+    Kit::LogWarning("LevelState",
+                    "The level state %s is damaged or not this level's (%s); the level starts afresh",
+                    path.c_str(), error.c_str());
+    std::string undo;
+    if (!seam.load(*mLevel, tasks, fresh, undo))
+        Kit::LogWarning("LevelState", "The scene could not be put back after %s: %s", path.c_str(),
+                        undo.c_str());
+    else if (tasks != nullptr)
+        tasks->afterStateLoad();
 }
 
 // --- drawing ------------------------------------------------------------------------------------
