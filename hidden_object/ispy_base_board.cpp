@@ -23,7 +23,9 @@
 #include "platform/safe_write.h"
 #include "scene/layer.h"
 #include "scene/level.h"
+#include "scene/object.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -226,6 +228,39 @@ void logStateLine(const std::string& text) {
     if (BaseApp* app = boards::gameApp()) app->LogToFile(text);
 }
 
+// The inventory page is no part of the archive: a scene in which an item has been taken would
+// come back with the item lost, and could not be finished.
+bool holdsFoundItem(const ispy::Level& level) {
+    for (const auto& object : level.getObjects())
+        if (object && object->inventory && object->inventory->Found) return true;
+    return false;
+}
+
+// A find still flying to the panel when the state was saved is found in its object but not yet
+// counted by its task: it lands now, as its flight would have landed it.
+void landFindsInFlight(ispy::Interface& scene, ispy::ISpyTaskShower& tasks) {
+    // Each landing takes the object out of its task (or the task out of the list), so the walk
+    // ends; it starts again after each, since a landing may change the list.
+    for (bool landed = true; landed;) {
+        landed = false;
+        for (ispy::ISpyTaskShower::TaskData* task : tasks.getTasks()) {
+            const auto flying = std::find_if(task->objects.begin(), task->objects.end(),
+                                             [](const ispy::Object* o) { return o != nullptr && o->Found; });
+            if (flying == task->objects.end()) continue;
+            ispy::Object* object = *flying;
+            const std::size_t before = task->objects.size();
+            const std::string name = task->name;
+            scene.taskObjectFound(name, object);
+            // Not taken (a task that no longer needs it): out of the walk, so it cannot loop.
+            if (std::find(tasks.getTasks().begin(), tasks.getTasks().end(), task) != tasks.getTasks().end() &&
+                task->objects.size() == before)
+                task->objects.erase(std::find(task->objects.begin(), task->objects.end(), object));
+            landed = true;
+            break;
+        }
+    }
+}
+
 } // namespace
 
 void ISpyBaseBoard::saveState(const std::string& path) {
@@ -235,12 +270,19 @@ void ISpyBaseBoard::saveState(const std::string& path) {
         (void)document.save(path);
         return;
     }
+    if (holdsFoundItem(*mLevel)) {
+        (void)platform::DeleteFile(path);
+        logStateLine("Level state not kept, an item of the scene has been taken: " + path);
+        return;
+    }
     std::string archive;
     std::string error;
     if (!seam.save(*mLevel, mInterface ? mInterface->getTaskList() : nullptr, archive, error)) {
-        // Nothing is written: an older file would be a state this scene has left.
+        // Nothing is written: an older file would be a state this scene has left. Some scenes
+        // hold what no archive can (a piece drawn by an effect of a class without a type key):
+        // they start afresh next time, as they always did, which is no fault worth a warning.
         (void)platform::DeleteFile(path);
-        Kit::LogWarning("LevelState", "The state of %s cannot be saved: %s", path.c_str(), error.c_str());
+        logStateLine("Level state not kept, the scene cannot be saved (" + error + "): " + path);
         return;
     }
     // Written whole or not at all: the old file stays until the new one is complete.
@@ -276,6 +318,7 @@ void ISpyBaseBoard::loadState(const std::string& path) {
         return;
     }
     if (seam.load(*mLevel, tasks, *archive, error)) {
+        if (tasks != nullptr && mInterface) landFindsInFlight(*mInterface, *tasks);
         if (tasks != nullptr) tasks->afterStateLoad();
         logStateLine("Level state loaded: " + path);
         return;

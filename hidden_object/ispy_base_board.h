@@ -103,13 +103,15 @@ public:
     [[nodiscard]] ispy::Level* getLevel() override { return mLevel.get(); }
     // With the scene-state seam filled (scene_state_seam.h): the level's state and the task
     // list's, written safely (a temporary file renamed over the old one); a scene the archive
-    // cannot hold writes nothing and removes the old file (a warning row). Without: an XML
+    // cannot hold, or one with an inventory item taken (the inventory page is not saved), writes
+    // nothing and removes the old file (a line in the product log). Without: an XML
     // document with no elements.
     void saveState(const std::string& path) override;
     // With the seam: the file's state read into the level and the task list, which then shows
     // it. A file that cannot be read, or that is damaged, truncated, foreign or made for other
     // level files, leaves the scene as it was built (what a failed read changed is put back
-    // from a copy taken first) with one warning row naming the file. Without: a document that
+    // from a copy taken first) with one warning row naming the file. A find that was still
+    // flying when the state was saved lands after the load. Without: a document that
     // loads goes to the level.
     void loadState(const std::string& path) override;
 

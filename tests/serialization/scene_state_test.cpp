@@ -108,6 +108,41 @@ TEST_F(SavedSceneState, APlayedSceneComesBackInAFreshBoardOfItsLevel) {
     EXPECT_EQ(test_support::GameLogText().find("LevelState"), std::string::npos);
 }
 
+// A find still flying to the panel when the run ended is counted when the state comes back,
+// as its landing would have counted it: its task is done and the task that waited for it opens.
+TEST_F(SavedSceneState, AFindStillFlyingWhenSavedLandsWhenLoaded) {
+    std::string landed;
+    {
+        StateBoardScene a(mApp.get(), kStateMarket);
+        a.find("pear");
+        a.find("grapes");
+        ispy::Object* apple = a.board->getLevel()->findObject("apple_1");
+        // Clicked: found, its flight under way, its task not told yet.
+        apple->Found = true;
+        apple->runClick();
+        a.board->saveState("flying.xml");
+        (void)a.tasks->objectFound("", apple);
+        landed = a.describe();
+    }
+    StateBoardScene b(mApp.get(), kStateMarket);
+    b.board->loadState("flying.xml");
+    EXPECT_EQ(b.describe(), landed);
+}
+
+// The inventory page is no part of the archive: a scene with an item taken keeps no state (it
+// starts afresh, as before), and an older state of it goes.
+TEST_F(SavedSceneState, ASceneWithAnItemTakenKeepsNoState) {
+    StateBoardScene hall(mApp.get(), "levels/sample_hall.xml");
+    hall.board->saveState("hall.xml");
+    ASSERT_NE(readStateText("hall.xml").find("boost_serialization"), std::string::npos);
+    ispy::Object* crowbar = hall.board->getLevel()->findObject("crowbar");
+    ASSERT_TRUE(crowbar != nullptr && crowbar->inventory != nullptr);
+    crowbar->inventory->Found = true;
+    crowbar->Found = true;
+    hall.board->saveState("hall.xml");
+    EXPECT_FALSE(std::ifstream("hall.xml").good());
+}
+
 // Every way a state file can be wrong: the board stays as it was built, one warning names the
 // file, and nothing crashes or leaks (the sanitizers watch).
 TEST_F(SavedSceneState, AStateFileThatDoesNotFitLeavesTheSceneAsBuilt) {
