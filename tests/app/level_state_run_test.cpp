@@ -136,9 +136,10 @@ protected:
         for (const char* name : {"pear", "grapes"}) {
             ispy::Object* object = board->getLevel()->findObject(name);
             EXPECT_TRUE(object != nullptr && object->Found) << name;
-            if (object != nullptr)
+            if (object != nullptr) {
                 EXPECT_FALSE(story_run::freePointOn(*app, *board, board->getInterface(), object).has_value())
                     << name << " is still there to be clicked";
+            }
         }
         EXPECT_FALSE(std::filesystem::exists(stateFile()));
         return board;
