@@ -21,6 +21,7 @@
 #include "hidden_object/game_layers.h"
 #include "hidden_object/game_sublocations.h"
 #include "hidden_object/ispy_base_board.h"
+#include "hidden_object/scene_state_seam.h"
 #include "media/ambient_sounds.h"
 #include "media/bass_sound_system.h"
 #include "media/tb_ds_sound_system.h"
@@ -49,6 +50,7 @@
 #include "scene/interface_actions.h"
 #include "scene/scene_keys.h"
 #include "serialization/registration.h"
+#include "serialization/scene_state.h"
 #include "story/dialogs/character_name_table.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/journal/tb_journal.h"
@@ -201,6 +203,10 @@ void registerGameFeatures() {
     quendal::ser::registerObjectKeys();
     quendal::ser::registerTutorialKeys();
     quendal::ser::registerTaskShowerKeys();
+    // Hidden-object boards keep a level left in the middle (its finds, flags, layers and task
+    // list) in an xml archive of these declarations.
+    sceneStateSeam().save = quendal::ser::saveSceneState;
+    sceneStateSeam().load = quendal::ser::loadSceneState;
 }
 
 void fillAppWiring(AppWiring& wiring) {

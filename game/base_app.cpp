@@ -476,6 +476,7 @@ void BaseApp::replaceCurrentWidget(std::unique_ptr<Kit::Widget> widget) {
         SafeDeleteWidget(currentWidget);
     }
     currentWidget = widget.release();
+    levelStateWidget = nullptr;
     auto* board = dynamic_cast<BoardInterface*>(currentWidget);
     if (board != nullptr) board->shownAsLevel = true;
     if (board != nullptr && board->leavesRelaxedModeWhenShown) {

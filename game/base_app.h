@@ -148,10 +148,18 @@ public:
     void goToFtRoom();
     void showMinigamesBoard();
     void restartCurrentLevel();
-    // The saved state of a scene level ("ISpy"), under the active player's folder of the
-    // profiles folder; a path that would leave the profiles folder is skipped and logged.
+    // The saved state of a hidden-object level (a level the factory builds on its hidden-object
+    // board slot, or of the type "ISpy"), under the active player's folder of the profiles
+    // folder; a path that would leave the profiles folder is skipped and logged.
+    // One rule keeps the state from going stale: it is written (the end of the run, the in-game
+    // menu's questions before leaving) only for the level installed last, while that level's
+    // board is shown, the profile has not completed it and it is no replay (a return level);
+    // it is consumed when that level is installed again (removed whether it loads or not), and
+    // removed when the level is completed or restarted.
     void saveLevelState();
     void loadLevelState();
+    // Removes the current level's saved state, if any.
+    void discardLevelState();
     // The saved-state path of the current level, or "" when there is none or it would leave
     // the profiles folder.
     [[nodiscard]] std::string levelStatePath();
@@ -282,6 +290,9 @@ public:
     std::unique_ptr<AppLog> appLog;
     std::unique_ptr<LevelFactory> levelFactory;
     std::string currentLevelName;
+    // The widget of the level installed last with a level-state path: its state is saved only
+    // while it is the widget shown (an exit screen shown over the run's end is not the level).
+    Kit::Widget* levelStateWidget = nullptr;
     std::string requestedLevelName;
     std::unique_ptr<GameProfiles> profiles;
     std::unique_ptr<MusicPlayer> musicPlayer;

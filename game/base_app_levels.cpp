@@ -15,10 +15,12 @@
 
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
+#include "platform/file.h"
 #include "platform/folder.h"
 #include "platform/path.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 bool BaseApp::isPetLevel(const std::string& name) {
@@ -232,6 +234,8 @@ void BaseApp::preloadNextLevel() {
 }
 
 void BaseApp::completeCurrentLevel() {
+    // Won: played again, the level starts afresh.
+    discardLevelState();
     if (GameProfile* active = profiles ? profiles->getActive() : nullptr)
         active->setLevelCompleted(currentLevelName, true);
     saveActiveProfile();
@@ -298,6 +302,8 @@ void BaseApp::showMinigamesBoard() {
 }
 
 void BaseApp::restartCurrentLevel() {
+    // On purpose: the state the in-game menu saved before asking does not come back.
+    discardLevelState();
     goToLevel(currentLevelName, 0);
 }
 
@@ -308,7 +314,11 @@ std::string BaseApp::levelStatePath() {
     const LevelRecord* record = levelFactory->findLevel(currentLevelName);
     GameProfile* active = profiles->getActive();
     const std::string folder = profiles->getFolder();
-    if (record == nullptr || record->type != "ISpy" || active == nullptr || folder.empty()) return {};
+    if (record == nullptr || active == nullptr || folder.empty()) return {};
+    // Every level the factory builds on its hidden-object board keeps its state, whatever its
+    // type says beside "C2ISpy"; the plain type "ISpy" keeps its place.
+    const std::optional<LevelFactory::SlotRow> row = levelFactory->slotOf(record->type);
+    if (record->type != "ISpy" && !(row && row->slot == BoardSlot::ISpy)) return {};
     // Both parts come from outside the program (a typed name, the level list): ".." in either
     // would reach files outside the profiles folder, and saving creates the folders on the way.
     std::string path = folder + active->playerName + "/" + record->xml_cfg_path;
@@ -320,6 +330,13 @@ std::string BaseApp::levelStatePath() {
 }
 
 void BaseApp::saveLevelState() {
+    // Only the level installed last, while its own board is shown: a board shown over it
+    // (the exit screen) is not that level.
+    if (currentWidget == nullptr || currentWidget != levelStateWidget) return;
+    // A completed level starts afresh when played again, and a replay (a return level) is
+    // not the player's progress.
+    GameProfile* active = profiles ? profiles->getActive() : nullptr;
+    if (!returnLevel.empty() || (active != nullptr && active->isLevelCompleted(currentLevelName))) return;
     const std::string path = levelStatePath();
     if (path.empty()) return;
     const std::string normal = platform::NormalizePath(path);
@@ -330,5 +347,17 @@ void BaseApp::saveLevelState() {
 
 void BaseApp::loadLevelState() {
     const std::string path = levelStatePath();
-    if (!path.empty()) getCurrentBoard()->loadState(path);
+    if (path.empty()) return;
+    levelStateWidget = currentWidget;
+    // A replay starts afresh and leaves the story's saved state alone.
+    if (!returnLevel.empty()) return;
+    getCurrentBoard()->loadState(path);
+    // Consumed: the state is written again when the run ends or the level is left through
+    // the in-game menu; a file that did not load is not tried again.
+    if (platform::FileExists(path)) (void)platform::DeleteFile(path);
+}
+
+void BaseApp::discardLevelState() {
+    const std::string path = levelStatePath();
+    if (!path.empty() && platform::FileExists(path)) (void)platform::DeleteFile(path);
 }

@@ -141,11 +141,14 @@ std::unique_ptr<BoardInterface> LevelFactory::createBoard(const LevelRecord& rec
     }
     // A product that is not a board is dropped; the built-in types follow.
     product.reset();
-    if (record.type == "ISpy_New_Test")
-        return mCreators.create(BoardSlot::ISpyNewTest, record, "interface/ispy_new.xml");
-    if (record.type == "Match3")
-        return mCreators.create(BoardSlot::Match3, record, "interface/minigames.xml");
-    if (record.type == "Match3Many")
-        return mCreators.create(BoardSlot::Match3Many, record, "interface/minigames.xml");
+    if (const std::optional<SlotRow> row = LevelFactory::slotOf(record.type))
+        return mCreators.create(row->slot, record, row->interfaceFile);
     return nullptr;
+}
+
+std::optional<LevelFactory::SlotRow> LevelFactory::slotOf(const std::string& type) const {
+    if (type == "ISpy_New_Test") return SlotRow{BoardSlot::ISpyNewTest, "interface/ispy_new.xml"};
+    if (type == "Match3") return SlotRow{BoardSlot::Match3, "interface/minigames.xml"};
+    if (type == "Match3Many") return SlotRow{BoardSlot::Match3Many, "interface/minigames.xml"};
+    return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     // it was not (or was built since).
     [[nodiscard]] std::string loadFailure(const std::string& name) const;
     [[nodiscard]] virtual std::unique_ptr<BoardInterface> createFirstLevel();
+    // The board slot and interface file a level type is built with by the factory's own rows,
+    // in the order createBoard tests them; none for a type only the class registry (or
+    // nothing) builds. No board is built and nothing is read.
+    struct SlotRow {
+        BoardSlot slot;
+        std::string interfaceFile;
+    };
+    [[nodiscard]] virtual std::optional<SlotRow> slotOf(const std::string& type) const;
 
     [[nodiscard]] const LevelRecord* findLevel(const std::string& name) const;
     [[nodiscard]] bool hasLevelAfter(const std::string& name) const;

@@ -37,23 +37,28 @@ LevelFactory2::LevelFactory2(GameOwner* owner, const std::string& levelsFile, co
     mDefaultMusic.clear();
 }
 
-std::unique_ptr<BoardInterface> LevelFactory2::createBoard(const LevelRecord& record) {
-    const std::string& type = record.type;
-    if (type.compare(0, 8, "MainMenu") == 0) return mCreators.create(BoardSlot::MainMenu, record);
-    if (Kit::StringContains(type, "C2ISpy"))
-        return mCreators.create(BoardSlot::ISpy, record, "interface/tb_ispy/ispy.xml");
+std::optional<LevelFactory::SlotRow> LevelFactory2::slotOf(const std::string& type) const {
+    if (type.compare(0, 8, "MainMenu") == 0) return SlotRow{BoardSlot::MainMenu, ""};
+    if (Kit::StringContains(type, "C2ISpy")) return SlotRow{BoardSlot::ISpy, "interface/tb_ispy/ispy.xml"};
     if (Kit::StringContains(type, "SokobanRooms"))
-        return mCreators.create(BoardSlot::SokobanRooms, record, "interface/tb_ispy/ispy_sokoban_rooms.xml");
+        return SlotRow{BoardSlot::SokobanRooms, "interface/tb_ispy/ispy_sokoban_rooms.xml"};
     for (const ExactRow& row : kExactRows)
-        if (type == row.type) return mCreators.create(row.slot, record, row.interfaceFile);
-    if (Kit::StringContains(type, "TbTama")) {
+        if (type == row.type) return SlotRow{row.slot, row.interfaceFile};
+    if (Kit::StringContains(type, "TbTama"))
+        return SlotRow{BoardSlot::TamaFeeding, "interface/iface_xmls/iface_tama_quest.xml"};
+    if (Kit::StringContains(type, "PreExitScreen"))
+        return SlotRow{BoardSlot::PreExit, "interface/tb_ispy/ispy_empty.xml"};
+    return std::nullopt;
+}
+
+std::unique_ptr<BoardInterface> LevelFactory2::createBoard(const LevelRecord& record) {
+    const std::optional<SlotRow> row = slotOf(record.type);
+    if (!row) return LevelFactory::createBoard(record);
+    if (row->slot == BoardSlot::TamaFeeding) {
         if (mOwner == nullptr || !mOwner->isPetFeatureOn()) return nullptr;
-        std::unique_ptr<BoardInterface> board =
-            mCreators.create(BoardSlot::TamaFeeding, record, "interface/iface_xmls/iface_tama_quest.xml");
+        std::unique_ptr<BoardInterface> board = mCreators.create(row->slot, record, row->interfaceFile);
         if (board) board->leavesRelaxedModeWhenShown = true;
         return board;
     }
-    if (Kit::StringContains(type, "PreExitScreen"))
-        return mCreators.create(BoardSlot::PreExit, record, "interface/tb_ispy/ispy_empty.xml");
-    return LevelFactory::createBoard(record);
+    return mCreators.create(row->slot, record, row->interfaceFile);
 }

@@ -9,6 +9,9 @@ public:
     LevelFactory2(GameOwner* owner, const std::string& levelsFile,
                   const BoardCreators& creators = getBoardCreators());
 
+    // The game's rows first (the pet's row whatever the pet switch says), then the base's.
+    [[nodiscard]] std::optional<SlotRow> slotOf(const std::string& type) const override;
+
 protected:
     [[nodiscard]] std::unique_ptr<BoardInterface> createBoard(const LevelRecord& record) override;
 };

@@ -287,6 +287,8 @@ void TbApp::Shutdown() {
         quitNow();
         return;
     }
+    // The level played is left for the exit screen: its finds are kept for the next start.
+    saveLevelState();
     // A level change still under way would replace the exit screen once its level is loaded,
     // and the game would then never end (a second close is ignored): it is abandoned.
     abandonLevelChange();
@@ -295,6 +297,10 @@ void TbApp::Shutdown() {
 
 void TbApp::PreShutdown() {
     if (mEndedInDisplayCheck) return;
+    // However the run ends (the close box, Alt+F4, the menu's Exit, a signal, the display
+    // lost), the level played keeps its finds for the next start: saved while its board is
+    // whole, before anything below clears what it uses, and before the profile is written.
+    saveLevelState();
     if (wiring.boardOperations && currentWidget != nullptr &&
         wiring.boardOperations->hasInGameInterface(currentWidget))
         wiring.boardOperations->dropInterfaceExtraChild(currentWidget);

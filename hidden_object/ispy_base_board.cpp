@@ -1,5 +1,6 @@
 #include "hidden_object/ispy_base_board.h"
 
+#include "base/logger.h"
 #include "base/logic_tick.h"
 #include "boards/board_app.h"
 #include "boards/board_seams.h"
@@ -13,12 +14,21 @@
 #include "hidden_object/hints.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/ispy_task_shower.h"
+#include "hidden_object/scene_state_seam.h"
 #include "hidden_object/sublocation_handler.h"
 #include "media/ambient_sounds.h"
 #include "platform/file.h"
+#include "platform/folder.h"
 #include "platform/message_box.h"
+#include "platform/safe_write.h"
 #include "scene/layer.h"
 #include "scene/level.h"
+#include "scene/object.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 ISpyBaseBoard::ISpyBaseBoard(BaseApp* app, const std::string& boardXml, const std::string& /*tutorialXml*/,
                              const std::string& /*storyXml*/)
@@ -191,14 +201,137 @@ bool ISpyBaseBoard::handleHotKey(int key) {
     return BaseBoard::handleHotKey(key);
 }
 
+// --- saved state ----------------------------------------------------------------------------------
+
+namespace {
+
+// A state file larger than this is no state of ours: it is not read.
+constexpr long kMaxStateBytes = 64L * 1024 * 1024;
+
+// The whole file, or nothing when it cannot be read or is too large.
+std::optional<std::string> readStateFile(const std::string& path) {
+    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    std::optional<std::string> text;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size >= 0 && size <= kMaxStateBytes && std::fseek(file, 0, SEEK_SET) == 0) {
+            std::string bytes(static_cast<std::size_t>(size), '\0');
+            if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) text = std::move(bytes);
+        }
+    }
+    std::fclose(file);
+    return text;
+}
+
+void logStateLine(const std::string& text) {
+    if (BaseApp* app = boards::gameApp()) app->LogToFile(text);
+}
+
+// The inventory page is no part of the archive: a scene in which an item has been taken would
+// come back with the item lost, and could not be finished.
+bool holdsFoundItem(const ispy::Level& level) {
+    for (const auto& object : level.getObjects())
+        if (object && object->inventory && object->inventory->Found) return true;
+    return false;
+}
+
+// A find still flying to the panel when the state was saved is found in its object but not yet
+// counted by its task: it lands now, as its flight would have landed it.
+void landFindsInFlight(ispy::Interface& scene, ispy::ISpyTaskShower& tasks) {
+    // Each landing takes the object out of its task (or the task out of the list), so the walk
+    // ends; it starts again after each, since a landing may change the list.
+    for (bool landed = true; landed;) {
+        landed = false;
+        for (ispy::ISpyTaskShower::TaskData* task : tasks.getTasks()) {
+            const auto flying = std::find_if(task->objects.begin(), task->objects.end(),
+                                             [](const ispy::Object* o) { return o != nullptr && o->Found; });
+            if (flying == task->objects.end()) continue;
+            ispy::Object* object = *flying;
+            const std::size_t before = task->objects.size();
+            const std::string name = task->name;
+            scene.taskObjectFound(name, object);
+            // Not taken (a task that no longer needs it): out of the walk, so it cannot loop.
+            if (std::find(tasks.getTasks().begin(), tasks.getTasks().end(), task) != tasks.getTasks().end() &&
+                task->objects.size() == before)
+                task->objects.erase(std::find(task->objects.begin(), task->objects.end(), object));
+            landed = true;
+            break;
+        }
+    }
+}
+
+} // namespace
+
 void ISpyBaseBoard::saveState(const std::string& path) {
-    XmlDocument document;
-    (void)document.save(path);
+    const SceneStateSeam& seam = sceneStateSeam();
+    if (!seam.save || !mLevel) {
+        XmlDocument document;
+        (void)document.save(path);
+        return;
+    }
+    if (holdsFoundItem(*mLevel)) {
+        (void)platform::DeleteFile(path);
+        logStateLine("Level state not kept, an item of the scene has been taken: " + path);
+        return;
+    }
+    std::string archive;
+    std::string error;
+    if (!seam.save(*mLevel, mInterface ? mInterface->getTaskList() : nullptr, archive, error)) {
+        // Nothing is written: an older file would be a state this scene has left. Some scenes
+        // hold what no archive can (a piece drawn by an effect of a class without a type key):
+        // they start afresh next time, as they always did, which is no fault worth a warning.
+        (void)platform::DeleteFile(path);
+        logStateLine("Level state not kept, the scene cannot be saved (" + error + "): " + path);
+        return;
+    }
+    // Written whole or not at all: the old file stays until the new one is complete.
+    if (!platform::WriteFileSafely(path, archive))
+        Kit::LogWarning("LevelState", "The state of the level could not be written to %s", path.c_str());
+    else
+        logStateLine("Level state saved: " + path);
 }
 
 void ISpyBaseBoard::loadState(const std::string& path) {
-    XmlDocument document;
-    if (document.load(path) && mLevel) mLevel->loadState(document);
+    const SceneStateSeam& seam = sceneStateSeam();
+    if (!seam.load || !seam.save) {
+        XmlDocument document;
+        if (document.load(path) && mLevel) mLevel->loadState(document);
+        return;
+    }
+    // No file: nothing was kept, the level starts as built.
+    if (!mLevel || !platform::FileExists(path)) return;
+    ispy::ISpyTaskShower* tasks = mInterface ? mInterface->getTaskList() : nullptr;
+    const std::optional<std::string> archive = readStateFile(path);
+    if (!archive) {
+        Kit::LogWarning("LevelState", "The level state %s cannot be read; the level starts afresh",
+                        path.c_str());
+        return;
+    }
+    // The scene as it was built, kept first: a damaged archive may stop half way through the
+    // level or the task list, and what it read is then put back from this.
+    std::string fresh;
+    std::string error;
+    if (!seam.save(*mLevel, tasks, fresh, error)) {
+        Kit::LogWarning("LevelState", "The level state %s is not loaded, the scene cannot be kept: %s",
+                        path.c_str(), error.c_str());
+        return;
+    }
+    if (seam.load(*mLevel, tasks, *archive, error)) {
+        if (tasks != nullptr && mInterface) landFindsInFlight(*mInterface, *tasks);
+        if (tasks != nullptr) tasks->afterStateLoad();
+        logStateLine("Level state loaded: " + path);
+        return;
+    }
+    Kit::LogWarning("LevelState",
+                    "The level state %s is damaged or not this level's (%s); the level starts afresh",
+                    path.c_str(), error.c_str());
+    std::string undo;
+    if (!seam.load(*mLevel, tasks, fresh, undo))
+        Kit::LogWarning("LevelState", "The scene could not be put back after %s: %s", path.c_str(),
+                        undo.c_str());
+    else if (tasks != nullptr)
+        tasks->afterStateLoad();
 }
 
 // --- drawing ------------------------------------------------------------------------------------

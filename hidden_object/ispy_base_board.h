@@ -101,9 +101,18 @@ public:
     void drawBoardOverlay(Kit::Graphics* g) override;
     void drawOnTop(Kit::Graphics* g) override;
     [[nodiscard]] ispy::Level* getLevel() override { return mLevel.get(); }
-    // An XML document with no elements.
+    // With the scene-state seam filled (scene_state_seam.h): the level's state and the task
+    // list's, written safely (a temporary file renamed over the old one); a scene the archive
+    // cannot hold, or one with an inventory item taken (the inventory page is not saved), writes
+    // nothing and removes the old file (a line in the product log). Without: an XML
+    // document with no elements.
     void saveState(const std::string& path) override;
-    // A document that loads goes to the level.
+    // With the seam: the file's state read into the level and the task list, which then shows
+    // it. A file that cannot be read, or that is damaged, truncated, foreign or made for other
+    // level files, leaves the scene as it was built (what a failed read changed is put back
+    // from a copy taken first) with one warning row naming the file. A find that was still
+    // flying when the state was saved lands after the load. Without: a document that
+    // loads goes to the level.
     void loadState(const std::string& path) override;
 
     // --- widget --------------------------------------------------------------------------------------

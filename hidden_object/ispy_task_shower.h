@@ -144,6 +144,9 @@ public:
     void retireTask(TaskData* task);
     // Keeps an object that only the retired or listed records point at until the list goes.
     void retireObject(Object* object);
+    // A state load has replaced the records' state and unlisted the finished tasks: what shows
+    // the list follows it. Nothing in the plain list.
+    virtual void afterStateLoad() {}
     [[nodiscard]] const std::vector<std::unique_ptr<TaskData>>& getRetiredTasks() const {
         return retiredTasks;
     }

@@ -472,6 +472,27 @@ void TaskShower::onTaskProgress(TaskData* task, TaskData* next) {
     }
 }
 
+void TaskShower::afterStateLoad() {
+    // Everything off the panel at once (no strike: the finds are old), then the listed tasks
+    // the load left active come back in list order; one that no longer fits goes inactive, as
+    // a task not yet shown is, and the panel's filling brings it in later.
+    for (BaseTaskView* entry : shown) {
+        deleteStrike(entry);
+        entry->state = BaseTaskView::kRemoved;
+    }
+    layoutEntries();
+    hoveredView = nullptr;
+    for (const auto& view : views)
+        view->state = BaseTaskView::kLive;
+    const std::vector<TaskData*> listed(tasks.begin(), tasks.end());
+    for (TaskData* task : listed) {
+        if (!task->active || task->hidden) continue;
+        if (!showTaskView(findView(task))) setTaskActive(task, false);
+    }
+    completedCount = std::max(0, total - countRemaining());
+    updateTasksLeftText();
+}
+
 // --- per frame
 // ------------------------------------------------------------------------------------------------------
 

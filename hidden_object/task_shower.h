@@ -121,6 +121,10 @@ public:
     // Tasks neither hidden nor story.
     [[nodiscard]] int countRemaining() override;
     bool objectFound(const std::string& name, ispy::Object* object) override;
+    // The entries follow a state load: the entries of tasks no longer listed leave the panel at
+    // once (no strike), the listed tasks the load made active are shown, the counter reads the
+    // finished tasks again (the total less the tasks left).
+    void afterStateLoad() override;
     // Panel shown: the entry's centre on the screen (the panel's position without a shown
     // entry); hidden: the centre of the tab button.
     [[nodiscard]] Kit::Point getTargetPoint(const std::string& name, ispy::Object* object) override;

@@ -5,6 +5,7 @@
 #include "tests/app/build_gate.h"
 #include "tests/app/scripted_run.h"
 #include "tests/app/tb_app_fixture.h"
+#include "tests/support/game_log.h"
 
 #include "game/board_creators.h"
 #include "game/game_profile.h"
@@ -579,6 +580,106 @@ TEST_F(LevelSwitching, SavedLevelStateStaysInsideTheProfilesFolder) {
         ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
     }
     EXPECT_EQ(entriesOutside(), before);
+}
+
+} // namespace
+
+namespace {
+
+// The levels a state is kept for: every type the factory builds on its hidden-object board, and
+// the plain type "ISpy"; none else.
+TEST_F(LevelSwitching, LevelStateIsKeptForTheHiddenObjectBoardsLevels) {
+    writeFile("levels.xml", R"(<Level name="Scene" type="C2ISpy" xml_cfg_path="levels/scene.xml" />
+<Level name="Variant" type="XC2ISpyY" xml_cfg_path="levels/variant.xml" />
+<Level name="Plain" type="ISpy" xml_cfg_path="levels/plain.xml" />
+<Level name="Rooms" type="SokobanRooms" xml_cfg_path="levels/rooms.xml" />
+<Level name="Juicer" type="Match3" xml_cfg_path="levels/juicer.xml" />
+<Level name="Board" type="TestBoard" xml_cfg_path="levels/board.xml" />
+<Level name="Main Menu" type="MainMenu" />
+)");
+    auto app = startAtTheMainMenu();
+    const struct {
+        const char* level;
+        bool kept;
+    } cases[] = {{"Scene", true},  {"Variant", true}, {"Plain", true},
+                 {"Rooms", false}, {"Juicer", false}, {"Board", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        StatePaths paths;
+        app->loadLevelNow(c.level, 0, std::make_unique<StateBoard>(paths));
+        app->saveLevelState();
+        EXPECT_EQ(paths.loaded.size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(paths.saved.size(), c.kept ? 1u : 0u);
+    }
+}
+
+// The rule that keeps a state from going stale: it is written only for the level installed
+// last while its own board is shown, the profile has not completed it and it is no replay; it
+// is consumed when the level is installed; it goes when the level is completed or restarted.
+TEST_F(LevelSwitching, LevelStateIsKeptOnlyForTheUnfinishedLevelShown) {
+    writeFile(
+        "levels.xml",
+        R"(<Level name="Scene" type="C2ISpy" xml_cfg_path="levels/tollamberine_01_fruits.xml" story_path="levels/tollamberine_01_fruits_story.xml" />
+<Level name="Main Menu" type="MainMenu" />
+)");
+    auto app = startAtTheMainMenu();
+    const std::string path = app->profiles->getFolder() + app->profiles->getActive()->playerName +
+                             "/levels/tollamberine_01_fruits.xml";
+    const auto keep = [&] {
+        fs::create_directories(fs::path(path).parent_path());
+        writeFile(path, "a state");
+    };
+
+    // Installed: the file is handed to the board, then consumed.
+    keep();
+    StatePaths paths;
+    app->loadLevelNow("Scene", 0, std::make_unique<StateBoard>(paths));
+    EXPECT_EQ(paths.loaded, std::vector<std::string>{path});
+    EXPECT_FALSE(fs::exists(path));
+    // Written while the level's own board is shown.
+    app->saveLevelState();
+    EXPECT_EQ(paths.saved, std::vector<std::string>{path});
+    // A replay (a return level) neither writes nor reads it.
+    app->returnLevel = "Main Menu";
+    app->saveLevelState();
+    EXPECT_EQ(paths.saved.size(), 1u);
+    keep();
+    StatePaths replay;
+    app->loadLevelNow("Scene", 0, std::make_unique<StateBoard>(replay));
+    app->saveLevelState();
+    EXPECT_TRUE(replay.loaded.empty());
+    EXPECT_TRUE(replay.saved.empty());
+    EXPECT_TRUE(fs::exists(path)) << "the story's state stays";
+    app->returnLevel.clear();
+
+    // Another screen shown over the level (the exit screen at the run's end): not the level.
+    StatePaths covered;
+    app->loadLevelNow("Scene", 0, std::make_unique<StateBoard>(covered));
+    app->setCurrentWidget(std::make_unique<tbapp_test::PlainBoard>());
+    app->saveLevelState();
+    EXPECT_TRUE(covered.saved.empty());
+
+    // Completed: the state goes, and none is written again.
+    StatePaths won;
+    keep();
+    app->loadLevelNow("Scene", 0, std::make_unique<StateBoard>(won));
+    keep();
+    app->completeCurrentLevel();
+    EXPECT_FALSE(fs::exists(path));
+    app->saveLevelState();
+    EXPECT_TRUE(won.saved.empty());
+    app->profiles->getActive()->setLevelCompleted("Scene", false);
+
+    // Restarted on purpose: the state the in-game menu wrote before asking does not come back.
+    // The real board is built; a state it read would be this damaged one, and logged.
+    StatePaths restarted;
+    app->loadLevelNow("Scene", 0, std::make_unique<StateBoard>(restarted));
+    keep();
+    app->restartCurrentLevel();
+    ASSERT_NE(dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget()), nullptr);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(test_support::GameLogText().find("LevelState"), std::string::npos);
+    app->setCurrentWidget(std::make_unique<tbapp_test::PlainBoard>());
 }
 
 } // namespace

@@ -828,8 +828,7 @@ TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
             const int played = app->getTotalPlayTime();
             app = quitAndStartAgain(std::move(app), player);
             // Started again: the main menu without the prompt, Play, back in the level the
-            // player left, everything before it still done. (The game keeps no state of a scene
-            // of this board's type between runs: the level itself starts over.)
+            // player left, everything before it still done, the level's finds still found.
             ASSERT_TRUE(playUntil(
                 *app, player, [&] { return levelShown(*app, level); }, 300))
                 << player.describe(*app);
