@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/folder.h"
+#include "platform/path.h"
 #include "platform/safe_write.h"
 
 #include <algorithm>
@@ -264,6 +265,13 @@ GameProfile* GameProfiles::addProfile(const std::string& name) {
 
 void GameProfiles::deleteProfile(int position) {
     if (position < 0 || position >= count()) return;
+    // The player's saved level states lie in a folder of the player's name (the application's
+    // level state): they go with the player, so a new player of that name starts afresh. A name
+    // that reaches no folder of its own inside the profiles folder ("..", a profile file's name)
+    // removes nothing.
+    const std::string states = mFolder + mProfiles[static_cast<std::size_t>(position)]->playerName;
+    if (!mFolder.empty() && platform::IsInsideFolder(mFolder, states))
+        (void)platform::RemoveFolderTree(states);
     erase(mProfiles.begin() + position);
     activateFront();
     saveAll();

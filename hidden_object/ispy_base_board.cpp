@@ -304,7 +304,10 @@ void ISpyBaseBoard::loadState(const std::string& path) {
     ispy::ISpyTaskShower* tasks = mInterface ? mInterface->getTaskList() : nullptr;
     const std::optional<std::string> archive = readStateFile(path);
     if (!archive) {
-        Kit::LogWarning("LevelState", "The level state %s cannot be read; the level starts afresh",
+        (void)platform::KeepFileAside(path);
+        Kit::LogWarning("LevelState",
+                        "The level state %s cannot be read; the level starts afresh (the file is kept "
+                        "aside, \".bad\" added to its name)",
                         path.c_str());
         return;
     }
@@ -323,8 +326,11 @@ void ISpyBaseBoard::loadState(const std::string& path) {
         logStateLine("Level state loaded: " + path);
         return;
     }
+    // Kept for inspection, as every file of the player's that fails to load.
+    (void)platform::KeepFileAside(path);
     Kit::LogWarning("LevelState",
-                    "The level state %s is damaged or not this level's (%s); the level starts afresh",
+                    "The level state %s is damaged or not this level's (%s); the level starts afresh "
+                    "(the file is kept aside, \".bad\" added to its name)",
                     path.c_str(), error.c_str());
     std::string undo;
     if (!seam.load(*mLevel, tasks, fresh, undo))

@@ -223,6 +223,32 @@ TEST_F(ProfilesTest, SelectingMovesToTheFrontAndSavingRenumbers) {
     EXPECT_FALSE(platform::FileExists(profilesFile("profiles.commit")));
 }
 
+// A player's saved level states lie in a folder of the player's name: deleting the player takes
+// it along, so a new player of that name starts every level afresh. Names that reach no folder of
+// their own inside the profiles folder remove nothing.
+TEST_F(ProfilesTest, DeletingAPlayerTakesTheirSavedLevelStatesAlong) {
+    writeProfiles({"Ann", "Bo", "..", "0.profile"});
+    data.Write("profiles/Ann/levels/market.xml", "<state/>");
+    data.Write("profiles/Bo/levels/market.xml", "<state/>");
+    data.Write("outside/keep.txt", "x");
+    {
+        GameProfiles profiles;
+        profiles.init(&owner);
+        ASSERT_EQ(profiles.count(), 4);
+        profiles.deleteProfile(profiles.indexOf("Ann"));
+        EXPECT_FALSE(platform::FileExists(profilesFile("Ann/levels/market.xml")));
+        EXPECT_FALSE(std::filesystem::exists(profilesFile("Ann")));
+        EXPECT_TRUE(platform::FileExists(profilesFile("Bo/levels/market.xml")));
+        profiles.deleteProfile(profiles.indexOf(".."));
+        profiles.deleteProfile(profiles.indexOf("0.profile"));
+        EXPECT_TRUE(std::filesystem::is_directory(data / "profiles"));
+        EXPECT_TRUE(platform::FileExists(data / "outside/keep.txt"));
+        EXPECT_TRUE(platform::FileExists(profilesFile("Bo/levels/market.xml")));
+        EXPECT_EQ(profiles.count(), 1);
+    }
+    EXPECT_EQ(nameIn("0.profile"), "Bo");
+}
+
 TEST_F(ProfilesTest, LoadProblemsKeepTheFilesAsideAndTurnSaveActiveOff) {
     data.Write("profiles/0.profile", "<PlayerName value=\"Ann\""); // not XML
     data.Write("profiles/1.profile", profileXml("Bo", "<Score value=\"1\" />"));

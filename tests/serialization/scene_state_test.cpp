@@ -13,6 +13,7 @@
 #include "hidden_object/ispy_base_board.h"
 #include "hidden_object/ispy_task_shower.h"
 #include "hidden_object/scene_state_seam.h"
+#include "platform/file.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -197,6 +198,9 @@ TEST_F(SavedSceneState, AStateFileThatDoesNotFitLeavesTheSceneAsBuilt) {
         const std::size_t row = log.find(path);
         ASSERT_NE(row, std::string::npos) << "no warning names the file";
         EXPECT_EQ(log.find(path, row + path.size()), std::string::npos) << "more than one row names it";
+        // Kept for inspection, not read again.
+        EXPECT_FALSE(platform::FileExists(path));
+        EXPECT_TRUE(platform::FileExists(path + ".bad"));
         // The scene goes on as built: the pear is found as usual.
         fresh.find("pear");
         EXPECT_TRUE(fresh.board->getLevel()->findObject("pear")->Found);
