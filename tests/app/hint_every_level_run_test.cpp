@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -125,6 +126,42 @@ const CloseUpRow kSceneCloseUps[] = {
 class HintEveryLevelRun : public GameRunTest {
 protected:
     static BaseBoard* boardOf(TbApp& app) { return dynamic_cast<BaseBoard*>(app.getCurrentWidget()); }
+    using InsideCloseUp =
+        std::function<void(C2ISpyBoard& board, ispy::Interface& scene, const std::string& what)>;
+    // Each row's level entered; for each of its gates the close-up opened by a click on it,
+    // `inside` run there, and the close-up closed by its cross, as a player leaves it.
+    template <std::size_t N>
+    void inEveryCloseUp(TbApp& app, const CloseUpRow (&rows)[N], const InsideCloseUp& inside) {
+        for (const CloseUpRow& row : rows) {
+            SCOPED_TRACE(row.level);
+            platform::SRand(11);
+            ASSERT_TRUE(enter(app, row.level));
+            auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
+            ASSERT_NE(board, nullptr);
+            ASSERT_TRUE(readUntil(
+                app, [&] { return board->gameplayStartDone(); }, 2000));
+            ispy::Interface* scene = board->getInterface();
+            for (const char* name : row.gates) {
+                const std::string what = std::string(row.level) + " / " + name;
+                SCOPED_TRACE(what);
+                ispy::Object* gate = board->getLevel()->findObject(name);
+                ASSERT_NE(gate, nullptr);
+                click(app, pointOn(gate));
+                ASSERT_TRUE(readUntil(
+                    app, [&] { return scene->topSublocation() != nullptr; }, 300))
+                    << "no close-up";
+                inside(*board, *scene, what);
+                if (HasFatalFailure()) return;
+                ASSERT_NE(board->sublocationCloseButton, nullptr);
+                ASSERT_TRUE(readUntil(
+                    app, [&] { return board->sublocationCloseButton->mVisible; }, 300));
+                click(app, screenCentre(*board->sublocationCloseButton));
+                ASSERT_TRUE(readUntil(
+                    app, [&] { return scene->topSublocation() == nullptr; }, 300))
+                    << "the close-up stays open";
+            }
+        }
+    }
     static HintButton* hintButtonOf(TbApp& app) {
         auto* ui = dynamic_cast<C2InterfaceElements*>(app.getCurrentWidget());
         return ui != nullptr ? ui->findButtonById(C2ISpyBoard::kButtonHint) : nullptr;
@@ -184,19 +221,9 @@ protected:
         app.nextLevelPreload = false;
         const Kit::Widget* before = app.getCurrentWidget();
         app.goToLevel(level, 0);
-        const auto shown = [&] {
-            return app.currentLevelName == level && boardOf(app) != nullptr &&
-                   app.getCurrentWidget() != before && app.loadingScreen == nullptr &&
-                   !loadingScreenOnTree(app) && !app.journalShown && !app.transition;
-        };
-        runUpdates(
-            app,
-            [&] {
-                closeWaitingJournal(app);
-                return shown();
-            },
-            3000);
-        return shown() && stepUntilJournalGone(app);
+        return stepUntilShown(app, level,
+                              [&] { return boardOf(app) != nullptr && app.getCurrentWidget() != before; }) &&
+               stepUntilJournalGone(app);
     }
 
     // What the press cost: the hints counted and whether the button is usable again.
@@ -738,35 +765,11 @@ TEST_F(HintEveryLevelRun, ThePetLevelsHintShowsWhereItWasSpentOrCostsNothing) {
 // its object: the claw over a find in the close-up, or over its cross when the way leads out.
 TEST_F(HintEveryLevelRun, EveryHiddenObjectCloseUpsHintShowsWhereItWasSpentOrCostsNothing) {
     auto app = startActiveAtTheMainMenu();
-    for (const CloseUpRow& row : kSceneCloseUps) {
-        SCOPED_TRACE(row.level);
-        platform::SRand(11);
-        ASSERT_TRUE(enter(*app, row.level));
-        auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
-        ASSERT_NE(board, nullptr);
-        ASSERT_TRUE(readUntil(
-            *app, [&] { return board->gameplayStartDone(); }, 2000));
-        ispy::Interface* scene = board->getInterface();
-        for (const char* name : row.gates) {
-            const std::string what = std::string(row.level) + " / " + name;
-            SCOPED_TRACE(what);
-            ispy::Object* gate = board->getLevel()->findObject(name);
-            ASSERT_NE(gate, nullptr);
-            click(*app, pointOn(gate));
-            ASSERT_TRUE(readUntil(
-                *app, [&] { return scene->topSublocation() != nullptr; }, 300))
-                << "no close-up";
-            hintEveryTask(*app, what, false);
-            ASSERT_NE(scene->topSublocation(), nullptr) << "the close-up closed";
-            ASSERT_NE(board->sublocationCloseButton, nullptr);
-            ASSERT_TRUE(readUntil(
-                *app, [&] { return board->sublocationCloseButton->mVisible; }, 300));
-            click(*app, screenCentre(*board->sublocationCloseButton));
-            ASSERT_TRUE(readUntil(
-                *app, [&] { return scene->topSublocation() == nullptr; }, 300))
-                << "the close-up stays open";
-        }
-    }
+    inEveryCloseUp(*app, kSceneCloseUps,
+                   [&](C2ISpyBoard& /*board*/, ispy::Interface& scene, const std::string& what) {
+                       hintEveryTask(*app, what, false);
+                       ASSERT_NE(scene.topSublocation(), nullptr) << "the close-up closed";
+                   });
     for (const std::string& seen : mSeen)
         std::cout << "hint: " << seen << '\n';
     app->Shutdown();
@@ -777,39 +780,13 @@ TEST_F(HintEveryLevelRun, EveryHiddenObjectCloseUpsHintShowsWhereItWasSpentOrCos
 // there is no join left to show.
 TEST_F(HintEveryLevelRun, EveryCloseUpsHintShowsWhereItWasSpentOrCostsNothing) {
     auto app = startActiveAtTheMainMenu();
-    for (const CloseUpRow& row : kCloseUps) {
-        SCOPED_TRACE(row.level);
-        platform::SRand(11);
-        ASSERT_TRUE(enter(*app, row.level));
-        auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
-        ASSERT_NE(board, nullptr);
-        ASSERT_TRUE(readUntil(
-            *app, [&] { return board->gameplayStartDone(); }, 2000));
-        ispy::Interface* scene = board->getInterface();
-        for (const char* name : row.gates) {
-            const std::string what = std::string(row.level) + " / " + name;
-            SCOPED_TRACE(what);
-            ispy::Object* gate = board->getLevel()->findObject(name);
-            ASSERT_NE(gate, nullptr);
-            click(*app, pointOn(gate));
-            ASSERT_TRUE(readUntil(
-                *app, [&] { return scene->topSublocation() != nullptr; }, 300))
-                << "no close-up";
-            hintCloseUp(*app, *board, what);
-            if (auto* easel = dynamic_cast<GameJigSaw::JigSawSublocation*>(scene->topSublocation())) {
-                joinAwayFromHome(*app, *easel->board());
-                hintCloseUp(*app, *board, what + " joined");
-            }
-            // Closed by its cross, as a player leaves it.
-            ASSERT_NE(board->sublocationCloseButton, nullptr);
-            ASSERT_TRUE(readUntil(
-                *app, [&] { return board->sublocationCloseButton->mVisible; }, 300));
-            click(*app, screenCentre(*board->sublocationCloseButton));
-            ASSERT_TRUE(readUntil(
-                *app, [&] { return scene->topSublocation() == nullptr; }, 300))
-                << "the close-up stays open";
+    inEveryCloseUp(*app, kCloseUps, [&](C2ISpyBoard& board, ispy::Interface& scene, const std::string& what) {
+        hintCloseUp(*app, board, what);
+        if (auto* easel = dynamic_cast<GameJigSaw::JigSawSublocation*>(scene.topSublocation())) {
+            joinAwayFromHome(*app, *easel->board());
+            hintCloseUp(*app, board, what + " joined");
         }
-    }
+    });
     for (const std::string& seen : mSeen)
         std::cout << "hint: " << seen << '\n';
     app->Shutdown();

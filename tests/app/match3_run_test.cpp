@@ -91,18 +91,7 @@ protected:
     // The fixture's wait for a shown level, for a board without scene: the board of the level
     // is current and nothing of the level change is left over it.
     static bool waitUntilShown(TbApp& app) {
-        const auto shown = [&] {
-            return app.currentLevelName == kLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
-                   !app.journalShown && !app.transition;
-        };
-        runUpdates(
-            app,
-            [&] {
-                closeWaitingJournal(app);
-                return shown();
-            },
-            3000);
-        return shown();
+        return stepUntilShown(app, kLevel, [&] { return board(app) != nullptr; });
     }
     static Match3ManyBoard* board(TbApp& app) {
         return dynamic_cast<Match3ManyBoard*>(app.getCurrentWidget());

@@ -323,10 +323,16 @@ protected:
     // A waiting screen that asks the player for a step before it hands over (the journal's
     // close button) is stepped through here. True when the level is shown within the bound.
     static bool stepUntilShown(TbApp& app, const std::string& level, int bound = 3000) {
+        return stepUntilShown(
+            app, level, [&] { return shownTitle(app) == level; }, bound);
+    }
+    // The same where the test knows the level's board by its own sign (`board`: a board without a
+    // scene title, a board other than the one shown before).
+    static bool stepUntilShown(TbApp& app, const std::string& level, const std::function<bool()>& board,
+                               int bound = 3000) {
         const auto shown = [&] {
-            return app.currentLevelName == level && shownTitle(app) == level &&
-                   app.loadingScreen == nullptr && !loadingScreenOnTree(app) && !app.journalShown &&
-                   !app.transition;
+            return app.currentLevelName == level && board() && app.loadingScreen == nullptr &&
+                   !loadingScreenOnTree(app) && !app.journalShown && !app.transition;
         };
         runUpdates(
             app,

@@ -66,18 +66,7 @@ protected:
         return app;
     }
     static bool waitUntilShown(TbApp& app) {
-        const auto shown = [&] {
-            return app.currentLevelName == kWordsLevel && board(app) != nullptr &&
-                   app.loadingScreen == nullptr && !app.journalShown && !app.transition;
-        };
-        runUpdates(
-            app,
-            [&] {
-                closeWaitingJournal(app);
-                return shown();
-            },
-            3000);
-        return shown();
+        return stepUntilShown(app, kWordsLevel, [&] { return board(app) != nullptr; });
     }
     static WordSeekBoard* board(TbApp& app) { return dynamic_cast<WordSeekBoard*>(app.getCurrentWidget()); }
 
