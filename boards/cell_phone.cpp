@@ -235,17 +235,35 @@ BaseBoard* CellPhone::currentBoard() {
 
 // --- the call's course ---------------------------------------------------------------------------
 
-bool CellPhone::conditionHolds(const std::string& condition) const {
-    if (mLevel == nullptr) return false;
-    const ispy::Level* scene = mLevel;
+namespace {
+// The scene flag of a level file's call once it has been answered.
+std::string answeredFlag(const CellPhoneCall& call) {
+    return "phone_call_" + std::to_string(call.fileIndex) + "_answered";
+}
+} // namespace
+
+ispy::Level* CellPhone::sceneLevel() const {
+    if (mLevel == nullptr) return nullptr;
     if (const ispy::SceneInterface* bound = mLevel->getSceneInterface())
-        if (const ispy::Level* level = bound->getCurrentLevel()) scene = level;
-    return scene->getFlags().checkCondition(condition);
+        if (ispy::Level* level = bound->getCurrentLevel()) return level;
+    return mLevel;
+}
+
+bool CellPhone::conditionHolds(const std::string& condition) const {
+    const ispy::Level* scene = sceneLevel();
+    return scene != nullptr && scene->getFlags().checkCondition(condition);
+}
+
+bool CellPhone::answeredBefore(const CellPhoneCall& call) const {
+    const ispy::Level* scene = sceneLevel();
+    return call.fileIndex >= 0 && scene != nullptr && scene->getFlags().hasFlag(answeredFlag(call));
 }
 
 std::list<std::unique_ptr<CellPhoneCall>>::iterator CellPhone::findDueCall() {
     for (auto it = mPendingCalls.begin(); it != mPendingCalls.end(); ++it) {
         const CellPhoneCall& call = **it;
+        // Answered before a saved state of the scene was restored: its dialog was heard.
+        if (answeredBefore(call)) continue;
         if ((call.startTime >= 0 && call.startTime <= mStateTime) || call.condition.empty() ||
             conditionHolds(call.condition))
             return it;
@@ -284,6 +302,8 @@ void CellPhone::answerCall() {
             0, callerImageFadeTime(), false, static_cast<float>(mCallerImage->mColor.mAlpha), 0)));
     playSound(kRingSound, true);
     if (mAnswerButton) mAnswerButton->SetVisible(false);
+    if (mCurrentCall->fileIndex >= 0)
+        if (ispy::Level* scene = sceneLevel()) (void)scene->getFlags().setFlags(answeredFlag(*mCurrentCall));
     // A tip asked for on the way to the button (the phone's or the button's) is not shown now.
     if (mHolder != nullptr) mHolder->hideUnpinnedTips();
     mStateTime = 0;

@@ -78,6 +78,10 @@ public:
     std::string callerImagePath;
     Vec2f callerImagePos;
     CellPhoneCallHandler* handler = nullptr; // not owned
+    // The call's place among the level file's calls (-1: a call made at run time). Once such a
+    // call is answered the scene's flags say so, and a scene restored from a saved state with
+    // those flags does not ring it again.
+    int fileIndex = -1;
 };
 
 // The phone's answer button (id 333): a TbButton with a blink sheet drawn over its normal look,
@@ -221,6 +225,10 @@ private:
     // The call that may start now, or the end of the list.
     std::list<std::unique_ptr<CellPhoneCall>>::iterator findDueCall();
     [[nodiscard]] bool conditionHolds(const std::string& condition) const;
+    // The level whose flags the calls read: the scene interface's current level, else the one
+    // set. Null without a level.
+    [[nodiscard]] ispy::Level* sceneLevel() const;
+    [[nodiscard]] bool answeredBefore(const CellPhoneCall& call) const;
     void emitWave();
     void connect();
     // Answered or connected: the call has been taken.

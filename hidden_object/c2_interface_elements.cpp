@@ -238,9 +238,11 @@ void C2InterfaceElements::parseInterface(const XmlDocument& levelDocument, const
         mCellPhone->loadFromXml(document);
         mCellPhone->setLevel(level);
         giveTooltipHolder(mCellPhone.get(), holder);
+        int index = 0;
         for (XmlNode call = levelDocument.child("CellPhoneCall"); call.isValid(); call.next()) {
             auto entry = std::make_unique<CellPhoneCall>();
             CellPhoneCall::loadFromXml(call, *entry);
+            entry->fileIndex = index++;
             mCellPhone->addCall(std::move(entry));
         }
     }

@@ -285,6 +285,36 @@ TEST_F(CellPhoneTest, ConditionOrStartTimeWhicheverFirst) {
     EXPECT_NEAR(ticksUntilRinging(100), 50, 1);
 }
 
+// A call of the level file, once answered, is noted in the scene's flags: a phone built again
+// over the same flags (a scene restored from its saved state) does not ring it a second time,
+// while a call not yet answered, or one made at run time, still rings.
+TEST_F(CellPhoneTest, AFileCallAnsweredBeforeASceneWasRestoredDoesNotRingAgain) {
+    ispy::Level level;
+    level.getFlags().setFlags("door_open");
+    const auto fileCall = [&](const std::string& dialog, int index) {
+        std::unique_ptr<CellPhoneCall> made = call(dialog, "door_open");
+        made->fileIndex = index;
+        return made;
+    };
+    makePhone().setLevel(&level);
+    mPhone->addCall(fileCall("Talk", 0));
+    mPhone->addCall(fileCall("Later", 1));
+    ASSERT_GT(ticksUntilRinging(10), 0);
+    ASSERT_EQ(mPhone->currentCall()->dialog, "Talk");
+    mPhone->answerCall();
+
+    makePhone().setLevel(&level);
+    mPhone->addCall(fileCall("Talk", 0));
+    mPhone->addCall(fileCall("Later", 1));
+    ASSERT_GT(ticksUntilRinging(10), 0);
+    EXPECT_EQ(mPhone->currentCall()->dialog, "Later");
+
+    makePhone().setLevel(&level);
+    mPhone->addCall(call("Talk", "door_open"));
+    ASSERT_GT(ticksUntilRinging(10), 0);
+    EXPECT_EQ(mPhone->currentCall()->dialog, "Talk") << "a call made at run time is not a file's";
+}
+
 TEST_F(CellPhoneTest, QueuedCallWithADelayRingsThatLongAfterThePhoneIsIdle) {
     CellPhone& phone = makePhone();
     phone.queueDialogCall("Talk", L"Mira", 2.0f);
