@@ -400,6 +400,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     const Kit::Point onAnswer = screenCentre(*phone->answerButton());
     click(*app, onAnswer);
     EXPECT_EQ(phone->callState(), CellPhone::kAnswered);
+    // Noted in the scene's flags: a scene restored from its saved state does not ring it again.
+    EXPECT_TRUE(level->getFlags().hasFlag("phone_call_0_answered"));
     EXPECT_FALSE(app->sfxSystem->isPlaying("phoneRing"));
     // The hand stays on the phone and moves a little there: the phone's tip on taking a call has
     // nothing to say now, and no bubble of it stands beside the call's dialog.
