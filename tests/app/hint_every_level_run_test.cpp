@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -138,8 +139,7 @@ protected:
             ASSERT_TRUE(enter(app, row.level));
             auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
             ASSERT_NE(board, nullptr);
-            ASSERT_TRUE(readUntil(
-                app, [&] { return board->gameplayStartDone(); }, 2000));
+            ASSERT_TRUE(readUntil(app, [&] { return board->gameplayStartDone(); }));
             ispy::Interface* scene = board->getInterface();
             for (const char* name : row.gates) {
                 const std::string what = std::string(row.level) + " / " + name;
@@ -147,17 +147,14 @@ protected:
                 ispy::Object* gate = board->getLevel()->findObject(name);
                 ASSERT_NE(gate, nullptr);
                 click(app, pointOn(gate));
-                ASSERT_TRUE(readUntil(
-                    app, [&] { return scene->topSublocation() != nullptr; }, 300))
+                ASSERT_TRUE(readUntil(app, [&] { return scene->topSublocation() != nullptr; }))
                     << "no close-up";
                 inside(*board, *scene, what);
                 if (HasFatalFailure()) return;
                 ASSERT_NE(board->sublocationCloseButton, nullptr);
-                ASSERT_TRUE(readUntil(
-                    app, [&] { return board->sublocationCloseButton->mVisible; }, 300));
+                ASSERT_TRUE(readUntil(app, [&] { return board->sublocationCloseButton->mVisible; }));
                 click(app, screenCentre(*board->sublocationCloseButton));
-                ASSERT_TRUE(readUntil(
-                    app, [&] { return scene->topSublocation() == nullptr; }, 300))
+                ASSERT_TRUE(readUntil(app, [&] { return scene->topSublocation() == nullptr; }))
                     << "the close-up stays open";
             }
         }
@@ -184,9 +181,19 @@ protected:
 
     // The level goes on as a player who reads plays it: a dialog line clicked on (its next or
     // yes button when it has one), a running tutorial or help clicked through, until `ready`
-    // holds with none of them on the screen. Nothing of the level's own play is done.
-    bool readUntil(TbApp& app, const std::function<bool()>& ready, int bound) {
-        for (int i = 0; i < bound; ++i) {
+    // holds with none of them on the screen. Nothing of the level's own play is done. Bounded
+    // only by the hang bound of real time: what it waits for may hang on a thread.
+    bool readUntil(TbApp& app, const std::function<bool()>& ready) {
+        const auto hang = std::chrono::steady_clock::now() + tbapp_test::kHangBound;
+        return readOn(app, ready, [&](int) { return std::chrono::steady_clock::now() < hang; });
+    }
+    // The same for a stretch of at most `updates` updates of game time (a find's flight, a
+    // hint's fading), after which the caller looks at what it shows.
+    bool readFor(TbApp& app, const std::function<bool()>& ready, int updates) {
+        return readOn(app, ready, [&](int i) { return i < updates; });
+    }
+    bool readOn(TbApp& app, const std::function<bool()>& ready, const std::function<bool(int)>& goOn) {
+        for (int i = 0; goOn(i); ++i) {
             BaseBoard* board = boardOf(app);
             DialogSequence* dialog = board != nullptr ? dialogShowing(*board) : nullptr;
             TutorialSequence* sequence = board != nullptr ? running(board->help()) : nullptr;
@@ -327,12 +334,11 @@ protected:
                 const std::optional<Kit::Point> find = nextTaskClick(app, *board, clicked);
                 if (!find) return;
                 click(app, *find);
-                (void)readUntil(
+                (void)readFor(
                     app, [&] { return board->getInterface()->getFoundFlights().empty(); }, 600);
                 continue;
             }
-            if (!readUntil(
-                    app, [&] { return hintPressable(app); }, 4000)) {
+            if (!readUntil(app, [&] { return hintPressable(app); })) {
                 ADD_FAILURE() << level << ": the hint button never became usable";
                 return;
             }
@@ -340,7 +346,7 @@ protected:
             // The last claw gone first (it fades by itself; a right click sends it away), so
             // that what the scene holds after the press is this press's hint.
             ispy::Interface* scene = board->getInterface();
-            (void)readUntil(
+            (void)readFor(
                 app, [&] { return scene->getHint() == nullptr; }, 1000);
             if (scene->getHint() != nullptr && scene->topSublocation() == nullptr) {
                 const Kit::Point spot = emptySpot(app, board->getLevel());
@@ -355,8 +361,7 @@ protected:
             const Charge before = chargeOf(app);
             click(app, screenCentre(*hintButtonOf(app)));
             // The hint button's help, when the level has one, is read first.
-            ASSERT_TRUE(readUntil(
-                app, [] { return true; }, 600));
+            ASSERT_TRUE(readUntil(app, [] { return true; }));
             tb_ispy::TaskShower* panel = board->taskPanel();
             if (panel != nullptr && panel->hintMode) {
                 ASSERT_FALSE(task.empty());
@@ -520,9 +525,7 @@ protected:
     }
     // The hint pressed in the open close-up once recharged.
     void hintCloseUp(TbApp& app, C2ISpyBoard& board, const std::string& what) {
-        ASSERT_TRUE(readUntil(
-            app, [&] { return hintPressable(app); }, 4000))
-            << "the hint never recharged";
+        ASSERT_TRUE(readUntil(app, [&] { return hintPressable(app); })) << "the hint never recharged";
         ispy::SubLocationBase* open = board.getInterface()->topSublocation();
         ASSERT_NE(open, nullptr);
         const Charge before = chargeOf(app);
@@ -554,8 +557,7 @@ protected:
         const Vec2f base{60.0f, 300.0f};
         for (std::size_t i = 0; i < puzzle.pieces().size(); ++i) {
             GameJigSaw::ISpyPiece& piece = puzzle.piece(i);
-            ASSERT_TRUE(stepUntil(
-                app, [&] { return puzzle.pulsedPiece() == nullptr; }, 300));
+            ASSERT_TRUE(waitUntil(app, [&] { return puzzle.pulsedPiece() == nullptr; }));
             const std::optional<Kit::Point> from = grip(puzzle, piece);
             ASSERT_TRUE(from.has_value()) << i;
             const Vec2f at = piece.getPosition();
@@ -576,8 +578,7 @@ protected:
         TbApp& app, const std::string& level, Offer offer,
         const std::function<bool()>& atRest = [] { return true; }) {
         SCOPED_TRACE(level);
-        ASSERT_TRUE(readUntil(
-            app, [&] { return hintPressable(app) && atRest(); }, 4000))
+        ASSERT_TRUE(readUntil(app, [&] { return hintPressable(app) && atRest(); }))
             << "the hint button never became usable";
         const Charge before = chargeOf(app);
         click(app, screenCentre(*hintButtonOf(app)));
@@ -611,8 +612,7 @@ TEST_F(HintEveryLevelRun, EveryLevelsHintShowsWhereItWasSpentOrCostsNothing) {
             hintEveryTask(*app, row.level);
             break;
         case Offer::None: {
-            ASSERT_TRUE(readUntil(
-                *app, [] { return true; }, 2000));
+            ASSERT_TRUE(readUntil(*app, [] { return true; }));
             if (auto* park = dynamic_cast<GameMovePuzzle::MovePuzzle*>(app->getCurrentWidget()))
                 expectNoHintOffered(*app, *park);
             else if (auto* flask = dynamic_cast<GameFindSingle::FindSinglePuzzle*>(app->getCurrentWidget()))
@@ -625,8 +625,7 @@ TEST_F(HintEveryLevelRun, EveryLevelsHintShowsWhereItWasSpentOrCostsNothing) {
         case Offer::NoneHere: {
             auto* b = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
             ASSERT_NE(b, nullptr);
-            ASSERT_TRUE(readUntil(
-                *app, [&] { return b->gameplayStartDone(); }, 2000));
+            ASSERT_TRUE(readUntil(*app, [&] { return b->gameplayStartDone(); }));
             EXPECT_EQ(b->findButtonById(C2ISpyBoard::kButtonHint), nullptr);
             // The hint key asks for the object hint, which this board does not offer.
             const int usedBefore = b->stats().get(BaseBoard::kStatHintsUsed);
@@ -644,8 +643,7 @@ TEST_F(HintEveryLevelRun, EveryLevelsHintShowsWhereItWasSpentOrCostsNothing) {
             ASSERT_NE(b, nullptr);
             MinigameInterfaceHint* shuffle = b->minigameHint();
             ASSERT_NE(shuffle, nullptr);
-            ASSERT_TRUE(readUntil(
-                *app, [&] { return !shuffle->usedUp && b->isAtRest(); }, 4000));
+            ASSERT_TRUE(readUntil(*app, [&] { return !shuffle->usedUp && b->isAtRest(); }));
             const int usesBefore = shuffle->usesLeft;
             const int usedBefore = b->stats().get(BaseBoard::kStatHintsUsed);
             click(*app, {shuffle->normalImage.getWidth() / 2 + MinigameInterfaceHint::kLeft,
@@ -685,8 +683,7 @@ TEST_F(HintEveryLevelRun, ThePhotoRobotsHintAsTheLastTurnLandsCostsNothing) {
     ASSERT_TRUE(enter(*app, "Sample Photo Robot"));
     auto* b = dynamic_cast<C2PhotoRobotBoard*>(app->getCurrentWidget());
     ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(readUntil(
-        *app, [] { return true; }, 600));
+    ASSERT_TRUE(readUntil(*app, [] { return true; }));
     const auto centre = [](ispy::Layer* layer) {
         const Vec2f c = layer->getGraphic()->getAbsoluteCenter();
         return Kit::Point(static_cast<int>(c.x), static_cast<int>(c.y));
@@ -719,8 +716,7 @@ TEST_F(HintEveryLevelRun, ThePhotoRobotsHintAsTheLastTurnLandsCostsNothing) {
         seconds(*app, 0.6f);
     }
     ASSERT_NE(b->parts()[last]->current, b->parts()[last]->correct);
-    ASSERT_TRUE(readUntil(
-        *app, [&] { return hintPressable(*app); }, 2000));
+    ASSERT_TRUE(readUntil(*app, [&] { return hintPressable(*app); }));
     // The last part turned forward until it is one turn short, then the last turn and at once the hint.
     PhotoRobotPart& part = *b->parts()[last];
     const int forward = C2PhotoRobotBoard::kFirstRemoteButton + 2 * static_cast<int>(last) + 1;
@@ -740,8 +736,7 @@ TEST_F(HintEveryLevelRun, ThePhotoRobotsHintAsTheLastTurnLandsCostsNothing) {
     const Charge after = chargeOf(*app);
     EXPECT_TRUE(unspent(before, after)) << "the hint was spent (" << after.used - before.used
                                         << " counted) with every part right and nothing to show";
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return b->getState() == C2PhotoRobotBoard::kStateFound; }, 200));
+    ASSERT_TRUE(waitUntil(*app, [&] { return b->getState() == C2PhotoRobotBoard::kStateFound; }));
     app->Shutdown();
 }
 

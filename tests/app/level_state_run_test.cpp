@@ -67,11 +67,9 @@ protected:
         ASSERT_TRUE(board.gameplayStartDone());
         auto* tutorial = dynamic_cast<TutorialSequence*>(board.tutorial());
         ASSERT_NE(tutorial, nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return tutorial->isRunning(); }, 500));
+        ASSERT_TRUE(waitUntil(app, [&] { return tutorial->isRunning(); }));
         ASSERT_TRUE(clickThroughSequence(app, tutorial, 600));
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return board.isPlayable(); }, 300));
+        ASSERT_TRUE(waitUntil(app, [&] { return board.isPlayable(); }));
     }
     // A click on the object where it can be clicked; its find counted on the panel.
     void find(TbApp& app, C2ISpyBoard& board, const char* name, const std::string& count) {
@@ -81,8 +79,7 @@ protected:
         ASSERT_TRUE(at.has_value()) << name;
         click(app, *at);
         EXPECT_TRUE(object->Found) << name;
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return counter(board) == count; }, 500))
+        ASSERT_TRUE(waitUntil(app, [&] { return counter(board) == count; }))
             << name << ": " << counter(board);
     }
 
@@ -102,16 +99,14 @@ protected:
         if (end == End::CloseBox) {
             windows().InjectCloseRequest(app->mMainWindow);
             pump(*app);
-            ASSERT_TRUE(stepUntil(
-                *app, [&] { return dynamic_cast<PreExitWindow*>(app->getCurrentWidget()) != nullptr; }, 300));
+            ASSERT_TRUE(waitUntil(
+                *app, [&] { return dynamic_cast<PreExitWindow*>(app->getCurrentWidget()) != nullptr; }));
             // The exit screen's video runs out and ends the run.
-            ASSERT_TRUE(stepUntil(
-                *app, [&] { return app->mShutdown.load(); }, 3000));
+            ASSERT_TRUE(waitUntil(*app, [&] { return app->mShutdown.load(); }));
         } else {
             std::thread watcher([&] { app->requestQuit(); });
             watcher.join();
-            ASSERT_TRUE(stepUntil(
-                *app, [&] { return app->mShutdown.load(); }, 3000));
+            ASSERT_TRUE(waitUntil(*app, [&] { return app->mShutdown.load(); }));
         }
         app.reset();
         EXPECT_TRUE(std::filesystem::exists(stateFile()));
@@ -158,19 +153,16 @@ TEST_F(LevelStateRun, TheMarketsFindsOutliveTheCloseBoxAndTheRestWinsTheLevel) {
     std::set<const ispy::Object*> clicked;
     std::set<std::string> names;
     int updates = 0;
-    ASSERT_TRUE(stepUntil(
-        *app,
-        [&] {
-            if (market(*app) != board || board->isFinished()) return true;
-            if (++updates % 50 == 0)
-                std::erase_if(clicked, [](const ispy::Object* object) { return !object->Found; });
-            if (!board->isPlayable()) return false;
-            if (const std::optional<Kit::Point> at = nextTaskClick(*app, *board, clicked)) click(*app, *at);
-            for (const ispy::Object* object : clicked)
-                names.insert(object->getName());
-            return false;
-        },
-        3000));
+    ASSERT_TRUE(waitUntil(*app, [&] {
+        if (market(*app) != board || board->isFinished()) return true;
+        if (++updates % 50 == 0)
+            std::erase_if(clicked, [](const ispy::Object* object) { return !object->Found; });
+        if (!board->isPlayable()) return false;
+        if (const std::optional<Kit::Point> at = nextTaskClick(*app, *board, clicked)) click(*app, *at);
+        for (const ispy::Object* object : clicked)
+            names.insert(object->getName());
+        return false;
+    }));
     EXPECT_TRUE(board->isFinished());
     EXPECT_EQ(names, (std::set<std::string>{"apple_1", "apple_2", "apple_3", "basket"}));
     // The market ends as it always does: its continue button, then the next level.

@@ -111,8 +111,8 @@ protected:
         ASSERT_NE(board, nullptr);
         tutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
         ASSERT_NE(tutorial, nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return tutorial->currentGroup() == 0 && !tutorial->holder().isTyping(); }, 500));
+        ASSERT_TRUE(
+            waitUntil(app, [&] { return tutorial->currentGroup() == 0 && !tutorial->holder().isTyping(); }));
         const std::optional<Kit::Point> onShade = onTheShade(app, *tutorial);
         ASSERT_TRUE(onShade.has_value());
         click(app, *onShade);
@@ -186,8 +186,8 @@ TEST_F(LostPressesRun, TheSpotlitAppleClickedWhileTheTipTypesEndsTheTip) {
     C2ISpyBoard* board = nullptr;
     TutorialSequence* tutorial = nullptr;
     ASSERT_NO_FATAL_FAILURE(passTheMarketsFirstTip(*app, board, tutorial));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return tutorial->currentGroup() == 1 && !tutorial->holder().tips().empty(); }, 300));
+    ASSERT_TRUE(
+        waitUntil(*app, [&] { return tutorial->currentGroup() == 1 && !tutorial->holder().tips().empty(); }));
     ASSERT_TRUE(tutorial->holder().isTyping());
     ispy::Object* apple = board->getLevel()->findObject("apple_1");
     (void)takePlays(*app);
@@ -261,8 +261,7 @@ TEST_F(LostPressesRun, TheLockedRoomsDoorOpensAtTheFirstClickWhileTheKeysWordsSh
     }
     ASSERT_TRUE(flags.checkCondition("has_key"));
     const std::string words = app->resolveText("DEMO_A_KEY_TAKEN");
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return remark->hasTips() && remark->tips().back().text == words; }, 300));
+    ASSERT_TRUE(waitUntil(*app, [&] { return remark->hasTips() && remark->tips().back().text == words; }));
     seconds(*app, 1.5f); // read
     ASSERT_TRUE(remark->hasTips());
     const Kit::Point onDoor = pointOn(level->findObject("door"));
@@ -283,8 +282,7 @@ TEST_F(LostPressesRun, TheRedButtonTheHelpNamesIsPressedAtTheFirstClick) {
     TbButton* question = board->interfaceHelpButton();
     ASSERT_NE(question, nullptr);
     click(*app, screenCentre(*question));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return help->currentGroup() == 0 && !help->holder().isTyping(); }, 300));
+    ASSERT_TRUE(waitUntil(*app, [&] { return help->currentGroup() == 0 && !help->holder().isTyping(); }));
     const Vec2f red = board->findButton(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton)
                           ->shownLayer()
                           ->getGraphic()
@@ -305,8 +303,7 @@ TEST_F(LostPressesRun, TheKeyAndTheDoorTheHelpNamesAreTakenAtTheFirstClick) {
     TbButton* question = board->interfaceHelpButton();
     ASSERT_NE(question, nullptr);
     click(*app, screenCentre(*question));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return help->currentGroup() == 0 && !help->holder().isTyping(); }, 300));
+    ASSERT_TRUE(waitUntil(*app, [&] { return help->currentGroup() == 0 && !help->holder().isTyping(); }));
     ispy::Level* level = board->getLevel();
     const ispy::Flags& flags = level->getFlags();
     const Kit::Point onKey = pointOn(level->findObject("key"));
@@ -315,8 +312,7 @@ TEST_F(LostPressesRun, TheKeyAndTheDoorTheHelpNamesAreTakenAtTheFirstClick) {
     click(*app, onKey);
     EXPECT_TRUE(flags.checkCondition("has_key")) << "the press on the key only moved the help on";
     ASSERT_EQ(help->currentGroup(), 1);
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return !help->holder().isTyping(); }, 300));
+    ASSERT_TRUE(waitUntil(*app, [&] { return !help->holder().isTyping(); }));
     const Kit::Point onDoor = pointOn(level->findObject("door"));
     ASSERT_TRUE(help->groups(help->currentSequence())[1]->spot.Contains(onDoor.mX, onDoor.mY));
     hoverAt(*app, onDoor.mX, onDoor.mY);
@@ -370,8 +366,8 @@ TEST_F(LostPressesRun, TheMarketsBasketIsFoundAtTheFirstClickAsTheGuideWalksOut)
     auto app = startActiveAtTheMainMenu();
     C2ISpyBoard* board = enterAndPlay(*app, "(01)_Tollamberine_01_Fruits");
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
+    ASSERT_TRUE(
+        waitUntil(*app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }));
     EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
     auto* dialogs = dynamic_cast<DialogSequence*>(board->dialogs());
     ASSERT_NE(dialogs, nullptr);
@@ -677,8 +673,7 @@ TEST_F(LostPressesAtelierRun, TheTreePieceUnderTheLeavingSkipButtonIsTaken) {
                 if (postcard->pieceAt(x, y) == tree) under = Kit::Point{x, y};
         return under.has_value();
     };
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return help->mParent == nullptr || buttonOverPiece(); }, 200));
+    ASSERT_TRUE(waitUntil(*app, [&] { return help->mParent == nullptr || buttonOverPiece(); }));
     ASSERT_TRUE(buttonOverPiece()) << "the button passes the piece by";
     const Vec2f before = tree->getPosition();
     drag(*app, *under, {under->mX - 40, under->mY + 120});

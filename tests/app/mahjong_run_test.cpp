@@ -96,27 +96,19 @@ TEST_F(MahjongRun, TheHintOnTheSecondDealMarksAFreePair) {
 
     // The first field cleared by hand, then the second dealt and landed.
     while (layer->getFieldCursor() == 0) {
-        ASSERT_TRUE(stepUntil(
-            *app,
-            [&] {
-                return layer->getFieldCursor() != 0 ||
-                       (!layer->isBusy() && freePair(*layer).first != nullptr);
-            },
-            600));
+        ASSERT_TRUE(waitUntil(*app, [&] {
+            return layer->getFieldCursor() != 0 || (!layer->isBusy() && freePair(*layer).first != nullptr);
+        }));
         if (layer->getFieldCursor() != 0) break;
         const auto [first, second] = freePair(*layer);
         clickTile(*app, *first);
         clickTile(*app, *second);
     }
-    ASSERT_TRUE(stepUntil(
-        *app,
-        [&] {
-            return layer->getFieldCursor() == 1 && !layer->isBusy() &&
-                   layer->getState() == MahjongLayer::kPlaying && freePair(*layer).first != nullptr;
-        },
-        600));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return hint->isReady() && b->animator().findSlide(hint) == nullptr; }, 3300));
+    ASSERT_TRUE(waitUntil(*app, [&] {
+        return layer->getFieldCursor() == 1 && !layer->isBusy() &&
+               layer->getState() == MahjongLayer::kPlaying && freePair(*layer).first != nullptr;
+    }));
+    ASSERT_TRUE(waitUntil(*app, [&] { return hint->isReady() && b->animator().findSlide(hint) == nullptr; }));
     const int hintsBefore = b->stats().get(BaseBoard::kStatHintsUsed);
     (void)takePlays(*app);
     click(*app, screenCentre(*hint));

@@ -213,8 +213,7 @@ TEST_F(PetPhoneRun, ACallPassedByWithTheHelpComesBackAndWaitsForItsAnswer) {
     ASSERT_NE(board, nullptr);
     TgCellPhoneView* view = phoneView(*board);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return view->call() != nullptr; }, 1500));
+    ASSERT_TRUE(waitUntil(*app, [&] { return view->call() != nullptr; }));
     const std::string caller = view->call()->petName;
     TgPet* pet = pets().findPet(caller);
     ASSERT_NE(pet, nullptr);
@@ -229,8 +228,7 @@ TEST_F(PetPhoneRun, ACallPassedByWithTheHelpComesBackAndWaitsForItsAnswer) {
     ASSERT_TRUE(board->help()->isRunning()) << "the help did not start";
     seconds(*app, 8.0f); // read slowly, longer than the call's alert time
     ASSERT_TRUE(clickThroughSequence(*app, board->help(), 600));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return board->isPlayable(); }, 300));
+    ASSERT_TRUE(waitUntil(*app, [&] { return board->isPlayable(); }));
 
     // --- 2. the call is back (it never left) with its line, and it waits ---
     ispy::SmallHintShower* band = board->getInterface()->getMessageShower();
@@ -241,7 +239,7 @@ TEST_F(PetPhoneRun, ACallPassedByWithTheHelpComesBackAndWaitsForItsAnswer) {
         text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
         return text == line;
     };
-    EXPECT_TRUE(stepUntil(*app, lineShows, 300)) << "no line tells of the call";
+    EXPECT_TRUE(waitUntil(*app, lineShows)) << "no line tells of the call";
     seconds(*app, 10.0f);
     ASSERT_NE(view->call(), nullptr) << "the call passed by is gone";
     EXPECT_EQ(view->call()->petName, caller);
@@ -255,16 +253,12 @@ TEST_F(PetPhoneRun, ACallPassedByWithTheHelpComesBackAndWaitsForItsAnswer) {
     EXPECT_FLOAT_EQ(pet->mShownHappiness, 0.3f);
     TamaOpenEffect* effect = openEffect(*board);
     ASSERT_NE(effect, nullptr);
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return effect->stage == 4; }, 400));
+    ASSERT_TRUE(waitUntil(*app, [&] { return effect->stage == 4; }));
     Kit::Widget* close = closeButton(*app->GetWidgetManager());
     ASSERT_NE(close, nullptr);
     click(*app, screenCentre(*close));
-    ASSERT_TRUE(stepUntil(
-        *app, [&] { return effect->stage == 8; }, 400));
-    EXPECT_TRUE(stepUntil(
-        *app, [&] { return !lineShows(); }, 100))
-        << "the line outlives its answered call";
+    ASSERT_TRUE(waitUntil(*app, [&] { return effect->stage == 8; }));
+    EXPECT_TRUE(waitUntil(*app, [&] { return !lineShows(); })) << "the line outlives its answered call";
 }
 
 TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy) {

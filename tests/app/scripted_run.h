@@ -122,6 +122,10 @@ protected:
     static bool stepUntil(TbApp& app, const std::function<bool()>& done, int bound) {
         return stepGameUntil(app, done, bound);
     }
+    // Steps until `done`, bounded only by the hang bound of real time (`stepGameUntilHang`).
+    static bool waitUntil(TbApp& app, const std::function<bool()>& done) {
+        return stepGameUntilHang(app, done);
+    }
     // The topmost widget of a kind on the manager's top level, or null.
     template <class Box> static Box* topmost(TbApp& app) {
         Box* found = nullptr;

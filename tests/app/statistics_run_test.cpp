@@ -112,13 +112,11 @@ protected:
     void skipAndContinue(TbApp& app, StatsMiniBoard& board) {
         RechargeSkipButton* skip = board.skipButton();
         ASSERT_NE(skip, nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return skip->isReady(); }, 300));
+        ASSERT_TRUE(waitUntil(app, [&] { return skip->isReady(); }));
         clickOn(app, *skip);
         FourStateButton* cont = board.continueButton();
         ASSERT_NE(cont, nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return cont->mVisible; }, 300));
+        ASSERT_TRUE(waitUntil(app, [&] { return cont->mVisible; }));
         seconds(app, 1.2f); // its slide in
         clickOn(app, *cont);
     }
@@ -194,13 +192,10 @@ void StatisticsRun::playAndLeave(Leave leave, const char* result) {
         // Skipped and continued: the level is won, and the run ends during its closing line,
         // before the level is left.
         ASSERT_NO_FATAL_FAILURE(skipAndContinue(*app, *board));
-        ASSERT_TRUE(stepUntil(
-            *app,
-            [&] {
-                return readFile("quendal.log").find("dialog \"Sample Maze_END\" shows its first line") !=
-                       std::string::npos;
-            },
-            600));
+        ASSERT_TRUE(waitUntil(*app, [&] {
+            return readFile("quendal.log").find("dialog \"Sample Maze_END\" shows its first line") !=
+                   std::string::npos;
+        }));
         ASSERT_TRUE(board->isCompletionStarted());
         ASSERT_EQ(mini(*app), board) << "the level is not left yet";
         std::thread watcher([&] { app->requestQuit(); });

@@ -112,6 +112,18 @@ inline bool stepGameUntil(TbApp& app, const std::function<bool()>& done, int bou
     return true;
 }
 
+// Steps the game until `done`, bounded only by the hang bound of real time: the wait for what a
+// thread does (the loader, a decoder) or what the game's clock brings, however loaded the machine
+// is. Whether `done` held.
+inline bool stepGameUntilHang(TbApp& app, const std::function<bool()>& done) {
+    const auto hang = std::chrono::steady_clock::now() + kHangBound;
+    for (int i = 0; !done(); ++i) {
+        if (i % 64 == 0 && std::chrono::steady_clock::now() > hang) return done();
+        stepGame(app, i);
+    }
+    return true;
+}
+
 // Up to `count` updates, fewer when `stop` holds first: a stretch of the game's own time (a
 // player's pause between clicks), not a wait. Nothing real-time is waited for, so nothing
 // runs on when `stop` never holds.
