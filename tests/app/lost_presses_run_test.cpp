@@ -66,6 +66,18 @@ C2ISpyBoard* sceneBoard(TbApp& app) {
 
 class LostPressesRun : public GameRunTest {
 protected:
+    // The board's "?" pressed and its help waited for until its first tip has typed; null (and
+    // a failure) when the board has no such help.
+    template <class Board> TutorialSequence* helpAtItsFirstTip(TbApp& app, Board& board) {
+        auto* help = dynamic_cast<TutorialSequence*>(board.help());
+        TbButton* question = board.interfaceHelpButton();
+        EXPECT_NE(help, nullptr);
+        EXPECT_NE(question, nullptr);
+        if (help == nullptr || question == nullptr) return nullptr;
+        click(app, screenCentre(*question));
+        EXPECT_TRUE(waitUntil(app, [&] { return help->currentGroup() == 0 && !help->holder().isTyping(); }));
+        return help;
+    }
     // The board's dialog played as a player plays it, up to the press that takes its last line
     // away (its button, or a click on its bubble); then the figures walk out. False when the
     // dialog never came to its last line.
@@ -277,12 +289,8 @@ TEST_F(LostPressesRun, TheRedButtonTheHelpNamesIsPressedAtTheFirstClick) {
     enterLevelAlone(*app, "Sample Photo Robot");
     auto* board = dynamic_cast<GamePhotoRobot::C2PhotoRobotBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
-    auto* help = dynamic_cast<TutorialSequence*>(board->help());
+    TutorialSequence* help = helpAtItsFirstTip(*app, *board);
     ASSERT_NE(help, nullptr);
-    TbButton* question = board->interfaceHelpButton();
-    ASSERT_NE(question, nullptr);
-    click(*app, screenCentre(*question));
-    ASSERT_TRUE(waitUntil(*app, [&] { return help->currentGroup() == 0 && !help->holder().isTyping(); }));
     const Vec2f red = board->findButton(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton)
                           ->shownLayer()
                           ->getGraphic()
@@ -298,12 +306,8 @@ TEST_F(LostPressesRun, TheKeyAndTheDoorTheHelpNamesAreTakenAtTheFirstClick) {
     auto app = startActiveAtTheMainMenu();
     C2ISpyBoard* board = enterAndPlay(*app, "Demo_A");
     ASSERT_NE(board, nullptr);
-    auto* help = dynamic_cast<TutorialSequence*>(board->help());
+    TutorialSequence* help = helpAtItsFirstTip(*app, *board);
     ASSERT_NE(help, nullptr);
-    TbButton* question = board->interfaceHelpButton();
-    ASSERT_NE(question, nullptr);
-    click(*app, screenCentre(*question));
-    ASSERT_TRUE(waitUntil(*app, [&] { return help->currentGroup() == 0 && !help->holder().isTyping(); }));
     ispy::Level* level = board->getLevel();
     const ispy::Flags& flags = level->getFlags();
     const Kit::Point onKey = pointOn(level->findObject("key"));
