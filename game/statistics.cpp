@@ -58,6 +58,7 @@ Statistics::Statistics(const std::string& folder)
 }
 
 Statistics::~Statistics() {
+    endOpenLevel();
     writeLine("<GameEnd time=\"" + timeText() + "\" />");
 }
 
@@ -76,14 +77,21 @@ bool Statistics::writeLine(const std::string& line) {
 
 void Statistics::writeLevelStart() {
     writeLine("<LevelStart time=\"" + timeText() + "\" name=\"" + escapeStatsValue(mLevelName) + "\" />");
+    mLevelOpen = true;
+}
+
+void Statistics::endOpenLevel() {
+    if (mLevelOpen) levelEnded(nullptr);
 }
 
 void Statistics::levelStarted(const std::string& levelName) {
+    endOpenLevel();
     mLevelName = levelName;
     if (isTrackedLevel()) writeLevelStart();
 }
 
 void Statistics::levelEnded(const StatsParams* params) {
+    mLevelOpen = false;
     if (isTrackedLevel())
         writeLine("<LevelEnd time=\"" + timeText() + "\" " + formatStatsParams(params) + "/>");
 }
@@ -101,6 +109,7 @@ bool Statistics::isTrackedLevel() const {
 }
 
 void TbStats::levelStarted(const std::string& levelName) {
+    endOpenLevel();
     mLevelName = levelName;
     if (isTrackedLevelStart()) writeLevelStart();
 }

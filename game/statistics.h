@@ -9,6 +9,9 @@
 // back off, and a file whose last line was cut anyway (a run killed in the middle of a write,
 // or a version that did not cut back) loses that tail when it is opened, so the next line
 // never starts inside a broken one.
+//
+// Every level-start line gets its level-end line: a level whose screen writes no record of its
+// own (the main menu) is ended, without counters, by the next level's start or by the game's end.
 
 #include "platform/line_file.h"
 
@@ -61,7 +64,7 @@ public:
     // Opens "<folder>statistics.xml" for appending (dropping a cut last line, logged) and
     // writes the game-start line. A file that cannot be opened makes every write do nothing.
     explicit Statistics(const std::string& folder);
-    // Writes the game-end line.
+    // Ends a level left open (see above), then writes the game-end line.
     ~Statistics() override;
     Statistics(const Statistics&) = delete;
     Statistics& operator=(const Statistics&) = delete;
@@ -75,6 +78,9 @@ public:
 
 protected:
     void writeLevelStart();
+    // The level-end line, without counters, of a level whose start line was written and whose
+    // end was not; nothing otherwise.
+    void endOpenLevel();
     std::string mLevelName;
 
 private:
@@ -85,6 +91,8 @@ private:
     std::string mPath;
     platform::LineFile mFile;
     bool mWriteFailed = false;
+    // A level-start line was written and the level has not ended since.
+    bool mLevelOpen = false;
 };
 
 // The game's statistics: its own level-start filter.

@@ -5,7 +5,8 @@
 // to click finds it, also while its tip still types (the tip and its shade go with it), and the
 // "?" pressed as the tutorial's spot opens shows the help; the things a help's tip names as the
 // thing to press (the photo robot's red button, the locked room's key and door) do what they do
-// at the press in the spot, and the help goes on; the "?" pressed under the pets' invitation on
+// at the press in the spot, and the help goes on, as the photo robot's box dragged onto its slot
+// under the tip that says to; the "?" pressed under the pets' invitation on
 // the hall and the verandah shows the help, and the phone clicked while the invitation still
 // types opens the pet screen and ends the invitation; the crowbar clicked after the chest's
 // remark, the pointer having gone over the interface, is taken, and the locked room's door
@@ -298,6 +299,32 @@ TEST_F(LostPressesRun, TheRedButtonTheHelpNamesIsPressedAtTheFirstClick) {
     click(*app, static_cast<int>(red.x), static_cast<int>(red.y));
     EXPECT_TRUE(board->isProjectorOn()) << "the press only moved the help on";
     EXPECT_EQ(help->currentGroup(), 1) << "the help stays on the red button";
+}
+
+// Its next step lights the boxes of slides and says to drag each onto the slot: the first box
+// dragged there under the tip goes in at that drag, and the help goes on to the remote control.
+TEST_F(LostPressesRun, TheBoxTheHelpSaysToDragGoesInAtTheFirstDrag) {
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, "Sample Photo Robot");
+    auto* board = dynamic_cast<GamePhotoRobot::C2PhotoRobotBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    TutorialSequence* help = helpAtItsFirstTip(*app, *board);
+    ASSERT_NE(help, nullptr);
+    const Vec2f red = board->findButton(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton)
+                          ->shownLayer()
+                          ->getGraphic()
+                          ->getAbsoluteCenter();
+    click(*app, static_cast<int>(red.x), static_cast<int>(red.y));
+    ASSERT_TRUE(board->isProjectorOn());
+    ASSERT_TRUE(waitUntil(*app, [&] { return help->currentGroup() == 1 && !help->holder().isTyping(); }));
+    const GamePhotoRobot::PhotoRobotPart& eyes = *board->parts()[0];
+    const Vec2f box = eyes.stock->getGraphic()->getAbsoluteCenter();
+    const Kit::Rect& slot = board->slideDropArea();
+    drag(*app, {static_cast<int>(box.x), static_cast<int>(box.y)},
+         {slot.mX + slot.mWidth / 2, slot.mY + slot.mHeight / 2});
+    EXPECT_FALSE(eyes.stock->Visible) << "the press only moved the help on";
+    EXPECT_FALSE(board->remoteButtons()[0]->isDisabled());
+    EXPECT_EQ(help->currentGroup(), 2) << "the help stays on the boxes";
 }
 
 // The locked room's help lights the key, then the door: the key clicked in its spot is taken,

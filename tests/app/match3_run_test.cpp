@@ -7,6 +7,7 @@
 
 #include "boards/level_finished_effect.h"
 #include "boards/minigame_interface_hint.h"
+#include "effects/four_state_button.h"
 #include "effects/graphic.h"
 #include "effects/text_graphics.h"
 #include "game/game_profile.h"
@@ -17,6 +18,7 @@
 #include "minigames/tiles/hud/interface_items.h"
 #include "minigames/tiles/hud/interface_score.h"
 #include "minigames/tiles/hud/interface_timer.h"
+#include "minigames/tiles/hud/minigames_buttons.h"
 #include "minigames/tiles/match3_boards/match3_many_board.h"
 #include "story/dialogs/dialog_frame_diag.h"
 #include "story/dialogs/dialog_sequence.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -360,6 +363,46 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
 // A minute of play without a shuffle brings the tip on the shuffle button. Its box leaves the
 // score and the items counter beside the button in sight, and it offers fresh gems without
 // claiming that the grid has no match left: the board never looks for one.
+// The board swaps on two clicks and takes no drag (the juicer next door swaps on a drag), so
+// what the player reads says how: the goal over the grid and the help the "?" shows. A drag from
+// a gem to its neighbour swaps nothing; its press is a first click, and the click on the
+// neighbour then swaps.
+TEST_F(Match3Run, TheGoalAndTheHelpSayHowToSwapAndADragSwapsNothing) {
+    auto app = startSample();
+    Match3ManyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(stepUntilJournalGone(*app));
+    const auto saysHowToSwap = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text.find("click") != std::string::npos && text.find("beside") != std::string::npos;
+    };
+    EXPECT_TRUE(saysHowToSwap(b->goalText())) << b->goalText();
+    ASSERT_NE(b->getButtons(), nullptr);
+    FourStateButton* question = b->getButtons()->getHelpButton();
+    ASSERT_NE(question, nullptr);
+    click(*app, screenCentre(*question));
+    const auto* help = dynamic_cast<const TutorialSequence*>(b->help());
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(waitUntil(*app, [&] { return help->isRunning() && help->currentGroup() == 0; }));
+    const auto& groups = help->groups(help->currentSequence());
+    ASSERT_FALSE(groups.empty());
+    ASSERT_FALSE(groups.front()->frames.empty());
+    EXPECT_TRUE(saysHowToSwap(groups.front()->frames.front()->text)) << groups.front()->frames.front()->text;
+    ASSERT_TRUE(clickThroughSequence(*app, b->help()));
+    ASSERT_TRUE(waitUntil(*app, [&] { return atRest(*b); }));
+
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    ASSERT_TRUE(findSwap(*b, ax, ay, bx, by));
+    const GameMatch3::Match3Element* first = b->getGrid()->getCell(ax, ay);
+    drag(*app, cellPoint(*b, ax, ay), cellPoint(*b, bx, by));
+    seconds(*app, 0.5f);
+    EXPECT_FALSE(b->getSwapper()->isRunning());
+    EXPECT_EQ(b->getGrid()->getCell(ax, ay), first) << "the drag swapped";
+    click(*app, cellPoint(*b, bx, by));
+    EXPECT_TRUE(b->getSwapper()->isRunning()) << "the click on the neighbour did not swap";
+}
+
 TEST_F(Match3Run, TheShuffleTipLeavesTheScoreAndTheCounterInSight) {
     auto app = startSample();
     Match3ManyBoard* b = board(*app);

@@ -146,11 +146,11 @@ check_end() {
   fi
   [ "$(tail -n 1 "$(stats)")" = "$(grep '<GameEnd' "$(stats)" | tail -n 1)" ] && grep -q '<GameEnd' "$(stats)" ||
     fail "statistics do not end with GameEnd"
-  # The board of the last level started writes its one LevelEnd when it goes. The main menu is a
-  # scene of its own, not a board that keeps a record.
+  # The last level started gets its one LevelEnd: a board's own when it goes, the main menu's
+  # (which keeps no record) at the game's end.
   local last
   last=$(sed -n '/<LevelStart/,$p' "$(stats)" | sed -n '/<LevelStart/h; /<LevelStart/!H; ${x; p}')
-  if [ -n "$last" ] && ! grep -q 'name="Main Menu"' <<< "$last"; then
+  if [ -n "$last" ]; then
     local ends
     ends=$(grep -c '<LevelEnd' <<< "$last" || true)
     [ "$ends" -eq 1 ] || fail "$ends LevelEnd lines after the last LevelStart, not one"

@@ -48,21 +48,26 @@ public:
 };
 
 // The "LevelEnd" lines of a statistics file under the name of the level whose start line they
-// follow.
-std::map<std::string, std::vector<std::string>> endLinesByLevel(const std::string& text) {
+// follow, and how often each level started.
+struct LevelLines {
     std::map<std::string, std::vector<std::string>> ends;
+    std::map<std::string, std::size_t> starts;
+};
+LevelLines endLinesByLevel(const std::string& text) {
+    LevelLines lines;
     std::string level;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("<LevelStart ", 0) == 0) {
             const std::size_t at = line.find("name=\"") + 6;
             level = line.substr(at, line.find('"', at) - at);
-            ends[level];
+            lines.ends[level];
+            ++lines.starts[level];
         } else if (line.rfind("<LevelEnd ", 0) == 0) {
-            ends[level].push_back(line);
+            lines.ends[level].push_back(line);
         }
     }
-    return ends;
+    return lines;
 }
 
 class StatisticsRun : public tbapp_test::ScriptedRunTest {
@@ -136,9 +141,7 @@ void StatisticsRun::playAndLeave(Leave leave, const char* result) {
     // The player's window is the active one: the interface's buttons move only there.
     windows().InjectActivation(true);
     pump(*app);
-    // The lines of this run come after what the earlier runs left.
     const std::string statisticsFile = app->profiles->getFolder() + "statistics.xml";
-    const std::size_t earlier = readFile(statisticsFile).size();
     app->goToLevel(kStatsMini, 0);
     ASSERT_TRUE(stepUntilShown(*app, kStatsMini));
     StatsMiniBoard* board = mini(*app);
@@ -213,8 +216,13 @@ void StatisticsRun::playAndLeave(Leave leave, const char* result) {
     ASSERT_TRUE(app->mShutdown);
     app.reset();
 
-    const std::string text = readFile(statisticsFile).substr(earlier);
-    const auto ends = endLinesByLevel(text);
+    // The lines of this run come after what the earlier runs left.
+    const std::string file = readFile(statisticsFile);
+    const std::size_t runStart = file.rfind("<GameStart ");
+    ASSERT_NE(runStart, std::string::npos) << file;
+    const std::string text = file.substr(runStart);
+    const LevelLines lines = endLinesByLevel(text);
+    const auto& ends = lines.ends;
     ASSERT_EQ(ends.count(kStatsMini), 1u) << text;
     ASSERT_EQ(ends.at(kStatsMini).size(), 1u) << text;
     EXPECT_NE(ends.at(kStatsMini)[0].find(result), std::string::npos) << text;
@@ -222,10 +230,17 @@ void StatisticsRun::playAndLeave(Leave leave, const char* result) {
         ASSERT_EQ(ends.count(kStatsSecond), 1u) << text;
         EXPECT_EQ(ends.at(kStatsSecond).size(), 1u) << text;
     }
-    // No line for a level never shown, none for the menu, none before the first start.
+    // No line for a level never shown, none before the first start; every level started ended
+    // once, the menu too (it keeps no counters: its end line has none).
     EXPECT_EQ(ends.count("Level Three"), 0u) << text;
-    EXPECT_TRUE(ends.count("Main Menu") == 0 || ends.at("Main Menu").empty()) << text;
     EXPECT_TRUE(ends.count("") == 0 || ends.at("").empty()) << text;
+    ASSERT_EQ(lines.starts.count("Main Menu"), 1u) << text;
+    for (const auto& [level, count] : lines.starts) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(ends.at(level).size(), count) << text;
+    }
+    for (const std::string& end : ends.at("Main Menu"))
+        EXPECT_EQ(end.find("result="), std::string::npos) << text;
     EXPECT_NE(text.find("<GameEnd "), std::string::npos) << text;
 }
 

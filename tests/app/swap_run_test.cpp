@@ -25,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +94,49 @@ TEST_F(SwapRun, TheGoalAndTheHelpSayHowToPlay) {
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_TRUE(near(b->getCells()[i].current, before[i])) << i;
     app->Shutdown();
+}
+
+// The hint's sparkles are what the player is shown: over each hinted tile of the sunset, bright
+// or dark, they change a good part of the tile at once, and still show four seconds later, when
+// a player who looked away from the board looks back.
+TEST_F(SwapRun, TheHintsSparklesStandOutOverTheirTilesForSeconds) {
+    auto app = startSample();
+    C2SwapBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(waitUntil(*app, [&] { return hint->isReady(); }));
+    hoverAt(*app, screenCentre(*hint).mX, screenCentre(*hint).mY);
+    const std::vector<std::uint32_t> before = drawFrame(*app).pixels;
+    click(*app, screenCentre(*hint));
+    ASSERT_EQ(b->getSparkles().size(), 2u);
+    std::vector<Vec2f> tiles;
+    for (const ParticlesWrapperPtr& sparkle : b->getSparkles()) {
+        ASSERT_NE(sparkle->getSystem(), nullptr);
+        tiles.emplace_back(sparkle->getSystem()->getX(), sparkle->getSystem()->getY());
+    }
+    // The share of a tile's 160 x 160 pixels that a player sees changed.
+    const auto changedShare = [&](const Vec2f& centre) {
+        const platform::Frame& frame = drawFrame(*app);
+        int changed = 0;
+        for (int y = static_cast<int>(centre.y) - 80; y < static_cast<int>(centre.y) + 80; ++y)
+            for (int x = static_cast<int>(centre.x) - 80; x < static_cast<int>(centre.x) + 80; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                                      static_cast<std::size_t>(x);
+                int most = 0;
+                for (const int shift : {0, 8, 16})
+                    most = std::max(most, std::abs(static_cast<int>((frame.pixels[i] >> shift) & 0xFF) -
+                                                   static_cast<int>((before[i] >> shift) & 0xFF)));
+                changed += most > 48 ? 1 : 0;
+            }
+        return static_cast<float>(changed) / (160.0f * 160.0f);
+    };
+    seconds(*app, 1.0f);
+    for (const Vec2f& tile : tiles)
+        EXPECT_GT(changedShare(tile), 0.15f) << "faint at " << tile.x << "," << tile.y;
+    seconds(*app, 3.0f);
+    for (const Vec2f& tile : tiles)
+        EXPECT_GT(changedShare(tile), 0.03f) << "gone at " << tile.x << "," << tile.y;
 }
 
 TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {

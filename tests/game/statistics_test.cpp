@@ -73,6 +73,34 @@ TEST_F(StatsTest, LevelFiltersForStartAndEnd) {
     }
 }
 
+// A level whose screen writes no record of its own (the main menu) still gets its end line,
+// without counters, when the next level starts or the game ends; a level that wrote its own
+// gets no second one, and a level whose end is never written (FT_ROOM) gets none.
+TEST_F(StatsTest, EveryLevelStartGetsItsEndLine) {
+    {
+        TbStats stats(folder());
+        stats.levelStarted("Main Menu");
+        clock.Advance(5'000);
+        stats.levelStarted("Hall");
+        StatsParams params{{3, {1, "result"}}};
+        stats.levelEnded(&params);
+        stats.levelStarted("INTRO MOVIE");
+        stats.levelStarted("FT_ROOM");
+        clock.Advance(1'000);
+        stats.levelStarted("Main Menu");
+        clock.Advance(3'000);
+    }
+    EXPECT_EQ(data.Read("statistics.xml"), "<GameStart time=\"1700000000\" />\n"
+                                           "<LevelStart time=\"1700000000\" name=\"Main Menu\" />\n"
+                                           "<LevelEnd time=\"1700000005\" />\n"
+                                           "<LevelStart time=\"1700000005\" name=\"Hall\" />\n"
+                                           "<LevelEnd time=\"1700000005\" result=\"1\" />\n"
+                                           "<LevelStart time=\"1700000005\" name=\"FT_ROOM\" />\n"
+                                           "<LevelStart time=\"1700000006\" name=\"Main Menu\" />\n"
+                                           "<LevelEnd time=\"1700000009\" />\n"
+                                           "<GameEnd time=\"1700000009\" />\n");
+}
+
 TEST_F(StatsTest, AnUnwritableFolderIsSilent) {
     Statistics stats(data / "missing/");
     EXPECT_FALSE(stats.isOpen());

@@ -167,27 +167,71 @@ void C2SwapBoard::loadBoard(const XmlDocument& level, const XmlDocument& interfa
 }
 
 void C2SwapBoard::shuffle() {
+    if (cells.size() < 2) return;
+    std::vector<Vec2f> best;
+    std::pair<std::size_t, std::size_t> bestScore{cells.size() + 1, 0};
+    for (int attempt = 0; attempt < kMaxShuffles; ++attempt) {
+        shuffleOnce();
+        const std::pair<std::size_t, std::size_t> score{tilesHome(), seamsShown()};
+        if (score < bestScore) {
+            bestScore = score;
+            best.clear();
+            for (const SwapCell& c : cells)
+                best.push_back(c.current);
+        }
+        if (score.first == 0 && score.second == 0) break;
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i].current = best[i];
+    if (bestScore.first > 0)
+        Kit::LogWarning("Swap", "no layout leaves every tile away from home, some start placed: %s",
+                        path.c_str());
+}
+
+void C2SwapBoard::shuffleOnce() {
     const std::size_t count = cells.size();
-    if (count < 2) return;
     for (int n = 0; n < kShuffleExchanges; ++n) {
         const std::size_t i = randomIndex(count);
         const std::size_t j = randomIndex(count);
         std::swap(cells[i].current, cells[j].current);
     }
-    for (int round = 0;; ++round) {
+    for (int round = 0; round < kMaxRepairRounds; ++round) {
         std::vector<std::size_t> home;
         for (std::size_t i = 0; i < count; ++i)
             if (cells[i].current.x == cells[i].home.x && cells[i].current.y == cells[i].home.y)
                 home.push_back(i);
         if (home.empty()) return;
-        if (round == kMaxRepairRounds) {
-            Kit::LogWarning("Swap", "no layout leaves every tile away from home, some start placed: %s",
-                            path.c_str());
-            return;
-        }
         for (const std::size_t e : home)
             std::swap(cells[randomIndex(count)].current, cells[e].current);
     }
+}
+
+std::size_t C2SwapBoard::tilesHome() const {
+    std::size_t home = 0;
+    for (const SwapCell& c : cells)
+        if (c.current.x == c.home.x && c.current.y == c.home.y) ++home;
+    return home;
+}
+
+std::size_t C2SwapBoard::seamsShown() const {
+    // Two tiles meet in the picture when the second's home lies one tile width to the right of
+    // the first's or one tile height below it; the seam shows whole when they stand so again.
+    std::size_t shown = 0;
+    for (const SwapCell& a : cells) {
+        const graphic::Graphic* g = a.tileLayer->getGraphic();
+        const auto width = static_cast<float>(g->getWidth()) * g->mXScale;
+        const auto height = static_cast<float>(g->getHeight()) * g->mYScale;
+        for (const SwapCell& b : cells) {
+            const Vec2f apart(b.home.x - a.home.x, b.home.y - a.home.y);
+            const bool beside =
+                std::fabs(apart.x - width) < kHomeDistance && std::fabs(apart.y) < kHomeDistance;
+            const bool below =
+                std::fabs(apart.y - height) < kHomeDistance && std::fabs(apart.x) < kHomeDistance;
+            if ((beside || below) && near(b.current, Vec2f(a.current.x + apart.x, a.current.y + apart.y)))
+                ++shown;
+        }
+    }
+    return shown;
 }
 
 void C2SwapBoard::placeTile(ispy::Layer* tile, const Vec2f& centre) {

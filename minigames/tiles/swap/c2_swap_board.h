@@ -84,6 +84,9 @@ public:
     // leave its home may not exist: one cell, or every cell sharing one home).
     static constexpr int kShuffleExchanges = 200;
     static constexpr int kMaxRepairRounds = 100;
+    // Shuffles tried for a layout that shows no seam of the picture whole (one row of three has
+    // none: the best one found is kept).
+    static constexpr int kMaxShuffles = 50;
     // More "Cell"s than this are refused: a level file is data.
     static constexpr std::size_t kMaxCells = 400;
     // The debug key that finishes the puzzle at once (F).
@@ -129,7 +132,16 @@ protected:
     std::vector<SwapCell> cells;
 
 private:
+    // Every tile away from its home where a layout allows it, and no two tiles that meet in the
+    // picture side by side or one above the other meeting so again: a shuffled picture whose
+    // columns or rows only changed places (the middle part at the left, the rest following)
+    // reads as a finished picture cut elsewhere.
     void shuffle();
+    // One shuffle from the current layout, its tiles then moved off their homes.
+    void shuffleOnce();
+    // The tiles standing on their homes, and the seams of the picture shown whole.
+    [[nodiscard]] std::size_t tilesHome() const;
+    [[nodiscard]] std::size_t seamsShown() const;
     void advanceFinish();
     void deselect();
     void startSwap(SwapCell& selected, SwapCell& clicked);

@@ -50,6 +50,9 @@ struct Scene {
     std::string swapAttributes;
     // Every tile laid out on the same place (no layout can leave them all away from home).
     bool oneHome = false;
+    // Tiles laid out touching, in rows of this many (a picture cut into tiles); 0: one row with
+    // gaps.
+    int columns = 0;
     bool finisher = true;
     // "FinalEffect" with this many corners; -1 for none.
     int finalPoints = -1;
@@ -68,6 +71,10 @@ struct Scene {
     }
     Scene& onOneHome() {
         oneHome = true;
+        return *this;
+    }
+    Scene& cutInRowsOf(int n) {
+        columns = n;
         return *this;
     }
     Scene& withFinisher(bool on) {
@@ -110,9 +117,16 @@ protected:
                                      std::vector<std::uint32_t>(40 * 40, colour | 0x808080u));
         }
         for (const char* kind : {"placed", "tile"})
-            for (int i = 0; i < scene.tiles; ++i)
+            for (int i = 0; i < scene.tiles; ++i) {
+                int x = scene.oneHome ? 100 : tileX(i);
+                int y = 100;
+                if (scene.columns > 0) {
+                    x = 100 + 40 * (i % scene.columns);
+                    y = 100 + 40 * (i / scene.columns);
+                }
                 layout << "<Layer name=\"" << kind << i << "\" path=\"swap/" << kind << i << ".png\" x=\""
-                       << (scene.oneHome ? 100 : tileX(i)) << "\" y=\"100\"/>\n";
+                       << x << "\" y=\"" << y << "\"/>\n";
+            }
         layout << "<Swap select=\"ps/sparkle.ps\" " << scene.swapAttributes << ">\n";
         for (int i = 0; i < scene.tiles; ++i)
             layout << "  <Cell layer=\"tile" << i << "\" inplace=\"placed" << i << "\"/>\n";
@@ -183,6 +197,49 @@ TEST_F(SwapBoardTest, LoadingShufflesEveryTileAwayFromHomeAndHidesTheFinishedPie
         EXPECT_EQ(board->getHintEffects()->mState1, HintEffects::kIdle);
         EXPECT_FALSE(board->getFinalEffect().present);
     }
+}
+
+// A picture cut into tiles never starts looking whole: no two tiles that meet in the picture
+// (side by side or one above the other) meet so again, which a shuffle that only moves columns
+// or rows around would leave (the middle of the picture at its edge, read as a finished
+// picture). A single row of three has no such layout: its tiles still all start away from home.
+TEST_F(SwapBoardTest, TheShuffleLeavesNoSeamOfThePictureWhole) {
+    const struct {
+        const char* name;
+        int tiles;
+        int columns;
+        bool seamless;
+    } kCases[] = {
+        {"three by two", 6, 3, true}, {"four by three", 12, 4, true}, {"one row of three", 3, 3, false}};
+    for (const auto& c : kCases)
+        for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+            platform::SRand(seed);
+            auto board = makeBoard(Scene().withTiles(c.tiles).cutInRowsOf(c.columns));
+            const std::vector<SwapCell>& cells = board->getCells();
+            ASSERT_EQ(cells.size(), static_cast<std::size_t>(c.tiles));
+            int seams = 0;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                EXPECT_GE(
+                    std::hypot(cells[i].current.x - cells[i].home.x, cells[i].current.y - cells[i].home.y),
+                    10.0f);
+                const int col = static_cast<int>(i) % c.columns;
+                const int row = static_cast<int>(i) / c.columns;
+                // The tile to the right of this one in the picture, and the one below it.
+                for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    if (col + dc >= c.columns || (row + dr) * c.columns + col + dc >= c.tiles) continue;
+                    const SwapCell& next = cells[static_cast<std::size_t>((row + dr) * c.columns + col + dc)];
+                    if (std::fabs(next.current.x - cells[i].current.x - 40.0f * static_cast<float>(dc)) <
+                            1.0f &&
+                        std::fabs(next.current.y - cells[i].current.y - 40.0f * static_cast<float>(dr)) <
+                            1.0f)
+                        ++seams;
+                }
+            }
+            if (c.seamless) {
+                EXPECT_EQ(seams, 0);
+            }
+        }
 }
 
 TEST_F(SwapBoardTest, TheHintEffectsAreTheInterfacesCopyDrawnWhileTheyRunAndRechargeTheHintWhenDone) {
