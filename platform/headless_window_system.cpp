@@ -3,7 +3,6 @@
 #include "platform/frame_sink.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,25 +31,6 @@ constexpr std::size_t kScriptBytesPerPoll = 64 * 1024;
 // outside any desktop, and no sum with a window's origin or scaling to the game's area overflows.
 constexpr int kScriptCoordinateMin = -32768;
 constexpr int kScriptCoordinateMax = 32767;
-
-// The next word of a script line read as a number: decimal digits with an optional sign, the
-// whole word. A stream alone would read "1e9" as 1 and "0x10" or "abc" as 0 and act on a value
-// nobody wrote; such a word is no number, and its line is reported. A number past long long's
-// range reads as the end of the range it passed.
-bool ReadScriptNumber(std::istream& words, long long& value) {
-    std::string word;
-    if (!(words >> word)) return false;
-    const char* first = word.data();
-    const char* const last = word.data() + word.size();
-    const bool negative = *first == '-';
-    if (*first == '+' || negative) ++first;
-    if (first == last || !std::all_of(first, last, [](char c) { return c >= '0' && c <= '9'; })) return false;
-    long long magnitude = 0;
-    if (std::from_chars(first, last, magnitude).ec == std::errc::result_out_of_range)
-        magnitude = std::numeric_limits<long long>::max();
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
 
 } // namespace
 
@@ -190,10 +170,7 @@ void HeadlessWindowSystem::BackendPollEvents() {
         if (words >> command && command == "wait") {
             // A number past the type's range reads as its largest value: a wait without end.
             long long milliseconds = 0;
-            if (!ReadScriptNumber(words, milliseconds)) {
-                std::fprintf(stderr, "headless input: line not understood: %s\n", line.c_str());
-                continue;
-            }
+            words >> milliseconds;
             script.waiting = true;
             script.waitTick = now;
             script.waitLeft = milliseconds > 0 ? static_cast<std::uint64_t>(milliseconds) : 0;
@@ -216,21 +193,14 @@ void HeadlessWindowSystem::RunInputLine(const std::string& line) {
     const auto at = [&](Point& client) {
         long long x = 0;
         long long y = 0;
-        if (!ReadScriptNumber(words, x) || !ReadScriptNumber(words, y)) return false;
+        if (!(words >> x >> y)) return false;
         const auto clamp = [](long long v) {
             return static_cast<int>(std::clamp<long long>(v, kScriptCoordinateMin, kScriptCoordinateMax));
         };
         client = ClientToScreen(ScriptWindow(), {clamp(x), clamp(y)});
         return true;
     };
-    const auto number = [&](int& value) {
-        long long read = 0;
-        if (!ReadScriptNumber(words, read) || read < std::numeric_limits<int>::min() ||
-            read > std::numeric_limits<int>::max())
-            return false;
-        value = static_cast<int>(read);
-        return true;
-    };
+    const auto number = [&](int& value) { return static_cast<bool>(words >> value); };
     Point p{};
     int value = 0;
     const WindowHandle window = ScriptWindow();

@@ -89,10 +89,8 @@ public:
     //   key VK | keydown VK | keyup VK | text UTF-8... | close | minimize | restore
     //   activate 0|1 | snap PNG-PATH (the last presented frame, as the headless sink keeps it)
     //   wait MS (the lines after it wait that long on the tick clock)
-    // Numbers are decimal, a whole word each. Blank lines and lines starting with '#' are
-    // skipped; an unknown command or a number that is not one ("1e9", "0x10", "abc") is
-    // reported on standard error and its line skipped, and so is a line longer than
-    // kInputScriptLineLimit bytes.
+    // Blank lines and lines starting with '#' are skipped; an unknown command is reported on
+    // standard error and skipped, and so is a line longer than kInputScriptLineLimit bytes.
     // Positions are clamped far outside the desktop. One poll reads a bounded slice of the file,
     // and reads on only once the lines read before have been acted on, and lines are acted on
     // at most kInputScriptLinesPerTick a millisecond and only while fewer than

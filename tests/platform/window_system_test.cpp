@@ -848,37 +848,6 @@ TEST_F(WindowSystemTest, InputScriptWaitsOfAnyLengthLastTheirLength) {
     }
 }
 
-// A number is a whole decimal word: a word that only starts like one ("1e9", "0x7fffffff") or is
-// none ("abc", nothing) is not read as the 1 or 0 a stream takes from it. Its line is said on
-// standard error and skipped, so the key after a bad wait comes at once and a bad key is no key.
-TEST_F(WindowSystemTest, InputScriptNumbersAreWholeDecimalWords) {
-    const struct {
-        const char* line;
-    } cases[] = {
-        {"wait 1e9"},     {"wait 0x7fffffff"}, {"wait abc"},   {"wait"},
-        {"wait 10ms"},    {"wait -"},          {"key 0x1b"},   {"key 27abc"},
-        {"keydown 1e2"},  {"wheel 1.5"},       {"activate x"}, {"click 1e3 20"},
-        {"move 10 0x20"}, {"key 99999999999"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        platform_test::TempFolder folder;
-        ASSERT_TRUE(ws.ReadInputScript(folder.Write("input", std::string(c.line) + "\nkey 27\n")));
-        testing::internal::CaptureStderr();
-        std::vector<Seen> got = Drain();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  std::string("headless input: line not understood: ") + c.line + "\n");
-        ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
-        EXPECT_EQ(got[0].wParam, 27u) << "only the key after it, at once";
-    }
-    // Signs are numbers still: "+40" waits its 40 ms.
-    platform_test::TempFolder folder;
-    ASSERT_TRUE(ws.ReadInputScript(folder.Write("input", "wait +40\nkey 27\n")));
-    EXPECT_TRUE(Drain().empty());
-    tick += 40;
-    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
-}
-
 // What is not a script is refused with a line naming it: a directory (it reads nothing) and a
 // device without end. A FIFO is a script, written to while the game runs.
 TEST_F(WindowSystemTest, InputScriptIsARegularFileOrAFifo) {
