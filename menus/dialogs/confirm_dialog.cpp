@@ -46,6 +46,7 @@ ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWi
         }
         keepOnScreen(mOkButton.get(), mOkButtonPos, "ok_button", path);
         keepOnScreen(mCancelButton.get(), mCancelButtonPos, "cancel_button", path);
+        keepApart(path);
         mQuestion.readQuestion(game, doc.child("QuestionText"));
     } else {
         mQuestion.read(game, XmlNode());
@@ -78,6 +79,52 @@ void ConfirmDialog::keepOnScreen(const FourStateButton* button, Kit::Point& posi
                          std::to_string(position.mY) + " lies off the screen: placed at " +
                          std::to_string(placed.mX) + ", " + std::to_string(placed.mY));
     position = placed;
+}
+
+void ConfirmDialog::keepApart(const std::string& path) {
+    if (!mOkButton || !mCancelButton) return;
+    struct Box {
+        long long x, y, width, height;
+    };
+    const auto box = [](const FourStateButton& button, const Kit::Point& position) {
+        const Kit::Image* image = button.mButtonImage.get();
+        return Box{position.mX, position.mY, image != nullptr ? image->GetWidth() : 0LL,
+                   image != nullptr ? image->GetHeight() : 0LL};
+    };
+    const auto overlap = [](const Box& a, const Box& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const Box ok = box(*mOkButton, mOkButtonPos);
+    const Box cancel = box(*mCancelButton, mCancelButtonPos);
+    if (ok.width <= 0 || ok.height <= 0 || cancel.width <= 0 || cancel.height <= 0 || !overlap(ok, cancel))
+        return;
+    // Panel coordinates of the screen's corners once the box has slid in, centred on the screen.
+    const long long originX = mScreenWidth / 2 - mContentWidth / 2;
+    const long long originY = mScreenHeight / 2 - mContentHeight / 2;
+    const auto onScreen = [&](const Box& b) {
+        return b.x + originX >= 0 && b.y + originY >= 0 && b.x + originX + b.width <= mScreenWidth &&
+               b.y + originY + b.height <= mScreenHeight;
+    };
+    constexpr long long kGap = 16;
+    const Box beside[] = {
+        {ok.x + ok.width + kGap, ok.y, cancel.width, cancel.height},
+        {ok.x - kGap - cancel.width, ok.y, cancel.width, cancel.height},
+        {ok.x, ok.y + ok.height + kGap, cancel.width, cancel.height},
+        {ok.x, ok.y - kGap - cancel.height, cancel.width, cancel.height},
+    };
+    Box placed = beside[0];
+    for (const Box& b : beside)
+        if (onScreen(b)) {
+            placed = b;
+            break;
+        }
+    const Kit::Point moved(static_cast<int>(placed.x), static_cast<int>(placed.y));
+    logDialogProblem(boards::orRunningApp(mApp),
+                     "Dialog file " + path + ": cancel_button at " + std::to_string(mCancelButtonPos.mX) +
+                         ", " + std::to_string(mCancelButtonPos.mY) + " lies over ok_button at " +
+                         std::to_string(mOkButtonPos.mX) + ", " + std::to_string(mOkButtonPos.mY) +
+                         ": placed at " + std::to_string(moved.mX) + ", " + std::to_string(moved.mY));
+    mCancelButtonPos = moved;
 }
 
 std::string ConfirmDialog::fileProblem(const std::string& path) {

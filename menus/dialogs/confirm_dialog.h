@@ -73,6 +73,11 @@ private:
     // moved the least way that puts it wholly on the screen, with one line naming the file.
     void keepOnScreen(const FourStateButton* button, Kit::Point& position, const char* element,
                       const std::string& path);
+    // The cancel button lying over the OK button (added later, it is on top) takes the presses
+    // meant for yes: a level could no longer be left from the pause menu. It is moved beside the
+    // OK button, the first of right, left, below and above that lies wholly on the screen, with
+    // one line naming the file.
+    void keepApart(const std::string& path);
 
     std::unique_ptr<FourStateButton> mOkButton;
     std::unique_ptr<FourStateButton> mCancelButton;

@@ -201,7 +201,11 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     // --- 4. joined away from the tray: each join with its seam, the last one with the message ---
     const Vec2f away{60, 300};
     const Vec2f cell[4] = {{0, 0}, {200, 0}, {0, 150}, {200, 150}};
+    // The second piece lies scattered where the first goes: it is put aside first, or the first,
+    // dropped with its middle on it, would join it there.
+    dragPiece(*app, *b, b->piece(1), {600, 420});
     dragPiece(*app, *b, b->piece(0), away);
+    ASSERT_FALSE(b->piece(0).hasConnection());
     (void)takePlays(*app);
     // The second piece dropped onto the first, over a fifth of its width: it joins as the
     // others, dropped near their places, do.

@@ -15,7 +15,8 @@
 // click on its bubble; in the word seek the drag after the resting help
 // finds its word, and a drag held across the help's five seconds is not cut into by it. In the
 // atelier the tree piece moves at every drag after the "?" help closes, also where the help's skip
-// button slides out over it (a button that no longer does anything must not take the press).
+// button slides out over it (a button that no longer does anything must not take the press), and
+// in the car park the green car moves at every drag after the "?" help closes.
 
 #include "tests/app/pet_run.h"
 #include "tests/app/scripted_run.h"
@@ -30,6 +31,7 @@
 #include "minigames/puzzles/jigsaw/jigsaw_board.h"
 #include "minigames/puzzles/jigsaw/jigsaw_layer.h"
 #include "minigames/puzzles/jigsaw/jigsaw_sublocation.h"
+#include "minigames/puzzles/movepuzzle/move_puzzle.h"
 #include "minigames/puzzles/photorobot/photo_robot_board.h"
 #include "minigames/tiles/word_seek/word_seek_board.h"
 #include "platform/crt_random.h"
@@ -554,37 +556,9 @@ TEST_F(LostPressesWordSeekRun, TheHelpWaitsForTheReleaseOfADragUnderWay) {
     EXPECT_TRUE(board->help()->isRunning()) << "once the button is up, the help comes";
 }
 
-// The atelier's "?" help closed as a player closes it, then the tree piece of a postcard dragged
-// (the lower right quarter of the picture, "piece_11"), on the table and on the easel.
-class LostPressesAtelierRun : public GameRunTest {
+// A board's "?" help closed as a player closes it, then a drag on the board.
+class HelpThenDragRun : public GameRunTest {
 protected:
-    static constexpr const char* kTreePiece = "piece_11";
-    // The piece's picture has this margin round its cell (room for the tabs).
-    static constexpr int kPieceMargin = 32;
-
-    // Where the tree piece stands now, and whether the board takes it at a point.
-    struct TreePiece {
-        std::function<Vec2f()> position;
-        std::function<bool(int, int)> takenAt;
-    };
-
-    C2ISpyBoard* enterTheAtelier(TbApp& app) {
-        platform::SRand(5);
-        enterLevelAlone(app, "Sample Atelier");
-        return sceneBoard(app);
-    }
-    // A point of the piece on the line through its cell's middle: the middle, or two pixels in
-    // from its left edge (the tab's tip).
-    static std::optional<Kit::Point> pointOnTree(const TreePiece& tree, bool edge) {
-        const Vec2f at = tree.position();
-        const int y = static_cast<int>(at.y) + kPieceMargin + 75;
-        const int middle = static_cast<int>(at.x) + kPieceMargin + 100;
-        if (!edge)
-            return tree.takenAt(middle, y) ? std::optional<Kit::Point>(Kit::Point{middle, y}) : std::nullopt;
-        for (int x = static_cast<int>(at.x); x < middle; ++x)
-            if (tree.takenAt(x, y)) return Kit::Point{x + 2, y};
-        return std::nullopt;
-    }
     // Each tip clicked once it has typed, on the shade; the last click's point, or nothing when
     // the help did not come to its end.
     std::optional<Kit::Point> closeTheHelp(TbApp& app, TutorialSequence& help) {
@@ -615,6 +589,39 @@ protected:
         windows().InjectMouseButton(platform::MouseButton::Left, false);
         pump(app);
         stepGame(app, 0);
+    }
+};
+
+// The atelier's "?" help closed as a player closes it, then the tree piece of a postcard dragged
+// (the lower right quarter of the picture, "piece_11"), on the table and on the easel.
+class LostPressesAtelierRun : public HelpThenDragRun {
+protected:
+    static constexpr const char* kTreePiece = "piece_11";
+    // The piece's picture has this margin round its cell (room for the tabs).
+    static constexpr int kPieceMargin = 32;
+
+    // Where the tree piece stands now, and whether the board takes it at a point.
+    struct TreePiece {
+        std::function<Vec2f()> position;
+        std::function<bool(int, int)> takenAt;
+    };
+
+    C2ISpyBoard* enterTheAtelier(TbApp& app) {
+        platform::SRand(5);
+        enterLevelAlone(app, "Sample Atelier");
+        return sceneBoard(app);
+    }
+    // A point of the piece on the line through its cell's middle: the middle, or two pixels in
+    // from its left edge (the tab's tip).
+    static std::optional<Kit::Point> pointOnTree(const TreePiece& tree, bool edge) {
+        const Vec2f at = tree.position();
+        const int y = static_cast<int>(at.y) + kPieceMargin + 75;
+        const int middle = static_cast<int>(at.x) + kPieceMargin + 100;
+        if (!edge)
+            return tree.takenAt(middle, y) ? std::optional<Kit::Point>(Kit::Point{middle, y}) : std::nullopt;
+        for (int x = static_cast<int>(at.x); x < middle; ++x)
+            if (tree.takenAt(x, y)) return Kit::Point{x + 2, y};
+        return std::nullopt;
     }
     // The "?" pressed and its help closed, the pointer gliding from the last click to the piece
     // over 0.3 s, and the piece pressed DELAY updates after that last click, for every delay from
@@ -748,6 +755,53 @@ TEST_F(LostPressesAtelierRun, TheTreePieceMovesAtEveryDragAfterTheHelp) {
                             [puzzle, onEasel](int x, int y) { return puzzle->pieceAt(x, y) == onEasel; }});
     }
     EXPECT_FALSE(onEasel->fixed);
+}
+
+} // namespace
+
+namespace {
+
+// "Sample Parking": the "?" help closed as a player closes it, and the green car dragged a bay to
+// one side DELAY after the last click, for every delay from 0.2 s to 2 s in steps of 0.1 s, once
+// slowly and once quickly: every drag moves it.
+class LostPressesParkingRun : public HelpThenDragRun {};
+
+TEST_F(LostPressesParkingRun, TheGreenCarMovesAtEveryDragAfterTheHelp) {
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, "Sample Parking");
+    auto* board = dynamic_cast<GameMovePuzzle::MovePuzzle*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->cars().size(), 3u);
+    const TrafficJam::Car& green = *board->cars()[2];
+    const int cell = board->cellSize();
+    TbButton* question = board->interfaceHelpButton();
+    ASSERT_NE(question, nullptr);
+    auto* help = dynamic_cast<TutorialSequence*>(board->help());
+    ASSERT_NE(help, nullptr);
+    int side = 1;
+    for (int delay = 20; delay <= 200; delay += 10)
+        for (const bool quick : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "pressed " << delay * 10 << " ms after the last click, "
+                                            << (quick ? "quickly" : "slowly"));
+            click(*app, screenCentre(*question));
+            ASSERT_TRUE(help->isRunning());
+            const std::optional<Kit::Point> last = closeTheHelp(*app, *help);
+            ASSERT_TRUE(last.has_value());
+            const Kit::Point from{green.px, green.py};
+            for (int i = 0; i < delay; ++i) {
+                const int k = std::min(i, 30);
+                moveTo(*app, last->mX + (from.mX - last->mX) * k / 30,
+                       last->mY + (from.mY - last->mY) * k / 30);
+                stepGame(*app, i);
+            }
+            const Kit::Point to{from.mX + side * cell, from.mY};
+            side = -side;
+            if (quick)
+                quickDrag(*app, from, to);
+            else
+                drag(*app, from, to);
+            EXPECT_EQ(green.px, to.mX) << "the drag was lost";
+        }
 }
 
 } // namespace

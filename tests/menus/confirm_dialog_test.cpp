@@ -189,6 +189,64 @@ TEST_F(DialogTest, AButtonOffTheScreenIsMovedOntoIt) {
     }
 }
 
+// The two answers of a question never overlap: a cancel button laid over the OK button (the pause
+// menu's "Leave this scene now?" with both at one place) would take every press meant for yes.
+// It is moved beside the OK button, with one line, and a player's click on each button answers
+// as that button; buttons apart stay where the file puts them.
+TEST_F(DialogTest, ACancelButtonOverTheOkButtonIsMovedBesideIt) {
+    const struct {
+        const char* what;
+        int okX, okY, cancelX, cancelY;
+        bool moved;
+    } cases[] = {
+        {"one place", 48, 264, 48, 264, true},
+        {"half over", 48, 264, 100, 280, true},
+        {"at the screen's right edge", 700, 264, 690, 264, true},
+        {"apart", 48, 264, 264, 264, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("overlap.xml", "<Background path=\"interface/dialog_panel\"/>" +
+                                 button("ok_button", c.okX, c.okY) +
+                                 button("cancel_button", c.cancelX, c.cancelY));
+        for (const bool pressOk : {true, false}) {
+            (void)interface_test::takeAppLog(*mApp);
+            RecordingOwner owner(mApp.get());
+            auto* box = add(new ConfirmDialog(mApp.get(), "overlap.xml", &owner, false));
+            const std::string log = interface_test::takeAppLog(*mApp);
+            EXPECT_EQ(log.find("Dialog file overlap.xml: cancel_button at " + std::to_string(c.cancelX) +
+                               ", " + std::to_string(c.cancelY) + " lies over ok_button") !=
+                          std::string::npos,
+                      c.moved)
+                << log;
+            slideIn(*box);
+            const FourStateButton* ok = box->okButton();
+            const FourStateButton* cancel = box->cancelButton();
+            ASSERT_NE(ok, nullptr);
+            ASSERT_NE(cancel, nullptr);
+            ASSERT_GT(ok->mWidth, 0);
+            EXPECT_TRUE(ok->mX + ok->mWidth <= cancel->mX || cancel->mX + cancel->mWidth <= ok->mX ||
+                        ok->mY + ok->mHeight <= cancel->mY || cancel->mY + cancel->mHeight <= ok->mY);
+            EXPECT_GE(cancel->mX, 0);
+            EXPECT_LE(cancel->mX + cancel->mWidth, 1024);
+            if (!c.moved) {
+                EXPECT_EQ(cancel->mX, box->panelOrigin().mX + c.cancelX);
+            }
+            // Clicked where the player sees the button, the press answers as that button.
+            const FourStateButton* pressed = pressOk ? ok : cancel;
+            const int x = pressed->mX + pressed->mWidth / 2;
+            const int y = pressed->mY + pressed->mHeight / 2;
+            manager().MouseMove(x, y);
+            manager().MouseDown(x, y, 1);
+            manager().MouseUp(x, y, 1);
+            EXPECT_EQ(owner.answers, std::vector<std::string>{pressOk ? "yes" : "no"});
+            for (int i = 0; i < 200 && box->mWidgetManager != nullptr; ++i)
+                box->Update();
+            deleteQueued();
+        }
+    }
+}
+
 // Positions and sizes of the dialog file that are no number are read as a missing one, each with
 // one line naming the value, the attribute and the file; the question keeps the message's place.
 TEST_F(DialogTest, PositionsThatAreNoNumberLeaveALineEach) {

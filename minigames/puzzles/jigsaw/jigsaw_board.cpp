@@ -98,6 +98,10 @@ Vec2f ISpyPiece::getPosition() {
     return absoluteLeftTop(*graphic());
 }
 
+Vec2f ISpyPiece::getSize() {
+    return {static_cast<float>(graphic()->getWidth()), static_cast<float>(graphic()->getHeight())};
+}
+
 bool ISpyPiece::update(float seconds) {
     layer->update(seconds);
     if (shadow) shadow->update(seconds);
@@ -509,10 +513,18 @@ void JigSawIspy::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceD
     const Kit::Rect& area = mWorkingRect;
     for (const auto& p : mPieces) {
         if (p->fixed) continue;
-        const int ry = area.mHeight > 200 ? platform::Rand() % (area.mHeight - 200) : 0;
-        const int rx = area.mWidth > 200 ? platform::Rand() % (area.mWidth - 200) : 0;
-        p->moveTo(Vec2f(static_cast<float>(area.mX) + static_cast<float>(rx),
-                        static_cast<float>(area.mY) + static_cast<float>(ry)));
+        // A piece laid within the snapping distance of its home would be fixed there at the next
+        // release of any piece, never to be taken again while its neighbours are still loose: it
+        // is laid again, a few times at most (an area of 200 pixels or less has one place).
+        Vec2f at;
+        for (int tries = 0; tries < kScatterTries; ++tries) {
+            const int ry = area.mHeight > 200 ? platform::Rand() % (area.mHeight - 200) : 0;
+            const int rx = area.mWidth > 200 ? platform::Rand() % (area.mWidth - 200) : 0;
+            at = Vec2f(static_cast<float>(area.mX) + static_cast<float>(rx),
+                       static_cast<float>(area.mY) + static_cast<float>(ry));
+            if (std::fabs(at.x - p->home.x) >= mThreshold || std::fabs(at.y - p->home.y) >= mThreshold) break;
+        }
+        p->moveTo(at);
         clearVisited();
     }
     TbJigSaw::load(doc);

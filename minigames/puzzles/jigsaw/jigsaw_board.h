@@ -8,7 +8,8 @@
 //   gliding to a point), the two-second animated solve of the skip, and the message asking the
 //   player to put a joined picture in its place.
 // - JigSawIspy: the board. The rule model, the mini-game board base, the scene holder and the
-//   finale, in that order of bases. Pieces are scattered over the working area at load, with an
+//   finale, in that order of bases. Pieces are scattered over the working area at load (never
+//   within the snapping distance of their home, where the next drop would fix them), with an
 //   optional text stamped across the picture; fixed pieces and seams show particles; a loose
 //   piece pulses when the player is idle; a solved board ends through the skipped flag of the
 //   board base (continue button or id 121).
@@ -59,6 +60,7 @@ public:
     void moveTo(Vec2f p) override;
     [[nodiscard]] bool hitTest(int x, int y) override;
     [[nodiscard]] Vec2f getPosition() override;
+    [[nodiscard]] Vec2f getSize() override;
     bool update(float seconds) override;
 
     [[nodiscard]] graphic::Graphic* graphic() const { return layer->getGraphic(); }
@@ -195,6 +197,8 @@ public:
     static constexpr float kFirstIdlePulse = 10.0f;
     static constexpr int kMaxTextWidth = 4096;
     static constexpr int kTextHeight = 1000;
+    // Draws of a scattered piece's place at most, while it lands on its home place.
+    static constexpr int kScatterTries = 16;
     static constexpr int kCursorNormal = 0;
     static constexpr int kCursorOverPiece = 1;
     static constexpr int kCursorDragging = 2;

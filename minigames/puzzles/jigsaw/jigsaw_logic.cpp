@@ -38,9 +38,9 @@ WorkingRect::WorkingRect() {
     }
 }
 
-void WorkingRect::load(const XmlNode& element) {
+void WorkingRect::load(const XmlNode& element, Vec2f largestPiece) {
     // A refused rectangle keeps the one it had, the logical screen for a new one.
-    const Kit::Rect rect = readWorkingRect(element, Kit::Rect(mX, mY, mWidth, mHeight), true);
+    const Kit::Rect rect = readWorkingRect(element, Kit::Rect(mX, mY, mWidth, mHeight), true, largestPiece);
     mX = rect.mX;
     mY = rect.mY;
     mWidth = rect.mWidth;
@@ -88,7 +88,7 @@ void WorkingRect::keepInside(Piece& piece, Vec2f position, int& x, int& y) {
 
 // --- the circle ----------------------------------------------------------------------------------------
 
-void WorkingCircle::load(const XmlNode& element) {
+void WorkingCircle::load(const XmlNode& element, Vec2f) {
     const IntPair centre = parseIntPair(element.getString("center"));
     mCenterX = centre.first;
     mCenterY = centre.second;
@@ -158,7 +158,7 @@ void Logic::load(const XmlNode& element) {
     } else {
         mWorkingArea = std::make_unique<WorkingRect>();
     }
-    mWorkingArea->load(areaNode);
+    mWorkingArea->load(areaNode, largestLoosePiece(mPieces));
 
     loadSounds(element.child("Sounds"));
 }

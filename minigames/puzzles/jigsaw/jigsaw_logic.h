@@ -28,17 +28,15 @@ class XmlNode;
 
 namespace jigsaw {
 
-// A piece of the engine: the shared piece rules plus its size, which the areas read.
-class Piece : public PieceCore {
-public:
-    // Width and height of what shows the piece; (1, 1) here.
-    [[nodiscard]] virtual Vec2f getSize() { return {1.0f, 1.0f}; }
-};
+// A piece of the engine: the shared piece rules, its size read by the areas.
+class Piece : public PieceCore {};
 
 // Where the dragged pieces may go. Made by class key through the class registry.
 class WorkingArea : public im::FactoryObject {
 public:
-    virtual void load(const XmlNode& element) = 0;
+    // `largestPiece`: the width and height (each the largest) of the loose pieces the area
+    // scatters and takes, which a part of it on the screen must hold.
+    virtual void load(const XmlNode& element, Vec2f largestPiece) = 0;
     // A position (top-left) where a loose piece may start.
     [[nodiscard]] virtual Vec2f randomPlace(Piece& piece) = 0;
     // Brings a mouse point into the area, in place.
@@ -55,8 +53,9 @@ class WorkingRect : public WorkingArea {
 public:
     WorkingRect();
     // Always sets all four: "rect" ("x y w h", all 0 unless four numbers), else "x", "y",
-    // "w", "h"; a value refused (readWorkingRect, piece_rules.h) keeps the rectangle it had.
-    void load(const XmlNode& element) override;
+    // "w", "h"; a rectangle refused (readWorkingRect, piece_rules.h: also one whose part on the
+    // screen cannot hold the largest piece) keeps the rectangle it had.
+    void load(const XmlNode& element, Vec2f largestPiece) override;
     // y first, then x, each rect start + (rand() % 10000) × (extent − piece extent) × 0.0001.
     [[nodiscard]] Vec2f randomPlace(Piece& piece) override;
     // Each axis held to start … start + extent − 1.
@@ -75,7 +74,7 @@ public:
 class WorkingCircle : public WorkingArea {
 public:
     // "center" ("x y", both 0 unless two numbers) and "radius".
-    void load(const XmlNode& element) override;
+    void load(const XmlNode& element, Vec2f largestPiece) override;
     // A random angle and a random distance up to radius minus the piece's half diagonal from
     // the centre; the answer is the piece's top-left.
     [[nodiscard]] Vec2f randomPlace(Piece& piece) override;

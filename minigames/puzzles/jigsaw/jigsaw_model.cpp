@@ -65,7 +65,8 @@ void JigSaw::load(const XmlDocument& document) {
     Kit::Rect screen;
     if (Kit::gAppBase != nullptr)
         screen = Kit::Rect(0, 0, Kit::gAppBase->GetWidth(), Kit::gAppBase->GetHeight());
-    mWorkingRect = jigsaw::readWorkingRect(root.child("WorkingArea"), screen, false);
+    mWorkingRect =
+        jigsaw::readWorkingRect(root.child("WorkingArea"), screen, false, jigsaw::largestLoosePiece(mPieces));
 }
 
 void JigSaw::mouseDown(int x, int y, int) {
@@ -100,7 +101,45 @@ void JigSaw::mouseUp(int, int) {
 }
 
 void JigSaw::connectPieces() {
+    layBesideCoveredNeighbour();
     onPiecesConnected(connectLinks(mPieces, mDragged, mThreshold), mDragged);
+}
+
+void JigSaw::layBesideCoveredNeighbour() {
+    if (mDragged == nullptr || mDragged->fixed) return;
+    // A piece of the dropped set whose middle lies on a neighbour it belongs beside, not yet
+    // joined to it: the player laid the two together. The set goes to where that link places it,
+    // so the connect pass joins them as if it had been dropped within the snapping distance.
+    // A set already dropped within that distance of a neighbour joins it as dropped.
+    for (const auto& piece : mPieces) {
+        if (piece->group != mDragged->group) continue;
+        for (const jigsaw::Link& link : piece->links) {
+            Piece* neighbour = link.partner == nullptr ? findPiece(link.id) : nullptr;
+            if (neighbour != nullptr && neighbour->group != mDragged->group &&
+                piece->canConnect(*neighbour, mThreshold))
+                return;
+        }
+    }
+    for (const auto& piece : mPieces) {
+        if (piece->group != mDragged->group) continue;
+        const Vec2f at = piece->getPosition();
+        const Vec2f size = piece->getSize();
+        const Vec2f middle(at.x + size.x / 2, at.y + size.y / 2);
+        for (const jigsaw::Link& link : piece->links) {
+            if (link.partner != nullptr) continue;
+            Piece* neighbour = findPiece(link.id);
+            if (neighbour == nullptr || neighbour->group == mDragged->group) continue;
+            const Vec2f there = neighbour->getPosition();
+            const Vec2f extent = neighbour->getSize();
+            if (!(middle.x >= there.x && middle.x < there.x + extent.x && middle.y >= there.y &&
+                  middle.y < there.y + extent.y))
+                continue;
+            // Where the piece stands beside the neighbour; the set follows it rigidly.
+            piece->moveTo(Vec2f(there.x - link.offsetX, there.y - link.offsetY));
+            clearVisited();
+            return;
+        }
+    }
 }
 
 void JigSaw::fixPieces() {

@@ -67,6 +67,8 @@ public:
     [[nodiscard]] Piece* pieceAt(int x, int y) const { return jigsaw::pieceAt(mPieces, x, y); }
     void bringToFront(Piece* piece) { jigsaw::bringToFront(mPieces, *piece); }
     void clearVisited() { jigsaw::clearVisited(mPieces); }
+    // The connect pass of a drop; a piece of the dropped set whose middle lies on a neighbour it
+    // links to (not yet joined) is first laid beside that neighbour, so the two join.
     void connectPieces();
     void fixPieces();
     [[nodiscard]] bool isComplete() const;
@@ -84,6 +86,8 @@ public:
     [[nodiscard]] Piece* dragged() const { return mDragged; }
 
 protected:
+    void layBesideCoveredNeighbour();
+
     PieceList mPieces;
     Kit::Rect mWorkingRect;
     bool mFixToPlace = true;

@@ -66,7 +66,7 @@ void PieceCore::setGroup(int g) {
         if (link.partner != nullptr && link.partner->group != g) link.partner->setGroup(g);
 }
 
-Kit::Rect readWorkingRect(const XmlNode& area, const Kit::Rect& fallback, bool rectText) {
+Kit::Rect readWorkingRect(const XmlNode& area, const Kit::Rect& fallback, bool rectText, Vec2f largestPiece) {
     constexpr Kit::DataRange kPlace{-Kit::kMaxDataReal, Kit::kMaxDataReal};
     constexpr Kit::DataRange kSize{1, Kit::kMaxDataReal};
     const Kit::DataRange* ranges[4] = {&kPlace, &kPlace, &kSize, &kSize};
@@ -96,25 +96,43 @@ Kit::Rect readWorkingRect(const XmlNode& area, const Kit::Rect& fallback, bool r
     // Inside the data range, so each converts; the int reads truncate toward zero.
     const Kit::Rect rect(static_cast<int>(values[0]), static_cast<int>(values[1]),
                          static_cast<int>(values[2]), static_cast<int>(values[3]));
-    // An area wholly off the logical screen scatters every piece where no mouse reaches: the
-    // puzzle could only be skipped. It is refused like a damaged one.
+    // The pointer that drags a piece is held inside the area, so only the area's part on the
+    // logical screen can take and move pieces. An area wholly off it, or whose part on it is
+    // narrower or lower than the largest piece (a corner of 24 x 28 pixels, say), scatters the
+    // pieces where no mouse reaches them or lets none be brought home: the puzzle could only be
+    // skipped. It is refused like a damaged one.
     if (Kit::gAppBase != nullptr) {
         const long long width = Kit::gAppBase->GetWidth();
         const long long height = Kit::gAppBase->GetHeight();
         // A rectangle of no size (no element) is not placed anywhere: it keeps its own rule.
-        const bool offScreen =
-            rect.mWidth > 0 && rect.mHeight > 0 &&
-            (static_cast<long long>(rect.mX) >= width || static_cast<long long>(rect.mY) >= height ||
-             static_cast<long long>(rect.mX) + rect.mWidth <= 0 ||
-             static_cast<long long>(rect.mY) + rect.mHeight <= 0);
-        if (offScreen) {
+        if (rect.mWidth <= 0 || rect.mHeight <= 0) return rect;
+        const long long left = std::max<long long>(rect.mX, 0);
+        const long long top = std::max<long long>(rect.mY, 0);
+        const long long shownWidth =
+            std::min<long long>(static_cast<long long>(rect.mX) + rect.mWidth, width) - left;
+        const long long shownHeight =
+            std::min<long long>(static_cast<long long>(rect.mY) + rect.mHeight, height) - top;
+        // Piece sizes are image sizes; NaN or less than a pixel holds to one pixel.
+        const auto needed = [](float size) {
+            return size >= 1.0f ? static_cast<long long>(std::ceil(std::min(size, 1e9f))) : 1LL;
+        };
+        const long long pieceWidth = needed(largestPiece.x);
+        const long long pieceHeight = needed(largestPiece.y);
+        std::string why;
+        if (shownWidth <= 0 || shownHeight <= 0)
+            why = "lies wholly off the " + std::to_string(width) + " x " + std::to_string(height) + " screen";
+        else if (shownWidth < pieceWidth || shownHeight < pieceHeight)
+            why = "shows only " + std::to_string(shownWidth) + " x " + std::to_string(shownHeight) +
+                  " on the " + std::to_string(width) + " x " + std::to_string(height) +
+                  " screen, less than its largest piece (" + std::to_string(pieceWidth) + " x " +
+                  std::to_string(pieceHeight) + ")";
+        if (!why.empty()) {
             Kit::LogDataProblem("working area " + std::to_string(rect.mX) + ", " + std::to_string(rect.mY) +
                                 ", " + std::to_string(rect.mWidth) + " x " + std::to_string(rect.mHeight) +
-                                " of <" + area.name() + "> in \"" + area.fileName() +
-                                "\" lies wholly off the " + std::to_string(width) + " x " +
-                                std::to_string(height) + " screen: refused, " + std::to_string(fallback.mX) +
-                                ", " + std::to_string(fallback.mY) + ", " + std::to_string(fallback.mWidth) +
-                                " x " + std::to_string(fallback.mHeight) + " used");
+                                " of <" + area.name() + "> in \"" + area.fileName() + "\" " + why +
+                                ": refused, " + std::to_string(fallback.mX) + ", " +
+                                std::to_string(fallback.mY) + ", " + std::to_string(fallback.mWidth) + " x " +
+                                std::to_string(fallback.mHeight) + " used");
             return fallback;
         }
     }

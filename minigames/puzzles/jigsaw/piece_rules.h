@@ -51,6 +51,8 @@ public:
         return {point.x - at.x, point.y - at.y};
     }
     [[nodiscard]] virtual Vec2f getPosition() { return {}; }
+    // Width and height of what shows the piece; (1, 1) here.
+    [[nodiscard]] virtual Vec2f getSize() { return {1.0f, 1.0f}; }
     // Some link names the other's id and the other stands within the threshold (strictly, on
     // both axes) of where that link expects it. The link's partner is not looked at.
     [[nodiscard]] virtual bool canConnect(PieceCore& other, float threshold);
@@ -219,8 +221,23 @@ void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPi
 // present is read in full: a place that is no number or lies beyond the data range, or a size
 // below 1 pixel, would pile every piece at one corner and let none be dragged, so it refuses the
 // whole rectangle (one line each, naming the value and the file) and `fallback` is answered. So
-// does a rectangle that lies wholly off the application's logical screen (one line).
-[[nodiscard]] Kit::Rect readWorkingRect(const XmlNode& area, const Kit::Rect& fallback, bool rectText);
+// does a rectangle whose part on the application's logical screen (where the pointer can drag)
+// is narrower or lower than `largestPiece`, or empty (one line).
+[[nodiscard]] Kit::Rect readWorkingRect(const XmlNode& area, const Kit::Rect& fallback, bool rectText,
+                                        Vec2f largestPiece);
+
+// The largest width and the largest height among the pieces not fixed: what a working area must
+// hold on the screen. (1, 1) without such a piece.
+template <class List> [[nodiscard]] Vec2f largestLoosePiece(const List& pieces) {
+    Vec2f largest(1.0f, 1.0f);
+    for (const auto& piece : pieces) {
+        if (piece->fixed) continue;
+        const Vec2f size = piece->getSize();
+        largest.x = std::max(largest.x, size.x);
+        largest.y = std::max(largest.y, size.y);
+    }
+    return largest;
+}
 
 // Solved: every piece fixed when pieces snap home, else every link joined.
 template <class P>

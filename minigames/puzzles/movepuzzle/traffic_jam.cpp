@@ -108,6 +108,7 @@ bool TrafficJam::load(const XmlNode& parking) {
     std::string firstLeftOut;
     int underTarget = 0;
     int shortCars = 0;
+    int shortLeftOut = 0;
     std::string firstShortCar;
     for (XmlNode node = parking.child("Car"); node.isValid(); node.next()) {
         if (static_cast<int>(mCars.size()) >= maxCars) {
@@ -121,18 +122,22 @@ bool TrafficJam::load(const XmlNode& parking) {
                        std::to_string(mCars.size()) + ")");
             continue;
         }
+        const bool target = node.getBool("target");
         // A car shorter than one cell holds no cell: drawn, it would be driven through (the
-        // target too, solving the puzzle in one drag), so it is left out.
+        // target too, solving the puzzle in one drag), so it is left out. The target is read as
+        // one cell instead: without it the puzzle could only be skipped.
         if (const int length = node.getInt("length"); length < 1) {
             if (shortCars++ == 0)
                 firstShortCar = "car " + std::to_string(node.index()) + " at column " + std::to_string(c) +
                                 ", row " + std::to_string(r) + ", length " + std::to_string(length);
-            continue;
+            if (!target) {
+                ++shortLeftOut;
+                continue;
+            }
         }
         CarPtr car(new Car(node));
-        car->extent = std::clamp(car->extent, 0, mSize);
+        car->extent = std::clamp(car->extent, 0, mSize); // a short target holds its anchor cell
         if (node.hasAttribute("sndMove")) car->moveSound = node.getString("sndMove");
-        const bool target = node.getBool("target");
         const std::vector<std::size_t> cells = coveredCells(*car, c, r);
         std::map<Car*, std::size_t> taken;
         for (const std::size_t cell : cells)
@@ -164,9 +169,13 @@ bool TrafficJam::load(const XmlNode& parking) {
         logProblem(std::to_string(leftOut) + (leftOut == 1 ? " car lies" : " cars lie") +
                    " wholly over earlier cars and " + (leftOut == 1 ? "is" : "are") +
                    " left out (the first: " + firstLeftOut + ")");
-    if (shortCars > 0)
+    if (shortCars > 0) {
+        const std::string fate = shortLeftOut == shortCars ? " and left out"
+                                 : shortLeftOut == 0       ? "; the target is read as one cell"
+                                                           : " and left out but the target, read as one cell";
         logProblem(std::to_string(shortCars) + (shortCars == 1 ? " car is" : " cars are") +
-                   " shorter than one cell and left out (the first: " + firstShortCar + ")");
+                   " shorter than one cell" + fate + " (the first: " + firstShortCar + ")");
+    }
     if (underTarget > 0)
         logProblem(std::to_string(underTarget) + (underTarget == 1 ? " car lies" : " cars lie") +
                    " wholly under the target car and " + (underTarget == 1 ? "is" : "are") + " left out");

@@ -8,6 +8,7 @@
 #include "base/color_blend.h"
 #include "effects/effectors.h"
 #include "framework/widgets/widget_manager.h"
+#include "platform/crt_random.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +190,49 @@ TEST_F(JigSawBoardTest, ScatteringLeavesAxesOf200OrLessOnTheCorner) {
     EXPECT_FLOAT_EQ(c.piece(1).getPosition().y, 20);
 }
 
+// A piece scattered within the snapping distance of its home would be fixed there at the next drop
+// of any other piece, and could never be taken again while its neighbours are loose: the scatter
+// never lays one there. Over many seeds each piece stays takable after the other was dropped.
+TEST_F(JigSawBoardTest, TheScatterNeverLaysAPieceOnItsHome) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        platform::SRand(seed);
+        TestJigSaw& b =
+            load(level(R"(threshold="30")",
+                       std::string(kTwoPieces) + R"(<WorkingArea x="90" y="90" w="600" h="200"/>)"));
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Vec2f at = b.piece(i).getPosition();
+            EXPECT_FALSE(std::fabs(at.x - b.piece(i).home.x) < 30 && std::fabs(at.y - b.piece(i).home.y) < 30)
+                << "piece " << i << " at " << at.x << ", " << at.y;
+        }
+        // The other piece dropped far from both: the first is still loose and follows a drag.
+        dropAt(1, Vec2f(600, 500));
+        ASSERT_FALSE(b.piece(1).fixed);
+        EXPECT_FALSE(b.piece(0).fixed);
+        const Vec2f before = b.piece(0).getPosition();
+        dropAt(0, Vec2f(before.x + 10, before.y + 100));
+        EXPECT_EQ(b.piece(0).getPosition(), Vec2f(before.x + 10, before.y + 100));
+    }
+}
+
+// A piece dropped with its middle on a neighbour it belongs beside is laid beside it and joins it;
+// a piece that is no neighbour lies where it was dropped.
+TEST_F(JigSawBoardTest, APieceDroppedOnANeighboursMiddleJoinsIt) {
+    TestJigSaw& b =
+        load(level("", std::string(kTwoPieces) + R"(<Piece id="3" layer="pc"/>)" + corner(0, 300)));
+    dropAt(2, Vec2f(150, 450));
+    dropAt(1, Vec2f(80, 380));
+    (void)mApp->takeSounds();
+    dropAt(0, Vec2f(85, 385)); // its middle at (105, 405), on B's
+    EXPECT_EQ(b.piece(0).links[0].partner, &b.piece(1));
+    EXPECT_EQ(b.piece(0).getPosition(), Vec2f(40, 380));
+    EXPECT_EQ(b.piece(1).getPosition(), Vec2f(80, 380));
+    EXPECT_EQ(count("paper_fix"), 1) << "the join is heard";
+    dropAt(2, Vec2f(82, 382));
+    EXPECT_EQ(b.piece(2).getPosition(), Vec2f(82, 382));
+    EXPECT_EQ(b.piece(1).getPosition(), Vec2f(80, 380));
+}
+
 // A refused working area (every value damaged here) gives the logical screen: the pieces are
 // scattered over it rather than piled at one corner, and they can be dragged.
 TEST_F(JigSawBoardTest, ADamagedWorkingAreaScattersOverTheScreenAndPiecesMove) {
@@ -213,9 +258,11 @@ TEST_F(JigSawBoardTest, ADamagedWorkingAreaScattersOverTheScreenAndPiecesMove) {
     EXPECT_TRUE(b.piece(0).getPosition() != before[0] || b.piece(1).getPosition() != before[1]);
 }
 
-// An area inside the data bound but wholly off the screen would scatter every piece out of the
-// mouse's reach: it is refused for the screen, with one line; one that reaches onto it is kept.
-TEST_F(JigSawBoardTest, AWorkingAreaOffTheScreenIsRefused) {
+// An area inside the data bound but wholly off the screen, or whose part on the screen cannot
+// hold a piece (the pointer that drags is held inside the area), would leave every piece out of
+// the mouse's reach or never to be brought home: it is refused for the screen, with one line.
+// One whose part on the screen holds the largest loose piece (40 × 40 here) is kept.
+TEST_F(JigSawBoardTest, AWorkingAreaThatCannotHoldItsPiecesOnTheScreenIsRefused) {
     const struct {
         const char* area;
         Kit::Rect expected;
@@ -225,7 +272,12 @@ TEST_F(JigSawBoardTest, AWorkingAreaOffTheScreenIsRefused) {
         {R"(x="1024" y="20" w="600" h="200")", Kit::Rect(0, 0, 1024, 768), 1},
         {R"(x="-600" y="20" w="600" h="200")", Kit::Rect(0, 0, 1024, 768), 1},
         {R"(x="10" y="-16777216" w="600" h="200")", Kit::Rect(0, 0, 1024, 768), 1},
-        {R"(x="-599" y="767" w="600" h="200")", Kit::Rect(-599, 767, 600, 200), 0},
+        {R"(x="-599" y="767" w="600" h="200")", Kit::Rect(0, 0, 1024, 768), 1},
+        {R"(x="1000" y="740" w="870" h="576")", Kit::Rect(0, 0, 1024, 768), 1},
+        {R"(x="985" y="20" w="600" h="200")", Kit::Rect(0, 0, 1024, 768), 1},
+        {R"(x="10" y="20" w="600" h="39")", Kit::Rect(0, 0, 1024, 768), 1},
+        {R"(x="-560" y="728" w="600" h="200")", Kit::Rect(-560, 728, 600, 200), 0},
+        {R"(x="984" y="20" w="600" h="200")", Kit::Rect(984, 20, 600, 200), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.area);
@@ -234,7 +286,9 @@ TEST_F(JigSawBoardTest, AWorkingAreaOffTheScreenIsRefused) {
         EXPECT_EQ(b.workingRect(), c.expected);
         std::size_t lines = 0;
         for (const std::string& line : log.Lines())
-            if (line.find("lies wholly off the 1024 x 768 screen") != std::string::npos &&
+            if ((line.find("lies wholly off the 1024 x 768 screen") != std::string::npos ||
+                 line.find("on the 1024 x 768 screen, less than its largest piece (40 x 40)") !=
+                     std::string::npos) &&
                 line.find("jt/level.xml") != std::string::npos)
                 ++lines;
         EXPECT_EQ(lines, c.lines) << testing::PrintToString(log.Lines());

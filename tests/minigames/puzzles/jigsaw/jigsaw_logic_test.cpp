@@ -9,6 +9,7 @@
 #include "game/xml_document.h"
 #include "minigames/puzzles/jigsaw/jigsaw_layer.h"
 #include "platform/crt_random.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/boards/interface_test_support.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,44 @@ TEST_F(LogicTest, TheAreaComesFromItsClassAndTheRectangleAlwaysReadsAllFour) {
     // A new rectangle covers the logical screen until it is loaded.
     WorkingRect fresh;
     EXPECT_EQ(std::make_pair(fresh.mWidth, fresh.mHeight), std::make_pair(1024, 768));
+}
+
+// The drag point is held inside the rectangle, so only its part on the 1024 × 768 screen takes
+// and moves pieces: a part narrower or lower than the largest loose piece (fixed ones are never
+// dragged) is refused with one line, and the logical screen stands in.
+TEST_F(LogicTest, ARectangleThatCannotHoldTheLargestLoosePieceOnTheScreenIsRefused) {
+    const struct {
+        const char* name;
+        const char* pieces;
+        const char* rect;
+        std::vector<int> expected;
+    } cases[] = {
+        {"74 of 120 shown",
+         R"(<Piece id="1" w="120" h="40"/><Piece id="2"/>)",
+         "950 50 400 300",
+         {0, 0, 1024, 768}},
+        {"24 x 28 shown", R"(<Piece id="1" w="30" h="20"/>)", "1000 740 870 576", {0, 0, 1024, 768}},
+        {"the piece's width shown",
+         R"(<Piece id="1" w="120" h="40"/>)",
+         "904 50 400 300",
+         {904, 50, 400, 300}},
+        {"a fixed piece is not held",
+         R"(<Piece id="1" w="500" h="40" fixed="1"/><Piece id="2" w="20" h="20"/>)",
+         "950 50 400 300",
+         {950, 50, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data_test::DataLogCapture log;
+        auto logic = load("", std::string(c.pieces) + R"(<WorkingArea rect=")" + c.rect + R"("/>)");
+        auto* rect = dynamic_cast<WorkingRect*>(logic->workingArea());
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ((std::vector<int>{rect->mX, rect->mY, rect->mWidth, rect->mHeight}), c.expected);
+        std::size_t lines = 0;
+        for (const std::string& line : log.Lines())
+            lines += line.find("less than its largest piece") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, c.expected[2] == 1024 ? 1u : 0u) << testing::PrintToString(log.Lines());
+    }
 }
 
 TEST_F(LogicTest, WithoutAWorkingAreaEveryDragPointIsClampedToMinusOne) {

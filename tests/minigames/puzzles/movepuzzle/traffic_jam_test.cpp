@@ -24,12 +24,13 @@ std::string jamParking(const std::string& cars, const std::string& extra = "exit
     return "<Parking size=\"6\" x=\"0\" y=\"0\" w=\"240\" h=\"240\" " + extra + ">" + cars + "</Parking>";
 }
 
-// A car of `length` cells at (x, y); images are one cell high and `length` cells long, the pivot
-// in the middle of the first cell.
+// A car of `length` cells at (x, y); images are one cell high and `length` cells long (one cell
+// for a car shorter than that), the pivot in the middle of the first cell.
 std::string car(int x, int y, int angle, int length, const std::string& extra = "") {
-    return "<Car path=\"tj/car" + std::to_string(length) + ".png\" ox=\"20\" oy=\"20\" angle=\"" +
-           std::to_string(angle) + "\" length=\"" + std::to_string(length) + "\" x=\"" + std::to_string(x) +
-           "\" y=\"" + std::to_string(y) + "\" " + extra + "/>";
+    return "<Car path=\"tj/car" + std::to_string(std::max(length, 1)) +
+           ".png\" ox=\"20\" oy=\"20\" angle=\"" + std::to_string(angle) + "\" length=\"" +
+           std::to_string(length) + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" " +
+           extra + "/>";
 }
 
 class TrafficJamTest : public interface_test::InterfaceAppTest {
@@ -177,6 +178,19 @@ TEST_F(TrafficJamTest, CarsLyingWhollyOverEarlierOnesAreLeftOutWithOneLine) {
          {0, 3},
          0,
          {"2 cars are shorter than one cell and left out (the first: car 1 at column 3, row 2, length 0)"}},
+        // Left out, a short target would leave a puzzle that can only be skipped: it holds its
+        // anchor cell.
+        {"a target shorter than one cell",
+         car(3, 2, 0, 0, "target=\"1\"") + car(1, 4, 0, -2) + car(4, 2, 0, 1),
+         {0, 2},
+         0,
+         {"2 cars are shorter than one cell and left out but the target, read as one cell (the first: car 0 "
+          "at column 3, row 2, length 0)"}},
+        {"a lone target shorter than one cell",
+         car(3, 2, 0, -1, "target=\"1\""),
+         {0},
+         0,
+         {"1 car is shorter than one cell; the target is read as one cell (the first: car 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -387,6 +401,7 @@ TEST_F(TrafficJamTest, TheExitRowDecidesTheSolution) {
         {"car behind the target", target + car(5, 2, 0, 1), 0, true, 3},
         {"vertical target", car(3, 3, 1, 2, "target=\"1\""), 0, false, 0},
         {"no target", car(3, 4, 0, 2), 0, false, 0},
+        {"target shorter than one cell", car(3, 2, 0, 0, "target=\"1\"") + car(1, 3, 1, 2), 2, true, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
