@@ -122,6 +122,9 @@ void Interface::drawParticles(Kit::Graphics* g) {
 void Interface::drawHud(Kit::Graphics* g) {
     if (mModalHandler != nullptr) {
         mModalHandler->drawHud(g);
+        // The level's messages (a pet's call, a ringing phone) still reach the player over a
+        // puzzle played in a close-up.
+        if (mMessageShower) mMessageShower->draw(g);
         return;
     }
     if (mMessageShower) mMessageShower->draw(g);
@@ -167,6 +170,7 @@ void Interface::update(float seconds) {
     advanceClock();
     if (mModalHandler != nullptr) {
         mModalHandler->update(seconds);
+        if (mMessageShower) mMessageShower->update(seconds);
         return;
     }
     if (mLevel != nullptr) {

@@ -356,8 +356,8 @@ Kit::Point onPhonePet(CellPhone& phone) {
     return {at.mX + screen.mX + screen.mWidth / 2, at.mY + screen.mY + screen.mHeight / 2};
 }
 
-// The phone: answered when it rings; the pet in it clicked while it calls.
-Decision phone(C2InterfaceElements& hud, BaseBoard& board, LevelMemory& memory) {
+// The phone: answered when it rings; the pet in it clicked while it calls (when `answersPets`).
+Decision phone(C2InterfaceElements& hud, BaseBoard& board, LevelMemory& memory, bool answersPets) {
     CellPhone* cell = hud.cellPhone();
     if (cell == nullptr || !shown(cell)) return std::nullopt;
     if (cell->callState() == CellPhone::kRinging) {
@@ -375,7 +375,7 @@ Decision phone(C2InterfaceElements& hud, BaseBoard& board, LevelMemory& memory) 
         return std::nullopt;
     }
     if (memory.callSeen == 0) memory.callSeen = now();
-    if (now() - memory.callSeen >= 1000 && board.isPlayable() && !hud.isPetViewOpen())
+    if (answersPets && now() - memory.callSeen >= 1000 && board.isPlayable() && !hud.isPetViewOpen())
         return Action::click(onPhonePet(*cell), "phone: the calling pet");
     return std::nullopt;
 }
@@ -1295,7 +1295,7 @@ Action StoryPlayer::decide(TbApp& app) {
     if (Decision d = tutorials(*board)) return *d;
     if (Decision d = dialog(*board)) return *d;
     if (hud != nullptr) {
-        if (Decision d = phone(*hud, *board, memory)) return *d;
+        if (Decision d = phone(*hud, *board, memory, mAnswersPetCalls)) return *d;
         if (standing(*hud, hud->continueButton()))
             return Action::click(centreOnScreen(*hud->continueButton()), "continue");
     }

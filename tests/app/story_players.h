@@ -121,6 +121,10 @@ public:
     // The next action on what the screen shows now, or a wait.
     Action next(TbApp& app);
 
+    // Whether a pet calling on the phone is clicked (on by default). A player who lets the pets
+    // wait plays on with their call on the phone; a story call that rings is answered either way.
+    void answerPetCalls(bool on) { mAnswersPetCalls = on; }
+
     // What the player last decided (and why), for failure messages.
     [[nodiscard]] const std::string& lastDecision() const { return mMemory.lastDecision; }
     // What the player saw last: the level, the board's kind and what covered it.
@@ -131,6 +135,7 @@ private:
     LevelMemory& memoryFor(TbApp& app);
 
     std::string mName;
+    bool mAnswersPetCalls = true;
     LevelMemory mMemory;
     // The pet items carried onto a pet so far, by item name, over the whole run.
     std::map<std::string, int> mItemsGiven;
