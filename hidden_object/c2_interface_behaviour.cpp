@@ -206,6 +206,7 @@ void C2InterfaceElements::hideFlag(BaseBoard* board, int flag, int applied) {
 void C2InterfaceElements::update(float seconds) {
     if (mAnimator.manager() == nullptr) mAnimator.setManager(appManager());
     mAnimator.update(seconds);
+    keepHintButtonsWithheld();
     applyInterfaceFlags(getBoard());
     if (mContinueButton && mContinueHighlight) mContinueHighlight->update(seconds);
     if (unlockedStuffButton && unlockedStuffHighlight) unlockedStuffHighlight->update(seconds);
@@ -317,6 +318,29 @@ void C2InterfaceElements::restartHintRechargeWith(const std::string& name, float
     if (HintButton* button = hintTarget(name)) {
         button->resetRecharge();
         button->restartWithRemaining(seconds);
+    }
+}
+
+void C2InterfaceElements::withholdHintButtons(bool withhold) {
+    if (withhold == mHintButtonsWithheld) return;
+    mHintButtonsWithheld = withhold;
+    if (withhold) {
+        keepHintButtonsWithheld();
+        return;
+    }
+    for (HintButton* button : mWithheldHintButtons)
+        button->SetVisible(true);
+    mWithheldHintButtons.clear();
+}
+
+void C2InterfaceElements::keepHintButtonsWithheld() {
+    if (!mHintButtonsWithheld) return;
+    for (const auto& [name, button] : mHintButtons) {
+        if (!button->mVisible) continue;
+        button->SetVisible(false);
+        if (std::find(mWithheldHintButtons.begin(), mWithheldHintButtons.end(), button.get()) ==
+            mWithheldHintButtons.end())
+            mWithheldHintButtons.push_back(button.get());
     }
 }
 

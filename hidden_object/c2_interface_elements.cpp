@@ -28,6 +28,7 @@
 namespace {
 
 constexpr const char* kTooltipFile = "interface/tooltips_iface.xml";
+constexpr const char* kTextSkipCharging = "SKIP_CHARGING";
 constexpr const char* kContinueHighlight = "./ps/interface/btn_highlight2.ps";
 constexpr const char* kPetOpenEffect = "./tama/tama_open_effect.xml";
 
@@ -384,6 +385,7 @@ void C2InterfaceElements::addToBoard(Kit::Widget* board, Kit::WidgetManager* man
     if (BaseApp* app = boards::gameApp())
         std::copy(std::begin(mInterfaceColor), std::end(mInterfaceColor), app->interfaceColor);
     mAnimator.setManager(manager);
+    if (manager != nullptr) manager->WatchPresses(this);
     auto add = [board](Kit::Widget* widget) {
         if (widget != nullptr) board->AddWidget(widget);
     };
@@ -412,7 +414,20 @@ void C2InterfaceElements::addToBoard(Kit::Widget* board, Kit::WidgetManager* man
     if (mTabControl.mCurrent != nullptr) mTabControl.selectTab(mTabControl.mCurrent);
 }
 
+void C2InterfaceElements::PressComing(int x, int y, int clickCount) {
+    RechargeSkipButton* skip = getSkipButton();
+    // Charging: offered (its recharge running), shown, not ready. A withdrawn button sliding out
+    // is not charging.
+    if (clickCount < 1 || clickCount == 3 || skip == nullptr || !skip->mActive || !skip->mVisible ||
+        !skip->mDisabled || skip->isReady() || skip->mWidgetManager == nullptr)
+        return;
+    const Kit::Point at = skip->GetAbsPos();
+    if (!Kit::Rect(at.mX, at.mY, skip->mWidth, skip->mHeight).Contains(x, y)) return;
+    if (ispy::SmallHintShower* band = getShower()) band->showMessage(boards::textFor(kTextSkipCharging));
+}
+
 void C2InterfaceElements::removeFromBoard(Kit::Widget* board, Kit::WidgetManager* manager) {
+    if (manager != nullptr) manager->StopWatchingPresses(this);
     auto remove = [](Kit::Widget* widget) {
         if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
     };

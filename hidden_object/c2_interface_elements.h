@@ -29,6 +29,7 @@
 #include "effects/particle_graphic.h"
 #include "effects/particles_wrapper.h"
 #include "framework/widgets/widget.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/message_queue.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -85,7 +86,8 @@ private:
 
 class C2InterfaceElements : public Decor::DecorContainer,
                             public tb::SmallHintContainer,
-                            public InGameInterface {
+                            public InGameInterface,
+                            public Kit::PressWatcher {
 public:
     // The interface flags (bits of the board's applied byte).
     static constexpr int kFlagCloseButton = 1;
@@ -115,7 +117,12 @@ public:
     virtual void executeClickCommand(const std::string& command);
     [[nodiscard]] virtual RechargeSkipButton* getSkipButton() { return mSkipButton.get(); }
     virtual void restoreHintProgress();
+    // The board's widgets added; the manager's presses watched (see PressComing).
     virtual void addToBoard(Kit::Widget* board, Kit::WidgetManager* manager);
+    // A press on the skip button while it charges reaches no widget (a disabled button takes
+    // none): the small-hint band says that it is charging, where the press would otherwise do
+    // nothing and say nothing. (x, y) in the manager's coordinates.
+    void PressComing(int x, int y, int clickCount) override;
     virtual void removeFromBoard(Kit::Widget* board, Kit::WidgetManager* manager);
     [[nodiscard]] virtual std::string tasksLeftText() { return std::string(); }
     virtual void setHintButtonEnabled(const std::string& name, bool enabled);
@@ -123,6 +130,11 @@ public:
     virtual void onHintButtonUsed(const std::string& name) {}
     virtual void restartHintRecharge(const std::string& name);
     virtual void restartHintRechargeWith(const std::string& name, float seconds);
+    // A close-up with no hint to show withholds the hint buttons while it is open: the shown
+    // ones are hidden (kept hidden over a slide) with their recharge and state untouched, so no
+    // press is spent on nothing; given back, they show again as they are.
+    void withholdHintButtons(bool withhold);
+    [[nodiscard]] bool hintButtonsWithheld() const { return mHintButtonsWithheld; }
     [[nodiscard]] virtual BaseBoard* getBoard() = 0;
     [[nodiscard]] virtual ispy::Level* getLevel() = 0;
     virtual void switchTab(const std::string& name);
@@ -238,6 +250,10 @@ protected:
     std::unique_ptr<Kit::Widget> mExtraPage;
     std::unique_ptr<HintEffects> mHintEffects;
     std::map<std::string, std::unique_ptr<HintButton>> mHintButtons;
+    bool mHintButtonsWithheld = false;
+    // The hint buttons that were shown when withheld (and those shown since): shown again once
+    // given back.
+    std::vector<HintButton*> mWithheldHintButtons;
     Messaging::MessageQueue mMessageQueue;
     std::unique_ptr<tb::C2ToolTipHolder> mToolTipHolder1;
     std::unique_ptr<tb::C2ToolTipHolder> mToolTipHolder2;
@@ -255,6 +271,8 @@ protected:
     std::vector<std::string> mHiddenTabs;
 
 private:
+    // While withheld, a hint button shown again (a slide in) is hidden again.
+    void keepHintButtonsWithheld();
     void showFlag(BaseBoard* board, int flag, int applied);
     void hideFlag(BaseBoard* board, int flag, int applied);
     void updatePhoneReminder(float seconds);

@@ -13,6 +13,7 @@
 #include "game/level_texts.h"
 #include "game/xml_node.h"
 #include "hidden_object/interface.h"
+#include "hidden_object/ispy_base_board.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
@@ -506,6 +507,7 @@ void C2Inventory::MouseMove(int x, int y) {
 }
 
 void C2Inventory::MouseDown(int x, int y, int buttonIndex, int clickCount) {
+    mTakenByPress = false;
     if (mHoveredEntry != nullptr) {
         Entry* hovered = mHoveredEntry;
         if (mHeldEntry != nullptr && !mHeldEntry->objects.empty())
@@ -521,6 +523,7 @@ void C2Inventory::MouseDown(int x, int y, int buttonIndex, int clickCount) {
         }
         if (mHeldEntry != nullptr) {
             useHeldEntry();
+            mTakenByPress = mHeldEntry != nullptr && buttonIndex == 0;
         } else {
             clearHeldPicture();
         }
@@ -534,9 +537,32 @@ void C2Inventory::MouseDown(int x, int y, int buttonIndex, int clickCount) {
 }
 
 void C2Inventory::MouseUp(int x, int y, int buttonIndex, int clickCount) {
+    const bool dragged = mTakenByPress && buttonIndex == 0;
+    mTakenByPress = false;
     // The entry stays held: the scene interface resolves the drop.
     if (mHeldEntry != nullptr && !mIsOver) hideHeldPicture();
     Tab::MouseUp(x, y, buttonIndex, clickCount);
+    // An item carried out of the inventory with the button down and let go on an object that
+    // takes it is used there, as a click with it would: the player who drags the crowbar onto
+    // the chest means to use it. Let go anywhere else it stays held, for a click to place it.
+    if (dragged && mHeldEntry != nullptr && !mIsOver) dropOnScene(x, y);
+}
+
+void C2Inventory::dropOnScene(int x, int y) {
+    if (mSceneInterface == nullptr || mWidgetManager == nullptr) return;
+    const Kit::Point origin = GetAbsPos();
+    int boardX = 0;
+    int boardY = 0;
+    Kit::Widget* under = mWidgetManager->GetWidgetAt(
+        clampToInt(std::int64_t{origin.mX} + x), clampToInt(std::int64_t{origin.mY} + y), &boardX, &boardY);
+    auto* board = dynamic_cast<ISpyBaseBoard*>(under);
+    if (board == nullptr || board->getInterface() != mSceneInterface ||
+        !mSceneInterface->takesHeldItemAt(boardX, boardY))
+        return;
+    // The board's own click road: whatever a click there does (a bubble closed first, a
+    // penalty's darkness) the drop does too.
+    board->MouseDown(boardX, boardY, 1);
+    board->MouseUp(boardX, boardY, 1);
 }
 
 void C2Inventory::MouseEnter() {

@@ -143,6 +143,9 @@ public:
     void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
     using Widget::MouseUp;
     void MouseUp(int x, int y, int buttonIndex, int clickCount) override;
+    // The held item let go at (x, y) of this widget: when the scene interface's board lies there
+    // and the object under the point takes the item, the board gets a click there with it.
+    void dropOnScene(int x, int y);
     void MouseEnter() override;
     void MouseLeave() override;
     // Only while this page is the selected tab; then anywhere without a "back" image, else on
@@ -206,6 +209,9 @@ private:
     std::vector<Layout> mLayouts;
     int mCurrentLayout = 0;
     Entry* mHeldEntry = nullptr;
+    // The held entry was taken by the press still down: let go over the scene, it is dropped
+    // there (see MouseUp).
+    bool mTakenByPress = false;
     Entry* mHoveredEntry = nullptr;
     int mSpaceX = 0;
     int mSpaceY = 0;

@@ -149,7 +149,10 @@ bool C2ISpyBoard::onTaskPicked(const std::string& taskName, const std::string& h
 
 int C2ISpyBoard::requestHint(ispy::Object* target, const std::string& kind, bool restart) {
     if (mGameTutorial && mGameTutorial->isWaitingForHint()) mGameTutorial->onHintRequested();
-    setHintButtonEnabled(kind, false);
+    // Only a press spends the button (and `restart` recharges it after). A hint the rules give
+    // by themselves (the vase once the chest is open) is free: disabled here it would never be
+    // recharged, and the button would stay dark for the rest of the level.
+    if (restart) setHintButtonEnabled(kind, false);
     ispy::Interface* scene = getInterface();
     ispy::SmallHintShower* bubble = scene != nullptr ? scene->getMessageShower() : nullptr;
     // A message without an object goes, unless its own display time still runs.
@@ -213,7 +216,7 @@ bool C2ISpyBoard::showHint(ispy::Object* target, const std::string& kind, bool r
     }
     // Only the text that there is nothing to point at: the hint is not spent.
     showTextId(bubble, noObjectTextId(3));
-    setHintButtonEnabled(kind, true);
+    if (restart) setHintButtonEnabled(kind, true);
     return false;
 }
 
@@ -266,7 +269,7 @@ int C2ISpyBoard::showHintViaGraph(ispy::Object* target, const std::string& kind,
         if (object == nullptr || object->currentLayer() == nullptr || kind != kShowObject) {
             // Nothing to point at (an object without a picture, a mini-game with no move to
             // show): the hint shows nothing, so it is not spent and the button stays usable.
-            setHintButtonEnabled(kind, true);
+            if (restart) setHintButtonEnabled(kind, true);
             return 0;
         }
         made = makeClawHint(object);

@@ -50,6 +50,7 @@ void TbBaseSubloc::setShown(ispy::SceneInterface* sceneInterface, bool shown) {
     }
     if (auto* sceneScreen = dynamic_cast<ispy::Interface*>(sceneInterface)) sceneScreen->dropHint();
     C2InterfaceElements* elements = currentInterfaceElements();
+    if (!offersHint() && elements != nullptr) elements->withholdHintButtons(shown);
     if (shown) {
         if (!mStarted) start(currentBoard());
         if (mSkippable && elements != nullptr)

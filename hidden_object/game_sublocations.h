@@ -31,12 +31,17 @@ public:
     // Replaces the base's: the sublocation handler is not told. The default cursor comes back
     // and the interface's hint animation goes; on opening the start step runs once and the
     // skip button is offered with this sublocation's recharge; on closing the recharge spent
-    // is kept and the button withdrawn.
+    // is kept and the button withdrawn. Without a hint to offer, the hint buttons are withheld
+    // while it is open.
     void setShown(ispy::SceneInterface* sceneInterface, bool shown) override;
     // Skipped once, never offered again.
     void skip() override;
     // A hint used while the sublocation is open is the sublocation's.
     [[nodiscard]] bool accepts(const std::string& name) const override { return true; }
+    // Whether the sublocation has a hint to show: one that has none withholds the HUD's hint
+    // buttons while it is open (setShown), so the player is not offered a press that shows
+    // nothing.
+    [[nodiscard]] virtual bool offersHint() const { return true; }
 
     // Plays the start dialog (when named) on the board.
     virtual void start(BaseBoard* board);

@@ -258,6 +258,10 @@ public:
     // or inventory object, a drag, click actions or a click remark). False outside the play area
     // and while a modal handler has the scene.
     [[nodiscard]] bool takesPressAt(int x, int y);
+    // Whether the held item, let go at (x, y), lands on an object that takes it: an active
+    // object there with an Apply handler for the item. False without a held item, outside the
+    // play area and while a modal handler or a layer with its own mouse handling has the scene.
+    [[nodiscard]] bool takesHeldItemAt(int x, int y);
     virtual void countWrongClick(int x, int y);
     virtual void wrongClick(int x, int y);
     virtual void resetWrongClicks() { mWrongClicks = 0; }

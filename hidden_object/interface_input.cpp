@@ -101,6 +101,17 @@ bool Interface::takesPressAt(int x, int y) {
            !object->ClickActions.empty() || !object->clickMessages.empty();
 }
 
+bool Interface::takesHeldItemAt(int x, int y) {
+    if (mLevel == nullptr || mHeldItem == nullptr || mModalHandler != nullptr || mActiveLayer != nullptr ||
+        !isInPlayArea(x, y))
+        return false;
+    if (Layer* layer = mLevel->layerAt(x, y); layer != nullptr && layer->wantsMouse()) return false;
+    Object* object = objectUnder(x, y);
+    if (object == nullptr || !object->isClickable(false) || object->isCoolingDown()) return false;
+    return std::any_of(object->ApplyActions.begin(), object->ApplyActions.end(),
+                       [&](const NamedAction& entry) { return Object::matches(entry.Name, mHeldItem); });
+}
+
 // --- the click road -------------------------------------------------------------------------------
 
 void Interface::mouseDown(int x, int y, int clickCount) {

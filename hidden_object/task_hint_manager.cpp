@@ -45,6 +45,11 @@ void TaskHintManager::lookup(const ispy::ISpyTaskShower& taskPanel, const std::s
                                                 : entry.condition.empty();
             if (!holds) continue;
             objectOut = shown != nullptr ? shown->findObject(entry.objTarget) : nullptr;
+            // Named in the scene but not in the close-up shown (the vase in the hall, asked for
+            // in the cabinet): the object of the panel's own level, to which the hint shows the
+            // way. Without it the pick would show nothing at all.
+            if (objectOut == nullptr && shown != nullptr && taskPanel.getLevel() != shown)
+                objectOut = taskPanel.getLevel()->findObject(entry.objTarget);
             entryOut = &entry;
             return;
         }

@@ -45,10 +45,11 @@ public:
     void load(const XmlDocument& meta);
 
     // The first entry of the task whose condition holds on the flags of the location the
-    // scene interface shows decides: the object named objTarget there (null when it has none;
-    // the search still ends) and the entry. Without one the entry is null and the object is
-    // chooseTaskObject of the panel's task of that name (null when the panel no longer lists
-    // it, e.g. a completed task whose entry is still fading).
+    // scene interface shows decides: the object named objTarget there, else in the panel's own
+    // level (a close-up is shown and the object lies in the scene: the hint shows the way), null
+    // when neither has one (the search still ends), and the entry. Without one the entry is null and the
+    // object is chooseTaskObject of the panel's task of that name (null when the panel no longer lists it,
+    // e.g. a completed task whose entry is still fading).
     void lookup(const ispy::ISpyTaskShower& taskPanel, const std::string& taskName, ispy::Object*& objectOut,
                 const HintEntry*& entryOut) const;
 

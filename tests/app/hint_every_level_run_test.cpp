@@ -8,7 +8,8 @@
 // costs nothing: the button stays usable and no hint is counted. On a hidden-object board the
 // hint is asked for every task on the panel in turn, as a player picks them, and the level goes on
 // by a find at a time, each task asked about again once a find has changed it.
-// The levels whose board offers no hint (the car park, the flask) show no button to press.
+// The levels whose board offers no hint (the car park, the flask) show no button to press, nor
+// does a scene while its flask close-up is open.
 
 #include "tests/app/scripted_run.h"
 
@@ -16,6 +17,7 @@
 #include "boards/tb_message_shower.h"
 #include "effects/particle_system.h"
 #include "effects/particles_wrapper.h"
+#include "hidden_object/c2_inventory.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/hints.h"
 #include "hidden_object/interface.h"
@@ -117,6 +119,10 @@ const CloseUpRow kCloseUps[] = {
     {"Sample Workshop", {"fuse_box", "alarm_panel"}},
     {"Sample Atelier", {"easel_card"}},
 };
+
+// The mini-game close-ups that have no hint to show: the scene's hint button is not offered
+// while one is open. Every other one shows something where its hint is spent.
+const std::set<std::string> kCloseUpsWithoutHint{"desk_flask"};
 
 // The hidden-object close-ups: the level, the objects that open them.
 const CloseUpRow kSceneCloseUps[] = {
@@ -523,8 +529,18 @@ protected:
             return wires->puzzle()->runningHint() != nullptr ? std::string() : "no solution shown";
         return "a close-up without a hint of its own";
     }
-    // The hint pressed in the open close-up once recharged.
-    void hintCloseUp(TbApp& app, C2ISpyBoard& board, const std::string& what) {
+    // The hint pressed in the open close-up once recharged; a close-up with no hint to show
+    // (`offered` false) shows no hint button at all.
+    void hintCloseUp(TbApp& app, C2ISpyBoard& board, const std::string& what, bool offered = true) {
+        if (!offered) {
+            // Even charged, it is not offered.
+            HintButton* hint = hintButtonOf(app);
+            ASSERT_NE(hint, nullptr);
+            ASSERT_TRUE(readUntil(app, [&] { return hint->isReady(); })) << "the hint never recharged";
+            EXPECT_FALSE(hint->mVisible) << "a hint button is offered over a close-up with nothing to show";
+            mSeen.push_back(what + ": no hint offered");
+            return;
+        }
         ASSERT_TRUE(readUntil(app, [&] { return hintPressable(app); })) << "the hint never recharged";
         ispy::SubLocationBase* open = board.getInterface()->topSublocation();
         ASSERT_NE(open, nullptr);
@@ -534,6 +550,10 @@ protected:
         ASSERT_EQ(board.getInterface()->topSublocation(), open);
         if (unspent(before, after)) {
             mSeen.push_back(what + ": unspent");
+            // A lit button that does nothing: only the easel joined away from its tray has no
+            // join left to show.
+            EXPECT_NE(dynamic_cast<GameJigSaw::JigSawSublocation*>(open), nullptr)
+                << "the hint was pressed and showed nothing";
             return;
         }
         mSeen.push_back(what + ": spent");
@@ -776,12 +796,91 @@ TEST_F(HintEveryLevelRun, EveryHiddenObjectCloseUpsHintShowsWhereItWasSpentOrCos
 TEST_F(HintEveryLevelRun, EveryCloseUpsHintShowsWhereItWasSpentOrCostsNothing) {
     auto app = startActiveAtTheMainMenu();
     inEveryCloseUp(*app, kCloseUps, [&](C2ISpyBoard& board, ispy::Interface& scene, const std::string& what) {
-        hintCloseUp(*app, board, what);
+        const ispy::Object* gate = scene.topSublocation()->getGate();
+        hintCloseUp(*app, board, what, gate == nullptr || !kCloseUpsWithoutHint.count(gate->getName()));
         if (auto* easel = dynamic_cast<GameJigSaw::JigSawSublocation*>(scene.topSublocation())) {
             joinAwayFromHome(*app, *easel->board());
             hintCloseUp(*app, board, what + " joined");
         }
     });
+    for (const std::string& seen : mSeen)
+        std::cout << "hint: " << seen << '\n';
+    app->Shutdown();
+}
+
+// The study's flask close-up withholds the hint button while it is open; once it closes the
+// button is offered again, charged, and a press in the study shows a hint.
+TEST_F(HintEveryLevelRun, TheHintIsOfferedAgainOnceTheFlaskCloses) {
+    auto app = startActiveAtTheMainMenu();
+    const CloseUpRow study[] = {{"Sample Study", {"desk_flask"}}};
+    inEveryCloseUp(*app, study, [&](C2ISpyBoard& board, ispy::Interface& /*scene*/, const std::string& what) {
+        hintCloseUp(*app, board, what, false);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    HintButton* hint = hintButtonOf(*app);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->mVisible) << "the hint button stays away after the flask closed";
+    hintEveryTask(*app, "Sample Study", false);
+    EXPECT_FALSE(mSeen.empty());
+    for (const std::string& seen : mSeen)
+        std::cout << "hint: " << seen << '\n';
+    app->Shutdown();
+}
+
+// "Sample Hall" as a player plays it: the hint let charge, the crowbar taken and dragged from the
+// inventory onto the chest, which the drop opens. The rules' automatic hint on the vase that
+// follows is free: the hint button stays charged and usable, in the hall and in the cabinet
+// close-up, and a press shows a hint.
+TEST_F(HintEveryLevelRun, TheHallsHintStaysUsableOnceTheChestIsPrisedOpen) {
+    auto app = startActiveAtTheMainMenu();
+    platform::SRand(11);
+    ASSERT_TRUE(enter(*app, "Sample Hall"));
+    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(readUntil(*app, [&] { return board->gameplayStartDone(); }));
+    ispy::Level* level = board->getLevel();
+    ispy::Interface* scene = board->getInterface();
+    ispy::Flags& flags = level->getFlags();
+    ASSERT_TRUE(readUntil(*app, [&] { return hintPressable(*app); })) << "the hint never charged";
+
+    // The crowbar into the inventory, the inventory's page opened.
+    ispy::Object* crowbar = level->findObject("crowbar");
+    ispy::Object* chest = level->findObject("chest");
+    ASSERT_NE(crowbar, nullptr);
+    ASSERT_NE(chest, nullptr);
+    C2Inventory* items = board->inventory();
+    ASSERT_NE(items, nullptr);
+    click(*app, pointOn(crowbar));
+    ASSERT_TRUE(readUntil(
+        *app, [&] { return items->findItem("crowbar") != nullptr && scene->getFoundFlights().empty(); }));
+    ASSERT_NE(items->button(), nullptr);
+    click(*app, screenCentre(*items->button()));
+    ASSERT_EQ(board->tabControl().mCurrent, items->button());
+    // The crowbar pressed in its cell, carried onto the chest and let go there: it is used.
+    const C2Inventory::Layout& layout = items->layouts()[static_cast<std::size_t>(items->currentLayout())];
+    const Kit::Point cell = items->cellOrigin(0);
+    const Kit::Point origin = items->GetAbsPos();
+    const Kit::Point inCell{origin.mX + cell.mX + layout.cellWidth / 2,
+                            origin.mY + cell.mY + layout.cellHeight / 2};
+    drag(*app, inCell, pointOn(chest));
+    EXPECT_TRUE(flags.checkCondition("chest_opened")) << "the crowbar let go on the chest was not used";
+    EXPECT_EQ(scene->getHeldItem(), nullptr) << "the crowbar stays on the pointer";
+    EXPECT_EQ(items->findItem("crowbar"), nullptr);
+
+    // The automatic hint on the vase comes with the open chest, and costs the player nothing.
+    ASSERT_TRUE(readUntil(*app, [&] { return !flags.checkCondition("hall_hint_vase"); }));
+    EXPECT_NE(scene->getHint(), nullptr);
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), 0);
+    HintButton* hint = hintButtonOf(*app);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isReady() && hint->mDisabled) << "the charged hint button went dark with no recharge";
+    // The hint asked in the hall, then in the cabinet close-up: each press shows a hint.
+    hintEveryTask(*app, "Sample Hall, the chest open", false);
+    ASSERT_FALSE(HasFatalFailure());
+    click(*app, pointOn(level->findObject("cabinet_door")));
+    ASSERT_TRUE(readUntil(*app, [&] { return scene->topSublocation() != nullptr; })) << "no close-up";
+    hintEveryTask(*app, "Sample Hall, the cabinet", false);
+    EXPECT_GT(board->stats().get(BaseBoard::kStatHintsUsed), 0);
     for (const std::string& seen : mSeen)
         std::cout << "hint: " << seen << '\n';
     app->Shutdown();

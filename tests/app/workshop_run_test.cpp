@@ -4,7 +4,8 @@
 // the product log solve a copy of it. The alarm's mini-game wire puzzle is lost by its one bad
 // click, starts over, shows its blinking solution as the hint and is skipped into place; with
 // both puzzles done the level ends, and the statistics hold the alarm's line only. A second run
-// skips the fuse box through the HUD; another presses the "?" in each close-up.
+// skips the fuse box through the HUD; another presses the "?" in each close-up; another presses
+// the alarm's skip while it charges.
 
 #include "tests/app/scripted_run.h"
 
@@ -334,6 +335,43 @@ TEST_F(WorkshopRun, EachCloseUpsHelpLeavesTheCrossItNamesInSight) {
         ASSERT_TRUE(stepUntil(
             *app, [&] { return scene->topSublocation() == nullptr; }, 300));
     }
+    app->Shutdown();
+}
+
+// The alarm's skip pressed while it charges: the band at the top of the scene says that it is
+// charging, and the puzzle stays open and unskipped. Charged, the same press skips it.
+TEST_F(WorkshopRun, TheSkipPressedWhileItChargesSaysSo) {
+    auto app = startWorkshop();
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ispy::Interface* scene = b->getInterface();
+    ispy::Level* level = b->getLevel();
+    auto* alarm = dynamic_cast<GameWirePuzzle::WirePuzzleSublocation*>(level->findSublocation("alarm"));
+    ASSERT_NE(alarm, nullptr);
+    click(*app, pointOn(level->findObject("alarm_panel")));
+    ASSERT_EQ(scene->topSublocation(), alarm);
+    RechargeSkipButton* skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    waitForReady(*app, *b, *skip, [] { return true; });
+    ASSERT_FALSE(skip->isReady());
+    ispy::SmallHintShower* band = b->getShower();
+    ASSERT_NE(band, nullptr);
+    const std::string charging = app->resolveText("SKIP_CHARGING");
+    ASSERT_EQ(band->getText().find(charging), std::string::npos);
+    click(*app, screenCentre(*skip));
+    seconds(*app, 0.2f);
+    // The band breaks its lines where they are full: the words are compared without the spaces.
+    const auto words = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    };
+    EXPECT_NE(words(band->getText()).find(words(charging)), std::string::npos)
+        << "the press said nothing: " << band->getText();
+    EXPECT_FALSE(alarm->mSkipped);
+    EXPECT_EQ(scene->topSublocation(), alarm);
+    waitForReady(*app, *b, *skip, [&] { return skip->isReady(); });
+    click(*app, screenCentre(*skip));
+    EXPECT_TRUE(alarm->mSkipped);
     app->Shutdown();
 }
 

@@ -342,6 +342,20 @@ TEST_F(BoardHintsTest, TaskHintEntryKindsDecideBetweenClawAndText) {
     }
 }
 
+// A hint asked for without a restart (the tutorial rules' automatic hint) is free: the claw
+// shows and the charged button stays charged and enabled. Disabled, nothing would ever enable
+// it again.
+TEST_F(BoardHintsTest, AHintWithoutRestartLeavesTheChargedButtonUsable) {
+    HintBoard& board = load();
+    ASSERT_TRUE(button()->isReady());
+    ASSERT_FALSE(button()->mDisabled);
+    EXPECT_FALSE(board.onTaskPicked("coins", "ShowObject", false));
+    ASSERT_NE(claw(), nullptr);
+    EXPECT_EQ(claw()->getTarget(), object("coin1"));
+    EXPECT_TRUE(button()->isReady());
+    EXPECT_FALSE(button()->mDisabled);
+}
+
 TEST_F(BoardHintsTest, TextEntryWithoutTimeTakesTheBubblesDefault) {
     HintBoard& board = load(
         R"(<TaskHints><Task name="vase"><Hint objTarget="vase" type="ShowText" text="VASE_TEXT"/></Task></TaskHints>)");

@@ -120,9 +120,13 @@ TEST_F(TaskHintTest, LookupTakesTheFirstHoldingEntryInTheShownLocation) {
         {"[lamp]", false, table, "THIRD"},
         // Flags and objects come from the location shown now.
         {"[in_cabinet]", true, drawer, "FOURTH"},
-        {"[door_open]", true, nullptr, "SECOND"},
+        // An object the close-up shown lacks is the scene's, to which the hint shows the way.
+        {"[door_open]", true, shelf, "SECOND"},
         // A target that names no object still ends the search.
         {"[ghost]", false, nullptr, "FIFTH"},
+        {"[ghost]", true, nullptr, "FIFTH"},
+        // The scene shown: a close-up's object is not looked for.
+        {"[in_cabinet]", false, nullptr, "FOURTH"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.flags) + (c.inCabinet ? " in the cabinet" : ""));

@@ -37,6 +37,9 @@ public:
     void init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) override;
 
     [[nodiscard]] FindSinglePuzzle* board() const { return mBoard.get(); }
+    // The flask has no hint to show: the scene's hint buttons are withheld while it is open, as
+    // its own board withdraws them where it is a level of its own.
+    [[nodiscard]] bool offersHint() const override { return false; }
 
 protected:
     void stepPuzzle(float seconds) override;

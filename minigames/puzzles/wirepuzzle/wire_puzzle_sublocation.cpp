@@ -31,6 +31,12 @@ template <class Sublocation> void WireRoom<Sublocation>::mouseMove(int x, int y)
     if (mPuzzle) mPuzzle->MouseMove(x, y);
 }
 
+template <class Sublocation> bool WireRoom<Sublocation>::accepts(const std::string& name) const {
+    if (!mPuzzle || !mPuzzle->hasSolution()) return true;
+    (void)mPuzzle->showSolutionHint(name);
+    return false;
+}
+
 template <class Sublocation> Kit::Widget* WireRoom<Sublocation>::puzzleWidget() const {
     return mPuzzle.get();
 }
@@ -94,12 +100,6 @@ void WirePuzzleSublocation::setShown(ispy::SceneInterface* sceneInterface, bool 
 
 void WirePuzzleSublocation::skipPuzzle() {
     if (mPuzzle) mPuzzle->solve();
-}
-
-bool WirePuzzleSublocation::accepts(const std::string& name) const {
-    if (!mPuzzle || !mPuzzle->hasSolution()) return true;
-    (void)mPuzzle->showSolutionHint(name);
-    return false;
 }
 
 ClassRegistry::Creator plainWirePuzzleCreator() {

@@ -8,8 +8,9 @@
 //   over when it opens again.
 // - GameWirePuzzle::WirePuzzleSublocation ("Level5Sirene"): a mini-game sublocation
 //   (tb_ispy::TbPuzzleSubloc, no ending dialog) with goals, dialogs, the HUD's skip and the
-//   objectives tab; it starts over every time it opens unless it was won, its skip lets the
-//   cells turn into the solution, and it takes the scene's hint as a blinking solution.
+//   objectives tab; it starts over every time it opens unless it was won, and its skip lets the
+//   cells turn into the solution.
+// Both take the scene's hint as a blinking solution.
 //
 // While shown, each is the scene interface's modal handler: it saves the handler it found and
 // puts it back when hidden (only the handler in the slot gives it back, so stacked ones unwind
@@ -52,6 +53,10 @@ public:
     using Sublocation::Sublocation;
 
     void mouseMove(int x, int y) override;
+    // The scene's hint, pressed while the close-up is open: without a solution it is refused
+    // (true: nothing spent); with one the solution blinks, or keeps blinking when it already
+    // does, and the hint counts as used (false).
+    [[nodiscard]] bool accepts(const std::string& name) const override;
 
 protected:
     // The puzzle of "config" and the "OnComplete" and "OnFail" lists.
@@ -97,9 +102,6 @@ public:
     // over unless won. Then the lifecycle's (the redirect, the sublocation handler told it
     // opened) and the game sublocation's.
     void setShown(ispy::SceneInterface* sceneInterface, bool shown) override;
-    // Without a solution the hint is refused (true: nothing spent); with one the solution blinks,
-    // or keeps blinking when it already does, and the hint counts as used (false).
-    [[nodiscard]] bool accepts(const std::string& name) const override;
 
 protected:
     // The puzzle solves itself (or is won at once without a solution); then the game

@@ -229,15 +229,22 @@ TEST_F(WirePuzzleSublocationTest, SkipsEndThePlainPuzzleAtOnceAndSolveTheGameOne
     EXPECT_TRUE(flag("game_won"));
 }
 
-TEST_F(WirePuzzleSublocationTest, TheGameSublocationTakesAHintOnlyWithASolution) {
+// Both kinds take the scene's hint as the blinking solution, and only with a solution: a hint
+// without one is refused and costs nothing.
+TEST_F(WirePuzzleSublocationTest, BothKindsTakeAHintOnlyWithASolution) {
     auto* without = add<GameWirePuzzle::WirePuzzleSublocation>("without", "wp/plain.xml");
+    auto* plainWithout = add<WirePuzzleSublocation>("plain_without", "wp/plain.xml");
     auto* with = add<GameWirePuzzle::WirePuzzleSublocation>("with", "wp/solved.xml");
     auto* plain = add<WirePuzzleSublocation>("plain", "wp/solved.xml");
     start();
     EXPECT_TRUE(without->accepts("hint"));
     EXPECT_EQ(without->puzzle()->runningHint(), nullptr);
-    EXPECT_TRUE(plain->accepts("hint"));
-    EXPECT_EQ(plain->puzzle()->runningHint(), nullptr);
+    EXPECT_TRUE(plainWithout->accepts("hint"));
+    EXPECT_EQ(plainWithout->puzzle()->runningHint(), nullptr);
+    show("plain");
+    EXPECT_FALSE(plain->accepts("hint"));
+    EXPECT_NE(plain->puzzle()->runningHint(), nullptr);
+    show("plain", false);
     show("with");
     EXPECT_FALSE(with->accepts("hint"));
     WirePuzzleShowSolutionHint* hint = with->puzzle()->runningHint();
