@@ -191,6 +191,33 @@ TEST_F(TrafficJamTest, CarsLyingWhollyOverEarlierOnesAreLeftOutWithOneLine) {
          {0},
          0,
          {"1 car is shorter than one cell; the target is read as one cell (the first: car 0"}},
+        // An angle outside 0..3 is no direction: the car would hold no cell and the target would
+        // drive through it, the van blocking the exit row here.
+        {"a van across the exit row at angle 7",
+         car(3, 2, 0, 2, "target=\"1\"") + car(1, 0, 7, 3) + car(0, 4, 0, 2),
+         {0, 2},
+         0,
+         {"1 car has an angle outside 0 to 3 and is left out (the first: car 1 at column 1, row 0, angle "
+          "7)"}},
+        {"angles below 0 and of four quarter turns",
+         car(3, 2, 0, 2, "target=\"1\"") + car(1, 0, -1, 3) + car(4, 4, 4, 2) + car(0, 5, 3, 1),
+         {0, 3},
+         0,
+         {"2 cars have an angle outside 0 to 3 and are left out (the first: car 1 at column 1, row 0, angle "
+          "-1)"}},
+        // A target at such an angle cannot be guessed; left out, the puzzle could only be skipped:
+        // it is read at angle 0, as a car without an angle is.
+        {"a target at angle 7",
+         car(3, 2, 7, 2, "target=\"1\"") + car(1, 0, 3, 3) + car(0, 4, 5, 2),
+         {0, 1},
+         0,
+         {"2 cars have an angle outside 0 to 3; all but the target are left out, the target is read at angle "
+          "0 (the first: car 0 at column 3, row 2, angle 7)"}},
+        {"a lone target at angle -2",
+         car(3, 2, -2, 2, "target=\"1\""),
+         {0},
+         0,
+         {"1 car has an angle outside 0 to 3; the target is read at angle 0 (the first: car 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,6 +244,12 @@ TEST_F(TrafficJamTest, CarsLyingWhollyOverEarlierOnesAreLeftOutWithOneLine) {
         if (c.target >= 0) {
             const auto at = std::find(c.kept.begin(), c.kept.end(), c.target) - c.kept.begin();
             EXPECT_EQ(model.targetCar(), model.cars()[static_cast<std::size_t>(at)].get());
+        }
+        // Every car read turns by whole quarters in 0..3 and is drawn so.
+        for (const auto& kept : model.cars()) {
+            EXPECT_GE(kept->angle, 0);
+            EXPECT_LE(kept->angle, 3);
+            EXPECT_FLOAT_EQ(kept->mRotation, static_cast<float>(kept->angle) * 1.5707964f);
         }
     }
 }
@@ -402,6 +435,9 @@ TEST_F(TrafficJamTest, TheExitRowDecidesTheSolution) {
         {"vertical target", car(3, 3, 1, 2, "target=\"1\""), 0, false, 0},
         {"no target", car(3, 4, 0, 2), 0, false, 0},
         {"target shorter than one cell", car(3, 2, 0, 0, "target=\"1\"") + car(1, 3, 1, 2), 2, true, 3},
+        // Read at angle 0, a target at an angle that is no direction covers its row rightwards.
+        {"target at angle 7", car(3, 2, 7, 2, "target=\"1\""), 0, true, 3},
+        {"car at angle 7 between exit and target", target + car(1, 2, 7, 1), 0, true, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
