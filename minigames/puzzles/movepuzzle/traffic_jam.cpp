@@ -278,7 +278,13 @@ void TrafficJam::setCursor(int number) const {
 // --- input -------------------------------------------------------------------------------------------------
 
 void TrafficJam::mouseDown(int clickCount, int x, int y) {
-    if (mSize < 1 || !insideRect(x, y) || mDragButton != 0) return;
+    if (mSize < 1) return;
+    // A press while a button is still recorded: the release of the earlier one never reached the
+    // puzzle (let go outside the window, or while another handler had the input). Waiting for it
+    // would swallow this press, the player's next drag; the earlier drag ends as its release
+    // would have ended it, and this press starts a new one.
+    if (mDragButton != 0) endDrag();
+    if (!insideRect(x, y)) return;
     mDragButton = clickCount >= 1 && clickCount != 3 ? 1 : 2;
     const int c = columnAt(x);
     const int r = rowAt(y);
@@ -363,6 +369,10 @@ void TrafficJam::mouseDrag(int x, int y) {
 void TrafficJam::mouseUp(int clickCount) {
     // Only the release of the recorded kind: left + left or other + other sum to 2.
     if (mDragButton + (clickCount >= 1 && clickCount != 3 ? 1 : 0) != 2) return;
+    endDrag();
+}
+
+void TrafficJam::endDrag() {
     mDragButton = 0;
     if (mHeld == nullptr) return;
     if (!mHeld->moveSound.empty()) boards::playSound(mHeld->moveSound);

@@ -101,7 +101,8 @@ public:
     // Reads the "Parking" element once, on an empty model; false (one log line, model left
     // empty) for a refused one.
     bool load(const XmlNode& parking);
-    // clickCount: 1 or 2 left button, −1 right, 3 middle.
+    // clickCount: 1 or 2 left button, −1 right, 3 middle. A press while a button is recorded
+    // first ends that drag as its release would: a release that never came blocks no press.
     void mouseDown(int clickCount, int x, int y);
     // Every mouse move and drag.
     void mouseDrag(int x, int y);
@@ -177,4 +178,7 @@ private:
     // from − step when `from` itself is not free.
     [[nodiscard]] int reach(int from, int step, bool vertical, int fixed) const;
     void computeDragLimits();
+    // The release of the recorded button: the held car (if any) goes to the cell under its anchor,
+    // with its sounds, and the exit row is checked.
+    void endDrag();
 };

@@ -372,9 +372,6 @@ TEST_F(TrafficJamTest, OnlyTheMatchingButtonReleasesTheCar) {
         model.mouseUp(c.wrong);
         EXPECT_NE(model.heldCar(), nullptr);
         EXPECT_TRUE(mApp->takeSounds().empty());
-        // A second press while one is recorded does nothing.
-        model.mouseDown(1, centre(0), centre(0));
-        EXPECT_EQ(model.heldCar(), model.cars()[0].get());
         model.mouseUp(c.right);
         EXPECT_EQ(model.heldCar(), nullptr);
         EXPECT_EQ(model.dragButton(), 0);
@@ -385,10 +382,70 @@ TEST_F(TrafficJamTest, OnlyTheMatchingButtonReleasesTheCar) {
     ASSERT_TRUE(load(model, jamParking(car(2, 1, 0, 2))));
     model.mouseDown(1, centre(0), centre(5));
     EXPECT_EQ(model.dragButton(), 1);
-    model.mouseDown(1, centre(2), centre(1));
-    EXPECT_EQ(model.heldCar(), nullptr);
+    model.mouseUp(-1);
+    EXPECT_EQ(model.dragButton(), 1);
     model.mouseUp(1);
     EXPECT_EQ(model.dragButton(), 0);
+}
+
+// A release can fail to reach the puzzle (let go outside the window, or while another handler had
+// the input): the next press must not wait for it. It ends the earlier drag as that release
+// would have (the car held goes to the cell under its anchor, with its sounds) and starts its own:
+// the green car of the car park, pressed again, moves at once.
+TEST_F(TrafficJamTest, APressWhoseReleaseNeverCameDoesNotSwallowTheNextDrag) {
+    struct Case {
+        const char* what;
+        int click; // the press whose release is lost
+        int x, y;
+        int dragged;                     // pixels the pointer then moved right
+        int blueColumn;                  // where the blue car stands after all
+        std::vector<std::string> sounds; // of the lost drag's end
+    };
+    const std::vector<Case> cases = {
+        {"on an empty cell", 1, centre(0), centre(0), 0, 2, {}},
+        {"on the green car itself", 1, centre(0), centre(4), 0, 2, {"play slide"}},
+        {"on the blue car, dragged a cell",
+         1,
+         centre(2),
+         centre(1),
+         kJamCell,
+         3,
+         {"play move", "play car_remove"}},
+        {"a double click on the blue car", 2, centre(3), centre(1), 0, 2, {"play move"}},
+        {"the right button on the blue car, dragged",
+         -1,
+         centre(2),
+         centre(1),
+         2 * kJamCell,
+         4,
+         {"play move", "play car_remove"}},
+        {"the middle button on an empty cell", 3, centre(5), centre(5), 0, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficJam model;
+        ASSERT_TRUE(load(
+            model, jamParking(car(2, 1, 0, 2, "sndMove=\"move\"") + car(0, 4, 0, 2, "sndMove=\"slide\""))));
+        TrafficJam::Car* blue = model.cars()[0].get();
+        TrafficJam::Car* green = model.cars()[1].get();
+        model.mouseDown(c.click, c.x, c.y);
+        model.mouseDrag(c.x + c.dragged, c.y);
+        // The release never comes; the green car is dragged two bays right.
+        model.mouseDown(1, centre(0), centre(4));
+        EXPECT_EQ(mApp->takeSounds(), c.sounds);
+        EXPECT_EQ(model.heldCar(), green) << "the press was swallowed";
+        model.mouseDrag(centre(2), centre(4));
+        model.mouseUp(1);
+        EXPECT_EQ(green->px, centre(2));
+        EXPECT_EQ(model.carAt(2, 4), green);
+        EXPECT_EQ(model.carAt(3, 4), green);
+        EXPECT_EQ(model.carAt(0, 4), nullptr);
+        EXPECT_EQ(blue->px, centre(c.blueColumn));
+        EXPECT_EQ(model.carAt(c.blueColumn, 1), blue);
+        EXPECT_EQ(model.carAt(c.blueColumn + 1, 1), blue);
+        EXPECT_EQ(model.heldCar(), nullptr);
+        EXPECT_EQ(model.dragButton(), 0);
+    }
 }
 
 TEST_F(TrafficJamTest, CursorsAndLeavingTheGridWhileDragging) {
