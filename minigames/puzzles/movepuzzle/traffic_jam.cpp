@@ -110,6 +110,9 @@ bool TrafficJam::load(const XmlNode& parking) {
     int shortCars = 0;
     int shortLeftOut = 0;
     std::string firstShortCar;
+    int turnedCars = 0;
+    int turnedLeftOut = 0;
+    std::string firstTurnedCar;
     for (XmlNode node = parking.child("Car"); node.isValid(); node.next()) {
         if (static_cast<int>(mCars.size()) >= maxCars) {
             logProblem("more than " + std::to_string(maxCars) + " \"Car\" elements, the rest are left out");
@@ -135,7 +138,26 @@ bool TrafficJam::load(const XmlNode& parking) {
                 continue;
             }
         }
+        // An angle outside 0..3 is no direction: such a car covers no cell and cannot move, so
+        // it would be drawn where every car drives through it (the target too). It is left out;
+        // the target is read at angle 0, as a car without an angle is, or the puzzle could only
+        // be skipped.
+        const int angle = node.getInt("angle");
+        const bool turned = angle < 0 || angle > 3;
+        if (turned) {
+            if (turnedCars++ == 0)
+                firstTurnedCar = "car " + std::to_string(node.index()) + " at column " + std::to_string(c) +
+                                 ", row " + std::to_string(r) + ", angle " + std::to_string(angle);
+            if (!target) {
+                ++turnedLeftOut;
+                continue;
+            }
+        }
         CarPtr car(new Car(node));
+        if (turned) {
+            car->angle = 0;
+            car->setRotation(0.0f);
+        }
         car->extent = std::clamp(car->extent, 0, mSize); // a short target holds its anchor cell
         if (node.hasAttribute("sndMove")) car->moveSound = node.getString("sndMove");
         const std::vector<std::size_t> cells = coveredCells(*car, c, r);
@@ -175,6 +197,14 @@ bool TrafficJam::load(const XmlNode& parking) {
                                                            : " and left out but the target, read as one cell";
         logProblem(std::to_string(shortCars) + (shortCars == 1 ? " car is" : " cars are") +
                    " shorter than one cell" + fate + " (the first: " + firstShortCar + ")");
+    }
+    if (turnedCars > 0) {
+        const std::string fate =
+            turnedLeftOut == turnedCars ? (turnedCars == 1 ? " and is left out" : " and are left out")
+            : turnedLeftOut == 0        ? "; the target is read at angle 0"
+                                        : "; all but the target are left out, the target is read at angle 0";
+        logProblem(std::to_string(turnedCars) + (turnedCars == 1 ? " car has" : " cars have") +
+                   " an angle outside 0 to 3" + fate + " (the first: " + firstTurnedCar + ")");
     }
     if (underTarget > 0)
         logProblem(std::to_string(underTarget) + (underTarget == 1 ? " car lies" : " cars lie") +
@@ -248,7 +278,13 @@ void TrafficJam::setCursor(int number) const {
 // --- input -------------------------------------------------------------------------------------------------
 
 void TrafficJam::mouseDown(int clickCount, int x, int y) {
-    if (mSize < 1 || !insideRect(x, y) || mDragButton != 0) return;
+    if (mSize < 1) return;
+    // A press while a button is still recorded: the release of the earlier one never reached the
+    // puzzle (let go outside the window, or while another handler had the input). Waiting for it
+    // would swallow this press, the player's next drag; the earlier drag ends as its release
+    // would have ended it, and this press starts a new one.
+    if (mDragButton != 0) endDrag();
+    if (!insideRect(x, y)) return;
     mDragButton = clickCount >= 1 && clickCount != 3 ? 1 : 2;
     const int c = columnAt(x);
     const int r = rowAt(y);
@@ -333,6 +369,10 @@ void TrafficJam::mouseDrag(int x, int y) {
 void TrafficJam::mouseUp(int clickCount) {
     // Only the release of the recorded kind: left + left or other + other sum to 2.
     if (mDragButton + (clickCount >= 1 && clickCount != 3 ? 1 : 0) != 2) return;
+    endDrag();
+}
+
+void TrafficJam::endDrag() {
     mDragButton = 0;
     if (mHeld == nullptr) return;
     if (!mHeld->moveSound.empty()) boards::playSound(mHeld->moveSound);

@@ -13,10 +13,12 @@
 // cell size width / N is below 1, when the exit cell lies outside the grid, or when the grid
 // rectangle lies beyond kMaxCoordinate. At most N × N cars are read; a car whose anchor cell is
 // N cells or more outside the grid can never cover a cell and is left out; extents are held to
-// N; a car that would cover every cell an earlier car holds is left out (one line for the file),
-// unless it is the target, which is kept while the cars wholly beneath it are left out; the rest
-// (partial overlaps, cars partly outside) plays: cells outside the grid are skipped and a later
-// car overwrites an earlier one.
+// N; a car shorter than one cell or with an angle outside 0..3 covers no cell and is left out
+// (a short target is read as one cell, a target at such an angle at angle 0; one line for the
+// file each); a car that would cover every cell an earlier car holds is left out (one line for
+// the file), unless it is the target, which is kept while the cars wholly beneath it are left
+// out; the rest (partial overlaps, cars partly outside) plays: cells outside the grid are
+// skipped and a later car overwrites an earlier one.
 //
 // A puzzle without a target car is never solved and never finishes (startExit does nothing).
 //
@@ -99,7 +101,8 @@ public:
     // Reads the "Parking" element once, on an empty model; false (one log line, model left
     // empty) for a refused one.
     bool load(const XmlNode& parking);
-    // clickCount: 1 or 2 left button, −1 right, 3 middle.
+    // clickCount: 1 or 2 left button, −1 right, 3 middle. A press while a button is recorded
+    // first ends that drag as its release would: a release that never came blocks no press.
     void mouseDown(int clickCount, int x, int y);
     // Every mouse move and drag.
     void mouseDrag(int x, int y);
@@ -175,4 +178,7 @@ private:
     // from − step when `from` itself is not free.
     [[nodiscard]] int reach(int from, int step, bool vertical, int fixed) const;
     void computeDragLimits();
+    // The release of the recorded button: the held car (if any) goes to the cell under its anchor,
+    // with its sounds, and the exit row is checked.
+    void endDrag();
 };

@@ -284,6 +284,26 @@ TEST_F(MovePuzzleTest, SolveAtOnceIgnoresInputFadesTheOthersAndCountsFiveSeconds
     EXPECT_FALSE(withCharacter.isExitFinished());
 }
 
+// A release lost before it reached the game (let go outside the window) leaves the manager holding
+// the board as the pressed widget: the next press comes to the board, which must take it, so the
+// player's second try at the same drag moves the car.
+TEST_F(MovePuzzleTest, TheDragAfterAReleaseThatNeverCameMovesTheCar) {
+    TestPuzzle& b = load(parking());
+    TrafficJam::Car* third = b.cars()[2].get();
+    Kit::WidgetManager* manager = mApp->GetWidgetManager();
+    ASSERT_EQ(manager->GetWidgetAt(cx(5), cy(5), nullptr, nullptr), &b);
+    // A press on an empty bay, its release lost; then the drag on the car.
+    manager->MouseDown(cx(5), cy(5), 1);
+    manager->MouseDown(cx(0), cy(0), 1);
+    manager->MouseDrag(cx(2), cy(0));
+    manager->MouseUp(cx(2), cy(0), 1);
+    EXPECT_EQ(third->px, cx(2)) << "the drag was lost";
+    EXPECT_EQ(b.carAt(2, 0), third);
+    EXPECT_EQ(b.carAt(0, 0), nullptr);
+    EXPECT_EQ(b.dragButton(), 0);
+    EXPECT_EQ(manager->GetDownButtons(), 0);
+}
+
 TEST_F(MovePuzzleTest, NamedObjectsAnimateAtTwiceTheFrameStepAndHide) {
     TestPuzzle& b = load(parking());
     // The level owns an object's layers; here the test does.

@@ -191,6 +191,33 @@ TEST_F(TrafficJamTest, CarsLyingWhollyOverEarlierOnesAreLeftOutWithOneLine) {
          {0},
          0,
          {"1 car is shorter than one cell; the target is read as one cell (the first: car 0"}},
+        // An angle outside 0..3 is no direction: the car would hold no cell and the target would
+        // drive through it, the van blocking the exit row here.
+        {"a van across the exit row at angle 7",
+         car(3, 2, 0, 2, "target=\"1\"") + car(1, 0, 7, 3) + car(0, 4, 0, 2),
+         {0, 2},
+         0,
+         {"1 car has an angle outside 0 to 3 and is left out (the first: car 1 at column 1, row 0, angle "
+          "7)"}},
+        {"angles below 0 and of four quarter turns",
+         car(3, 2, 0, 2, "target=\"1\"") + car(1, 0, -1, 3) + car(4, 4, 4, 2) + car(0, 5, 3, 1),
+         {0, 3},
+         0,
+         {"2 cars have an angle outside 0 to 3 and are left out (the first: car 1 at column 1, row 0, angle "
+          "-1)"}},
+        // A target at such an angle cannot be guessed; left out, the puzzle could only be skipped:
+        // it is read at angle 0, as a car without an angle is.
+        {"a target at angle 7",
+         car(3, 2, 7, 2, "target=\"1\"") + car(1, 0, 3, 3) + car(0, 4, 5, 2),
+         {0, 1},
+         0,
+         {"2 cars have an angle outside 0 to 3; all but the target are left out, the target is read at angle "
+          "0 (the first: car 0 at column 3, row 2, angle 7)"}},
+        {"a lone target at angle -2",
+         car(3, 2, -2, 2, "target=\"1\""),
+         {0},
+         0,
+         {"1 car has an angle outside 0 to 3; the target is read at angle 0 (the first: car 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,6 +244,12 @@ TEST_F(TrafficJamTest, CarsLyingWhollyOverEarlierOnesAreLeftOutWithOneLine) {
         if (c.target >= 0) {
             const auto at = std::find(c.kept.begin(), c.kept.end(), c.target) - c.kept.begin();
             EXPECT_EQ(model.targetCar(), model.cars()[static_cast<std::size_t>(at)].get());
+        }
+        // Every car read turns by whole quarters in 0..3 and is drawn so.
+        for (const auto& kept : model.cars()) {
+            EXPECT_GE(kept->angle, 0);
+            EXPECT_LE(kept->angle, 3);
+            EXPECT_FLOAT_EQ(kept->mRotation, static_cast<float>(kept->angle) * 1.5707964f);
         }
     }
 }
@@ -339,9 +372,6 @@ TEST_F(TrafficJamTest, OnlyTheMatchingButtonReleasesTheCar) {
         model.mouseUp(c.wrong);
         EXPECT_NE(model.heldCar(), nullptr);
         EXPECT_TRUE(mApp->takeSounds().empty());
-        // A second press while one is recorded does nothing.
-        model.mouseDown(1, centre(0), centre(0));
-        EXPECT_EQ(model.heldCar(), model.cars()[0].get());
         model.mouseUp(c.right);
         EXPECT_EQ(model.heldCar(), nullptr);
         EXPECT_EQ(model.dragButton(), 0);
@@ -352,10 +382,70 @@ TEST_F(TrafficJamTest, OnlyTheMatchingButtonReleasesTheCar) {
     ASSERT_TRUE(load(model, jamParking(car(2, 1, 0, 2))));
     model.mouseDown(1, centre(0), centre(5));
     EXPECT_EQ(model.dragButton(), 1);
-    model.mouseDown(1, centre(2), centre(1));
-    EXPECT_EQ(model.heldCar(), nullptr);
+    model.mouseUp(-1);
+    EXPECT_EQ(model.dragButton(), 1);
     model.mouseUp(1);
     EXPECT_EQ(model.dragButton(), 0);
+}
+
+// A release can fail to reach the puzzle (let go outside the window, or while another handler had
+// the input): the next press must not wait for it. It ends the earlier drag as that release
+// would have (the car held goes to the cell under its anchor, with its sounds) and starts its own:
+// the green car of the car park, pressed again, moves at once.
+TEST_F(TrafficJamTest, APressWhoseReleaseNeverCameDoesNotSwallowTheNextDrag) {
+    struct Case {
+        const char* what;
+        int click; // the press whose release is lost
+        int x, y;
+        int dragged;                     // pixels the pointer then moved right
+        int blueColumn;                  // where the blue car stands after all
+        std::vector<std::string> sounds; // of the lost drag's end
+    };
+    const std::vector<Case> cases = {
+        {"on an empty cell", 1, centre(0), centre(0), 0, 2, {}},
+        {"on the green car itself", 1, centre(0), centre(4), 0, 2, {"play slide"}},
+        {"on the blue car, dragged a cell",
+         1,
+         centre(2),
+         centre(1),
+         kJamCell,
+         3,
+         {"play move", "play car_remove"}},
+        {"a double click on the blue car", 2, centre(3), centre(1), 0, 2, {"play move"}},
+        {"the right button on the blue car, dragged",
+         -1,
+         centre(2),
+         centre(1),
+         2 * kJamCell,
+         4,
+         {"play move", "play car_remove"}},
+        {"the middle button on an empty cell", 3, centre(5), centre(5), 0, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficJam model;
+        ASSERT_TRUE(load(
+            model, jamParking(car(2, 1, 0, 2, "sndMove=\"move\"") + car(0, 4, 0, 2, "sndMove=\"slide\""))));
+        TrafficJam::Car* blue = model.cars()[0].get();
+        TrafficJam::Car* green = model.cars()[1].get();
+        model.mouseDown(c.click, c.x, c.y);
+        model.mouseDrag(c.x + c.dragged, c.y);
+        // The release never comes; the green car is dragged two bays right.
+        model.mouseDown(1, centre(0), centre(4));
+        EXPECT_EQ(mApp->takeSounds(), c.sounds);
+        EXPECT_EQ(model.heldCar(), green) << "the press was swallowed";
+        model.mouseDrag(centre(2), centre(4));
+        model.mouseUp(1);
+        EXPECT_EQ(green->px, centre(2));
+        EXPECT_EQ(model.carAt(2, 4), green);
+        EXPECT_EQ(model.carAt(3, 4), green);
+        EXPECT_EQ(model.carAt(0, 4), nullptr);
+        EXPECT_EQ(blue->px, centre(c.blueColumn));
+        EXPECT_EQ(model.carAt(c.blueColumn, 1), blue);
+        EXPECT_EQ(model.carAt(c.blueColumn + 1, 1), blue);
+        EXPECT_EQ(model.heldCar(), nullptr);
+        EXPECT_EQ(model.dragButton(), 0);
+    }
 }
 
 TEST_F(TrafficJamTest, CursorsAndLeavingTheGridWhileDragging) {
@@ -402,6 +492,9 @@ TEST_F(TrafficJamTest, TheExitRowDecidesTheSolution) {
         {"vertical target", car(3, 3, 1, 2, "target=\"1\""), 0, false, 0},
         {"no target", car(3, 4, 0, 2), 0, false, 0},
         {"target shorter than one cell", car(3, 2, 0, 0, "target=\"1\"") + car(1, 3, 1, 2), 2, true, 3},
+        // Read at angle 0, a target at an angle that is no direction covers its row rightwards.
+        {"target at angle 7", car(3, 2, 7, 2, "target=\"1\""), 0, true, 3},
+        {"car at angle 7 between exit and target", target + car(1, 2, 7, 1), 0, true, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
