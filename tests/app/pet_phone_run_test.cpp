@@ -220,17 +220,6 @@ TEST_F(PetPhoneRun, ACallPassedByWithTheHelpComesBackAndWaitsForItsAnswer) {
     const float before = pet->mShownHappiness;
     EXPECT_GT(before, 0.5f);
 
-    // --- 1. "?" as the pet pops up: the help plays over the level and is read through ---
-    TbButton* help = board->interfaceHelpButton();
-    ASSERT_NE(help, nullptr);
-    click(*app, screenCentre(*help));
-    ASSERT_NE(board->help(), nullptr);
-    ASSERT_TRUE(board->help()->isRunning()) << "the help did not start";
-    seconds(*app, 8.0f); // read slowly, longer than the call's alert time
-    ASSERT_TRUE(clickThroughSequence(*app, board->help(), 600));
-    ASSERT_TRUE(waitUntil(*app, [&] { return board->isPlayable(); }));
-
-    // --- 2. the call is back (it never left) with its line, and it waits ---
     ispy::SmallHintShower* band = board->getInterface()->getMessageShower();
     ASSERT_NE(band, nullptr);
     const std::string line = app->resolveText("TAMA_PHONE_CALLING");
@@ -239,7 +228,31 @@ TEST_F(PetPhoneRun, ACallPassedByWithTheHelpComesBackAndWaitsForItsAnswer) {
         text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
         return text == line;
     };
-    EXPECT_TRUE(waitUntil(*app, lineShows)) << "no line tells of the call";
+    // The call is told at once in the band across the top of the screen.
+    ASSERT_TRUE(waitUntil(*app, [&] { return lineShows() && band->isShowingHint(); }));
+
+    // --- 1. "?" as the pet pops up: the help plays over the level and is read through ---
+    TbButton* help = board->interfaceHelpButton();
+    ASSERT_NE(help, nullptr);
+    click(*app, screenCentre(*help));
+    ASSERT_NE(board->help(), nullptr);
+    ASSERT_TRUE(board->help()->isRunning()) << "the help did not start";
+    // The help's skip button stands at the top of the screen where the band runs: the band goes
+    // up for the help (its slide out allowed) and stays up while the help is read, slowly,
+    // longer than the call's alert time.
+    seconds(*app, 0.5f);
+    int bandUnderTheHelp = 0;
+    for (int i = 0; i < 750; ++i) {
+        tbapp_test::stepGame(*app, i);
+        if (band->isShowingHint()) ++bandUnderTheHelp;
+    }
+    EXPECT_EQ(bandUnderTheHelp, 0) << "updates of the help with the call's band under its skip button";
+    ASSERT_TRUE(clickThroughSequence(*app, board->help(), 600));
+    ASSERT_TRUE(waitUntil(*app, [&] { return board->isPlayable(); }));
+
+    // --- 2. the call is back (it never left) with its line, and it waits ---
+    EXPECT_TRUE(waitUntil(*app, [&] { return lineShows() && band->isShowingHint(); }))
+        << "no line tells of the call";
     seconds(*app, 10.0f);
     ASSERT_NE(view->call(), nullptr) << "the call passed by is gone";
     EXPECT_EQ(view->call()->petName, caller);
