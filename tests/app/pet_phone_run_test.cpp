@@ -16,8 +16,9 @@
 // call; after it the click opens the laboratory and the feeding tutorial runs from step 0 to 13:
 // the text after 3 s, the cavy hovered until its tooltip shows, the laboratory's sequences
 // clicked through, the food carried from the food tab onto the cavy, the play wish waited for and
-// a toy carried onto it (a press takes an item, a press over the pet uses it); closing the pet
-// screen ends it.
+// a toy carried onto it (a press takes an item, a press over the pet uses it); the food left,
+// dragged onto the caged marten and refused, goes back to its slot at a click on the floor and is
+// taken again at the next press there; closing the pet screen ends it.
 //
 // A call passed by with "?" on the study: after the help it is back on the phone with its line
 // and waits for its answer, which alone makes its pet sad.
@@ -387,6 +388,38 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
     note();
     EXPECT_EQ(lab->tutorialStep(), 13);
     EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 9, 12, 13}));
+
+    // --- 5b. the food left dragged onto the marten, still caged here: "Not free yet!". A click
+    // on the floor puts it back in its slot, drawn whole again, and the next press on the slot
+    // takes it into the hand again ---
+    click(*app, screenCentre(*food->button()));
+    ASSERT_FALSE(food->entries().empty());
+    TgPet* marten = pets().findPet("marten");
+    ASSERT_NE(marten, nullptr);
+    ASSERT_FALSE(marten->mFreed);
+    ispy::Object* martenObject = lab->getLevel()->findObject("marten");
+    ASSERT_NE(martenObject, nullptr);
+    drag(*app, onFirstEntry(*food), pointOn(martenObject));
+    ASSERT_NE(marten->idea(), nullptr) << "the marten says it is not free yet";
+    // The floor: a point of the laboratory's own scene, off the pets and the sheets.
+    Kit::Point floor(0, 0);
+    for (int y = 740; y > 300 && floor.mX == 0; y -= 20)
+        for (int x = 40; x < 700 && floor.mX == 0; x += 20) {
+            int wx = 0;
+            int wy = 0;
+            if (app->GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == lab &&
+                lab->petRecordAt(x, y, false) == nullptr)
+                floor = Kit::Point(x, y);
+        }
+    ASSERT_NE(floor.mX, 0) << "no floor to click";
+    click(*app, floor);
+    EXPECT_EQ(lab->getInterface()->getHeldItem(), nullptr) << "the food stays in the hand";
+    EXPECT_EQ(food->heldEntry(), nullptr) << "its slot stays faded";
+    click(*app, onFirstEntry(*food));
+    EXPECT_NE(food->heldEntry(), nullptr) << "the press on the slot only put the food back";
+    EXPECT_NE(lab->getInterface()->getHeldItem(), nullptr);
+    click(*app, floor);
+    EXPECT_EQ(food->heldEntry(), nullptr);
 
     // --- 6. the pet screen closed: the tutorial ends and gives the cavy its own wishes back ---
     Kit::Widget* close = closeButton(*app->GetWidgetManager());
