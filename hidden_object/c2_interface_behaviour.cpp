@@ -240,10 +240,14 @@ void C2InterfaceElements::updatePhoneReminder(float seconds) {
     // waits for the player, and a face in the corner alone is easily missed.
     const CellPhonePetView* petView = mCellPhone ? mCellPhone->petView() : nullptr;
     const bool petCalling = !ringing && petView != nullptr && petView->isVisible() && petView->isCalling();
-    const bool calling = ringing || petCalling;
+    BaseBoard* board = getBoard();
+    // A help or tutorial sequence lays its skip button across the top of the screen, where the
+    // band runs: the reminder leaves for the sequence and is told again once it is over.
+    const bool sequenceShown = board != nullptr && board->tutorialShown();
+    const bool calling = (ringing || petCalling) && !sequenceShown;
     if (mPhoneWasRinging && !calling) withdrawPhoneReminder();
     mPhoneWasRinging = calling;
-    BaseBoard* board = getBoard();
+    if (sequenceShown) mPhoneHintTimerRunning = false;
     if (!mCellPhone || board == nullptr || !board->isPlayable()) return;
     if (!calling) {
         mPhoneHintTimerRunning = false;

@@ -122,8 +122,12 @@ void TgCellPhoneView::startCall(const std::string& petName, float alertDuration)
     const auto anim = mPetAnims.find(petName);
     mCurrent = loadAnimation(anim != mPetAnims.end() ? anim->second.path : std::string(), callOffset[0],
                              callOffset[1]);
-    // On a phone that shows, over a board the player plays, the call is before the player's eyes.
-    if (mVisible && currentBoardPlayable()) markSeen();
+    // Not seen yet: the 302 comes whether or not the phone is on the screen. The phone's own
+    // update, which runs only while it shows its pet, tells the pet data (update).
+}
+
+bool TgCellPhoneView::phoneShown() const {
+    return mVisible && currentBoardPlayable();
 }
 
 void TgCellPhoneView::markSeen() {
@@ -140,6 +144,10 @@ void TgCellPhoneView::update(float fraction) {
         if (!data.mPendingCall.empty() && keptBoardPlayable() && currentBoardPlayable())
             startCall(data.mPendingCall, data.mPhone.alertDuration);
     }
+    // On a phone that shows, over a board the player plays, the call is before the player's
+    // eyes. The phone updates its pet only while it shows it; a call that came while the phone
+    // was hidden is seen here, the first time the phone shows it.
+    if (mMode == PetMode::kPetScreen && mCall && phoneShown()) markSeen();
     // The pet level has no calls, only the idle peek; without a pet nothing shows.
     if (mMode == PetMode::kPetScreen && mCall)
         updateCall(dt);
@@ -229,7 +237,7 @@ void TgCellPhoneView::updateCall(float dt) {
             mCurrent->stop();
             mCurrent->setFrame(mCurrent->getAnimation().getLength() - 1);
         }
-        if (currentBoardPlayable()) sendHold();
+        if (phoneShown()) sendHold();
         break;
     }
 }

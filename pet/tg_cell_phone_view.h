@@ -171,6 +171,8 @@ private:
     void sendHold();
     // Tells the pet data the player has seen its waiting call, when the phone shows it.
     void markSeen();
+    // The phone shows this view (it is visible) over a board the player plays.
+    [[nodiscard]] bool phoneShown() const;
 
     bool mVisible = false;
     boost::intrusive_ptr<graphic::AnimatedImageGraphic> mCurrent;

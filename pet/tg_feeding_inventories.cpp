@@ -118,6 +118,12 @@ void TgFeedingView::takePetItem(int category, const std::string& itemName) {
     if (C2Inventory* inventory = petInventory(category)) inventory->takeItem(itemName);
 }
 
+bool TgFeedingView::sheetHoldsItem() const {
+    for (const auto& [category, inventory] : mPetInventories)
+        if (inventory->heldEntry() != nullptr) return true;
+    return false;
+}
+
 void TgFeedingView::dropHeldItem() {
     if (ispy::Interface* scene = getInterface()) scene->setHeldItem(nullptr);
     if (C2Inventory* items = inventory()) items->dropHeldItem();

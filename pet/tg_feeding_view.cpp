@@ -5,6 +5,7 @@
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
 #include "boards/recharging_button.h"
+#include "boards/tb_message_shower.h"
 #include "effects/four_state_button.h"
 #include "effects/four_state_button_factory.h"
 #include "game/app_images.h"
@@ -24,9 +25,11 @@
 #include "pet/pet_state_layer.h"
 #include "pet/pet_tooltips.h"
 #include "pet/tama_interface.h"
+#include "pet/tama_open_effect.h"
 #include "pet/tg_data.h"
 #include "pet/tg_pet.h"
 #include "pet/wish_view.h"
+#include "scene/game_interface_hooks.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -514,11 +517,14 @@ void TgFeedingView::MouseDown(int x, int y, int signedClickCount) {
     // An item in the hand goes back to its tab at a click anywhere off a pet, as it does on its
     // own slot: a pet that refused it leaves it in the hand, and the player who turns elsewhere
     // has changed their mind. The press ends there, its release with it.
+    // Every sheet counts and lets go, not only the scene's current one: an item taken from a
+    // sheet the scene does not hold as current (a tab's command, a drag) left its slot faded,
+    // still counted as taken, so that the next press on the slot only put it back.
     ispy::Interface* scene = getInterface();
-    if (scene != nullptr && scene->getHeldItem() != nullptr && signedClickCount > 0 &&
+    if (scene != nullptr && (scene->getHeldItem() != nullptr || sheetHoldsItem()) && signedClickCount > 0 &&
         signedClickCount != kMiddleClick && canInteract() && petRecordAt(x, y, false) == nullptr) {
         BaseBoard::MouseDown(x, y, signedClickCount);
-        scene->dropHeldItem();
+        dropHeldItem();
         mSwallowRelease = true;
         return;
     }
@@ -676,13 +682,36 @@ C2InterfaceElements* TgFeedingView::keptInterface() const {
     return dynamic_cast<C2InterfaceElements*>(app->keptBoard);
 }
 
+float TgFeedingView::careRewardedSeconds(const std::string& text, const PetOpenEffect* closing,
+                                         float hangTime) {
+    float covered = 0;
+    if (const auto* effect = dynamic_cast<const TamaOpenEffect*>(closing))
+        covered = std::max(effect->phoneHideStageDuration, 0.0f) + std::max(effect->hideDuration, 0.0f);
+    const float reading = kReadingPause + static_cast<float>(text.size()) / kReadingCharsPerSecond;
+    return covered + std::max(reading, hangTime);
+}
+
 void TgFeedingView::tellCareRewarded(C2InterfaceElements& kept) {
     ispy::SmallHintShower* shower = kept.getShower();
     if (ispy::Level* level = kept.getLevel())
         if (auto* scene = dynamic_cast<ispy::Interface*>(level->getSceneInterface());
             scene != nullptr && scene->getMessageShower() != nullptr)
             shower = scene->getMessageShower();
-    if (shower != nullptr) shower->showMessage(boards::textFor(kCareRewardedText));
+    if (shower == nullptr) return;
+    const std::string text = boards::textFor(kCareRewardedText);
+    auto* band = dynamic_cast<tb::TbMessageShower*>(shower);
+    if (band == nullptr) {
+        shower->showMessage(text);
+        return;
+    }
+    // The line comes up as the screen starts closing: it stays for the closing and then long
+    // enough to be read, not only the band's usual time, most of which the closing covers.
+    SmallHintRequest request;
+    request.flags = SmallHintRequest::kTime;
+    request.kind = "smallhint";
+    request.text = text;
+    request.time = careRewardedSeconds(text, kept.petOpenEffect(), band->mDefaultHangTime);
+    band->showRequest(request);
 }
 
 void TgFeedingView::closeThroughKeptBoard() {

@@ -35,6 +35,7 @@
 #include <vector>
 
 class C2Inventory;
+class PetOpenEffect;
 class TabButton;
 namespace Kit {
 class Image;
@@ -60,6 +61,13 @@ public:
     static constexpr const char* kTutorialLevel = "(02)_Tollamberine_03_Verandah";
     // The level's line after the care phase's reward has closed the screen.
     static constexpr const char* kCareRewardedText = "TAMA_CARE_REWARDED";
+    // How long a line takes to read: a pause to notice it, then characters a second.
+    static constexpr float kReadingPause = 2.0f;
+    static constexpr float kReadingCharsPerSecond = 12.0f;
+    // Seconds the care's line stays on the band: the closing effect's time (its phone's return
+    // and shrink cover the screen), then the time to read the text, at least the band's hang time.
+    [[nodiscard]] static float careRewardedSeconds(const std::string& text, const PetOpenEffect* closing,
+                                                   float hangTime);
     // The press count of a middle button press.
     static constexpr int kMiddleClick = 3;
     static constexpr const char* kTutorialPlace = "free_animal2_active * tama_mode";
@@ -247,6 +255,8 @@ public:
     void onHelpFinished() override;
     void drawOnTop(Kit::Graphics* g) override;
     void dropHeldItem() override;
+    // Some pet sheet holds an entry taken into the hand (its slot drawn faded).
+    [[nodiscard]] bool sheetHoldsItem() const;
     void executeClickCommand(const std::string& command) override;
     void switchTab(const std::string& name) override;
     void AddedToManager(Kit::WidgetManager* manager) override;

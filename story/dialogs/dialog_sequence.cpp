@@ -640,6 +640,14 @@ void DialogSequence::placeButtons() {
 }
 
 void DialogSequence::ButtonDepress(int id) {
+    // The Next button stands in its bubble from the moment the bubble has popped up: a click
+    // there while the line still types completes the line, as a click on the rest of the bubble
+    // does, and the next click goes on; the line does not go before it was read.
+    if (id == kNextButtonId && mParent != nullptr && !mSwap.pending && !mBubbles.empty() &&
+        mBubbles.back()->isTyping()) {
+        mBubbles.back()->finishTyping();
+        return;
+    }
     if (mButtonsHandler != nullptr) {
         if (id == kNextButtonId) mButtonsHandler->nextPressed();
         if (id == kYesButtonId) mButtonsHandler->yesPressed();

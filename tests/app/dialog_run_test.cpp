@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -199,6 +201,98 @@ TEST_F(DialogRun, NoToTheKeepersQuestionHasTheGuideAnswerBeforeThePlay) {
     ASSERT_TRUE(board->isGameplayStarted());
     EXPECT_FALSE(player->isActive());
     EXPECT_EQ(board->taskPanel()->countTasks(true), 4);
+    app->Shutdown();
+}
+
+// A click on the bubble of a line with a Next button while its text still types only completes
+// the line: it stays on screen, whole, and the next click presses Next. Clicked as soon as the
+// bubble has popped up (its Next button placed in it), long before its typing time is over: on
+// the guide's "next" line of the opening, on its text; then, the keeper's question answered
+// "no", on the guide's "next" answer, on the Next button that stands in the bubble.
+TEST_F(DialogRun, AClickOnATypingLinesBubbleCompletesItAndTheNextClickGoesOn) {
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    C2ISpyBoard* board = nullptr;
+    DialogSequence* player = nullptr;
+    std::tie(board, player) = startTheHarbour(*app);
+    ASSERT_TRUE(board != nullptr && player != nullptr);
+    const FourStateButton* next = player->lineButton(DialogSequence::kNextButtonId);
+    ASSERT_NE(next, nullptr);
+    // The line up, clicked once while it types (on its text or on its Next button), then again:
+    // what the line shows after each click.
+    const auto clickTwice = [&](const std::string& lineText, bool onTheButton,
+                                const std::function<bool()>& up) {
+        SCOPED_TRACE(lineText);
+        const auto lineShown = [&] {
+            const DialogLine* line = player->currentLine();
+            return player->isShowing() && !player->bubbles().empty() && line != nullptr &&
+                   line->mText == lineText;
+        };
+        ASSERT_TRUE(up());
+        ASSERT_TRUE(lineShown());
+        ASSERT_EQ(player->currentLine()->mButtons, "next");
+        DialogFrameDiag* bubble = player->bubbles().back().get();
+        // Popped up, its Next button placed, its text typing.
+        ASSERT_TRUE(stepUntil(
+            *app, [&] { return next->mParent != nullptr; }, 200));
+        ASSERT_TRUE(bubble->isTyping()) << "the line types for its length times the char delay";
+        const Kit::Rect text =
+            DialogFrameDiag::textArea(Kit::Point(bubble->mWidth, bubble->mHeight),
+                                      player->currentLine()->mWidth, bubble->mContentInsets);
+        ASSERT_GT(text.mWidth, 40);
+        const Kit::Rect button(next->mX, next->mY, next->mWidth, next->mHeight);
+        const Kit::Point at = onTheButton
+                                  ? Kit::Point(button.mX + button.mWidth / 2, button.mY + button.mHeight / 2)
+                                  : Kit::Point(bubble->mX + text.mX + 20, bubble->mY + text.mY + 8);
+        ASSERT_EQ(button.Contains(at.mX, at.mY), onTheButton);
+        ASSERT_TRUE(
+            Kit::Rect(bubble->mX, bubble->mY, bubble->mWidth, bubble->mHeight).Contains(at.mX, at.mY));
+        injectClick(*app, at.mX, at.mY);
+        stepUpdates(*app, 2);
+        ASSERT_TRUE(lineShown()) << "the line went on while it typed";
+        EXPECT_EQ(player->bubbles().back().get(), bubble);
+        EXPECT_FALSE(bubble->isTyping()) << "the click completed the line";
+        // Drawn: the bubble's text area holds the text's strokes over the bubble's ground.
+        const platform::Frame& frame = drawFrame(*app);
+        std::set<std::uint32_t> colours;
+        for (int y = text.mY; y < text.mY + text.mHeight; ++y)
+            for (int x = text.mX; x < text.mX + text.mWidth; ++x)
+                colours.insert(frame.At(bubble->mX + x, bubble->mY + y) & 0xFFFFFFu);
+        EXPECT_GE(colours.size(), 3u) << "the bubble shows no text";
+        injectClick(*app, at.mX, at.mY);
+        stepUpdates(*app, 2);
+        EXPECT_FALSE(lineShown()) << "the second click presses Next";
+    };
+    const std::string kOnlyFriends = "Only friends. We came to help you find your key.";
+    clickTwice(kOnlyFriends, false, [&] {
+        (void)clickThroughDialog(*app, [&] {
+            const DialogLine* line = player->currentLine();
+            return !player->bubbles().empty() && line != nullptr && line->mText == kOnlyFriends;
+        });
+        return true;
+    });
+    EXPECT_EQ(player->currentLine() != nullptr ? player->currentLine()->mText : std::string(),
+              "Will you search the old piers for it?");
+    // The question, answered "no" once its buttons show.
+    const auto questionShown = [&] {
+        const DialogLine* line = player->currentLine();
+        const FourStateButton* no = player->lineButton(DialogSequence::kNoButtonId);
+        return line != nullptr && line->mButtons == "yesno" && no != nullptr && no->mParent != nullptr &&
+               no->mVisible && !player->bubbles().back()->isTyping();
+    };
+    ASSERT_TRUE(stepUntil(*app, questionShown, 400));
+    click(*app, screenCentre(*player->lineButton(DialogSequence::kNoButtonId)));
+    const std::string kOnMyOwn = "Then I will search them on my own. A lighthouse needs its key tonight.";
+    clickTwice(kOnMyOwn, true, [&] {
+        return stepUntil(
+            *app,
+            [&] {
+                const DialogLine* line = player->currentLine();
+                return !player->bubbles().empty() && line != nullptr && line->mText == kOnMyOwn;
+            },
+            400);
+    });
+    EXPECT_TRUE(stepUntil(
+        *app, [&] { return board->isGameplayStarted(); }, 600));
     app->Shutdown();
 }
 

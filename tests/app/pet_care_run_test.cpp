@@ -167,6 +167,15 @@ TEST_F(PetCareRun, ACavyCaredForOnTheVerandahStaysContentUntilItCallsAgain) {
     std::string said = band->getText();
     said.erase(std::remove(said.begin(), said.end(), '\n'), said.end());
     EXPECT_EQ(said, app->resolveText("TAMA_CARE_REWARDED")) << "the screen closed without a word of why";
+    // Long enough to be read once the screen has closed: six seconds for its dozen words.
+    int gone = 0;
+    for (int i = 0; i < 600; ++i) {
+        step(*app);
+        std::string text = band->getText();
+        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+        if (!band->isShowingHint() || text != app->resolveText("TAMA_CARE_REWARDED")) ++gone;
+    }
+    EXPECT_EQ(gone, 0) << "updates of the six seconds after the close without the line";
     EXPECT_FALSE(lab->tutorialRunning());
     const int callsBefore = pets().mCallCount;
     const float closedAt = now();

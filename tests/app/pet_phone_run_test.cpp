@@ -16,8 +16,9 @@
 // call; after it the click opens the laboratory and the feeding tutorial runs from step 0 to 13:
 // the text after 3 s, the cavy hovered until its tooltip shows, the laboratory's sequences
 // clicked through, the food carried from the food tab onto the cavy, the play wish waited for and
-// a toy carried onto it (a press takes an item, a press over the pet uses it); closing the pet
-// screen ends it.
+// a toy carried onto it (a press takes an item, a press over the pet uses it); the food left,
+// dragged onto the caged marten and refused, goes back to its slot at a click on the floor and is
+// taken again at the next press there; closing the pet screen ends it.
 //
 // A call passed by with "?" on the study: after the help it is back on the phone with its line
 // and waits for its answer, which alone makes its pet sad.
@@ -220,17 +221,6 @@ TEST_F(PetPhoneRun, ACallPassedByWithTheHelpComesBackAndWaitsForItsAnswer) {
     const float before = pet->mShownHappiness;
     EXPECT_GT(before, 0.5f);
 
-    // --- 1. "?" as the pet pops up: the help plays over the level and is read through ---
-    TbButton* help = board->interfaceHelpButton();
-    ASSERT_NE(help, nullptr);
-    click(*app, screenCentre(*help));
-    ASSERT_NE(board->help(), nullptr);
-    ASSERT_TRUE(board->help()->isRunning()) << "the help did not start";
-    seconds(*app, 8.0f); // read slowly, longer than the call's alert time
-    ASSERT_TRUE(clickThroughSequence(*app, board->help(), 600));
-    ASSERT_TRUE(waitUntil(*app, [&] { return board->isPlayable(); }));
-
-    // --- 2. the call is back (it never left) with its line, and it waits ---
     ispy::SmallHintShower* band = board->getInterface()->getMessageShower();
     ASSERT_NE(band, nullptr);
     const std::string line = app->resolveText("TAMA_PHONE_CALLING");
@@ -239,7 +229,31 @@ TEST_F(PetPhoneRun, ACallPassedByWithTheHelpComesBackAndWaitsForItsAnswer) {
         text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
         return text == line;
     };
-    EXPECT_TRUE(waitUntil(*app, lineShows)) << "no line tells of the call";
+    // The call is told at once in the band across the top of the screen.
+    ASSERT_TRUE(waitUntil(*app, [&] { return lineShows() && band->isShowingHint(); }));
+
+    // --- 1. "?" as the pet pops up: the help plays over the level and is read through ---
+    TbButton* help = board->interfaceHelpButton();
+    ASSERT_NE(help, nullptr);
+    click(*app, screenCentre(*help));
+    ASSERT_NE(board->help(), nullptr);
+    ASSERT_TRUE(board->help()->isRunning()) << "the help did not start";
+    // The help's skip button stands at the top of the screen where the band runs: the band goes
+    // up for the help (its slide out allowed) and stays up while the help is read, slowly,
+    // longer than the call's alert time.
+    seconds(*app, 0.5f);
+    int bandUnderTheHelp = 0;
+    for (int i = 0; i < 750; ++i) {
+        tbapp_test::stepGame(*app, i);
+        if (band->isShowingHint()) ++bandUnderTheHelp;
+    }
+    EXPECT_EQ(bandUnderTheHelp, 0) << "updates of the help with the call's band under its skip button";
+    ASSERT_TRUE(clickThroughSequence(*app, board->help(), 600));
+    ASSERT_TRUE(waitUntil(*app, [&] { return board->isPlayable(); }));
+
+    // --- 2. the call is back (it never left) with its line, and it waits ---
+    EXPECT_TRUE(waitUntil(*app, [&] { return lineShows() && band->isShowingHint(); }))
+        << "no line tells of the call";
     seconds(*app, 10.0f);
     ASSERT_NE(view->call(), nullptr) << "the call passed by is gone";
     EXPECT_EQ(view->call()->petName, caller);
@@ -374,6 +388,38 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
     note();
     EXPECT_EQ(lab->tutorialStep(), 13);
     EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 9, 12, 13}));
+
+    // --- 5b. the food left dragged onto the marten, still caged here: "Not free yet!". A click
+    // on the floor puts it back in its slot, drawn whole again, and the next press on the slot
+    // takes it into the hand again ---
+    click(*app, screenCentre(*food->button()));
+    ASSERT_FALSE(food->entries().empty());
+    TgPet* marten = pets().findPet("marten");
+    ASSERT_NE(marten, nullptr);
+    ASSERT_FALSE(marten->mFreed);
+    ispy::Object* martenObject = lab->getLevel()->findObject("marten");
+    ASSERT_NE(martenObject, nullptr);
+    drag(*app, onFirstEntry(*food), pointOn(martenObject));
+    ASSERT_NE(marten->idea(), nullptr) << "the marten says it is not free yet";
+    // The floor: a point of the laboratory's own scene, off the pets and the sheets.
+    Kit::Point floor(0, 0);
+    for (int y = 740; y > 300 && floor.mX == 0; y -= 20)
+        for (int x = 40; x < 700 && floor.mX == 0; x += 20) {
+            int wx = 0;
+            int wy = 0;
+            if (app->GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == lab &&
+                lab->petRecordAt(x, y, false) == nullptr)
+                floor = Kit::Point(x, y);
+        }
+    ASSERT_NE(floor.mX, 0) << "no floor to click";
+    click(*app, floor);
+    EXPECT_EQ(lab->getInterface()->getHeldItem(), nullptr) << "the food stays in the hand";
+    EXPECT_EQ(food->heldEntry(), nullptr) << "its slot stays faded";
+    click(*app, onFirstEntry(*food));
+    EXPECT_NE(food->heldEntry(), nullptr) << "the press on the slot only put the food back";
+    EXPECT_NE(lab->getInterface()->getHeldItem(), nullptr);
+    click(*app, floor);
+    EXPECT_EQ(food->heldEntry(), nullptr);
 
     // --- 6. the pet screen closed: the tutorial ends and gives the cavy its own wishes back ---
     Kit::Widget* close = closeButton(*app->GetWidgetManager());

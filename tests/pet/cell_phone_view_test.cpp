@@ -105,6 +105,8 @@ protected:
         platform::SRand(1);
         view = std::make_unique<TestPhoneView>();
         view->loadPetAnims(document.child("TamaPhoneView"), data(), mode, Kit::Rect(10, 20, 90, 110));
+        // Shown, as the phone makes it.
+        view->setVisible(true);
         data().subscribeRange(300, 306, false, view.get());
         return *view;
     }
@@ -376,6 +378,32 @@ TEST_F(CellPhoneViewTest, AWaitingCallComesOnceTheScreenIsFreeAndStaysUntilAnswe
     EXPECT_EQ(v.fading().size(), 1u);
     ticks(200);
     EXPECT_EQ(v.call(), nullptr) << "and does not come back";
+}
+
+// A call that comes while the phone does not show its pet (the phone's screen taken by a
+// character's call, or the view hidden otherwise) is not before the player's eyes: it stays
+// unseen, however long it waits and whatever its animation does, until the phone shows it.
+TEST_F(CellPhoneViewTest, ACallThatComesWhileThePhoneIsHiddenStaysUnseenUntilThePhoneShowsIt) {
+    TestPhoneView& v = make(1);
+    v.setVisible(false);
+    holds();
+    data().mPendingCall = "cavy";
+    call("cavy");
+    ASSERT_NE(v.call(), nullptr);
+    EXPECT_FALSE(data().mPendingCallSeen) << "seen as it came on a hidden phone";
+    ticks(1500);
+    EXPECT_FALSE(data().mPendingCallSeen) << "seen while the phone was hidden";
+    EXPECT_EQ(holds(), 0) << "held on a hidden phone";
+    EXPECT_TRUE(data().mCalledPets.empty());
+    // The board under a shown phone not playable (a dialog, the help): still unseen.
+    v.setVisible(true);
+    v.currentPlayable = false;
+    ticks(10);
+    EXPECT_FALSE(data().mPendingCallSeen);
+    v.currentPlayable = true;
+    ticks(1);
+    EXPECT_TRUE(data().mPendingCallSeen) << "the phone shows it over a board the player plays";
+    EXPECT_EQ(data().mCalledPets, std::vector<std::string>{"cavy"});
 }
 
 TEST_F(CellPhoneViewTest, ACallOfAPetWithoutAnAnimationIsStillTimed) {

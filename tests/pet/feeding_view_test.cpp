@@ -714,3 +714,61 @@ TEST_F(FeedingViewTest, AClickOffAPetPutsTheHeldItemBack) {
 }
 
 } // namespace
+
+// An item dragged from its sheet onto a pet that is not free yet, then put back by a click off
+// the pets, leaves its slot as it was: not faded, and the next drag from it carries the item to
+// a pet that wants it. Pressed and clicked (no drag) alike.
+TEST_F(FeedingViewTest, AnItemRefusedAndPutBackIsTakenAgainByTheNextDragFromItsSlot) {
+    TestView& v = load(PetMode::kPetScreen);
+    show();
+    v.onTamaOpen();
+    pet("marten").mFreed = false;
+    TgWishParams wish;
+    wish.type = "hunger";
+    wish.wishDuration = 30;
+    ASSERT_NE(pet("cavy").addWish(wish), nullptr);
+    Kit::WidgetManager& screen = *mApp->GetWidgetManager();
+    if (tb_ispy::TaskShower* tasks = v.taskPanel()) tasks->SetVisible(false);
+    const Kit::Point marten(460, 360);
+    const Kit::Point cavy(160, 360);
+    const Kit::Point floor(600, 600);
+    for (const bool dragged : {true, false}) {
+        SCOPED_TRACE(dragged ? "dragged onto the marten" : "clicked, then the marten clicked");
+        ASSERT_TRUE(v.addPetItemTo(item("seed"), data().findItemByName("seed")));
+        C2Inventory& food = *v.petInventory(0);
+        ASSERT_EQ(food.entries().size(), 1u);
+        const Kit::Point sheet = food.GetAbsPos();
+        const Kit::Point origin = food.cellOrigin(0);
+        const auto& entry = *food.entries().front();
+        const Kit::Point cell(sheet.mX + origin.mX + entry.iconX + entry.iconWidth / 2,
+                              sheet.mY + origin.mY + entry.iconY + entry.iconHeight / 2);
+        const auto clickAt = [&](Kit::Point at) {
+            screen.MouseMove(at.mX, at.mY);
+            screen.MouseDown(at.mX, at.mY, 1);
+            screen.MouseUp(at.mX, at.mY, 1);
+        };
+        const auto drag = [&](Kit::Point to) {
+            screen.MouseMove(cell.mX, cell.mY);
+            screen.MouseDown(cell.mX, cell.mY, 1);
+            screen.MouseDrag((cell.mX + to.mX) / 2, (cell.mY + to.mY) / 2);
+            screen.MouseDrag(to.mX, to.mY);
+            screen.MouseUp(to.mX, to.mY, 1);
+        };
+        if (dragged) {
+            drag(marten);
+        } else {
+            clickAt(cell);
+            clickAt(marten);
+        }
+        ASSERT_NE(pet("marten").idea(), nullptr) << "the marten is not free yet";
+        clickAt(floor);
+        EXPECT_EQ(v.getInterface()->getHeldItem(), nullptr) << "off the pointer";
+        EXPECT_EQ(food.heldEntry(), nullptr) << "and its slot no longer faded";
+        pet("marten").clearIdea();
+        drag(cavy);
+        EXPECT_EQ(pet("cavy").liveWishCount(), 0u)
+            << "the next drag from the slot carries the seed to the cavy";
+        ASSERT_NE(pet("cavy").addWish(wish), nullptr);
+        v.dropHeldItem();
+    }
+}

@@ -784,7 +784,17 @@ TEST_F(DialogSequenceTest, LineButtonsArePlacedAtTheBubblesCornerOnceItHasAppear
             EXPECT_EQ(Kit::Point(button->mWidth, button->mHeight), Kit::Point(200, 48))
                 << "interface/btn_normal";
         }
+        // Next pressed while the line still types only completes it; pressed again it goes on.
+        // A question's answer goes on at once.
+        const bool next = c.buttons.front().first == DialogSequence::kNextButtonId;
+        if (next) EXPECT_TRUE(bubble.isTyping()) << "the line types for longer than 0.3 s";
         mPlayer->ButtonDepress(c.buttons.front().first);
+        if (next) {
+            EXPECT_FALSE(bubble.isTyping()) << "completed";
+            ASSERT_EQ(mPlayer->bubbles().size(), 1u) << "the line stays";
+            EXPECT_EQ(mPlayer->bubbles()[0].get(), &bubble);
+            mPlayer->ButtonDepress(c.buttons.front().first);
+        }
         settle();
         ASSERT_FALSE(mPlayer->isActive());
         for (const auto& [id, offset] : c.buttons)
