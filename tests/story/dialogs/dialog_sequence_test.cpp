@@ -787,7 +787,9 @@ TEST_F(DialogSequenceTest, LineButtonsArePlacedAtTheBubblesCornerOnceItHasAppear
         // Next pressed while the line still types only completes it; pressed again it goes on.
         // A question's answer goes on at once.
         const bool next = c.buttons.front().first == DialogSequence::kNextButtonId;
-        if (next) EXPECT_TRUE(bubble.isTyping()) << "the line types for longer than 0.3 s";
+        if (next) {
+            EXPECT_TRUE(bubble.isTyping()) << "the line types for longer than 0.3 s";
+        }
         mPlayer->ButtonDepress(c.buttons.front().first);
         if (next) {
             EXPECT_FALSE(bubble.isTyping()) << "completed";
