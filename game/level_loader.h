@@ -51,8 +51,8 @@ public:
     // Forgets the current load and hands its result to the caller, who shows or drops it.
     std::unique_ptr<BoardInterface> stop();
     // Ends the current load (waiting for a board being built), deletes its result, and joins
-    // every loading thread. Called at shutdown: a board being built gives up its long reads
-    // (game/load_abandon.h) and the loader logs the file it cut short.
+    // every loading thread. Called at shutdown: a board being built gives up its long reads and
+    // parses (game/load_abandon.h) and the loader logs the file it cut short.
     void cancel();
     void setLateDataPending();
     // A thread in its start delay begins building at its next look.

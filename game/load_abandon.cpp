@@ -26,6 +26,10 @@ bool isLoadAbandoned() {
     return tAbandonFlag != nullptr && tAbandonFlag->load(std::memory_order_relaxed);
 }
 
+bool isLoadAbandonable() {
+    return tAbandonFlag != nullptr;
+}
+
 void noteAbandonedRead(std::string_view file) {
     if (tCutNoted) return;
     tCutNoted = true;

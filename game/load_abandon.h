@@ -2,9 +2,10 @@
 
 // A level load given up because the game is quitting. For the time it builds a board, the
 // loading thread names the flag that says so (LoadAbandonScope); the XML reader asks on every
-// step of a walk over a list and, once the flag is up, ends the walk. A board with long lists (a
-// story file of thousands of frames) then comes out of its build at once, incomplete, and is
-// thrown away by the quit. Threads without a scope never see a flag.
+// step of a walk over a list, before it reads a file and while it parses a large one, and once
+// the flag is up it ends the walk, reads nothing, or leaves the parse behind. A board with long
+// lists or large files (a story file of thousands of frames) then comes out of its build at
+// once, incomplete, and is thrown away by the quit. Threads without a scope never see a flag.
 
 #include <atomic>
 #include <string>
@@ -24,5 +25,7 @@ public:
 
 // Whether the calling thread's load is being abandoned.
 [[nodiscard]] bool isLoadAbandoned();
+// Whether the calling thread is building in a scope, so that its load can be abandoned.
+[[nodiscard]] bool isLoadAbandonable();
 // Notes the file being read when the abandonment cut it short (the first one is kept).
 void noteAbandonedRead(std::string_view file);

@@ -6,9 +6,19 @@
 //
 // A file that does not load leaves the document not loaded and prints one line on standard
 // output; lookups into a document that failed to parse address nothing.
+//
+// On a loading thread whose load can be abandoned at a quit (game/load_abandon.h), a file is not
+// read once the load is abandoned, and a large text is parsed on a thread of its own while the
+// loading thread watches for the quit: the parser cannot be stopped part-way, so an abandoned
+// load leaves the parse behind (its thread drops the tree when done, or ends with the process)
+// instead of waiting seconds for a tree nobody will read. Either way the document is not
+// loaded, prints no line, and the file is noted as the one cut short.
 
 #include "game/xml_node.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,7 +46,7 @@ public:
     [[nodiscard]] const std::string& fileName() const { return mFileName; }
 
     // The handle under which top-level lookups happen: this document's own tree.
-    [[nodiscard]] TiXmlHandle root() const { return TiXmlHandle(&mDocument); }
+    [[nodiscard]] TiXmlHandle root() const { return TiXmlHandle(mDocument.get()); }
     [[nodiscard]] XmlNode child(const std::string& name) const;
     [[nodiscard]] bool hasChild(const std::string& name) const { return child(name).isValid(); }
     // Appends an empty top-level element after every existing top-level node.
@@ -54,15 +64,30 @@ public:
     static constexpr int kMaxDepth = 256;
     // Files larger than this are refused before they are read.
     static constexpr std::size_t kMaxFileSize = 64L * 1024 * 1024;
+    // Text from this size on, read on a loading thread, is parsed on a thread of its own (about
+    // a tenth of a second of parsing: smaller files are not worth a thread).
+    static constexpr std::size_t kBackgroundParseSize = 1024 * 1024;
+    // The parses running on threads of their own, those left behind by an abandoned load
+    // included.
+    [[nodiscard]] static int backgroundParsesRunning();
+    // Tests: runs on every parsing thread of its own before it parses (empty for none). Set
+    // while no such parse runs.
+    static void setBackgroundParseHook(std::function<void()> hook);
 
 private:
     bool loadFile(const std::string& fileName);
     bool parse(std::string text);
+    // Parses into mDocument; false, with mDocument empty, when the calling thread's load was
+    // abandoned before the parse ended.
+    bool parseTree(std::string text);
+    // The document not loaded, with no line, and its file noted as cut short by the quit.
+    bool abandon();
     void fail(const char* description, int row, int column);
 
     bool mLoaded = false;
     // Mutable because lookups hand out non-const handles; the tree is changed only by the
-    // non-const operations.
-    mutable TiXmlDocument mDocument;
+    // non-const operations. Held apart so that a tree parsed on another thread is taken over
+    // without a copy. Never null.
+    mutable std::unique_ptr<TiXmlDocument> mDocument;
     std::string mFileName;
 };

@@ -9,6 +9,16 @@
 #include <string>
 #include <string_view>
 
+namespace {
+
+thread_local std::uint64_t tSteps = 0;
+
+} // namespace
+
+std::uint64_t XmlNode::stepsTaken() {
+    return tSteps;
+}
+
 XmlNode::XmlNode(TiXmlHandle parent, std::string name) : mParent(parent), mName(std::move(name)) {
     mElement = findByIndex();
 }
@@ -26,16 +36,21 @@ XmlNode::XmlNode(TiXmlHandle parent, std::string name, const TiXmlElement* targe
     // Not among them: one past the last of them.
     mIndex = 0;
     for (const TiXmlElement* current = findByIndex(); current != nullptr;
-         current = current->NextSiblingElement(mName.c_str()))
+         current = current->NextSiblingElement(mName.c_str())) {
         ++mIndex;
+        ++tSteps;
+    }
 }
 
 TiXmlElement* XmlNode::findByIndex() const {
     TiXmlNode* parent = mParent.ToNode();
     if (parent == nullptr || mIndex < 0) return nullptr;
     TiXmlElement* current = parent->FirstChildElement(mName.c_str());
-    for (int i = 0; i < mIndex && current != nullptr; ++i)
+    ++tSteps;
+    for (int i = 0; i < mIndex && current != nullptr; ++i) {
         current = current->NextSiblingElement(mName.c_str());
+        ++tSteps;
+    }
     return current;
 }
 
@@ -46,8 +61,11 @@ TiXmlElement* XmlNode::element() const {
 int XmlNode::index() const {
     if (mIndex != kIndexUnknown) return mIndex;
     int index = 0;
-    for (const TiXmlNode* node = mElement->PreviousSibling(); node != nullptr; node = node->PreviousSibling())
+    for (const TiXmlNode* node = mElement->PreviousSibling(); node != nullptr;
+         node = node->PreviousSibling()) {
+        ++tSteps;
         if (node->ToElement() != nullptr && node->ValueStr() == mName) ++index;
+    }
     return index;
 }
 
@@ -63,6 +81,7 @@ void XmlNode::next() {
     TiXmlElement* self = element();
     mIndex = current + 1;
     mElement = self != nullptr ? self->NextSiblingElement(mName.c_str()) : nullptr;
+    ++tSteps;
 }
 
 XmlNode XmlNode::addChild(const std::string& name) {

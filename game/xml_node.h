@@ -17,6 +17,7 @@
 
 #include "base/data_number.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,9 @@ public:
     [[nodiscard]] TiXmlElement* element() const;
     [[nodiscard]] int index() const;
     [[nodiscard]] const std::string& name() const { return mName; }
+    // The steps from element to element that nodes on the calling thread have taken to find
+    // their elements, since the thread began: what keeps a walk linear is seen in its count.
+    [[nodiscard]] static std::uint64_t stepsTaken();
 
     [[nodiscard]] XmlNode child(const std::string& name) const { return XmlNode(handle(), name); }
     [[nodiscard]] bool hasChild(const std::string& name) const { return child(name).isValid(); }

@@ -3,6 +3,7 @@
 #include "platform/frame_sink.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,27 @@ constexpr std::size_t kScriptBytesPerPoll = 64 * 1024;
 // outside any desktop, and no sum with a window's origin or scaling to the game's area overflows.
 constexpr int kScriptCoordinateMin = -32768;
 constexpr int kScriptCoordinateMax = 32767;
+
+// A number of the script: the next word, which must be a whole decimal number ("27", "-3",
+// "+5"). A stream read would take "1e9" as 1, "12abc" as 12 and "0x7fffffff" as 0 without a
+// word; the script refuses them instead. OutOfRange is a decimal number past what a long long
+// holds (its sign in `value`'s: the largest or the smallest).
+enum class ScriptNumber { Ok, None, OutOfRange };
+
+ScriptNumber ReadScriptNumber(std::istream& words, long long& value) {
+    std::string word;
+    if (!(words >> word)) return ScriptNumber::None;
+    const char* first = word.data();
+    const char* const last = word.data() + word.size();
+    if (*first == '+' && first + 1 < last && *(first + 1) != '-') ++first;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end != last) return ScriptNumber::None;
+    if (error == std::errc::result_out_of_range) {
+        value = *first == '-' ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+        return ScriptNumber::OutOfRange;
+    }
+    return error == std::errc() ? ScriptNumber::Ok : ScriptNumber::None;
+}
 
 } // namespace
 
@@ -168,12 +190,23 @@ void HeadlessWindowSystem::BackendPollEvents() {
         std::istringstream words(line);
         std::string command;
         if (words >> command && command == "wait") {
-            // A number past the type's range reads as its largest value: a wait without end.
             long long milliseconds = 0;
-            words >> milliseconds;
+            const ScriptNumber read = ReadScriptNumber(words, milliseconds);
+            if (read == ScriptNumber::None || milliseconds < 0) {
+                // Nothing to wait for: the lines after it go on at once.
+                std::fprintf(
+                    stderr,
+                    "headless input: wait refused (not a whole number of milliseconds, 0 or more): %s\n",
+                    line.c_str());
+                continue;
+            }
+            // A number past any range is the longest wait there is: one without end, said.
+            if (read == ScriptNumber::OutOfRange)
+                std::fprintf(stderr, "headless input: wait held at the longest, %lld ms: %s\n", milliseconds,
+                             line.c_str());
             script.waiting = true;
             script.waitTick = now;
-            script.waitLeft = milliseconds > 0 ? static_cast<std::uint64_t>(milliseconds) : 0;
+            script.waitLeft = static_cast<std::uint64_t>(milliseconds);
             continue;
         }
         RunInputLine(line);
@@ -190,17 +223,28 @@ void HeadlessWindowSystem::RunInputLine(const std::string& line) {
     std::istringstream words(line);
     std::string command;
     if (!(words >> command) || command[0] == '#') return;
+    // A position past any range is held at its edge, as every far one is.
     const auto at = [&](Point& client) {
         long long x = 0;
         long long y = 0;
-        if (!(words >> x >> y)) return false;
+        if (ReadScriptNumber(words, x) == ScriptNumber::None ||
+            ReadScriptNumber(words, y) == ScriptNumber::None)
+            return false;
         const auto clamp = [](long long v) {
             return static_cast<int>(std::clamp<long long>(v, kScriptCoordinateMin, kScriptCoordinateMax));
         };
         client = ClientToScreen(ScriptWindow(), {clamp(x), clamp(y)});
         return true;
     };
-    const auto number = [&](int& value) { return static_cast<bool>(words >> value); };
+    // A key, a wheel turn or a switch past what an int holds is no number of the line.
+    const auto number = [&](int& value) {
+        long long read = 0;
+        if (ReadScriptNumber(words, read) != ScriptNumber::Ok || read < std::numeric_limits<int>::min() ||
+            read > std::numeric_limits<int>::max())
+            return false;
+        value = static_cast<int>(read);
+        return true;
+    };
     Point p{};
     int value = 0;
     const WindowHandle window = ScriptWindow();

@@ -89,8 +89,12 @@ public:
     //   key VK | keydown VK | keyup VK | text UTF-8... | close | minimize | restore
     //   activate 0|1 | snap PNG-PATH (the last presented frame, as the headless sink keeps it)
     //   wait MS (the lines after it wait that long on the tick clock)
-    // Blank lines and lines starting with '#' are skipped; an unknown command is reported on
-    // standard error and skipped, and so is a line longer than kInputScriptLineLimit bytes.
+    // Numbers are whole decimal words ("1e9", "0x7fffffff", "12abc" and "abc" are none).
+    // Blank lines and lines starting with '#' are skipped; an unknown command, or one whose
+    // numbers are missing or not numbers, is reported on standard error and skipped, and so is a
+    // line longer than kInputScriptLineLimit bytes. A wait that is no number or less than 0 is
+    // refused the same way (the lines after it do not wait); one past any range is held at the
+    // longest wait, without end, and said.
     // Positions are clamped far outside the desktop. One poll reads a bounded slice of the file,
     // and reads on only once the lines read before have been acted on, and lines are acted on
     // at most kInputScriptLinesPerTick a millisecond and only while fewer than

@@ -13,6 +13,7 @@
 #include "game/level_factory.h"
 #include "game/level_loader.h"
 #include "game/texts.h"
+#include "game/xml_document.h"
 #include "menus/dialogs/confirm_dialog.h"
 #include "menus/dialogs/loading_board.h"
 
@@ -23,7 +24,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -527,6 +530,78 @@ TEST_F(LevelSwitching, TheExitScreenEndsALevelChangeUnderWay) {
         EXPECT_TRUE(app->mShutdown);
         EXPECT_EQ(app->currentLevelName, "Main Menu");
     }
+}
+
+// A quit (a signal's) while the level being loaded parses a large story file ends the run
+// without waiting for the parse, which has no way to stop part-way (a 30 MB file held a SIGTERM
+// for 8 s and more, and the log named a later file), with the settings saved as on any end, and
+// the log names the story file. The parse is held until the run has ended, so the quit comes
+// while it runs, and the run's end is seen to come while it still does.
+TEST_F(LevelSwitching, AQuitWhileALargeStoryFileIsParsedEndsTheRunWithoutWaitingForIt) {
+    useGameData();
+    writeFile("levels.xml", R"(<Level name="Main Menu" type="MainMenu" />
+<Level name="Sample Hall" type="C2ISpy" xml_cfg_path="levels/sample_hall.xml" story_path="levels/sample_hall_story.xml" />
+)");
+    {
+        std::string story = readFile("levels/sample_hall_story.xml");
+        const std::string sequence = R"(<Sequence name="Sample Hall_BEGIN">)";
+        const std::size_t at = story.find(sequence);
+        ASSERT_NE(at, std::string::npos);
+        std::string frames;
+        while (frames.size() < XmlDocument::kBackgroundParseSize)
+            frames +=
+                R"(<Frames><Frame x="128" y="330" w="360" h="120" text="SAMPLE_HALL_DIALOG_BEGIN" char="0"/></Frames>)"
+                "\n";
+        writeFile("levels/sample_hall_story.xml", story.insert(at + sequence.size(), frames));
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    bool parseBegun = false;
+    bool runEnded = false;
+    XmlDocument::setBackgroundParseHook([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        parseBegun = true;
+        changed.wait_for(guard, std::chrono::seconds(120), [&] { return runEnded; });
+    });
+    const auto begun = [&] {
+        const std::lock_guard<std::mutex> guard(lock);
+        return parseBegun;
+    };
+    {
+        const tbapp_test::LoaderWaitsOff noWaits;
+        auto app = startAtTheMainMenu();
+        app->nextLevelPreload = false;
+        app->goToLevel("Sample Hall", 0);
+        // (A build that parsed the file itself ends with its board.)
+        const auto built = [&] {
+            return app->currentLevelName == "Sample Hall" ||
+                   (app->levelLoader->getLevelName() == "Sample Hall" &&
+                    app->levelLoader->getResult() != nullptr);
+        };
+        ASSERT_TRUE(tbapp_test::stepGameUntilHang(*app, [&] { return begun() || built(); }));
+        EXPECT_TRUE(begun()) << "the story file is parsed on a thread of its own";
+        std::thread watcher([&] { app->requestQuit(); });
+        watcher.join();
+        ASSERT_TRUE(tbapp_test::stepGameUntilHang(*app, [&] { return app->mShutdown.load(); }));
+        EXPECT_EQ(XmlDocument::backgroundParsesRunning(), 1) << "the run ended while the parse ran";
+        app.reset();
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        runEnded = true;
+    }
+    changed.notify_all();
+    XmlDocument::setBackgroundParseHook(nullptr);
+    EXPECT_NE(readFile("quendal.log")
+                  .find("Loading thread abandoned at quit: Sample Hall (reading "
+                        "\"levels/sample_hall_story.xml\" cut short)"),
+              std::string::npos);
+    EXPECT_NE(settings().find("tpt=dw:"), std::string::npos) << settings();
+    EXPECT_NE(settings().find("InProgress=dw:0"), std::string::npos) << settings();
+    const auto hang = std::chrono::steady_clock::now() + tbapp_test::kHangBound;
+    while (XmlDocument::backgroundParsesRunning() != 0 && std::chrono::steady_clock::now() < hang)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(XmlDocument::backgroundParsesRunning(), 0);
 }
 
 TEST_F(LevelSwitching, SavedLevelStateStaysInsideTheProfilesFolder) {

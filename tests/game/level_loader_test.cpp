@@ -255,6 +255,66 @@ TEST_F(LoaderTest, CancelCutsTheBuildsLongReadsShort) {
         owner.countLog("Loading thread abandoned at quit: Intro (reading \"long_story.xml\" cut short)"), 1);
 }
 
+// A quit while the build parses a large file does not wait for the parse: the build goes on at
+// once without the file, reads no further file, and the line names the file being parsed (it
+// named the next file whose list the build walked, and the quit waited for the whole parse).
+TEST_F(LoaderTest, CancelLeavesALargeParseBehind) {
+    std::string story = "<Dialog><Sequence>";
+    while (story.size() < XmlDocument::kBackgroundParseSize)
+        story += "<Frames><Frame text=\"LINE\"/></Frames>";
+    story += "</Sequence></Dialog>";
+    std::mutex lock;
+    std::condition_variable changed;
+    bool parseBegun = false;
+    bool storyRead = false;
+    bool storyLoaded = true;
+    bool panelLoaded = true;
+    creators.set(BoardSlot::Movie, [&](const BoardRequest& request) {
+        XmlDocument document;
+        const bool loaded = document.loadFromText(story, "levels/long_story.xml");
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            storyLoaded = loaded;
+            storyRead = true;
+        }
+        changed.notify_all();
+        XmlDocument panel;
+        panelLoaded = panel.loadFromText("<Panel><Image/><Image/></Panel>", "interface/panel.xml");
+        for (XmlNode image = panel.child("Panel").child("Image"); image.isValid(); image.next()) {
+        }
+        return std::make_unique<TestBoard>("long", request);
+    });
+    factory = std::make_unique<LevelFactory2>(&owner, fixturePath("levels.xml"), creators);
+    owner.factory = factory.get();
+    // The parse is held until the build has stopped waiting for it, so the quit always comes
+    // while it runs.
+    XmlDocument::setBackgroundParseHook([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        parseBegun = true;
+        changed.notify_all();
+        changed.wait_for(guard, std::chrono::seconds(60), [&] { return storyRead; });
+    });
+    LevelLoader loader(&owner);
+    ASSERT_TRUE(loader.start("Intro", 0, 1, 0.0f));
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return parseBegun || storyRead; });
+    }
+    loader.cancel();
+    XmlDocument::setBackgroundParseHook(nullptr);
+    EXPECT_FALSE(storyLoaded);
+    EXPECT_FALSE(panelLoaded);
+    EXPECT_EQ(loader.getResult(), nullptr);
+    EXPECT_EQ(owner.countLog(
+                  "Loading thread abandoned at quit: Intro (reading \"levels/long_story.xml\" cut short)"),
+              1);
+    // The parse left behind ends by itself.
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (XmlDocument::backgroundParsesRunning() != 0 && std::chrono::steady_clock::now() < hang)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(XmlDocument::backgroundParsesRunning(), 0);
+}
+
 TEST_F(LoaderTest, PrioritiesMapToThreadPriorities) {
     using P = platform::ThreadPriority;
     const std::pair<int, P> kCases[] = {{1, P::Lowest},      {2, P::BelowNormal}, {3, P::Normal},

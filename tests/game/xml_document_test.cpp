@@ -1,3 +1,4 @@
+#include "game/load_abandon.h"
 #include "game/xml_document.h"
 #include "game/xml_text_guard.h"
 
@@ -8,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -498,6 +504,105 @@ TEST(XmlDocument, InvalidLeadBytesDoNotSwallowMarkup) {
     const XmlDocument document = documentFrom("\xEF\xBB\xBF<A v=\"x\xF0\"/><B w=\"\xC3\xA9\"/>\xE0");
     EXPECT_STREQ(document.child("A").getString("v"), "x?");
     EXPECT_STREQ(document.child("B").getString("w"), "\xC3\xA9");
+}
+
+// On a loading thread whose load a quit abandons, a large text is parsed on a thread of its own
+// and left to it once the quit comes, and no further file is read: the document is not loaded,
+// no line is printed, and the scope names the file parsed. Without the quit the same text
+// loads whole, and outside a scope the flag means nothing.
+TEST(XmlDocument, AnAbandonedLoadLeavesALargeParseBehindAndReadsNoMore) {
+    const platform_test::TempFolder folder;
+    const std::string later = folder.Write("later.xml", "<A v=\"1\"/>");
+    std::string big = "<Dialog>";
+    while (big.size() < XmlDocument::kBackgroundParseSize)
+        big += "<Frame x=\"1\" text=\"LINE\"/>";
+    big += "</Dialog>";
+    std::atomic<bool> quit{false};
+    {
+        const LoadAbandonScope scope(quit);
+        XmlDocument whole;
+        ASSERT_TRUE(whole.loadFromText(big, "big.xml"));
+        EXPECT_EQ(whole.child("Dialog").child("Frame").getInt("x"), 1);
+        EXPECT_EQ(LoadAbandonScope::cutFile(), "");
+    }
+
+    // The quit comes once the parse has begun, and the parse is held until the reader has
+    // given it up, so it always comes while the parse runs.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool givenUp = false;
+    XmlDocument::setBackgroundParseHook([&] {
+        quit = true;
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(60), [&] { return givenUp; });
+    });
+    {
+        const LoadAbandonScope scope(quit);
+        XmlDocument story;
+        ASSERT_TRUE(story.loadFromText("<Old/>", "old.xml"));
+        testing::internal::CaptureStdout();
+        const bool loaded = story.loadFromText(big, "story.xml");
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            givenUp = true;
+        }
+        changed.notify_all();
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(story.isLoaded());
+        EXPECT_FALSE(story.child("Dialog").isValid());
+        EXPECT_FALSE(story.child("Old").isValid());
+        const XmlDocument next(later);
+        EXPECT_FALSE(next.isLoaded());
+        EXPECT_FALSE(next.child("A").isValid());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(LoadAbandonScope::cutFile(), "story.xml");
+    }
+    XmlDocument::setBackgroundParseHook(nullptr);
+    const XmlDocument outside(later);
+    EXPECT_EQ(outside.child("A").getInt("v"), 1);
+
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (XmlDocument::backgroundParsesRunning() != 0 && std::chrono::steady_clock::now() < hang)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(XmlDocument::backgroundParsesRunning(), 0);
+}
+
+// Reading a list of n elements takes a number of steps in proportion to n, however the walk
+// reads each element: a walk that looked for each element from the first again would take
+// n²/2 steps (40,000 elements took 22 s instead of 4 ms).
+TEST(XmlNode, WalkingAListStepsInProportionToItsLength) {
+    constexpr int kCount = 4000;
+    std::string text = "<List>";
+    for (int i = 0; i < kCount; ++i)
+        text += "<Item v=\"" + std::to_string(i) + "\"/><Other/>";
+    text += "</List>";
+    const XmlDocument document = documentFrom(text);
+
+    const std::uint64_t before = XmlNode::stepsTaken();
+    int seen = 0;
+    long long sum = 0;
+    for (XmlNode item = document.child("List").child("Item"); item.isValid(); item.next()) {
+        sum += item.getInt("v");
+        if (item.hasAttribute("v") && item.index() == seen) ++seen;
+    }
+    const std::uint64_t walked = XmlNode::stepsTaken() - before;
+    EXPECT_EQ(seen, kCount);
+    EXPECT_EQ(sum, static_cast<long long>(kCount) * (kCount - 1) / 2);
+    EXPECT_LE(walked, 4u * kCount);
+
+    // Appending children one after the other, each through the node addChild returns, and
+    // walking on from a node so made.
+    XmlDocument written;
+    XmlNode list = written.addChild("List");
+    const std::uint64_t beforeAdding = XmlNode::stepsTaken();
+    for (int i = 0; i < kCount; ++i)
+        list.addChild("Item").setInt("v", i);
+    XmlNode first = list.child("Item");
+    int count = 0;
+    for (; first.isValid(); first.next())
+        ++count;
+    EXPECT_EQ(count, kCount);
+    EXPECT_LE(XmlNode::stepsTaken() - beforeAdding, 4u * kCount);
 }
 
 } // namespace

@@ -807,37 +807,65 @@ TEST_F(WindowSystemTest, InputScriptLinesBecomeInputAsTheyComeAndAfterTheirWaits
 
 // A wait lasts its whole length whatever it is: 2^31 ms and more (which a compare by signed tick
 // difference took for a time already passed), past the tick count's wrap, past 2^32 ms (counted
-// over polls), and a number past any range as the longest wait. A wait of 0 or less is none.
+// over polls), and a number past any range as the longest wait, said. A wait of 0 is none; one
+// that is no whole number of milliseconds, or less than 0, is refused with a line and is none
+// either (a stream read took "1e9" as 1 ms and "0x7fffffff" or "abc" as 0, without a word).
 TEST_F(WindowSystemTest, InputScriptWaitsOfAnyLengthLastTheirLength) {
     constexpr std::uint64_t k2p31 = 1ull << 31;
+    const std::string refused =
+        "headless input: wait refused (not a whole number of milliseconds, 0 or more): wait ";
     struct Case {
         const char* name;
         std::uint32_t start;
-        const char* wait;
+        std::string wait;
         std::vector<std::uint64_t> stepsBefore; // ticks passing without the key, poll by poll
+        std::string said;
     };
     const Case kCases[] = {
-        {"2^31 ms", 1000, "2147483648", {k2p31 - 1}},
-        {"2^31 ms over the wrap", 0xFFFFFF00u, "2147483648", {200, k2p31 - 201}},
-        {"3e9 ms", 1000, "3000000000", {k2p31, 3000000000ull - k2p31 - 1}},
-        {"2^32 + 5 ms", 1000, "4294967301", {k2p31, k2p31, 4}},
-        {"past any range", 1000, "99999999999999999999999", {k2p31, k2p31, k2p31, k2p31}},
-        {"none", 1000, "0", {}},
-        {"negative", 1000, "-20", {}},
+        {"2^31 ms", 1000, "2147483648", {k2p31 - 1}, ""},
+        {"2^31 ms over the wrap", 0xFFFFFF00u, "2147483648", {200, k2p31 - 201}, ""},
+        {"3e9 ms", 1000, "3000000000", {k2p31, 3000000000ull - k2p31 - 1}, ""},
+        {"2^32 + 5 ms", 1000, "4294967301", {k2p31, k2p31, 4}, ""},
+        {"signed", 1000, "+20", {19}, ""},
+        {"past any range",
+         1000,
+         "99999999999999999999999",
+         {k2p31, k2p31, k2p31, k2p31},
+         "headless input: wait held at the longest, 9223372036854775807 ms: wait 99999999999999999999999\n"},
+        {"none", 1000, "0", {}, ""},
+        {"negative", 1000, "-20", {}, refused + "-20\n"},
+        {"negative past any range",
+         1000,
+         "-99999999999999999999999",
+         {},
+         refused + "-99999999999999999999999\n"},
+        {"exponent", 1000, "1e9", {}, refused + "1e9\n"},
+        {"hexadecimal", 1000, "0x7fffffff", {}, refused + "0x7fffffff\n"},
+        {"letters", 1000, "abc", {}, refused + "abc\n"},
+        {"trailing letters", 1000, "12abc", {}, refused + "12abc\n"},
+        {"fraction", 1000, "1.5", {}, refused + "1.5\n"},
+        {"missing",
+         1000,
+         "",
+         {},
+         "headless input: wait refused (not a whole number of milliseconds, 0 or more): wait\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         platform_test::TempFolder folder;
         tick = c.start;
         // A new script replaces the one before, its wait included.
-        ASSERT_TRUE(ws.ReadInputScript(folder.Write("input", std::string("wait ") + c.wait + "\nkey 27\n")));
+        const std::string waitLine = c.wait.empty() ? "wait" : "wait " + c.wait;
+        ASSERT_TRUE(ws.ReadInputScript(folder.Write("input", waitLine + "\nkey 27\n")));
         const auto keys = [&] {
             int count = 0;
             for (const Seen& m : Drain())
                 count += m.message == WM_KEYDOWN ? 1 : 0;
             return count;
         };
+        testing::internal::CaptureStderr();
         EXPECT_EQ(keys(), c.stepsBefore.empty() ? 1 : 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
         for (std::uint64_t step : c.stepsBefore) {
             tick += static_cast<std::uint32_t>(step);
             EXPECT_EQ(keys(), 0) << "the key waits";
@@ -846,6 +874,37 @@ TEST_F(WindowSystemTest, InputScriptWaitsOfAnyLengthLastTheirLength) {
         tick += 1;
         EXPECT_EQ(keys(), 1) << "and comes once the wait is over";
     }
+}
+
+// The other numbers of a line are whole decimal words too: a line with another is not
+// understood, said, and does nothing. A position past any range is held at the edge.
+TEST_F(WindowSystemTest, InputScriptNumbersAreWholeDecimalWords) {
+    const struct {
+        const char* line;
+        bool understood;
+    } cases[] = {
+        {"key 0x41", false},       {"key 65abc", false},
+        {"key 1e2", false},        {"key 4294967361", false},
+        {"wheel abc", false},      {"activate 1.0", false},
+        {"click 10 20abc", false}, {"click 10abc 20", false},
+        {"key +65", true},         {"click 99999999999999999999999 5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        platform_test::TempFolder folder;
+        ASSERT_TRUE(ws.ReadInputScript(folder.Write("input", std::string(c.line) + "\n")));
+        testing::internal::CaptureStderr();
+        const std::vector<Seen> got = Drain();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.understood) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_TRUE(got.empty());
+            EXPECT_EQ(said, std::string("headless input: line not understood: ") + c.line + "\n");
+        }
+    }
+    // The far click moved the cursor to the edge (outside the window, so no message came).
+    EXPECT_EQ(ws.ScreenToClient(main, ws.GetCursorPos()).x, 32767);
 }
 
 // What is not a script is refused with a line naming it: a directory (it reads nothing) and a
