@@ -40,6 +40,8 @@ namespace {
 using tbapp_test::GameRunTest;
 
 const std::string kMarket = "(01)_Tollamberine_01_Fruits";
+// A find's flight to the panel lasts about 2 s (its landing counts it).
+constexpr float kFlightSeconds = 2.0f;
 constexpr int kPlayButton = 100;
 
 enum class End { CloseBox, Signal };
@@ -91,14 +93,15 @@ protected:
             << name << ": " << counter(board);
     }
 
-    // The apples' line on the panel as the player reads it ("" when the panel has none).
+    // The apples' line on the panel as the player reads it, its drawn text ("" when the panel
+    // has none).
     static std::string applesLine(C2ISpyBoard& board) {
         tb_ispy::TaskShower* panel = board.taskPanel();
         if (panel == nullptr) return {};
         for (const auto& view : panel->views)
             if (auto* line = dynamic_cast<tb_ispy::NameTaskView*>(view.get());
                 line != nullptr && line->task != nullptr && line->name == "market_apples")
-                return line->composeText();
+                return line->getGraphic() != nullptr ? line->getGraphic()->getText() : std::string();
         return {};
     }
 
@@ -130,8 +133,8 @@ protected:
             click(*app, *at);
             ASSERT_TRUE(apple->Found);
             seconds(*app, appleFlight);
-            // Still flying: its task has not counted it yet.
-            ASSERT_EQ(applesLine(*board), three);
+            // Still flying, its task has not counted it yet; or landed and counted.
+            ASSERT_EQ(applesLine(*board), appleFlight < kFlightSeconds ? three : mApplesAfterOne);
         }
         if (end == End::CloseBox) {
             windows().InjectCloseRequest(app->mMainWindow);
@@ -288,8 +291,8 @@ TEST_F(LevelStateRun, ACompletedLevelStartsAfreshOverAStateOfIt) {
 }
 
 // An apple clicked, and the run ended (the quit a signal makes) at moments all through its
-// flight to the panel: the next run's panel counts it once, from the first frame, the opening
-// line included: "apples : 2", the counter at 2 / 4.
+// flight to the panel, or just after it landed: the next run's panel counts it once, from the
+// first frame, the opening line included: "apples : 2", the counter at 2 / 4.
 class LevelStateFlightRun : public LevelStateRun, public ::testing::WithParamInterface<float> {};
 
 TEST_P(LevelStateFlightRun, AFindInFlightIsCountedOnceOnThePanel) {
@@ -306,8 +309,8 @@ TEST_P(LevelStateFlightRun, AFindInFlightIsCountedOnceOnThePanel) {
     EXPECT_EQ(counter(*board), "2 / 4");
 }
 
-// The flight takes about 2 s: its start, middle and late part.
-INSTANTIATE_TEST_SUITE_P(Moments, LevelStateFlightRun, ::testing::Values(0.1f, 0.6f, 1.2f, 1.6f));
+// The flight's start, middle and late part, and a moment after its landing.
+INSTANTIATE_TEST_SUITE_P(Moments, LevelStateFlightRun, ::testing::Values(0.1f, 0.6f, 1.2f, 1.6f, 3.0f));
 
 // The question before leaving the market through the pause menu tells the truth: the market's
 // finds are kept, and Play brings them back.
