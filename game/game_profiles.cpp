@@ -2,6 +2,7 @@
 
 #include "game/file_names.h"
 #include "game/game_owner.h"
+#include "game/text_parsing.h"
 
 #include "base/path_utils.h"
 #include "base/settings_store.h"
@@ -211,8 +212,11 @@ void GameProfiles::removeStatesOf(const std::string& name) {
     // The player's saved level states lie in a folder of the player's name (the application's
     // level state). A name another listed profile still holds keeps its folder; a name that
     // reaches no folder of its own inside the profiles folder ("", "..", a profile file's name)
-    // removes nothing.
-    if (mFolder.empty() || name.empty() || indexOf(name) >= 0) return;
+    // removes nothing. Folder names are matched in any letter case, so a listed name that differs
+    // only in case keeps it too.
+    if (mFolder.empty() || name.empty()) return;
+    for (const std::unique_ptr<GameProfile>& listed : mProfiles)
+        if (compareNoCase(listed->playerName, name) == 0) return;
     const std::string states = mFolder + name;
     if (platform::IsInsideFolder(mFolder, states)) (void)platform::RemoveFolderTree(states);
 }

@@ -265,8 +265,10 @@ TEST_F(ProfilesTest, StatesGoWheneverTheirPlayerLeavesTheList) {
     EXPECT_FALSE(std::filesystem::exists(profilesFile("Player")));
     (void)profiles.addProfile("Cy");
     EXPECT_FALSE(std::filesystem::exists(profilesFile("Cy")));
-    // Bo is listed: a second "Bo" added (no dialog allows it) leaves Bo's states alone.
+    // Bo is listed: a second "Bo" or a "bo" added (no dialog allows either) leaves Bo's states
+    // alone.
     (void)profiles.addProfile("Bo");
+    (void)profiles.addProfile("bo");
     EXPECT_TRUE(platform::FileExists(profilesFile("Bo/levels/market.xml")));
 }
 
