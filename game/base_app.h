@@ -153,11 +153,17 @@ public:
     // folder; a path that would leave the profiles folder is skipped and logged.
     // One rule keeps the state from going stale: it is written (the end of the run, the in-game
     // menu's questions before leaving) only for the level installed last, while that level's
-    // board is shown, the profile has not completed it and it is no replay (a return level);
-    // it is consumed when that level is installed again (removed whether it loads or not), and
-    // removed when the level is completed or restarted.
+    // board is shown, the profile has not completed it and it is no replay (a return level).
+    // It stays on disk while the level it restored plays, until a newer state replaces it, and
+    // is removed when the level is completed or restarted, or found for a completed level. Each
+    // state names the profile it was kept for (levelStateOwner) and is refused for any other.
+    // The leave question's text ("CONFIRM_PROGRESS") then tells whether the level's finds are
+    // kept ("CONFIRM_PROGRESS_KEPT") or it starts again ("CONFIRM_PROGRESS_AFRESH"), when the
+    // text table has both.
     void saveLevelState();
     void loadLevelState();
+    // The key of the active profile that the level states are kept for ("" without one).
+    [[nodiscard]] std::string levelStateOwner();
     // Removes the current level's saved state, if any.
     void discardLevelState();
     // The saved-state path of the current level, or "" when there is none or it would leave
@@ -314,6 +320,9 @@ public:
     bool characterNamesLoaded = false;
 
 protected:
+    // saveLevelState's write: true when the current level's state is on disk afterwards.
+    bool writeLevelState();
+
     // Stops the level loader and deletes the queued widgets, the loading screen and the current
     // board. The most derived destructor calls it first, so no worker thread a board owns (a
     // video's decoder, the loader) still calls into the application while it is torn down;

@@ -12,6 +12,7 @@
 #include "game/level_factory.h"
 #include "game/level_loader.h"
 #include "game/statistics.h"
+#include "game/texts.h"
 
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
@@ -330,19 +331,34 @@ std::string BaseApp::levelStatePath() {
 }
 
 void BaseApp::saveLevelState() {
+    const bool kept = writeLevelState();
+    // The question asked before a level is left (the pause menu's, the board's own) follows at
+    // once and reads this text: it says what leaving keeps of this level.
+    if (texts && texts->hasText("CONFIRM_PROGRESS_KEPT") && texts->hasText("CONFIRM_PROGRESS_AFRESH"))
+        texts->setText("CONFIRM_PROGRESS",
+                       *texts->findText(kept ? "CONFIRM_PROGRESS_KEPT" : "CONFIRM_PROGRESS_AFRESH"));
+}
+
+bool BaseApp::writeLevelState() {
     // Only the level installed last, while its own board is shown: a board shown over it
     // (the exit screen) is not that level.
-    if (currentWidget == nullptr || currentWidget != levelStateWidget) return;
+    if (currentWidget == nullptr || currentWidget != levelStateWidget) return false;
     // A completed level starts afresh when played again, and a replay (a return level) is
     // not the player's progress.
     GameProfile* active = profiles ? profiles->getActive() : nullptr;
-    if (!returnLevel.empty() || (active != nullptr && active->isLevelCompleted(currentLevelName))) return;
+    if (!returnLevel.empty() || (active != nullptr && active->isLevelCompleted(currentLevelName)))
+        return false;
     const std::string path = levelStatePath();
-    if (path.empty()) return;
+    if (path.empty()) return false;
+    // The state names the profile's key: the key is in the profile's file first, or the state
+    // would be refused at the next start.
+    if (active != nullptr && !active->stateKeyStored) saveActiveProfile();
     const std::string normal = platform::NormalizePath(path);
     if (const std::size_t slash = normal.rfind('/'); slash != std::string::npos)
         (void)platform::CreateFolderTree(normal.substr(0, slash));
     getCurrentBoard()->saveState(path);
+    // A scene that cannot be kept (an item taken, what no archive holds) removes its file.
+    return platform::FileExists(path);
 }
 
 void BaseApp::loadLevelState() {
@@ -351,10 +367,24 @@ void BaseApp::loadLevelState() {
     levelStateWidget = currentWidget;
     // A replay starts afresh and leaves the story's saved state alone.
     if (!returnLevel.empty()) return;
+    // A level the profile has completed starts afresh: a state of it is left over from before.
+    GameProfile* active = profiles ? profiles->getActive() : nullptr;
+    if (active != nullptr && active->isLevelCompleted(currentLevelName)) {
+        if (platform::PathExists(path)) {
+            discardLevelState();
+            LogToFile("Level state of a completed level not loaded, removed: " + path);
+        }
+        return;
+    }
+    // The file stays while the level plays: however the run ends (a crash, a power cut), the
+    // finds it brought come back. A newer state replaces it; completing or restarting the level
+    // removes it; a file that did not load has been moved aside by the board.
     getCurrentBoard()->loadState(path);
-    // Consumed: the state is written again when the run ends or the level is left through
-    // the in-game menu; a file that did not load is not tried again.
-    if (platform::FileExists(path)) (void)platform::DeleteFile(path);
+}
+
+std::string BaseApp::levelStateOwner() {
+    GameProfile* active = profiles ? profiles->getActive() : nullptr;
+    return active != nullptr ? active->stateKey : std::string();
 }
 
 void BaseApp::discardLevelState() {

@@ -6,7 +6,12 @@
 
 #include "platform/clock.h"
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
 #include <mutex>
+#include <random>
 #include <vector>
 
 bool GameProfile::save(const std::string& fileName) {
@@ -14,7 +19,10 @@ bool GameProfile::save(const std::string& fileName) {
     if (owner != nullptr && owner->isDeveloperMode() && !owner->saveInDeveloperMode()) return true;
     XmlDocument document;
     write(document);
-    if (document.save(fileName)) return true;
+    if (document.save(fileName)) {
+        stateKeyStored = true;
+        return true;
+    }
     if (owner != nullptr) {
         owner->logToFile("Failed to save profile " + fileName);
         owner->saveFailed(fileName);
@@ -44,6 +52,7 @@ void GameProfile::write(XmlDocument& document) {
     // Saving twice never counts a second twice; a profile not being played gains nothing.
     countPlayTime(platform::GetTickCount());
     document.addChild("TimePassed").setInt("value", timePassed);
+    document.addChild("LevelStates").setString("owner", stateKey);
     for (const auto& [name, completed] : levelCompleted) {
         XmlNode level = document.addChild("LevelCompleted");
         level.setString("name", name);
@@ -102,6 +111,10 @@ bool GameProfile::read(const XmlDocument& document) {
     hintWand = hints.getInt("wand");
     hintDiamonds = hints.getInt("diamonds");
     hintProgress = hints.hasAttribute("hintProgress") ? hints.getFloat("hintProgress") : 0.0f;
+    if (const std::string key = document.child("LevelStates").getString("owner"); !key.empty()) {
+        stateKey = key;
+        stateKeyStored = true;
+    }
     for (XmlNode level = document.child("LevelCompleted"); level.isValid(); level.next())
         levelCompleted[level.getString("name")] = level.getBool("completed");
     for (XmlNode help = document.child("HelpSeen"); help.isValid(); help.next())
@@ -123,6 +136,21 @@ bool GameProfile::rebuildLevelState(const std::string& levelName) {
     journalShowValue = 0.0f;
     journalPage = 1;
     return false;
+}
+
+std::string GameProfile::newStateKey() {
+    std::uint64_t bits = 0;
+    try {
+        std::random_device source;
+        bits = (static_cast<std::uint64_t>(source()) << 32) ^ source();
+    } catch (const std::exception&) {
+        // No random source: the clock still tells two profiles apart.
+        bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (static_cast<std::uint64_t>(std::time(nullptr)) << 20);
+    }
+    char text[17] = {};
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
 }
 
 bool GameProfile::isHelpSeen(const std::string& id) const {

@@ -75,6 +75,18 @@ public:
     int timePassed = 0;                 // seconds
     float hintProgress = 0.0f;
 
+    // Whose the saved level states under the player's name are: a random key made with the
+    // profile and kept in its file ("LevelStates" owner). A state names the key it was kept for
+    // and is refused for any other, so it never reaches another profile (a later player of the
+    // same name, after this one was deleted, set aside as damaged or renamed). A profile file
+    // without a key (written before keys were kept) gets a new one.
+    std::string stateKey = newStateKey();
+    // Whether the key is in the profile's file (read from it, or the profile saved since it was
+    // made): a state kept for a key the file lacks would be refused at the next start.
+    bool stateKeyStored = false;
+    // 16 hexadecimal digits from the system's random source.
+    [[nodiscard]] static std::string newStateKey();
+
 private:
     bool mPlaying = false;
 };

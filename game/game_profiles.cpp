@@ -2,6 +2,7 @@
 
 #include "game/file_names.h"
 #include "game/game_owner.h"
+#include "game/text_parsing.h"
 
 #include "base/path_utils.h"
 #include "base/settings_store.h"
@@ -207,11 +208,30 @@ std::string GameProfiles::fileOf(const GameProfile* profile) const {
     }
 }
 
+void GameProfiles::removeStatesOf(const std::string& name) {
+    // The player's saved level states lie in a folder of the player's name (the application's
+    // level state). A name another listed profile still holds keeps its folder; a name that
+    // reaches no folder of its own inside the profiles folder ("", "..", a profile file's name)
+    // removes nothing. Folder names are matched in any letter case, so a listed name that differs
+    // only in case keeps it too.
+    if (mFolder.empty() || name.empty()) return;
+    for (const std::unique_ptr<GameProfile>& listed : mProfiles)
+        if (compareNoCase(listed->playerName, name) == 0) return;
+    const std::string states = mFolder + name;
+    if (platform::IsInsideFolder(mFolder, states)) (void)platform::RemoveFolderTree(states);
+}
+
 std::deque<std::unique_ptr<GameProfile>>::iterator
 GameProfiles::erase(std::deque<std::unique_ptr<GameProfile>>::iterator it) {
-    mFiles.erase(it->get());
-    if (it->get() == mActive) mActive = nullptr;
-    return mProfiles.erase(it);
+    // The states go with the player, however the player leaves the list, so a new player of that
+    // name starts afresh.
+    const std::string name = (*it)->playerName;
+    std::unique_ptr<GameProfile> leaving = std::move(*it);
+    it = mProfiles.erase(it);
+    removeStatesOf(name);
+    mFiles.erase(leaving.get());
+    if (leaving.get() == mActive) mActive = nullptr;
+    return it;
 }
 
 void GameProfiles::fixDefaultName() {
@@ -257,6 +277,9 @@ void GameProfiles::setActive(GameProfile* profile) {
 }
 
 GameProfile* GameProfiles::addProfile(const std::string& name) {
+    // States left under the name by a player no longer listed (set aside as damaged, renamed) are
+    // not the new player's.
+    removeStatesOf(name);
     std::unique_ptr<GameProfile> profile = newProfile();
     profile->playerName = name;
     mProfiles.push_front(std::move(profile));
@@ -265,13 +288,6 @@ GameProfile* GameProfiles::addProfile(const std::string& name) {
 
 void GameProfiles::deleteProfile(int position) {
     if (position < 0 || position >= count()) return;
-    // The player's saved level states lie in a folder of the player's name (the application's
-    // level state): they go with the player, so a new player of that name starts afresh. A name
-    // that reaches no folder of its own inside the profiles folder ("..", a profile file's name)
-    // removes nothing.
-    const std::string states = mFolder + mProfiles[static_cast<std::size_t>(position)]->playerName;
-    if (!mFolder.empty() && platform::IsInsideFolder(mFolder, states))
-        (void)platform::RemoveFolderTree(states);
     erase(mProfiles.begin() + position);
     activateFront();
     saveAll();

@@ -88,7 +88,10 @@ private:
     void activateFront();
     void recoverInterruptedSave();
     [[nodiscard]] std::string commitMarkName() const;
-    // Takes the profile at `it` out of the list, with the file it held.
+    // Removes the saved level states under the name, unless a listed profile holds the name.
+    void removeStatesOf(const std::string& name);
+    // Takes the profile at `it` out of the list, with the file it held and its saved level
+    // states.
     std::deque<std::unique_ptr<GameProfile>>::iterator
     erase(std::deque<std::unique_ptr<GameProfile>>::iterator it);
 

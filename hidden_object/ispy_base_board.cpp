@@ -228,6 +228,24 @@ void logStateLine(const std::string& text) {
     if (BaseApp* app = boards::gameApp()) app->LogToFile(text);
 }
 
+// Who the states are kept for: the active player's profile.
+std::string stateOwner() {
+    BaseApp* app = boards::gameApp();
+    return app != nullptr ? app->levelStateOwner() : std::string();
+}
+
+// Why a state was refused, as the log quotes it: a damaged file may name anything of any length.
+std::string clipped(const std::string& reason) {
+    constexpr std::size_t kQuotedChars = 300;
+    return reason.size() <= kQuotedChars ? reason : reason.substr(0, kQuotedChars) + "...";
+}
+
+// Something that is no file (a folder, a FIFO, a link to a device) in the state file's place: it
+// could never be read nor replaced, so the level's state would never be kept again.
+bool occupiedByNoFile(const std::string& path) {
+    return platform::PathExists(path) && !platform::FileExists(path);
+}
+
 // The inventory page is no part of the archive: a scene in which an item has been taken would
 // come back with the item lost, and could not be finished.
 bool holdsFoundItem(const ispy::Level& level) {
@@ -277,19 +295,29 @@ void ISpyBaseBoard::saveState(const std::string& path) {
     }
     std::string archive;
     std::string error;
-    if (!seam.save(*mLevel, mInterface ? mInterface->getTaskList() : nullptr, archive, error)) {
+    if (!seam.save(*mLevel, mInterface ? mInterface->getTaskList() : nullptr, stateOwner(), archive, error)) {
         // Nothing is written: an older file would be a state this scene has left. Some scenes
         // hold what no archive can (a piece drawn by an effect of a class without a type key):
         // they start afresh next time, as they always did, which is no fault worth a warning.
         (void)platform::DeleteFile(path);
-        logStateLine("Level state not kept, the scene cannot be saved (" + error + "): " + path);
+        logStateLine("Level state not kept, the scene cannot be saved (" + clipped(error) + "): " + path);
         return;
     }
+    // What is in the file's place and no file goes aside, as a damaged file does, and the state
+    // takes its place.
+    if (occupiedByNoFile(path)) {
+        const std::string kept = platform::KeepFileAside(path);
+        Kit::LogWarning("LevelState", "The level state %s is no file; %s", path.c_str(),
+                        kept.empty() ? "it cannot be moved aside" : ("it is kept aside as " + kept).c_str());
+    }
     // Written whole or not at all: the old file stays until the new one is complete.
-    if (!platform::WriteFileSafely(path, archive))
-        Kit::LogWarning("LevelState", "The state of the level could not be written to %s", path.c_str());
-    else
+    if (platform::WriteFileSafely(path, archive)) {
         logStateLine("Level state saved: " + path);
+        return;
+    }
+    Kit::LogWarning("LevelState", "The state of the level could not be written to %s", path.c_str());
+    // The player is told, as of a profile that could not be saved.
+    if (BaseApp* app = boards::gameApp()) app->saveFailed(path);
 }
 
 void ISpyBaseBoard::loadState(const std::string& path) {
@@ -299,8 +327,16 @@ void ISpyBaseBoard::loadState(const std::string& path) {
         if (document.load(path) && mLevel) mLevel->loadState(document);
         return;
     }
+    if (!mLevel) return;
+    if (occupiedByNoFile(path)) {
+        const std::string kept = platform::KeepFileAside(path);
+        Kit::LogWarning("LevelState", "The level state %s is no file; the level starts afresh (%s)",
+                        path.c_str(),
+                        kept.empty() ? "it cannot be moved aside" : ("kept aside as " + kept).c_str());
+        return;
+    }
     // No file: nothing was kept, the level starts as built.
-    if (!mLevel || !platform::FileExists(path)) return;
+    if (!platform::FileExists(path)) return;
     ispy::ISpyTaskShower* tasks = mInterface ? mInterface->getTaskList() : nullptr;
     const std::optional<std::string> archive = readStateFile(path);
     if (!archive) {
@@ -313,14 +349,15 @@ void ISpyBaseBoard::loadState(const std::string& path) {
     }
     // The scene as it was built, kept first: a damaged archive may stop half way through the
     // level or the task list, and what it read is then put back from this.
+    const std::string owner = stateOwner();
     std::string fresh;
     std::string error;
-    if (!seam.save(*mLevel, tasks, fresh, error)) {
+    if (!seam.save(*mLevel, tasks, owner, fresh, error)) {
         Kit::LogWarning("LevelState", "The level state %s is not loaded, the scene cannot be kept: %s",
-                        path.c_str(), error.c_str());
+                        path.c_str(), clipped(error).c_str());
         return;
     }
-    if (seam.load(*mLevel, tasks, *archive, error)) {
+    if (seam.load(*mLevel, tasks, owner, *archive, error)) {
         if (tasks != nullptr && mInterface) landFindsInFlight(*mInterface, *tasks);
         if (tasks != nullptr) tasks->afterStateLoad();
         logStateLine("Level state loaded: " + path);
@@ -331,11 +368,11 @@ void ISpyBaseBoard::loadState(const std::string& path) {
     Kit::LogWarning("LevelState",
                     "The level state %s is damaged or not this level's (%s); the level starts afresh "
                     "(the file is kept aside, \".bad\" added to its name)",
-                    path.c_str(), error.c_str());
+                    path.c_str(), clipped(error).c_str());
     std::string undo;
-    if (!seam.load(*mLevel, tasks, fresh, undo))
+    if (!seam.load(*mLevel, tasks, owner, fresh, undo))
         Kit::LogWarning("LevelState", "The scene could not be put back after %s: %s", path.c_str(),
-                        undo.c_str());
+                        clipped(undo).c_str());
     else if (tasks != nullptr)
         tasks->afterStateLoad();
 }

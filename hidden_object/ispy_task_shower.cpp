@@ -145,11 +145,12 @@ void ISpyTaskShower::addTask(const std::string& name, Object* object, int kind, 
     const auto found =
         std::find_if(tasks.begin(), tasks.end(), [&](const TaskData* t) { return t->name == name; });
     if (found != tasks.end()) {
-        ++(*found)->count;
+        (*found)->builtCount = ++(*found)->count;
         if (object != nullptr) (*found)->objects.push_back(object);
         return;
     }
     TaskData* task = createTaskData(name, object, kind, hidden, story, hintText);
+    task->builtCount = task->count;
     tasks.push_back(task);
     if (level != nullptr) {
         if (const DependencyEntry* entry = level->getDependencies().find(name)) {

@@ -55,6 +55,9 @@ public:
         std::string nextTask;
         std::string hintText;
         int count = 1;
+        // The count the level's files gave the task (0 for a record a state load made): a
+        // saved count is a count of this task only within 1 .. this.
+        int builtCount = 0;
         int kind = kClickerTask;
         int priority = 0;
         // The objects still to find (not owned).

@@ -17,16 +17,18 @@ class Level;
 } // namespace ispy
 
 struct SceneStateSeam {
-    // The state of `level` and, when given, of `tasks` after it, as the text of an archive.
-    // False, with `error` saying why, when the archive cannot hold them.
-    std::function<bool(ispy::Level& level, ispy::ISpyTaskShower* tasks, std::string& archive,
-                       std::string& error)>
+    // The state of `level` and, when given, of `tasks` after it, as the text of an archive that
+    // names `owner` (the player it is kept for). False, with `error` saying why, when the
+    // archive cannot hold them.
+    std::function<bool(ispy::Level& level, ispy::ISpyTaskShower* tasks, const std::string& owner,
+                       std::string& archive, std::string& error)>
         save;
-    // Reads an archive `save` wrote into the same level (built from the same files) and task
-    // list. False, with `error` saying why, on an archive that is damaged, truncated, foreign
-    // or made for other level files: the level and the task list may then be half read.
-    std::function<bool(ispy::Level& level, ispy::ISpyTaskShower* tasks, const std::string& archive,
-                       std::string& error)>
+    // Reads an archive `save` wrote for `owner` into the same level (built from the same files)
+    // and task list. False, with `error` saying why, on an archive that is damaged, truncated,
+    // foreign, kept for another owner (nothing read then) or made for other level files: the
+    // level and the task list may then be half read.
+    std::function<bool(ispy::Level& level, ispy::ISpyTaskShower* tasks, const std::string& owner,
+                       const std::string& archive, std::string& error)>
         load;
 };
 

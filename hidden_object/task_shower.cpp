@@ -482,8 +482,12 @@ void TaskShower::afterStateLoad() {
     }
     layoutEntries();
     hoveredView = nullptr;
-    for (const auto& view : views)
+    // Each entry reads its task's restored count: the entries were made from the counts the
+    // level was built with.
+    for (const auto& view : views) {
         view->state = BaseTaskView::kLive;
+        if (view->task != nullptr) (void)view->updateText();
+    }
     const std::vector<TaskData*> listed(tasks.begin(), tasks.end());
     for (TaskData* task : listed) {
         if (!task->active || task->hidden) continue;

@@ -8,7 +8,6 @@
 #include "serialization/declarations.h"
 #include "serialization/registration.h"
 
-#include "base/logger.h"
 #include "scene/layer.h"
 #include "scene/layer_text_effect.h"
 #include "scene/object.h"
@@ -42,9 +41,12 @@ private:
     std::string mMessage;
 };
 
+// The reader of the archive says once where the load stopped; a name from a damaged file may be
+// of any length, and only its start is quoted.
 [[noreturn]] void throwUnresolved(const char* item, const std::string& name) {
-    std::string message = std::string("level archive: the level has no ") + item + " named \"" + name + "\"";
-    Kit::GetGameLogger()->Log("Serialization", Kit::Logger::Warning, "%s", message.c_str());
+    constexpr std::size_t kQuotedChars = 200;
+    std::string message = std::string("level archive: the level has no ") + item + " named \"" +
+                          name.substr(0, kQuotedChars) + (name.size() > kQuotedChars ? "...\"" : "\"");
     throw UnresolvedName(std::move(message));
 }
 

@@ -9,16 +9,21 @@
 
 #include <exception>
 #include <sstream>
+#include <string>
 
 namespace {
 
-// The level and, after it in the same archive, the task list of its scene; whether there is a
-// task list is stored, so that an archive read into the wrong kind of scene stops at once.
+// Who the state is kept for, then the level and, after it in the same archive, the task list of
+// its scene; whether there is a task list is stored, so that an archive read into the wrong kind
+// of scene stops at once. The owner comes first: a state kept for another player is refused
+// before anything of it is read.
 struct SceneState {
     ispy::Level* level;
     ispy::ISpyTaskShower* tasks;
+    const std::string* owner;
 
     template <class Archive> void save(Archive& ar, unsigned int) const {
+        ar << boost::serialization::make_nvp("Owner", *owner);
         const ispy::Level& stored = *level;
         ar << boost::serialization::make_nvp("Level", stored);
         const bool hasTasks = tasks != nullptr;
@@ -29,6 +34,11 @@ struct SceneState {
         }
     }
     template <class Archive> void load(Archive& ar, unsigned int) {
+        std::string keptFor;
+        ar >> boost::serialization::make_nvp("Owner", keptFor);
+        if (keptFor != *owner)
+            throw boost::archive::archive_exception(boost::archive::archive_exception::other_exception,
+                                                    "the state was kept for another player");
         ar >> boost::serialization::make_nvp("Level", *level);
         bool hasTasks = false;
         ar >> boost::serialization::make_nvp("HasTasks", hasTasks);
@@ -45,6 +55,12 @@ struct SceneState {
 std::string describe(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
+    } catch (const boost::archive::archive_exception& e) {
+        // The archive's own text for a stream that failed carries whatever errno last held,
+        // which has nothing to do with a text held in memory.
+        if (e.code == boost::archive::archive_exception::input_stream_error)
+            return "the text ends early or is not a well-formed archive";
+        return e.what();
     } catch (const std::exception& e) {
         return e.what();
     } catch (const char* text) {
@@ -61,13 +77,13 @@ BOOST_CLASS_TRACKING(SceneState, boost::serialization::track_never)
 
 namespace quendal::ser {
 
-bool saveSceneState(ispy::Level& level, ispy::ISpyTaskShower* tasks, std::string& archive,
-                    std::string& error) {
+bool saveSceneState(ispy::Level& level, ispy::ISpyTaskShower* tasks, const std::string& owner,
+                    std::string& archive, std::string& error) {
     std::ostringstream out;
     try {
         {
             boost::archive::xml_oarchive ar(out);
-            const SceneState state{&level, tasks};
+            const SceneState state{&level, tasks, &owner};
             ar << boost::serialization::make_nvp("SceneState", state);
         }
         archive = out.str();
@@ -78,12 +94,12 @@ bool saveSceneState(ispy::Level& level, ispy::ISpyTaskShower* tasks, std::string
     }
 }
 
-bool loadSceneState(ispy::Level& level, ispy::ISpyTaskShower* tasks, const std::string& archive,
-                    std::string& error) {
+bool loadSceneState(ispy::Level& level, ispy::ISpyTaskShower* tasks, const std::string& owner,
+                    const std::string& archive, std::string& error) {
     std::istringstream in(archive);
     try {
         boost::archive::xml_iarchive ar(in);
-        SceneState state{&level, tasks};
+        SceneState state{&level, tasks, &owner};
         ar >> boost::serialization::make_nvp("SceneState", state);
         return true;
     } catch (...) {

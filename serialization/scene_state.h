@@ -14,15 +14,17 @@ class Level;
 
 namespace quendal::ser {
 
-// The archive's text; false, with `error` set, when the scene holds what no archive can (an
-// effect of a class without a type key).
-[[nodiscard]] bool saveSceneState(ispy::Level& level, ispy::ISpyTaskShower* tasks, std::string& archive,
-                                  std::string& error);
+// The archive's text, headed by `owner` (who the state is kept for: the player's profile); false,
+// with `error` set, when the scene holds what no archive can (an effect of a class without a
+// type key).
+[[nodiscard]] bool saveSceneState(ispy::Level& level, ispy::ISpyTaskShower* tasks, const std::string& owner,
+                                  std::string& archive, std::string& error);
 // Reads the archive into the level and the task list. False, with `error` set, when the text
-// is no archive of ours, is cut short or damaged, holds a task list where the scene has none
-// (or none where it has one), or names what the level does not have: the level and the task
-// list may then be half read.
-[[nodiscard]] bool loadSceneState(ispy::Level& level, ispy::ISpyTaskShower* tasks, const std::string& archive,
-                                  std::string& error);
+// is no archive of ours, is cut short or damaged, was kept for another owner (nothing is read
+// then), holds a task list where the scene has none (or none where it has one), holds a task
+// count the scene's task cannot have, or names what the level does not have: the level and the
+// task list may then be half read.
+[[nodiscard]] bool loadSceneState(ispy::Level& level, ispy::ISpyTaskShower* tasks, const std::string& owner,
+                                  const std::string& archive, std::string& error);
 
 } // namespace quendal::ser

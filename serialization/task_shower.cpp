@@ -30,6 +30,12 @@ template <class Archive> void loadTask(Archive& ar, ispy::ISpyTaskShower& shower
     auto item = quendal::ser::inPlace(task);
     try {
         ar >> boost::serialization::make_nvp("Task", item);
+        // A count the task cannot have: none left (the task would count as done with its
+        // objects still there, and open what waits for it) or more than the level gave it (it
+        // would never end).
+        if (task != nullptr && task->builtCount > 0 && (task->count < 1 || task->count > task->builtCount))
+            throw boost::archive::archive_exception(boost::archive::archive_exception::other_exception,
+                                                    "a task count the task cannot have");
     } catch (...) {
         if (task != nullptr)
             task->objects.remove_if(

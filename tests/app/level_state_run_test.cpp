@@ -3,17 +3,25 @@
 // (the panel's counter reads "2 / 4"), and the run ends as a player ends it (the close box, the
 // exit screen's video run out) or as the desktop ends it (the quit request a signal makes). The
 // next run of the game on the same profiles folder goes on into the market at Play: the counter
-// reads "2 / 4" at once, the pear and the grapes are not there to be clicked, the state file is
-// consumed, and finding the rest wins the level as usual.
+// reads "2 / 4" at once, the pear and the grapes are not there to be clicked, the state file
+// stays on disk while the level plays (a crash then loses nothing), and finding the rest wins
+// the level as usual, which removes it.
 
 #include "tests/app/scripted_run.h"
 
+#include "boards/game_menu_seam.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
+#include "hidden_object/task_entries.h"
 #include "hidden_object/task_shower.h"
 #include "menus/c2_main_menu.h"
+#include "menus/dialogs/confirm_dialog.h"
+#include "menus/dialogs/game_menu_board.h"
 #include "menus/pre_exit_window.h"
 #include "platform/headless_window_system.h"
+#include "platform/window_messages.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "story/tutorial/tutorial_sequence.h"
@@ -32,6 +40,8 @@ namespace {
 using tbapp_test::GameRunTest;
 
 const std::string kMarket = "(01)_Tollamberine_01_Fruits";
+// A find's flight to the panel lasts about 2 s (its landing counts it).
+constexpr float kFlightSeconds = 2.0f;
 constexpr int kPlayButton = 100;
 
 enum class End { CloseBox, Signal };
@@ -83,8 +93,23 @@ protected:
             << name << ": " << counter(board);
     }
 
-    // A new player's first run: the pear and the grapes found, then the run ended by END.
-    void findTwoThenEnd(End end) {
+    // The apples' line on the panel as the player reads it, its drawn text ("" when the panel
+    // has none).
+    static std::string applesLine(C2ISpyBoard& board) {
+        tb_ispy::TaskShower* panel = board.taskPanel();
+        if (panel == nullptr) return {};
+        for (const auto& view : panel->views)
+            if (auto* line = dynamic_cast<tb_ispy::NameTaskView*>(view.get());
+                line != nullptr && line->task != nullptr && line->name == "market_apples")
+                return line->getGraphic() != nullptr ? line->getGraphic()->getText() : std::string();
+        return {};
+    }
+
+    // A new player's first run: the pear and the grapes found, then the run ended by END; with
+    // `appleFlight` at 0 or more, an apple clicked first and the run ended that many seconds
+    // into its flight to the panel. The apples' line once that apple has landed is kept in
+    // `mApplesAfterOne`.
+    void findTwoThenEnd(End end, float appleFlight = -1.0f) {
         auto app = startActiveAtTheMainMenu();
         app->nextLevelPreload = false;
         answerPrompt(*app, "Ann");
@@ -96,6 +121,21 @@ protected:
         ASSERT_NO_FATAL_FAILURE(find(*app, *board, "grapes", "2 / 4"));
         // The finds have landed: the scene is at rest.
         seconds(*app, 1.0f);
+        if (appleFlight >= 0.0f) {
+            const std::string three = applesLine(*board);
+            ASSERT_NE(three.find(": 3"), std::string::npos) << three;
+            mApplesAfterOne = three.substr(0, three.find(": 3")) + ": 2";
+            ispy::Object* apple = board->getLevel()->findObject("apple_1");
+            ASSERT_NE(apple, nullptr);
+            const std::optional<Kit::Point> at =
+                story_run::freePointOn(*app, *board, board->getInterface(), apple);
+            ASSERT_TRUE(at.has_value());
+            click(*app, *at);
+            ASSERT_TRUE(apple->Found);
+            seconds(*app, appleFlight);
+            // Still flying, its task has not counted it yet; or landed and counted.
+            ASSERT_EQ(applesLine(*board), appleFlight < kFlightSeconds ? three : mApplesAfterOne);
+        }
         if (end == End::CloseBox) {
             windows().InjectCloseRequest(app->mMainWindow);
             pump(*app);
@@ -113,9 +153,10 @@ protected:
     }
 
     // The next run goes on in the market with its two finds: 2 / 4 at once, neither find there
-    // to be clicked, the state file consumed.
-    C2ISpyBoard* continueIntoTheMarket(std::unique_ptr<TbApp>& app) {
-        app = startAtTheMainMenu();
+    // to be clicked; the state file stays on disk while the level plays.
+    // A later run of the game on the same profiles folder, at the main menu, its window active.
+    std::unique_ptr<TbApp> startAgain() {
+        auto app = startAtTheMainMenu();
         // The executable's loop shows its window once the game is up; the fixture's first run
         // found one shown already.
         if (!app->WindowSys().IsWindowVisible(app->mMainWindow))
@@ -124,6 +165,11 @@ protected:
         pump(*app);
         EXPECT_TRUE(app->mActive);
         app->nextLevelPreload = false;
+        return app;
+    }
+
+    C2ISpyBoard* continueIntoTheMarket(std::unique_ptr<TbApp>& app) {
+        app = startAgain();
         C2ISpyBoard* board = playIntoTheMarket(*app);
         EXPECT_NE(board, nullptr);
         if (board == nullptr) return nullptr;
@@ -136,9 +182,22 @@ protected:
                     << name << " is still there to be clicked";
             }
         }
-        EXPECT_FALSE(std::filesystem::exists(stateFile()));
+        EXPECT_TRUE(std::filesystem::exists(stateFile()));
         return board;
     }
+
+    // The profiles folder (the profiles and the level states) as a run ended by kill -9 (or a
+    // power cut) at this moment leaves it: what is on disk now.
+    void copyProfilesTo(const std::string& copy) {
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(userFolder() + "profiles", copy, std::filesystem::copy_options::recursive);
+    }
+    void putProfilesBackFrom(const std::string& copy) {
+        std::filesystem::remove_all(userFolder() + "profiles");
+        std::filesystem::copy(copy, userFolder() + "profiles", std::filesystem::copy_options::recursive);
+    }
+
+    std::string mApplesAfterOne;
 };
 
 TEST_F(LevelStateRun, TheMarketsFindsOutliveTheCloseBoxAndTheRestWinsTheLevel) {
@@ -174,6 +233,113 @@ TEST_F(LevelStateRun, TheMarketsFindsOutliveTheQuitASignalMakes) {
     ASSERT_NO_FATAL_FAILURE(findTwoThenEnd(End::Signal));
     std::unique_ptr<TbApp> app;
     ASSERT_NE(continueIntoTheMarket(app), nullptr);
+}
+
+// The market restored at 2 / 4 plays on for 20 s; the run then ends with no end save at all
+// (kill -9, a power cut, the out-of-memory killer): what is on disk at that moment is all the
+// next run has. The two finds come back.
+TEST_F(LevelStateRun, TheFindsARestoreBroughtOutliveACrashWhileTheLevelPlays) {
+    ASSERT_NO_FATAL_FAILURE(findTwoThenEnd(End::Signal));
+    const std::string crashed = settingsRoot() + "/as_a_crash_left_it";
+    {
+        std::unique_ptr<TbApp> app;
+        C2ISpyBoard* board = continueIntoTheMarket(app);
+        ASSERT_NE(board, nullptr);
+        ASSERT_NO_FATAL_FAILURE(passTheOpening(*app, *board));
+        seconds(*app, 20.0f);
+        ASSERT_EQ(market(*app), board);
+        copyProfilesTo(crashed);
+    }
+    putProfilesBackFrom(crashed);
+    std::unique_ptr<TbApp> app;
+    ASSERT_NE(continueIntoTheMarket(app), nullptr);
+}
+
+// A state kept for a player reaches no other player: the profile set aside as damaged, a new
+// player of the same name starts the market afresh.
+TEST_F(LevelStateRun, AnotherPlayerOfTheSameNameStartsTheMarketAfresh) {
+    ASSERT_NO_FATAL_FAILURE(findTwoThenEnd(End::Signal));
+    ASSERT_TRUE(std::filesystem::exists(stateFile()));
+    const std::string profile = userFolder() + "profiles/0.profile";
+    ASSERT_TRUE(std::filesystem::exists(profile));
+    writeFile(profile, "<PlayerName value=\"Ann\"");
+    auto app = startAgain();
+    answerPrompt(*app, "Ann");
+    C2ISpyBoard* board = playIntoTheMarket(*app);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(counter(*board), "0 / 4");
+    for (const char* name : {"pear", "grapes"}) {
+        ispy::Object* object = board->getLevel()->findObject(name);
+        EXPECT_TRUE(object != nullptr && !object->Found) << name;
+    }
+}
+
+// A level the player has completed starts afresh, also with a state of it on disk: the state
+// is removed, not loaded.
+TEST_F(LevelStateRun, ACompletedLevelStartsAfreshOverAStateOfIt) {
+    ASSERT_NO_FATAL_FAILURE(findTwoThenEnd(End::Signal));
+    auto app = startAgain();
+    GameProfile* ann = app->profiles ? app->profiles->getActive() : nullptr;
+    ASSERT_NE(ann, nullptr);
+    ann->setLevelCompleted(kMarket, true);
+    enterLevelAlone(*app, kMarket);
+    C2ISpyBoard* board = market(*app);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(counter(*board), "0 / 4");
+    EXPECT_FALSE(board->getLevel()->findObject("pear")->Found);
+    EXPECT_FALSE(std::filesystem::exists(stateFile()));
+}
+
+// An apple clicked, and the run ended (the quit a signal makes) at moments all through its
+// flight to the panel, or just after it landed: the next run's panel counts it once, from the
+// first frame, the opening line included: "apples : 2", the counter at 2 / 4.
+class LevelStateFlightRun : public LevelStateRun, public ::testing::WithParamInterface<float> {};
+
+TEST_P(LevelStateFlightRun, AFindInFlightIsCountedOnceOnThePanel) {
+    ASSERT_NO_FATAL_FAILURE(findTwoThenEnd(End::Signal, GetParam()));
+    std::unique_ptr<TbApp> app;
+    C2ISpyBoard* board = continueIntoTheMarket(app);
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->gameplayStartDone()) << "the opening line is over";
+    EXPECT_EQ(applesLine(*board), mApplesAfterOne);
+    ispy::Object* apple = board->getLevel()->findObject("apple_1");
+    EXPECT_TRUE(apple != nullptr && apple->Found);
+    ASSERT_NO_FATAL_FAILURE(passTheOpening(*app, *board));
+    EXPECT_EQ(applesLine(*board), mApplesAfterOne);
+    EXPECT_EQ(counter(*board), "2 / 4");
+}
+
+// The flight's start, middle and late part, and a moment after its landing.
+INSTANTIATE_TEST_SUITE_P(Moments, LevelStateFlightRun, ::testing::Values(0.1f, 0.6f, 1.2f, 1.6f, 3.0f));
+
+// The question before leaving the market through the pause menu tells the truth: the market's
+// finds are kept, and Play brings them back.
+TEST_F(LevelStateRun, TheLeaveQuestionSaysTheMarketsFindsAreKept) {
+    auto app = startActiveAtTheMainMenu();
+    app->nextLevelPreload = false;
+    answerPrompt(*app, "Ann");
+    C2ISpyBoard* board = playIntoTheMarket(*app);
+    ASSERT_NE(board, nullptr);
+    ASSERT_NO_FATAL_FAILURE(passTheOpening(*app, *board));
+    ASSERT_NO_FATAL_FAILURE(find(*app, *board, "pear", "1 / 4"));
+    seconds(*app, 1.0f);
+    windows().InjectKeyPress(platform::VK_ESCAPE);
+    pump(*app);
+    auto* menu = dynamic_cast<GameMenuBoard*>(openGameMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(slidIn(*app, *menu));
+    click(*app, centreOf(*menu->button(GameMenuBoard::kMainMenu)));
+    ConfirmDialog* box = topmost<ConfirmDialog>(*app);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(slidIn(*app, *box));
+    const std::string question = box->question().text;
+    EXPECT_NE(question.find("still found"), std::string::npos) << question;
+    EXPECT_EQ(question.find("starts again"), std::string::npos) << question;
+    click(*app, centreOf(*box->okButton()));
+    ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
+    board = playIntoTheMarket(*app);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(counter(*board), "1 / 4");
 }
 
 } // namespace

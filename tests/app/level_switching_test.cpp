@@ -690,7 +690,8 @@ TEST_F(LevelSwitching, LevelStateIsKeptForTheHiddenObjectBoardsLevels) {
 
 // The rule that keeps a state from going stale: it is written only for the level installed
 // last while its own board is shown, the profile has not completed it and it is no replay; it
-// is consumed when the level is installed; it goes when the level is completed or restarted.
+// stays on disk while the level it was handed to plays (a crash then loses nothing) until a
+// newer state replaces it; it goes when the level is completed or restarted.
 TEST_F(LevelSwitching, LevelStateIsKeptOnlyForTheUnfinishedLevelShown) {
     writeFile(
         "levels.xml",
@@ -705,12 +706,12 @@ TEST_F(LevelSwitching, LevelStateIsKeptOnlyForTheUnfinishedLevelShown) {
         writeFile(path, "a state");
     };
 
-    // Installed: the file is handed to the board, then consumed.
+    // Installed: the file is handed to the board, and stays.
     keep();
     StatePaths paths;
     app->loadLevelNow("Scene", 0, std::make_unique<StateBoard>(paths));
     EXPECT_EQ(paths.loaded, std::vector<std::string>{path});
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(fs::exists(path));
     // Written while the level's own board is shown.
     app->saveLevelState();
     EXPECT_EQ(paths.saved, std::vector<std::string>{path});

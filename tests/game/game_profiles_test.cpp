@@ -249,6 +249,55 @@ TEST_F(ProfilesTest, DeletingAPlayerTakesTheirSavedLevelStatesAlong) {
     EXPECT_EQ(nameIn("0.profile"), "Bo");
 }
 
+// However a player leaves the list (deleted, removed for the default name) the states go along;
+// a player added under a name whose folder a player no longer listed left behind (set aside as
+// damaged, renamed) starts afresh. A name another listed profile still holds keeps its folder.
+TEST_F(ProfilesTest, StatesGoWheneverTheirPlayerLeavesTheList) {
+    writeProfiles({"Ann", "Player", "Bo"});
+    data.Write("profiles/Player/levels/market.xml", "<state/>");
+    data.Write("profiles/Cy/levels/market.xml", "<state of a profile set aside/>");
+    data.Write("profiles/Bo/levels/market.xml", "<state/>");
+    GameProfiles profiles;
+    profiles.init(&owner);
+    ASSERT_EQ(profiles.count(), 3);
+    profiles.fixDefaultName();
+    EXPECT_EQ(profiles.count(), 2);
+    EXPECT_FALSE(std::filesystem::exists(profilesFile("Player")));
+    (void)profiles.addProfile("Cy");
+    EXPECT_FALSE(std::filesystem::exists(profilesFile("Cy")));
+    // Bo is listed: a second "Bo" or a "bo" added (no dialog allows either) leaves Bo's states
+    // alone.
+    (void)profiles.addProfile("Bo");
+    (void)profiles.addProfile("bo");
+    EXPECT_TRUE(platform::FileExists(profilesFile("Bo/levels/market.xml")));
+}
+
+// The key the level states are kept for is made with the profile, differs between profiles,
+// and comes back from the profile's file; a file written before keys were kept gets a new key,
+// marked as not yet in the file.
+TEST_F(ProfilesTest, EachProfileKeepsItsOwnStateKeyInItsFile) {
+    GameProfile ann;
+    GameProfile bo;
+    EXPECT_EQ(ann.stateKey.size(), 16u);
+    EXPECT_NE(ann.stateKey, bo.stateKey);
+    EXPECT_FALSE(ann.stateKeyStored);
+    XmlDocument document;
+    ann.write(document);
+    XmlDocument parsed;
+    ASSERT_TRUE(parsed.loadFromText(document.toText(), "p.profile"));
+    GameProfile read;
+    EXPECT_TRUE(read.read(parsed));
+    EXPECT_EQ(read.stateKey, ann.stateKey);
+    EXPECT_TRUE(read.stateKeyStored);
+
+    XmlDocument old;
+    ASSERT_TRUE(old.loadFromText(profileXml("Ann"), "old.profile"));
+    GameProfile fromOld;
+    EXPECT_TRUE(fromOld.read(old));
+    EXPECT_EQ(fromOld.stateKey.size(), 16u);
+    EXPECT_FALSE(fromOld.stateKeyStored);
+}
+
 TEST_F(ProfilesTest, LoadProblemsKeepTheFilesAsideAndTurnSaveActiveOff) {
     data.Write("profiles/0.profile", "<PlayerName value=\"Ann\""); // not XML
     data.Write("profiles/1.profile", profileXml("Bo", "<Score value=\"1\" />"));

@@ -8,12 +8,15 @@
 #include "tests/boards/interface_test_support.h"
 #include "tests/support/game_log.h"
 
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
 #include "game/xml_document.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/ispy_base_board.h"
 #include "hidden_object/ispy_task_shower.h"
 #include "hidden_object/scene_state_seam.h"
 #include "platform/file.h"
+#include "platform/message_box.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -21,7 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -163,6 +170,31 @@ TEST_F(SavedSceneState, AStateFileThatDoesNotFitLeavesTheSceneAsBuilt) {
         verandah.board->saveState("foreign.xml");
         foreign = readStateText("foreign.xml");
     }
+    // The same finds kept for another player (another profile, whatever its name).
+    std::string otherPlayers;
+    {
+        GameProfile* active = mApp->profiles ? mApp->profiles->getActive() : nullptr;
+        ASSERT_NE(active, nullptr);
+        const std::string mine = active->stateKey;
+        active->stateKey = GameProfile::newStateKey();
+        ASSERT_NE(active->stateKey, mine);
+        StateBoardScene a(mApp.get(), kStateMarket);
+        a.find("pear");
+        a.find("grapes");
+        a.board->saveState("other.xml");
+        otherPlayers = readStateText("other.xml");
+        active->stateKey = mine;
+    }
+    // The apples' count as a damaged file may hold it.
+    auto withAppleCount = [&](const std::string& count) {
+        std::string text = good;
+        const std::size_t task = text.find("market_apples</Name>", tasksAt);
+        const std::size_t at = task == std::string::npos ? task : text.find("<Count>", task);
+        if (at == std::string::npos) return std::string();
+        const std::size_t end = text.find("</Count>", at);
+        return text.replace(at + 7, end - at - 7, count);
+    };
+    ASSERT_NE(withAppleCount("3"), "");
     // The level file changed since: its pear renamed.
     std::string renamed = good;
     for (std::size_t at = renamed.find(">pear<"); at != std::string::npos; at = renamed.find(">pear<", at))
@@ -183,6 +215,13 @@ TEST_F(SavedSceneState, AStateFileThatDoesNotFitLeavesTheSceneAsBuilt) {
         {"an empty file", ""},
         {"another level's state", foreign},
         {"an object the level lacks", renamed},
+        {"another player's state", otherPlayers},
+        // No apple found yet none left: the basket would open at once.
+        {"a task count of 0", withAppleCount("0")},
+        {"a negative task count", withAppleCount("-5")},
+        // More than the level has: the task would never end.
+        {"a task count past the level's", withAppleCount("4")},
+        {"the largest task count", withAppleCount("2147483647")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,14 +229,19 @@ TEST_F(SavedSceneState, AStateFileThatDoesNotFitLeavesTheSceneAsBuilt) {
         writeStateText(path, c.text);
         StateBoardScene fresh(mApp.get(), kStateMarket);
         const std::string built = fresh.describe();
-        const std::size_t rowsBefore = test_support::GameLogText().find(path);
-        ASSERT_EQ(rowsBefore, std::string::npos);
+        const std::string logBefore = test_support::GameLogText();
+        ASSERT_EQ(logBefore.find(path), std::string::npos);
+        const std::size_t rowsBeforeText = logBefore.size();
         fresh.board->loadState(path);
         EXPECT_EQ(fresh.describe(), built);
         const std::string log = test_support::GameLogText();
         const std::size_t row = log.find(path);
         ASSERT_NE(row, std::string::npos) << "no warning names the file";
         EXPECT_EQ(log.find(path, row + path.size()), std::string::npos) << "more than one row names it";
+        EXPECT_EQ(log.find("Warning", log.find("Warning", rowsBeforeText) + 1), std::string::npos)
+            << "more than one warning row";
+        // The reason given is this file's: no stale error of the system's (the file exists).
+        EXPECT_EQ(log.find("No such file", rowsBeforeText), std::string::npos);
         // Kept for inspection, not read again.
         EXPECT_FALSE(platform::FileExists(path));
         EXPECT_TRUE(platform::FileExists(path + ".bad"));
@@ -205,6 +249,80 @@ TEST_F(SavedSceneState, AStateFileThatDoesNotFitLeavesTheSceneAsBuilt) {
         fresh.find("pear");
         EXPECT_TRUE(fresh.board->getLevel()->findObject("pear")->Found);
     }
+}
+
+// An object name of a damaged file may be of any length: the row that refuses the file quotes
+// only its start.
+TEST_F(SavedSceneState, ARefusedStateQuotesAHugeNameOnlyInPart) {
+    std::string text;
+    {
+        StateBoardScene a(mApp.get(), kStateMarket);
+        a.find("pear");
+        a.board->saveState("huge.xml");
+        text = readStateText("huge.xml");
+    }
+    const std::string huge(1 << 20, 'q');
+    for (std::size_t at = text.find(">pear<"); at != std::string::npos; at = text.find(">pear<", at + 1))
+        text.replace(at, 6, ">" + huge + "<");
+    writeStateText("huge.xml", text);
+    const std::size_t before = test_support::GameLogText().size();
+    StateBoardScene fresh(mApp.get(), kStateMarket);
+    fresh.board->loadState("huge.xml");
+    const std::string log = test_support::GameLogText();
+    EXPECT_NE(log.find("huge.xml", before), std::string::npos);
+    EXPECT_NE(log.find("qqqq", before), std::string::npos);
+    EXPECT_LT(log.size() - before, 8000u) << "the name is quoted whole";
+    EXPECT_TRUE(platform::FileExists("huge.xml.bad"));
+}
+
+// What sits in the state file's place and is no file (a folder, a FIFO, a link to a device)
+// goes aside as a damaged file does, at the load and at the save, so the level's state is kept
+// again; a state that cannot be written is told to the player, as a profile that cannot be
+// saved is.
+TEST_F(SavedSceneState, WhatIsNoFileInTheStatesPlaceGoesAsideAndAFailedWriteIsTold) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } occupants[] = {
+        {"a folder", [](const std::string& path) { fs::create_directories(path + "/inner"); }},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to a device", [](const std::string& path) { fs::create_symlink("/dev/null", path); }},
+    };
+    for (const auto& occupant : occupants) {
+        SCOPED_TRACE(occupant.name);
+        for (const bool atLoad : {true, false}) {
+            SCOPED_TRACE(atLoad ? "at the load" : "at the save");
+            const std::string path = std::string("occupied_") + std::to_string(&occupant - occupants) +
+                                     (atLoad ? "_load.xml" : "_save.xml");
+            occupant.make(path);
+            StateBoardScene scene(mApp.get(), kStateMarket);
+            const std::string built = scene.describe();
+            if (atLoad) {
+                scene.board->loadState(path);
+                EXPECT_EQ(scene.describe(), built);
+                EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "still in the state's place";
+            }
+            scene.find("pear");
+            scene.board->saveState(path);
+            EXPECT_TRUE(platform::FileExists(path)) << "the state is not kept";
+            EXPECT_TRUE(fs::exists(fs::symlink_status(path + ".bad")));
+            StateBoardScene next(mApp.get(), kStateMarket);
+            next.board->loadState(path);
+            EXPECT_TRUE(next.board->getLevel()->findObject("pear")->Found);
+        }
+    }
+    EXPECT_EQ(test_support::GameLogText().find("Not saved"), std::string::npos);
+
+    // A folder that cannot be made (a file in its place): the write fails, and the player is told.
+    writeStateText("blocked", "a file where the state's folder would be");
+    StateBoardScene scene(mApp.get(), kStateMarket);
+    scene.find("pear");
+    platform::GetHeadlessMessageBoxSink().Reset();
+    scene.board->saveState("blocked/state.xml");
+    const auto boxes = kit_test::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("blocked/state.xml"), std::string::npos) << boxes[0].text;
 }
 
 } // namespace
