@@ -158,7 +158,15 @@ void C2MinigameBoard::Update() {
 void C2MinigameBoard::UpdateF(float fraction) {
     const float seconds = fraction * Kit::kTickSeconds;
     BaseApp* app = gameApp();
-    if (app == nullptr || app->mActive) C2InterfaceElements::update(seconds);
+    if (app == nullptr || app->mActive) {
+        C2InterfaceElements::update(seconds);
+    } else {
+        // The board plays on in a window that is not active (a window system may never activate
+        // it, and its input still arrives), so a button it slides in meanwhile (the continue
+        // button at the end) must still reach its place: frozen on its way it stays cut off at
+        // the screen's edge.
+        animator().update(seconds);
+    }
     if (isPlayable()) {
         updateTamaData(seconds);
         updateBoard(seconds);

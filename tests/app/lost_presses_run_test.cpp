@@ -6,15 +6,14 @@
 // "?" pressed as the tutorial's spot opens shows the help; the things a help's tip names as the
 // thing to press (the photo robot's red button, the locked room's key and door) do what they do
 // at the press in the spot, and the help goes on, as the photo robot's box dragged onto its slot
-// under the tip that says to; the "?" pressed under the pets' invitation on
-// the hall and the verandah shows the help, and the phone clicked while the invitation still
-// types opens the pet screen and ends the invitation; the crowbar clicked after the chest's
-// remark, the pointer having gone over the interface, is taken, and the locked room's door
-// clicked while the key's words show opens, and the market's basket clicked as the guide walks out
-// after the line on the fruit is taken (pet on); the harbour's line with a Next button goes on at a
-// click on its bubble; in the word seek the drag after the resting help
-// finds its word, and a drag held across the help's five seconds is not cut into by it. In the
-// atelier the tree piece moves at every drag after the "?" help closes, also where the help's skip
+// under the tip that says to, and after the hint's text has gone at any delay; the "?" pressed under the
+// pets' invitation on the hall and the verandah shows the help, and the phone clicked while the invitation
+// still types opens the pet screen and ends the invitation; the crowbar clicked after the chest's remark, the
+// pointer having gone over the interface, is taken, and the locked room's door clicked while the key's words
+// show opens, and the market's basket clicked as the guide walks out after the line on the fruit is taken
+// (pet on); the harbour's line with a Next button goes on at a click on its bubble; in the word seek the drag
+// after the resting help finds its word, and a drag held across the help's five seconds is not cut into by
+// it. In the atelier the tree piece moves at every drag after the "?" help closes, also where the help's skip
 // button slides out over it (a button that no longer does anything must not take the press), and
 // in the car park the green car moves at every drag after the "?" help closes.
 
@@ -23,6 +22,7 @@
 
 #include "base/mersenne_twister.h"
 #include "boards/cell_phone.h"
+#include "boards/hint_button.h"
 #include "boards/tb_button.h"
 #include "boards/tb_message_shower.h"
 #include "hidden_object/c2_inventory.h"
@@ -327,6 +327,55 @@ TEST_F(LostPressesRun, TheBoxTheHelpSaysToDragGoesInAtTheFirstDrag) {
     EXPECT_FALSE(eyes.stock->Visible) << "the press only moved the help on";
     EXPECT_FALSE(board->remoteButtons()[0]->isDisabled());
     EXPECT_EQ(help->currentGroup(), 2) << "the help stays on the boxes";
+}
+
+// The projector on, the hint pressed says to put every box in; when its text has gone the pointer
+// glides from the hint button to the eyes' box and drags it onto the slot, DELAY after the text
+// went, for every delay from 0.1 s to 2 s in steps of 0.1 s (each on a fresh puzzle): the box goes
+// in at that first drag, no longer drawn where it stood.
+TEST_F(LostPressesRun, TheBoxDraggedAfterTheHintsTextGoesInAtTheFirstDrag) {
+    auto app = startActiveAtTheMainMenu();
+    for (int delay = 10; delay <= 200; delay += 10) {
+        SCOPED_TRACE(testing::Message() << "dragged " << delay * 10 << " ms after the hint's text went");
+        enterLevelAlone(*app, "Sample Photo Robot");
+        auto* board = dynamic_cast<GamePhotoRobot::C2PhotoRobotBoard*>(app->getCurrentWidget());
+        ASSERT_NE(board, nullptr);
+        const Vec2f red = board->findButton(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton)
+                              ->shownLayer()
+                              ->getGraphic()
+                              ->getAbsoluteCenter();
+        click(*app, static_cast<int>(red.x), static_cast<int>(red.y));
+        ASSERT_TRUE(board->isProjectorOn());
+        HintButton* hint = board->findButtonByName("ShowObject");
+        ASSERT_NE(hint, nullptr);
+        ASSERT_TRUE(waitUntil(*app, [&] { return hint->isReady() && !hint->mDisabled; }));
+        const Kit::Point onHint = screenCentre(*hint);
+        hoverAt(*app, onHint.mX, onHint.mY);
+        click(*app, onHint);
+        auto* shower = dynamic_cast<tb::TbMessageShower*>(board->getShower());
+        ASSERT_NE(shower, nullptr);
+        ASSERT_TRUE(holdsWithin(
+            *app, [&] { return shower->hasTips(); }, 100))
+            << "the hint showed no text";
+        ASSERT_TRUE(holdsWithin(
+            *app, [&] { return !shower->hasTips(); }, 600));
+        const GamePhotoRobot::PhotoRobotPart& eyes = *board->parts()[0];
+        const Vec2f centre = eyes.stock->getGraphic()->getAbsoluteCenter();
+        const Kit::Point box{static_cast<int>(centre.x), static_cast<int>(centre.y)};
+        const platform::Frame before = drawFrame(*app);
+        for (int i = 0; i < delay; ++i) {
+            const int k = std::min(i, 30);
+            moveTo(*app, onHint.mX + (box.mX - onHint.mX) * k / 30,
+                   onHint.mY + (box.mY - onHint.mY) * k / 30);
+            tbapp_test::stepGame(*app, i);
+        }
+        const Kit::Rect& slot = board->slideDropArea();
+        drag(*app, box, {slot.mX + slot.mWidth / 2, slot.mY + slot.mHeight / 2});
+        EXPECT_FALSE(eyes.stock->Visible) << "the drag was lost";
+        // As a player sees it: the box's place shows something else now.
+        const platform::Frame& after = drawFrame(*app);
+        EXPECT_NE(after.At(box.mX, box.mY), before.At(box.mX, box.mY)) << "the box still stands there";
+    }
 }
 
 // The locked room's help lights the key, then the door: the key clicked in its spot is taken,

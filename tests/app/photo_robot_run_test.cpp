@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ protected:
     static tb::TbMessageShower* shower(C2PhotoRobotBoard& b) {
         return dynamic_cast<tb::TbMessageShower*>(b.getShower());
     }
+    void continueEndsOnTheScreen(TbApp& app, bool activeAtTheEnd);
 };
 
 TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
@@ -229,6 +231,60 @@ TEST_F(PhotoRobotRun, TheHelpButtonSaysHowToPlay) {
     EXPECT_FALSE(help->isRunning());
     EXPECT_FALSE(b->isProjectorOn());
     EXPECT_EQ(b->parts()[0]->current, -1);
+    app->Shutdown();
+}
+
+// The face put together, then the continue button waited for: once its slide ends it lies wholly
+// inside the presented frame, its picture drawn up to its right edge.
+void PhotoRobotRun::continueEndsOnTheScreen(TbApp& app, bool activeAtTheEnd) {
+    C2PhotoRobotBoard* b = enterSample(app);
+    ASSERT_NE(b, nullptr);
+    click(app, centre(b->findButton(C2PhotoRobotBoard::kProjectorButton)->shownLayer()));
+    seconds(app, 1.0f);
+    for (const auto& part : b->parts())
+        drag(app, centre(part->stock), slot(*b));
+    ASSERT_TRUE(b->areAllInserted());
+    for (const int id : {202, 202, 203})
+        press(app, *b, id);
+    ASSERT_EQ(b->getState(), C2PhotoRobotBoard::kStateFound);
+    if (!activeAtTheEnd) {
+        // The window loses its activation as the button starts to slide in.
+        Kit::Widget* sliding = b->continueButton();
+        ASSERT_NE(sliding, nullptr);
+        ASSERT_TRUE(stepUntil(
+            app, [&] { return sliding->mVisible && b->animator().findSlide(sliding) != nullptr; }, 300));
+        windows().InjectActivation(false);
+        pump(app);
+        ASSERT_FALSE(app.mActive);
+    }
+    FourStateButton* cont = continueShown(app, *b);
+    ASSERT_NE(cont, nullptr) << "the continue button never came to rest";
+    const platform::Frame& frame = drawFrame(app);
+    EXPECT_GE(cont->mX, 0);
+    EXPECT_GE(cont->mY, 0);
+    EXPECT_LE(cont->mX + cont->mWidth, frame.width) << "cut off at the right edge";
+    EXPECT_LE(cont->mY + cont->mHeight, frame.height);
+    // Its picture is on the screen: on the button's middle row the frame just inside its right
+    // edge differs from the screen's last column.
+    const int row = std::clamp(cont->mY + cont->mHeight / 2, 0, frame.height - 1);
+    const int inside = std::clamp(cont->mX + cont->mWidth - 8, 0, frame.width - 1);
+    EXPECT_NE(frame.At(inside, row), frame.At(frame.width - 1, row)) << "no button drawn there";
+    continueToTheNextLevel(app, cont, kPhotoRobotLevel);
+}
+
+TEST_F(PhotoRobotRun, TheContinueButtonEndsWhollyOnTheScreen) {
+    auto app = startActiveAtTheMainMenu();
+    continueEndsOnTheScreen(*app, true);
+    app->Shutdown();
+}
+
+// The window loses its activation as the button starts to slide in (a window system that takes it from the
+// full-screen window still hands it the mouse, and the puzzle plays on): the continue button
+// slides in all the same. Frozen on its way while the window was not active, it stood cut off
+// at the right edge.
+TEST_F(PhotoRobotRun, TheContinueButtonEndsWhollyOnTheScreenInAnInactiveWindow) {
+    auto app = startActiveAtTheMainMenu();
+    continueEndsOnTheScreen(*app, false);
     app->Shutdown();
 }
 
