@@ -286,11 +286,12 @@ TEST_F(MinigameBoardTest, SkipButtonSlidesInDisabledAndIsUsableAfterThirtySecond
     EXPECT_FLOAT_EQ(skip->getRechargeTime(), 30.0f);
     EXPECT_FALSE(skip->isReady());
     EXPECT_TRUE(skip->mDisabled);
-    // An inactive window holds the interface (its slides) still.
+    // An inactive window does not hold the interface's slides still: a button frozen on its way
+    // in would stay cut off at the screen's edge.
     const int slidX = skip->mX;
     mApp->mActive = false;
     play(0.5f);
-    EXPECT_EQ(skip->mX, slidX);
+    EXPECT_NE(skip->mX, slidX) << "the slide goes on";
     mApp->mActive = true;
     play(19.5f);
     // Paused time does not count.
