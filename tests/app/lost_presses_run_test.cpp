@@ -81,6 +81,27 @@ protected:
         EXPECT_TRUE(waitUntil(app, [&] { return help->currentGroup() == 0 && !help->holder().isTyping(); }));
         return help;
     }
+    // The photo robot's red button (the projector's) clicked where it is drawn.
+    void clickTheRedButton(TbApp& app, GamePhotoRobot::C2PhotoRobotBoard& board) {
+        const Vec2f red = board.findButton(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton)
+                              ->shownLayer()
+                              ->getGraphic()
+                              ->getAbsoluteCenter();
+        click(app, static_cast<int>(red.x), static_cast<int>(red.y));
+    }
+    // The photo robot entered alone, its "?" help at its first tip, and the help's red button
+    // clicked where it is drawn; the board and the help, or nulls (and a failure).
+    std::pair<GamePhotoRobot::C2PhotoRobotBoard*, TutorialSequence*>
+    photoRobotHelpAfterTheRedButton(TbApp& app) {
+        enterLevelAlone(app, "Sample Photo Robot");
+        auto* board = dynamic_cast<GamePhotoRobot::C2PhotoRobotBoard*>(app.getCurrentWidget());
+        EXPECT_NE(board, nullptr);
+        if (board == nullptr) return {nullptr, nullptr};
+        TutorialSequence* help = helpAtItsFirstTip(app, *board);
+        if (help == nullptr) return {board, nullptr};
+        clickTheRedButton(app, *board);
+        return {board, help};
+    }
     // The board's dialog played as a player plays it, up to the press that takes its last line
     // away (its button, or a click on its bubble); then the figures walk out. False when the
     // dialog never came to its last line.
@@ -289,16 +310,11 @@ TEST_F(LostPressesRun, TheLockedRoomsDoorOpensAtTheFirstClickWhileTheKeysWordsSh
 // turns the projector on, and the help goes on to its next step.
 TEST_F(LostPressesRun, TheRedButtonTheHelpNamesIsPressedAtTheFirstClick) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, "Sample Photo Robot");
-    auto* board = dynamic_cast<GamePhotoRobot::C2PhotoRobotBoard*>(app->getCurrentWidget());
+    const auto opened = photoRobotHelpAfterTheRedButton(*app);
+    GamePhotoRobot::C2PhotoRobotBoard* board = opened.first;
+    TutorialSequence* help = opened.second;
     ASSERT_NE(board, nullptr);
-    TutorialSequence* help = helpAtItsFirstTip(*app, *board);
     ASSERT_NE(help, nullptr);
-    const Vec2f red = board->findButton(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton)
-                          ->shownLayer()
-                          ->getGraphic()
-                          ->getAbsoluteCenter();
-    click(*app, static_cast<int>(red.x), static_cast<int>(red.y));
     EXPECT_TRUE(board->isProjectorOn()) << "the press only moved the help on";
     EXPECT_EQ(help->currentGroup(), 1) << "the help stays on the red button";
 }
@@ -307,16 +323,11 @@ TEST_F(LostPressesRun, TheRedButtonTheHelpNamesIsPressedAtTheFirstClick) {
 // dragged there under the tip goes in at that drag, and the help goes on to the remote control.
 TEST_F(LostPressesRun, TheBoxTheHelpSaysToDragGoesInAtTheFirstDrag) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, "Sample Photo Robot");
-    auto* board = dynamic_cast<GamePhotoRobot::C2PhotoRobotBoard*>(app->getCurrentWidget());
+    const auto opened = photoRobotHelpAfterTheRedButton(*app);
+    GamePhotoRobot::C2PhotoRobotBoard* board = opened.first;
+    TutorialSequence* help = opened.second;
     ASSERT_NE(board, nullptr);
-    TutorialSequence* help = helpAtItsFirstTip(*app, *board);
     ASSERT_NE(help, nullptr);
-    const Vec2f red = board->findButton(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton)
-                          ->shownLayer()
-                          ->getGraphic()
-                          ->getAbsoluteCenter();
-    click(*app, static_cast<int>(red.x), static_cast<int>(red.y));
     ASSERT_TRUE(board->isProjectorOn());
     ASSERT_TRUE(waitUntil(*app, [&] { return help->currentGroup() == 1 && !help->holder().isTyping(); }));
     const GamePhotoRobot::PhotoRobotPart& eyes = *board->parts()[0];
@@ -340,11 +351,7 @@ TEST_F(LostPressesRun, TheBoxDraggedAfterTheHintsTextGoesInAtTheFirstDrag) {
         enterLevelAlone(*app, "Sample Photo Robot");
         auto* board = dynamic_cast<GamePhotoRobot::C2PhotoRobotBoard*>(app->getCurrentWidget());
         ASSERT_NE(board, nullptr);
-        const Vec2f red = board->findButton(GamePhotoRobot::C2PhotoRobotBoard::kProjectorButton)
-                              ->shownLayer()
-                              ->getGraphic()
-                              ->getAbsoluteCenter();
-        click(*app, static_cast<int>(red.x), static_cast<int>(red.y));
+        clickTheRedButton(*app, *board);
         ASSERT_TRUE(board->isProjectorOn());
         HintButton* hint = board->findButtonByName("ShowObject");
         ASSERT_NE(hint, nullptr);
