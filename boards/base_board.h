@@ -218,8 +218,14 @@ public:
     virtual void startTutorialDefault(int index);
     virtual void onTutorialStarted() {}
     virtual void startCharDialog(int index, ToolTipSequenceHandler* handler, int mode);
+    // The level's closing dialog: by "_END" (see base_board_story.cpp). A level the player
+    // skipped plays that sequence's "_SKIPPED" variant instead where the dialogs hold one, so a
+    // closing line written for a win is never said after a skip.
     virtual void startEndDialog();
     virtual void startStartDialog();
+    // The player gave the level up with the skip button (false here); the closing dialog then
+    // prefers its "_SKIPPED" variant.
+    [[nodiscard]] virtual bool levelSkippedByPlayer() const { return false; }
     // Empty here (mini-game boards raise the journal progress and finish).
     virtual void onFinishEffectDone() {}
     virtual void playLevelWin();
@@ -424,4 +430,6 @@ protected:
 private:
     void loadDialogs(const XmlDocument& document);
     void loadTutorials(const XmlDocument& document);
+    // The dialog startEndDialog plays in place of the one at index (see levelSkippedByPlayer).
+    [[nodiscard]] int endDialogFor(int index) const;
 };

@@ -20,9 +20,12 @@
 #include "framework/widgets/widget_manager.h"
 #include "render/fonts/image_font.h"
 
+#include <string>
+
 namespace {
 
 constexpr const char* kEnd = "_END";
+constexpr const char* kSkipped = "_SKIPPED";
 
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -100,6 +103,17 @@ void BaseBoard::startStartDialog() {
         onStartDialogFinished();
 }
 
+int BaseBoard::endDialogFor(int index) const {
+    // "<name>_END" has a "<name>_SKIPPED" twin for a level the player skipped, whose line does
+    // not praise a puzzle nobody solved; without one the usual closing dialog plays.
+    if (!mDialogs || !levelSkippedByPlayer()) return index;
+    const std::string name = mDialogs->dialogName(index);
+    const std::size_t length = std::char_traits<char>::length(kEnd);
+    if (name.size() < length || name.compare(name.size() - length, length, kEnd) != 0) return index;
+    const int skipped = mDialogs->findDialogIndex(name.substr(0, name.size() - length) + kSkipped);
+    return skipped != -1 ? skipped : index;
+}
+
 void BaseBoard::startEndDialog() {
     const int count = mDialogs ? mDialogs->dialogCount() : 0;
     bool anyEnd = false;
@@ -110,24 +124,24 @@ void BaseBoard::startEndDialog() {
         return;
     }
     if (count == 1) {
-        startCharDialog(0, &mEndDialogRedirector, 0);
+        startCharDialog(endDialogFor(0), &mEndDialogRedirector, 0);
         return;
     }
     const std::string first = mDialogs->dialogName(0);
     const std::size_t at = first.find(kEnd);
     const bool firstEndsWithEnd = at != std::string::npos && first.size() == at + 4;
     if (firstEndsWithEnd) {
-        startCharDialog(0, &mEndDialogRedirector, 0);
+        startCharDialog(endDialogFor(0), &mEndDialogRedirector, 0);
         return;
     }
     if (!contains(mDialogs->dialogName(1), "_START")) {
-        startCharDialog(1, &mEndDialogRedirector, 0);
+        startCharDialog(endDialogFor(1), &mEndDialogRedirector, 0);
         return;
     }
     const std::string requested = mApp != nullptr ? mApp->requestedLevelName : std::string();
     const int index = mDialogs->findDialogIndex(requested + "_END");
     if (index != -1)
-        startCharDialog(index, &mEndDialogRedirector, 0);
+        startCharDialog(endDialogFor(index), &mEndDialogRedirector, 0);
     else
         onEndDialogFinished();
 }

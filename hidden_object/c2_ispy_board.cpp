@@ -292,6 +292,7 @@ void C2ISpyBoard::onSkipPressed() {
     if (mRechargeMode) {
         if (hasHandedOver()) return;
         markHandedOver();
+        mLevelSkipped = true;
         if (currentLevelHasNextPart(gameApp()))
             finishLevel();
         else

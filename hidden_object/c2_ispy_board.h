@@ -106,7 +106,10 @@ public:
     // The kind of the penalty due now: the slow cursor, or the cursor throw while the spotlight
     // is on, an item is held or custom cursors are off. Never the black screen.
     [[nodiscard]] virtual int choosePenalty();
+    // With a "Recharge" (a mini-game on this board) the skip leaves the level, which then counts
+    // as skipped by the player; otherwise it skips the open sublocation.
     virtual void onSkipPressed();
+    [[nodiscard]] bool levelSkippedByPlayer() const override { return mLevelSkipped; }
     // The help topic: the open sublocation's name + "_help" (an embedded scene without such a
     // help: empty); empty without an open sublocation.
     virtual void setHelpTopic();
@@ -258,6 +261,7 @@ protected:
     std::unique_ptr<ispy::Object> mActionsBeforeStartDialog;
     float mSkipRechargeTime = 0;
     bool mRechargeMode = false;
+    bool mLevelSkipped = false;
     bool mObjectBlinks = true;
     float mOtherLocationRechargeTime = 5.0f;
     bool mPageOpened = false;

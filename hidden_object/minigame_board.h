@@ -97,6 +97,9 @@ public:
     void setSublocation(bool sublocation) { mSublocation = sublocation; }
     [[nodiscard]] float skipRechargeTime() const { return mSkipRechargeTime; }
     [[nodiscard]] bool isSkipPressed() const { return mSkipPressed; }
+    // Only the skip button's press: mSkipped also marks a puzzle that was solved and finishes
+    // through the same path.
+    [[nodiscard]] bool levelSkippedByPlayer() const override { return mSkipPressed; }
     [[nodiscard]] bool isFinishAfterSkipStarted() const { return mFinishAfterSkipStarted; }
     [[nodiscard]] const std::string& interfacePath() const { return mInterfacePath; }
 

@@ -74,8 +74,9 @@ protected:
     }
     // Stepped until the level's solved flag, then through the continue button to the next level.
     // The continue button pressed; the guide's closing line, clicked through, ends the level
-    // before the next one loads, as at every level of the story.
-    void finishThroughContinue(TbApp& app, JigSawIspy& b) {
+    // before the next one loads, as at every level of the story: the text `closing` (a skipped
+    // puzzle's line does not praise).
+    void finishThroughContinue(TbApp& app, JigSawIspy& b, const std::string& closing) {
         FourStateButton* cont = continueShown(app, b);
         ASSERT_NE(cont, nullptr);
         (void)takePlays(app);
@@ -89,7 +90,7 @@ protected:
             },
             3000);
         ASSERT_NE(app.currentLevelName, kJigsawLevel);
-        EXPECT_EQ(lines, std::vector<std::string>{app.texts->getText("SAMPLE_JIGSAW_DIALOG_END")});
+        EXPECT_EQ(lines, std::vector<std::string>{app.texts->getText(closing)});
         EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kJigsawLevel));
     }
 };
@@ -243,7 +244,7 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
         *app, [&] { return b->wasSkipped(); }, 1500));
     EXPECT_EQ(b->fixEffectCount(), 0u);
     EXPECT_EQ(count(takePlays(*app), "puzzle_win"), 1);
-    finishThroughContinue(*app, *b);
+    finishThroughContinue(*app, *b, "SAMPLE_JIGSAW_DIALOG_END");
 
     // --- 6. again, skipped: the pieces glide home as their shadows fade, no fix or seam shows ---
     enterSample(*app);
@@ -274,7 +275,7 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     EXPECT_EQ(count(plays, "clue_found"), 0);
     EXPECT_EQ(count(plays, "puzzlematch"), 0);
     EXPECT_EQ(count(plays, "puzzle_win"), 1);
-    finishThroughContinue(*app, *b);
+    finishThroughContinue(*app, *b, "SAMPLE_JIGSAW_DIALOG_SKIPPED");
 }
 
 } // namespace

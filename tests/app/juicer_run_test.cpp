@@ -118,9 +118,10 @@ protected:
     }
 
     // Once every glass has left, the continue button slides in and the grid takes no more
-    // swaps; the press on the button plays "level_win", then the guide's closing line, clicked
-    // through, and the chain goes on to the next level with the sample completed.
-    void endsByContinue(TbApp& app, Match3& b) {
+    // swaps; the press on the button plays "level_win", then the guide's closing line (the text
+    // `closing`: a skipped juicer's does not praise), clicked through, and the chain goes on to
+    // the next level with the sample completed.
+    void endsByContinue(TbApp& app, Match3& b, const std::string& closing) {
         Kit::Widget* button = b.continueButton();
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(stepUntil(
@@ -139,8 +140,11 @@ protected:
         });
         ASSERT_NE(app.currentLevelName, kJuicerLevel);
         EXPECT_TRUE(played(plays, "level_win"));
-        EXPECT_NE(std::find(lines.begin(), lines.end(), app.texts->getText("SAMPLE_JUICER_DIALOG_END")),
-                  lines.end());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), app.texts->getText(closing)), lines.end());
+        if (closing != "SAMPLE_JUICER_DIALOG_END") {
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), app.texts->getText("SAMPLE_JUICER_DIALOG_END")),
+                      lines.end());
+        }
         EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kJuicerLevel));
     }
 
@@ -271,7 +275,7 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
         << glassFullTip->mX;
     EXPECT_EQ(glassFullTip->mY, kGlassTop + kGlassHeight / 2);
 
-    endsByContinue(*app, *b);
+    endsByContinue(*app, *b, "SAMPLE_JUICER_DIALOG_END");
     const std::string record = statisticsLine(*app);
     EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
     EXPECT_NE(record.find("hints_used=\"1\""), std::string::npos) << record;
@@ -308,7 +312,7 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
         2000));
     EXPECT_FALSE(helpRan);
     EXPECT_TRUE(b->juicer->allGlassesGone());
-    endsByContinue(*app, *b);
+    endsByContinue(*app, *b, "SAMPLE_JUICER_DIALOG_SKIPPED");
     app->Shutdown();
 }
 

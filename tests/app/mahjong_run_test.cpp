@@ -309,7 +309,8 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
         *app, [&] { return skip->isReady() && b->animator().findSlide(skip) == nullptr; }, 3300));
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(b->hasHandedOver());
-    // The guide's closing line comes after a skip too, and is clicked through.
+    // The guide's closing line comes after a skip too, one that praises no cleared table, and is
+    // clicked through.
     const std::vector<std::string> lines = clickThroughDialog(
         *app,
         [&] {
@@ -317,8 +318,7 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
             return app->currentLevelName != kMahjongLevel;
         },
         3000);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), app->texts->getText("SAMPLE_MAHJONG_DIALOG_END")),
-              lines.end());
+    EXPECT_EQ(lines, std::vector<std::string>{app->texts->getText("SAMPLE_MAHJONG_DIALOG_SKIPPED")});
     EXPECT_NE(app->currentLevelName, kMahjongLevel);
     app->Shutdown();
 }

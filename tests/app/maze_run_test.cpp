@@ -4,7 +4,8 @@
 // seconds; a second press changes nothing); the clicks of a way the test computes from the
 // loaded maze, each within the click's reach and on the screen, the party walking with its
 // footsteps and uncovering the minimap until it stops in the exit; the continue button and the
-// next level. Then again, skipped where the party stands.
+// next level, the guide praising the way out. Then again, skipped where the party stands: the
+// guide's closing line then leaves the labyrinth without a word of praise.
 
 #include "tests/app/maze_way.h"
 #include "tests/app/scripted_run.h"
@@ -12,8 +13,11 @@
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
 #include "effects/four_state_button.h"
+#include "game/texts.h"
 #include "minigames/puzzles/maze/maze_board.h"
 #include "render/images/memory_image.h"
+#include "story/dialogs/dialog_frame_diag.h"
+#include "story/dialogs/dialog_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,26 @@ protected:
         const int x = 1 + cell.first * mc + mc / 2;
         const int y = 1 + cell.second * mc + mc / 2;
         return static_cast<int>(map->GetBits()[static_cast<std::size_t>(y) * map->mWidth + x] >> 24);
+    }
+    // The press on the continue button ("level_win"), then the text of the guide's closing line
+    // as the player reads it: its bubble on the screen, typed whole. "" when none comes.
+    std::string continueToTheClosingLine(TbApp& app, FourStateButton* cont) {
+        if (cont == nullptr) return {};
+        (void)takePlays(app);
+        click(app, screenCentre(*cont));
+        EXPECT_TRUE(played(takePlays(app), "level_win"));
+        const auto bubble = [&]() -> DialogFrameDiag* {
+            auto* shown = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
+            auto* player = shown != nullptr ? dynamic_cast<DialogSequence*>(shown->dialogs()) : nullptr;
+            if (player == nullptr || !player->isShowing() || player->bubbles().empty()) return nullptr;
+            DialogFrameDiag* last = player->bubbles().back().get();
+            return last->mParent != nullptr && last->mVisible && !last->isTyping() ? last : nullptr;
+        };
+        if (!stepUntil(
+                app, [&] { return bubble() != nullptr; }, 1500))
+            return {};
+        (void)drawFrame(app);
+        return bubble()->mDialogLines;
     }
 };
 
@@ -162,7 +186,10 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
         EXPECT_TRUE(m.cell(c.first, c.second).revealed) << c.first << ", " << c.second;
         EXPECT_EQ(mapAlpha(m, c), 255);
     }
-    continueToTheNextLevel(*app, continueShown(*app, *b), kMazeLevel);
+    // The guide praises the way out.
+    EXPECT_EQ(continueToTheClosingLine(*app, continueShown(*app, *b)),
+              app->texts->getText("SAMPLE_MAZE_DIALOG_END"));
+    leaveForTheNextLevel(*app, kMazeLevel);
 
     // --- 4. again, skipped once the skip has recharged: the party stays where it stands ---
     enterLevelAlone(*app, kMazeLevel);
@@ -181,7 +208,11 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
     FourStateButton* cont = continueShown(*app, *b);
     EXPECT_EQ(b->maze().partyX(), x);
     EXPECT_EQ(b->maze().partyY(), y);
-    continueToTheNextLevel(*app, cont, kMazeLevel);
+    // Nobody found the exit: the closing line leaves the labyrinth without praise.
+    const std::string closing = continueToTheClosingLine(*app, cont);
+    EXPECT_EQ(closing, app->texts->getText("SAMPLE_MAZE_DIALOG_SKIPPED"));
+    EXPECT_NE(closing, app->texts->getText("SAMPLE_MAZE_DIALOG_END"));
+    leaveForTheNextLevel(*app, kMazeLevel);
 }
 
 } // namespace

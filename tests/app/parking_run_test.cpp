@@ -45,13 +45,14 @@ protected:
             return p.find(sound) != std::string::npos;
         }));
     }
-    // The guide's closing line clicked through; the chain goes on to the next level.
-    void leaveByTheClosingLine(TbApp& app) {
+    // The guide's closing line, the text `closing` (a skipped puzzle's does not praise), clicked
+    // through; the chain goes on to the next level.
+    void leaveByTheClosingLine(TbApp& app, const std::string& closing) {
         const std::vector<std::string> lines = clickThroughDialog(app, [&] {
             closeWaitingJournal(app);
             return app.currentLevelName != kParkingLevel;
         });
-        EXPECT_EQ(lines, std::vector<std::string>{app.texts->getText("SAMPLE_PARKING_DIALOG_END")});
+        EXPECT_EQ(lines, std::vector<std::string>{app.texts->getText(closing)});
         leaveForTheNextLevel(app, kParkingLevel);
     }
     static int count(const std::string& text, const std::string& what) {
@@ -157,7 +158,7 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     ASSERT_NE(b->dialogs(), nullptr);
     ASSERT_TRUE(b->dialogs()->isShowing());
     compareFrame(*app, "parking_closing_line");
-    leaveByTheClosingLine(*app);
+    leaveByTheClosingLine(*app, "SAMPLE_PARKING_DIALOG_END");
     EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 1);
 
     // --- 5. again, skipped once the skip has recharged: the level ends once by both roads ---
@@ -185,7 +186,7 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     ASSERT_TRUE(stepUntil(
         *app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
     click(*app, screenCentre(*cont));
-    leaveByTheClosingLine(*app);
+    leaveByTheClosingLine(*app, "SAMPLE_PARKING_DIALOG_SKIPPED");
     EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 2);
     app->Shutdown();
 }

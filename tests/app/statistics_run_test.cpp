@@ -192,11 +192,11 @@ void StatisticsRun::playAndLeave(Leave leave, const char* result) {
         break;
     }
     case Leave::WonThenQuit: {
-        // Skipped and continued: the level is won, and the run ends during its closing line,
-        // before the level is left.
+        // Skipped and continued: the level is won, and the run ends during its closing line (the
+        // skipped one), before the level is left.
         ASSERT_NO_FATAL_FAILURE(skipAndContinue(*app, *board));
         ASSERT_TRUE(waitUntil(*app, [&] {
-            return readFile("quendal.log").find("dialog \"Sample Maze_END\" shows its first line") !=
+            return readFile("quendal.log").find("dialog \"Sample Maze_SKIPPED\" shows its first line") !=
                    std::string::npos;
         }));
         ASSERT_TRUE(board->isCompletionStarted());

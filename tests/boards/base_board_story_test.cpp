@@ -67,6 +67,42 @@ TEST_F(BoardTest, StartAndEndDialogsAreChosenByTheirNames) {
     }
 }
 
+// A level the player skipped closes with its end dialog's "_SKIPPED" variant where the file has
+// one: a line written for a win does not praise a skip. A won level, or a file without the
+// variant, closes as before.
+TEST_F(BoardTest, ASkippedLevelClosesWithTheSkippedVariantOfItsEndDialog) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> dialogs;
+        const char* requested;
+        bool skipped;
+        const char* end; // what finishing the level starts
+    };
+    const Case kCases[] = {
+        {"skipped, with the variant", {"L_BEGIN", "L_END", "L_SKIPPED"}, "L", true, "dialog L_SKIPPED"},
+        {"won, with the variant", {"L_BEGIN", "L_END", "L_SKIPPED"}, "L", false, "dialog L_END"},
+        {"skipped, without the variant", {"L_BEGIN", "L_END"}, "L", true, "dialog L_END"},
+        {"skipped, the end dialog first", {"L_END", "L_SKIPPED"}, "L", true, "dialog L_SKIPPED"},
+        {"won, the end dialog first", {"L_END", "L_SKIPPED"}, "L", false, "dialog L_END"},
+        {"skipped, the requested level's end",
+         {"M_BEGIN", "M_START", "M_END", "M_SKIPPED"},
+         "M",
+         true,
+         "dialog M_SKIPPED"},
+        {"skipped, only another level's variant", {"L_END", "M_SKIPPED"}, "L", true, "dialog L_END"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        mApp->requestedLevelName = c.requested;
+        auto board = makeBoard(dialogFile(c.dialogs), "");
+        board->skippedByPlayer = c.skipped;
+        (void)takeCalls();
+        board->startEndDialog();
+        EXPECT_EQ(takeCalls(), Calls{c.end});
+        deleteQueued();
+    }
+}
+
 TEST_F(BoardTest, WithoutDialogsFromTheFileTheLevelsDialogsComeFromTheScript) {
     scriptDialogs = {{"Level A_BEGIN", 1}};
     if (mApp->levelFactory)

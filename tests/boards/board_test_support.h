@@ -199,7 +199,9 @@ public:
         BaseBoard::drawBoard(g);
     }
     void onLevelCompleted() override { calls().push_back("completed"); }
+    [[nodiscard]] bool levelSkippedByPlayer() const override { return skippedByPlayer; }
     int drawn = 0;
+    bool skippedByPlayer = false;
 };
 
 class BoardTest : public interface_test::InterfaceAppTest {
