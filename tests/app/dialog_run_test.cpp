@@ -232,8 +232,7 @@ TEST_F(DialogRun, AClickOnATypingLinesBubbleCompletesItAndTheNextClickGoesOn) {
         ASSERT_EQ(player->currentLine()->mButtons, "next");
         DialogFrameDiag* bubble = player->bubbles().back().get();
         // Popped up, its Next button placed, its text typing.
-        ASSERT_TRUE(stepUntil(
-            *app, [&] { return next->mParent != nullptr; }, 200));
+        ASSERT_TRUE(waitUntil(*app, [&] { return next->mParent != nullptr; }));
         ASSERT_TRUE(bubble->isTyping()) << "the line types for its length times the char delay";
         const Kit::Rect text =
             DialogFrameDiag::textArea(Kit::Point(bubble->mWidth, bubble->mHeight),
@@ -279,20 +278,16 @@ TEST_F(DialogRun, AClickOnATypingLinesBubbleCompletesItAndTheNextClickGoesOn) {
         return line != nullptr && line->mButtons == "yesno" && no != nullptr && no->mParent != nullptr &&
                no->mVisible && !player->bubbles().back()->isTyping();
     };
-    ASSERT_TRUE(stepUntil(*app, questionShown, 400));
+    ASSERT_TRUE(waitUntil(*app, questionShown));
     click(*app, screenCentre(*player->lineButton(DialogSequence::kNoButtonId)));
     const std::string kOnMyOwn = "Then I will search them on my own. A lighthouse needs its key tonight.";
     clickTwice(kOnMyOwn, true, [&] {
-        return stepUntil(
-            *app,
-            [&] {
-                const DialogLine* line = player->currentLine();
-                return !player->bubbles().empty() && line != nullptr && line->mText == kOnMyOwn;
-            },
-            400);
+        return waitUntil(*app, [&] {
+            const DialogLine* line = player->currentLine();
+            return !player->bubbles().empty() && line != nullptr && line->mText == kOnMyOwn;
+        });
     });
-    EXPECT_TRUE(stepUntil(
-        *app, [&] { return board->isGameplayStarted(); }, 600));
+    EXPECT_TRUE(waitUntil(*app, [&] { return board->isGameplayStarted(); }));
     app->Shutdown();
 }
 

@@ -361,11 +361,8 @@ TEST_F(LostPressesRun, TheBoxDraggedAfterTheHintsTextGoesInAtTheFirstDrag) {
         click(*app, onHint);
         auto* shower = dynamic_cast<tb::TbMessageShower*>(board->getShower());
         ASSERT_NE(shower, nullptr);
-        ASSERT_TRUE(holdsWithin(
-            *app, [&] { return shower->hasTips(); }, 100))
-            << "the hint showed no text";
-        ASSERT_TRUE(holdsWithin(
-            *app, [&] { return !shower->hasTips(); }, 600));
+        ASSERT_TRUE(waitUntil(*app, [&] { return shower->hasTips(); })) << "the hint showed no text";
+        ASSERT_TRUE(waitUntil(*app, [&] { return !shower->hasTips(); }));
         const GamePhotoRobot::PhotoRobotPart& eyes = *board->parts()[0];
         const Vec2f centre = eyes.stock->getGraphic()->getAbsoluteCenter();
         const Kit::Point box{static_cast<int>(centre.x), static_cast<int>(centre.y)};

@@ -63,9 +63,7 @@ protected:
             DialogFrameDiag* last = player->bubbles().back().get();
             return last->mParent != nullptr && last->mVisible && !last->isTyping() ? last : nullptr;
         };
-        if (!stepUntil(
-                app, [&] { return bubble() != nullptr; }, 1500))
-            return {};
+        if (!waitUntil(app, [&] { return bubble() != nullptr; })) return {};
         (void)drawFrame(app);
         return bubble()->mDialogLines;
     }

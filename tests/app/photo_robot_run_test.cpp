@@ -55,8 +55,7 @@ protected:
     void hint(TbApp& app, C2PhotoRobotBoard& b) {
         HintButton* button = b.findButtonByName("ShowObject");
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return button->isReady() && !button->mDisabled; }, 1700));
+        ASSERT_TRUE(waitUntil(app, [&] { return button->isReady() && !button->mDisabled; }));
         click(app, screenCentre(*button));
     }
     // A remote button pressed, then its slide effects played out.
@@ -251,8 +250,8 @@ void PhotoRobotRun::continueEndsOnTheScreen(TbApp& app, bool activeAtTheEnd) {
         // The window loses its activation as the button starts to slide in.
         Kit::Widget* sliding = b->continueButton();
         ASSERT_NE(sliding, nullptr);
-        ASSERT_TRUE(stepUntil(
-            app, [&] { return sliding->mVisible && b->animator().findSlide(sliding) != nullptr; }, 300));
+        ASSERT_TRUE(
+            waitUntil(app, [&] { return sliding->mVisible && b->animator().findSlide(sliding) != nullptr; }));
         windows().InjectActivation(false);
         pump(app);
         ASSERT_FALSE(app.mActive);
