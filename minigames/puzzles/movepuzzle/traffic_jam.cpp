@@ -113,6 +113,11 @@ bool TrafficJam::load(const XmlNode& parking) {
     int turnedCars = 0;
     int turnedLeftOut = 0;
     std::string firstTurnedCar;
+    // How a line names a car the file gets wrong.
+    const auto carAt = [](const XmlNode& node, int c, int r) {
+        return "car " + std::to_string(node.index()) + " at column " + std::to_string(c) + ", row " +
+               std::to_string(r);
+    };
     for (XmlNode node = parking.child("Car"); node.isValid(); node.next()) {
         if (static_cast<int>(mCars.size()) >= maxCars) {
             logProblem("more than " + std::to_string(maxCars) + " \"Car\" elements, the rest are left out");
@@ -130,9 +135,7 @@ bool TrafficJam::load(const XmlNode& parking) {
         // target too, solving the puzzle in one drag), so it is left out. The target is read as
         // one cell instead: without it the puzzle could only be skipped.
         if (const int length = node.getInt("length"); length < 1) {
-            if (shortCars++ == 0)
-                firstShortCar = "car " + std::to_string(node.index()) + " at column " + std::to_string(c) +
-                                ", row " + std::to_string(r) + ", length " + std::to_string(length);
+            if (shortCars++ == 0) firstShortCar = carAt(node, c, r) + ", length " + std::to_string(length);
             if (!target) {
                 ++shortLeftOut;
                 continue;
@@ -145,9 +148,7 @@ bool TrafficJam::load(const XmlNode& parking) {
         const int angle = node.getInt("angle");
         const bool turned = angle < 0 || angle > 3;
         if (turned) {
-            if (turnedCars++ == 0)
-                firstTurnedCar = "car " + std::to_string(node.index()) + " at column " + std::to_string(c) +
-                                 ", row " + std::to_string(r) + ", angle " + std::to_string(angle);
+            if (turnedCars++ == 0) firstTurnedCar = carAt(node, c, r) + ", angle " + std::to_string(angle);
             if (!target) {
                 ++turnedLeftOut;
                 continue;
@@ -168,9 +169,7 @@ bool TrafficJam::load(const XmlNode& parking) {
         for (const auto& [other, count] : taken)
             if (count == held[other]) beneath.push_back(other);
         if (!beneath.empty() && !target) {
-            if (leftOut++ == 0)
-                firstLeftOut = "car " + std::to_string(node.index()) + " at column " + std::to_string(c) +
-                               ", row " + std::to_string(r);
+            if (leftOut++ == 0) firstLeftOut = carAt(node, c, r);
             continue;
         }
         for (Car* other : beneath) {
