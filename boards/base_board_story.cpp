@@ -289,7 +289,7 @@ void BaseBoard::onShop() {
 
 void BaseBoard::onConfirmProgress() {
     if (!canInteract() || mCompletionStarted || !boardSeamCreators().createConfirmDialog) return;
-    if (mApp != nullptr) mApp->saveLevelState();
+    if (mApp != nullptr) mApp->prepareLeaveQuestion();
     pause(0);
     CommonMenuWidget* box =
         boardSeamCreators().createConfirmDialog(mApp, "interface/confirm_progress.xml", this, false);

@@ -157,10 +157,13 @@ public:
     // It stays on disk while the level it restored plays, until a newer state replaces it, and
     // is removed when the level is completed or restarted, or found for a completed level. Each
     // state names the profile it was kept for (levelStateOwner) and is refused for any other.
-    // The leave question's text ("CONFIRM_PROGRESS") then tells whether the level's finds are
-    // kept ("CONFIRM_PROGRESS_KEPT") or it starts again ("CONFIRM_PROGRESS_AFRESH"), when the
-    // text table has both.
-    void saveLevelState();
+    // True when the level's state is on disk once it has been written.
+    bool saveLevelState();
+    // Before the question that leaves a level (the in-game menu's, the board's own): the level's
+    // state is saved, and the question's text ("CONFIRM_PROGRESS", which the question's file
+    // names) is set to say what leaving keeps: the finds ("CONFIRM_PROGRESS_KEPT") or nothing
+    // ("CONFIRM_PROGRESS_AFRESH"), when the text table has both.
+    void prepareLeaveQuestion();
     void loadLevelState();
     // The key of the active profile that the level states are kept for ("" without one).
     [[nodiscard]] std::string levelStateOwner();
@@ -320,9 +323,6 @@ public:
     bool characterNamesLoaded = false;
 
 protected:
-    // saveLevelState's write: true when the current level's state is on disk afterwards.
-    bool writeLevelState();
-
     // Stops the level loader and deletes the queued widgets, the loading screen and the current
     // board. The most derived destructor calls it first, so no worker thread a board owns (a
     // video's decoder, the loader) still calls into the application while it is torn down;

@@ -330,16 +330,14 @@ std::string BaseApp::levelStatePath() {
     return path;
 }
 
-void BaseApp::saveLevelState() {
-    const bool kept = writeLevelState();
-    // The question asked before a level is left (the pause menu's, the board's own) follows at
-    // once and reads this text: it says what leaving keeps of this level.
+void BaseApp::prepareLeaveQuestion() {
+    const bool kept = saveLevelState();
     if (texts && texts->hasText("CONFIRM_PROGRESS_KEPT") && texts->hasText("CONFIRM_PROGRESS_AFRESH"))
         texts->setText("CONFIRM_PROGRESS",
                        *texts->findText(kept ? "CONFIRM_PROGRESS_KEPT" : "CONFIRM_PROGRESS_AFRESH"));
 }
 
-bool BaseApp::writeLevelState() {
+bool BaseApp::saveLevelState() {
     // Only the level installed last, while its own board is shown: a board shown over it
     // (the exit screen) is not that level.
     if (currentWidget == nullptr || currentWidget != levelStateWidget) return false;

@@ -569,7 +569,11 @@ void TaskShower::updateTasksLeftText() {
     if (!tasksLeft) return;
     char text[48];
     std::snprintf(text, sizeof text, "%d / %d", completedCount, total);
+    if (tasksLeft->getText() == text) return;
     tasksLeft->setText(text);
+    // Each new count is logged: a script driving the game knows what the panel has come to read.
+    if (BaseApp* app = boards::gameApp())
+        app->LogToFile(std::string("Tasks: the panel reads \"") + text + "\"");
 }
 
 // --- drawing

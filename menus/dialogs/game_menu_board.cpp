@@ -155,7 +155,7 @@ void GameMenuBoard::askToLeave(int action) {
                          std::string("Confirm window ") + kConfirmProgressPath + " refused: " + problem);
         return;
     }
-    if (game != nullptr) game->saveLevelState();
+    if (game != nullptr) game->prepareLeaveQuestion();
     auto* box = new ConfirmDialog(mApp, kConfirmProgressPath, this, false);
     box->Resize(0, 0, mWidth, mHeight);
     mPendingAction = action;

@@ -757,6 +757,9 @@ void DialogSequence::leaveIfFinished() {
     if (!isFinished() || mParent == nullptr) return;
     placeBackdrop(nullptr);
     mParent->RemoveWidget(this);
+    // The end of a dialog is logged as its start is: a script driving the game goes on from it.
+    if (BaseApp* app = boards::gameApp())
+        app->LogToFile("Dialogs: dialog \"" + dialogName(mCurrentDialog) + "\" has ended");
     // Also without a handler: the story music began with the dialog.
     endStory();
     if (mHandler != nullptr) {

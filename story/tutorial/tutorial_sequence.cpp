@@ -249,6 +249,9 @@ void TutorialSequence::startSequence(int index, Kit::WidgetContainer* parent,
         mBoard = current;
     if (parent != nullptr) Resize(0, 0, parent->mWidth, parent->mHeight);
     joinParent(this, parent);
+    // Its start and its end are logged: a script driving the game waits for the tips it passes.
+    if (BaseApp* app = boards::gameApp())
+        app->LogToFile("Tips: sequence \"" + sequenceName(index) + "\" shows");
 
     if ((sequenceCount() == 1 || mNoSkip[static_cast<std::size_t>(index)]) && mSkipButton &&
         mSkipButton->mParent != nullptr)
@@ -554,6 +557,8 @@ void TutorialSequence::stop() {
 
 void TutorialSequence::finish() {
     if (mParent != nullptr) {
+        if (BaseApp* app = boards::gameApp())
+            app->LogToFile("Tips: sequence \"" + sequenceName(mCurrentSequence) + "\" ended");
         mShadow->mElapsed = mShadow->animTime();
         leaveParent(mShadow.get());
         leaveParent(this);
