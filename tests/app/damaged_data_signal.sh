@@ -98,17 +98,9 @@ open_level() {
 end_by_term() {
   local started
   started=$(date +%s%N)
-  kill -TERM "$game_pid"
-  local waited=$SECONDS
-  while alive; do
-    (( SECONDS - waited < bound )) || fail "the game ran on after SIGTERM"
-    sleep 0.05
-  done
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=
+  end_game TERM
   local took=$(( ($(date +%s%N) - started) / 1000000 ))
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  [ "$game_status" -eq 0 ] || fail "exit status $game_status"
   [ ! -e "$(user_dir)/crash.dmp" ] && [ ! -e "$run_dir/game/crash.dmp" ] || fail "a crash report was written"
   ! grep -q -E 'runtime error|ERROR: AddressSanitizer|ERROR: LeakSanitizer' "$run_dir/out" || fail "a sanitizer report"
   grep -q '<GameEnd' "$(stats)" || fail "statistics do not end with GameEnd"

@@ -71,16 +71,8 @@ start() {
 }
 # The end of the run by SIGNAL, and the status it must end with.
 end_by() {
-  kill -"$1" "$game_pid"
-  local started=$SECONDS
-  while alive; do
-    (( SECONDS - started < bound )) || fail "the game ran on after SIG$1"
-    sleep 0.1
-  done
-  local status=0
-  wait "$game_pid" 2> /dev/null || status=$?
-  game_pid=
-  [ "$status" -eq "$2" ] || fail "exit status $status after SIG$1, not $2"
+  end_game "$1"
+  [ "$game_status" -eq "$2" ] || fail "exit status $game_status after SIG$1, not $2"
   ! grep -q -E 'runtime error|ERROR: AddressSanitizer|ERROR: LeakSanitizer' "$run_dir/out.$run_name" ||
     fail "a sanitizer report"
 }

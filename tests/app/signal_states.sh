@@ -109,19 +109,9 @@ dialog_shown() { wait_for "$(qlog)" "\" shows its first line"; }
 # would ask for more play time than the run had.
 ended_at=
 end_by() {
-  if [ "$1" != none ]; then
-    ended_at=$(date +%s)
-    kill -"$1" "$game_pid"
-  fi
-  local started=$SECONDS
-  while alive; do
-    (( SECONDS - started < bound )) || fail "the game ran on after the end ($1)"
-    sleep 0.1
-  done
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=
-  check_end "$status" "ended by $1"
+  [ "$1" = none ] || ended_at=$(date +%s)
+  end_game "$1"
+  check_end "$game_status" "ended by $1"
 }
 check_end() {
   [ "$1" -eq 0 ] || fail "exit status $1"

@@ -19,6 +19,21 @@ level_row() {
 
 alive() { kill -0 "$game_pid" 2> /dev/null; }
 
+# end_game SIGNAL: the signal to the game ("none": the run ends by itself), then its end, waited
+# for up to the bound; its exit status is left in `game_status`.
+end_game() {
+  [ "$1" = none ] || kill -"$1" "$game_pid"
+  local started=$SECONDS
+  while alive; do
+    (( SECONDS - started < bound )) || fail "the game ran on after the end ($1)"
+    sleep 0.05
+  done
+  # shellcheck disable=SC2034 # read by the sourcing script
+  game_status=0
+  wait "$game_pid" 2> /dev/null || game_status=$?
+  game_pid=
+}
+
 # wait_for FILE TEXT: until the file holds the text (a fixed string).
 wait_for() {
   local started=$SECONDS
