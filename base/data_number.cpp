@@ -1,6 +1,7 @@
 #include "base/data_number.h"
 
 #include "base/logger.h"
+#include "base/string_utils.h"
 
 #include <atomic>
 #include <clocale>
@@ -31,11 +32,7 @@ locale_t CLocale() {
 // Long texts are cut in the log line: a damaged file may hold a value of any length.
 std::string Quoted(std::string_view text) {
     constexpr std::size_t kShown = 40;
-    std::string quoted = "\"";
-    quoted.append(text.substr(0, kShown));
-    if (text.size() > kShown) quoted.append("...");
-    quoted.push_back('"');
-    return quoted;
+    return "\"" + ClippedText(text, kShown) + "\"";
 }
 
 // Bounds and defaults as written in the data: whole numbers in full ("16777216", not

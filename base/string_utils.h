@@ -5,6 +5,7 @@
 // No conversion throws: text that cannot be converted is replaced (U+FFFD for UTF-8).
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,13 @@ inline constexpr unsigned int kCodePageUtf8 = 65001;
 // a sorts before b under a case-insensitive byte comparison (_stricmp): the ordering of the
 // system's case-insensitive maps.
 [[nodiscard]] bool StringLessNoCase(std::string_view a, std::string_view b);
+// The first `shown` bytes of `text`, with "..." after them when there was more: how a log line
+// quotes a text from a damaged file, which may be of any length.
+[[nodiscard]] inline std::string ClippedText(std::string_view text, std::size_t shown) {
+    std::string clipped(text.substr(0, shown));
+    if (text.size() > shown) clipped += "...";
+    return clipped;
+}
 // Whether `part` occurs in `text` (an empty part always does).
 [[nodiscard]] constexpr bool StringContains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;

@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/logic_tick.h"
+#include "base/string_utils.h"
 #include "boards/board_app.h"
 #include "boards/board_seams.h"
 #include "boards/small_hint_shower.h"
@@ -237,7 +238,7 @@ std::string stateOwner() {
 // Why a state was refused, as the log quotes it: a damaged file may name anything of any length.
 std::string clipped(const std::string& reason) {
     constexpr std::size_t kQuotedChars = 300;
-    return reason.size() <= kQuotedChars ? reason : reason.substr(0, kQuotedChars) + "...";
+    return Kit::ClippedText(reason, kQuotedChars);
 }
 
 // Something that is no file (a folder, a FIFO, a link to a device) in the state file's place: it

@@ -8,6 +8,7 @@
 #include "serialization/declarations.h"
 #include "serialization/registration.h"
 
+#include "base/string_utils.h"
 #include "scene/layer.h"
 #include "scene/layer_text_effect.h"
 #include "scene/object.h"
@@ -46,7 +47,7 @@ private:
 [[noreturn]] void throwUnresolved(const char* item, const std::string& name) {
     constexpr std::size_t kQuotedChars = 200;
     std::string message = std::string("level archive: the level has no ") + item + " named \"" +
-                          name.substr(0, kQuotedChars) + (name.size() > kQuotedChars ? "...\"" : "\"");
+                          Kit::ClippedText(name, kQuotedChars) + "\"";
     throw UnresolvedName(std::move(message));
 }
 

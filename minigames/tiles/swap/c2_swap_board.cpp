@@ -30,6 +30,11 @@ constexpr float kPlaceFadeSeconds = 0.5f;
     return distance(a, b) < C2SwapBoard::kHomeDistance;
 }
 
+// A tile shuffled onto its own home: exactly there, as the shuffle moves tiles only between homes.
+[[nodiscard]] bool onHome(const SwapCell& cell) {
+    return cell.current.x == cell.home.x && cell.current.y == cell.home.y;
+}
+
 // An index drawn from the platform's 15-bit generator, modulo the count (which is positive).
 [[nodiscard]] std::size_t randomIndex(std::size_t count) {
     return static_cast<std::size_t>(platform::Rand()) % count;
@@ -198,8 +203,7 @@ void C2SwapBoard::shuffleOnce() {
     for (int round = 0; round < kMaxRepairRounds; ++round) {
         std::vector<std::size_t> home;
         for (std::size_t i = 0; i < count; ++i)
-            if (cells[i].current.x == cells[i].home.x && cells[i].current.y == cells[i].home.y)
-                home.push_back(i);
+            if (onHome(cells[i])) home.push_back(i);
         if (home.empty()) return;
         for (const std::size_t e : home)
             std::swap(cells[randomIndex(count)].current, cells[e].current);
@@ -209,7 +213,7 @@ void C2SwapBoard::shuffleOnce() {
 std::size_t C2SwapBoard::tilesHome() const {
     std::size_t home = 0;
     for (const SwapCell& c : cells)
-        if (c.current.x == c.home.x && c.current.y == c.home.y) ++home;
+        if (onHome(c)) ++home;
     return home;
 }
 
